@@ -458,109 +458,109 @@ qint64 rewriteCustody(const core::Context& ctx, const paymentrows::Plan& p, cons
 // for that statement and the commit only; the rows and audit rows name them
 // by the statement's variables. `keep`: its new ledger row takes the
 // settlement the voucher keeps.
-ModifiedPayment writeRenumbered(const core::Context& ctx, const LoadedPayment& l, const PaymentBoxes& now,
-                                const Stored& s, const paymentrows::Plan& p, bool keep, bool released)
+ModifiedPayment writeRenumbered(const core::Context& ctx, const LoadedPayment& loaded, const PaymentBoxes& now,
+                                const Stored& stored, const paymentrows::Plan& plan, bool keep, bool released)
 {
     using Result = core::Outcome<ModifiedPayment>;
-    const NewPayment& n = p.n;
-    const QString box = n.cashAccount.trimmed();
+    const NewPayment& voucher = plan.n;
+    const QString box = voucher.cashAccount.trimmed();
     core::faultPoint("numbers");
     ledger::DrawingStatement last;
-    const bool drawSerial = l.seqsn <= 0;
+    const bool drawSerial = loaded.seqsn <= 0;
     const int at = drawSerial
-                       ? drawVoucherNumbers(ctx, last, core::NumberSequence::Paidout, n.boxCurrency, box, now.branch)
-                       : drawBoxNumber(ctx, last, core::NumberSequence::Paidout, n.boxCurrency, box, l.seqsn,
+                       ? drawVoucherNumbers(ctx, last, core::NumberSequence::Paidout, voucher.boxCurrency, box, now.branch)
+                       : drawBoxNumber(ctx, last, core::NumberSequence::Paidout, voucher.boxCurrency, box, loaded.seqsn,
                                        now.branch);
     renumberedTexts(ctx, last, QStringLiteral(" صرف نقدية ايصال "));
     // The voucher keeps its entry, also when its date moves.
-    const QString mon = s.entry ? s.entry->mon : ledger::monthOf(n.date);
-    const QString yr = s.entry ? s.entry->yr : ledger::yearOf(n.date);
-    if (s.entry) {
+    const QString mon = stored.entry ? stored.entry->mon : ledger::monthOf(voucher.date);
+    const QString yr = stored.entry ? stored.entry->yr : ledger::yearOf(voucher.date);
+    if (stored.entry) {
         last.entry = false;
-        last.keptEntry = s.entry->entityNo;
+        last.keptEntry = stored.entry->entityNo;
     }
-    const PartyKind was = l.shown.kind;
+    const PartyKind was = loaded.shown.kind;
     if (keep)
-        changes::keepSettlementInLast(ctx, last, s.compromise, was);
+        changes::keepSettlementInLast(ctx, last, stored.compromise, was);
 
     SavedPayment saved;
-    saved.seqsn = l.seqsn;
-    saved.date = n.date;
-    saved.localValue = p.values.localValue;
-    saved.custody = p.custody;
-    ledger::Posting posting(ctx, ledger::DocumentKey{QString(), QVariant(), kPaymentService, n.date});
+    saved.seqsn = loaded.seqsn;
+    saved.date = voucher.date;
+    saved.localValue = plan.values.localValue;
+    saved.custody = plan.custody;
+    ledger::Posting posting(ctx, ledger::DocumentKey{QString(), QVariant(), kPaymentService, voucher.date});
     posting.keyDrawnInStatement();
-    paymentrows::addPosting(ctx, posting, p, saved);
-    carryCashMarks(posting, n.cashAccount, false, s.cashTag, s.cashReconcil);
-    renumberedRows(last, kPaidoutTable, paymentrows::paidoutRowInsert(ctx, p, saved, drawnValue(ledger::kDrawnEntry)),
-                   n.kind, [&] { return paymentrows::movementInsert(ctx, p, saved, true); });
-    ModifiedPayment m;
-    m.pettyId = rewriteCustody(ctx, p, saved, s, &last);
+    paymentrows::addPosting(ctx, posting, plan, saved);
+    carryCashMarks(posting, voucher.cashAccount, false, stored.cashTag, stored.cashReconcil);
+    renumberedRows(last, kPaidoutTable, paymentrows::paidoutRowInsert(ctx, plan, saved, drawnValue(ledger::kDrawnEntry)),
+                   voucher.kind, [&] { return paymentrows::movementInsert(ctx, plan, saved, true); });
+    ModifiedPayment modified;
+    modified.pettyId = rewriteCustody(ctx, plan, saved, stored, &last);
     core::faultPoint("traceop");
-    const QString seqsnText = QString::number(l.seqsn);
-    m.auditedFields = renumberedAudit(
-        ctx, last, core::traceRow(ctx, u("تعديل ايصال صرف"), l.key.docno(), QString(), QStringLiteral("0"), seqsnText),
-        released, s.compromise, u("بسبب تعديل ايصال صرف"), l.key.docno(), auditedValues(l.shown), auditedValues(now));
+    const QString seqsnText = QString::number(loaded.seqsn);
+    modified.auditedFields = renumberedAudit(
+        ctx, last, core::traceRow(ctx, u("تعديل ايصال صرف"), loaded.key.docno(), QString(), QStringLiteral("0"), seqsnText),
+        released, stored.compromise, u("بسبب تعديل ايصال صرف"), loaded.key.docno(), auditedValues(loaded.shown), auditedValues(now));
 
     const core::Outcome<ledger::Written> written =
         posting.writeDrawingEntry(mon, yr, last, ctx.company().mayCommitInStatement());
     rollBackIfRefused<Result>(written, PaymentRefusal::Check);
     const QList<qint64>& numbers = written.numbers.drawn;
     const DrawnVoucher drawn = drawSerial ? drawnVoucher(numbers, at, box) : DrawnVoucher{};
-    m.returnNo = drawSerial ? drawn.number : (numbers.size() > at ? numbers[at] : 0);
-    m.docno = m.returnNo > 0 ? box + QLatin1Char('-') + core::sixDigits(m.returnNo) : QString();
-    const qint64 serial = drawSerial ? drawn.serial : l.seqsn;
-    if (m.pettyId == 0 && p.custody && s.custodies.isEmpty())
-        m.pettyId = numbers.isEmpty() ? 0 : numbers.last();
-    m.entry = written.numbers.entry;
-    m.entry = entryOrKept(ctx, kPaidoutTable, m.entry, serial, mon, yr);
-    m.renumbered = true;
-    return m;
+    modified.returnNo = drawSerial ? drawn.number : (numbers.size() > at ? numbers[at] : 0);
+    modified.docno = modified.returnNo > 0 ? box + QLatin1Char('-') + core::sixDigits(modified.returnNo) : QString();
+    const qint64 serial = drawSerial ? drawn.serial : loaded.seqsn;
+    if (modified.pettyId == 0 && plan.custody && stored.custodies.isEmpty())
+        modified.pettyId = numbers.isEmpty() ? 0 : numbers.last();
+    modified.entry = written.numbers.entry;
+    modified.entry = entryOrKept(ctx, kPaidoutTable, modified.entry, serial, mon, yr);
+    modified.renumbered = true;
+    return modified;
 }
 
-core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const LoadedPayment& l, const PaymentBoxes& now,
+core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const LoadedPayment& loaded, const PaymentBoxes& now,
                                              bool withoutLedgerRow)
 {
     using Result = core::Outcome<ModifiedPayment>;
-    const NewPayment n = paymentOf(now);
-    const PartyKind was = l.shown.kind;
+    const NewPayment voucher = paymentOf(now);
+    const PartyKind was = loaded.shown.kind;
     return core::saveInTransaction<Result>(ctx.company(), [&] {
-        const Stored s = readStored(ctx, l, true);
-        if (const std::optional<core::Outcome<>> r = storedRefusal(s, l, now, false))
+        const Stored stored = readStored(ctx, loaded, true);
+        if (const std::optional<core::Outcome<>> r = storedRefusal(stored, loaded, now, false))
             core::rollBackWith(Result::refusedAs(*r));
-        if (const std::optional<QString> moved = kindChangedSinceLoad(ctx, kPaymentService, l.key.docno(), l.seqsn, l.key.officeId,
-                                                                      l.accountCurrency, was))
+        if (const std::optional<QString> moved = kindChangedSinceLoad(ctx, kPaymentService, loaded.key.docno(), loaded.seqsn, loaded.key.officeId,
+                                                                      loaded.accountCurrency, was))
             rollBack<Result>(PaymentRefusal::Check, *moved);
-        if (was != PartyKind::Other && n.kind == was && !s.ledgerSn && !withoutLedgerRow)
+        if (was != PartyKind::Other && voucher.kind == was && !stored.ledgerSn && !withoutLedgerRow)
             rollBack<Result>(PaymentRefusal::NoLedgerRow, partyRowMissing(was));
-        const QString seqsnText = QString::number(l.seqsn);
+        const QString seqsnText = QString::number(loaded.seqsn);
         core::faultPoint("traceop");
         core::WriteTrace(ctx, u("طلب تعديل ايصال صرف"),
                          QStringLiteral("Branch:") + QString::number(now.branch) + QStringLiteral(" CasaNo:") +
-                             n.cashAccount + QStringLiteral("Curr: ") + n.boxCurrency +
+                             voucher.cashAccount + QStringLiteral("Curr: ") + voucher.boxCurrency +
                              QStringLiteral("PaidoutNo:") + now.number,
                          now.amountText, ctx.userSign, seqsnText);
 
-        const bool sameKey = sameVoucherKey(l.key, n.cashAccount, n.boxCurrency, now.branch);
+        const bool sameKey = sameVoucherKey(loaded.key, voucher.cashAccount, voucher.boxCurrency, now.branch);
         // In place: the journal lines keep their rows and marks; a voucher
         // without a serial (or without lines) is written anew.
-        const bool inPlace = sameKey && l.seqsn > 0 && s.entry.has_value();
+        const bool inPlace = sameKey && loaded.seqsn > 0 && stored.entry.has_value();
         // Under its own number the voucher's `paidout` row, its party's
         // ledger row and its row by invoices keep their keys (keepInPlace).
-        FormerRows former = formerOf(l, s);
-        const KeptRows kept = keepInPlace(former, sameKey, l.seqsn > 0, was, n.kind);
+        FormerRows former = formerOf(loaded, stored);
+        const KeptRows kept = keepInPlace(former, sameKey, loaded.seqsn > 0, was, voucher.kind);
 
         // Refused before anything is written or drawn.
-        const std::optional<paymentrows::Plan> plan = paymentrows::planOf(ctx, n, n.date, now.branch, l.userSign);
-        if (!plan)
+        const std::optional<paymentrows::Plan> planned = paymentrows::planOf(ctx, voucher, voucher.date, now.branch, loaded.userSign);
+        if (!planned)
             rollBack<Result>(PaymentRefusal::NoRate, noRate(), paymentBox::Rate);
-        const paymentrows::Plan& p = *plan;
-        if (const std::optional<core::Outcome<>> wrong = paymentrows::paymentAmountRefusal(ctx, p))
+        const paymentrows::Plan& plan = *planned;
+        if (const std::optional<core::Outcome<>> wrong = paymentrows::paymentAmountRefusal(ctx, plan))
             rollBack<Result>(PaymentRefusal::Check, wrong->message, wrong->focus, wrong->severity);
 
         core::faultPoint("paidout");
         if (!sameKey)
-            voidVoucherRow(ctx, kPaidoutTable, s.sn);
+            voidVoucherRow(ctx, kPaidoutTable, stored.sn);
         core::WriteTrace(ctx, QStringLiteral("Modify"), QStringLiteral("Modify Paidout Form"),
                          now.number + QStringLiteral(" Office =>") + QString::number(now.branch), ctx.userSign,
                          seqsnText);
@@ -578,14 +578,14 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
         // Otherwise every row of the settlement is released, before the
         // voucher's own row (which keeps its marks in place) moves to
         // another party.
-        const bool settled = settledBy(s.compromise) && was != PartyKind::Other;
-        const bool keep = settled && sameParty(l.shown, n) && same(s.ledgerCurrency, n.accountCurrency) &&
-                          n.equivalent == s.ledgerAmount.abs();
+        const bool settled = settledBy(stored.compromise) && was != PartyKind::Other;
+        const bool keep = settled && sameParty(loaded.shown, voucher) && same(stored.ledgerCurrency, voucher.accountCurrency) &&
+                          voucher.equivalent == stored.ledgerAmount.abs();
         if (settled && !keep) {
-            releaseSettlement(ctx, was, l.partyNumber, s.compromise, std::nullopt);
+            releaseSettlement(ctx, was, loaded.partyNumber, stored.compromise, std::nullopt);
         }
         if (!sameKey)
-            return Result::done(writeRenumbered(ctx, l, now, s, p, keep, settled && !keep));
+            return Result::done(writeRenumbered(ctx, loaded, now, stored, plan, keep, settled && !keep));
 
         // Under its own number. The voucher keeps its entry, also when its
         // date moves. A number it lacks (an entry number for a voucher
@@ -596,69 +596,69 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
         // only: the rows that name it are written with it, or put right by it.
         SavedPayment saved;
         core::faultPoint("numbers");
-        const bool drawSerial = l.seqsn <= 0;
-        saved.entry = s.entry ? *s.entry : ledger::EntryKey{0, ledger::monthOf(n.date), ledger::yearOf(n.date)};
-        saved.seqsn = l.seqsn;
-        saved.returnNo = l.key.number;
-        saved.docno = n.cashAccount + QLatin1Char('-') + core::sixDigits(saved.returnNo);
-        saved.date = n.date;
-        saved.localValue = p.values.localValue;
-        saved.custody = p.custody;
+        const bool drawSerial = loaded.seqsn <= 0;
+        saved.entry = stored.entry ? *stored.entry : ledger::EntryKey{0, ledger::monthOf(voucher.date), ledger::yearOf(voucher.date)};
+        saved.seqsn = loaded.seqsn;
+        saved.returnNo = loaded.key.number;
+        saved.docno = voucher.cashAccount + QLatin1Char('-') + core::sixDigits(saved.returnNo);
+        saved.date = voucher.date;
+        saved.localValue = plan.values.localValue;
+        saved.custody = plan.custody;
         if (settled && !keep)
-            core::WriteTrace(ctx, u("الغاء تسوية"), s.compromise, u("بسبب تعديل ايصال صرف"), saved.docno,
+            core::WriteTrace(ctx, u("الغاء تسوية"), stored.compromise, u("بسبب تعديل ايصال صرف"), saved.docno,
                              QStringLiteral("0"));
 
         ledger::DrawingStatement last;
         last.texts << ledger::DrawingStatement::Text{kDrawnSixDigits,
                                                      ctx.company().quote(core::sixDigits(saved.returnNo))};
         if (!inPlace) {
-            serialInLast(last, l.seqsn);
-            if (s.entry) {
+            serialInLast(last, loaded.seqsn);
+            if (stored.entry) {
                 last.entry = false;
-                last.keptEntry = s.entry->entityNo;
+                last.keptEntry = stored.entry->entityNo;
             }
         }
 
-        ledger::Posting posting(ctx, ledger::DocumentKey{saved.docno, saved.seqsn, kPaymentService, n.date});
-        paymentrows::addPosting(ctx, posting, p, saved);
+        ledger::Posting posting(ctx, ledger::DocumentKey{saved.docno, saved.seqsn, kPaymentService, voucher.date});
+        paymentrows::addPosting(ctx, posting, plan, saved);
         if (!inPlace)
-            carryCashMarks(posting, n.cashAccount, false, s.cashTag, s.cashReconcil);
+            carryCashMarks(posting, voucher.cashAccount, false, stored.cashTag, stored.cashReconcil);
         if (kept.ledger)
-            rewritePartyRow(ctx, posting, *kept.ledger, !sameParty(l.shown, n));
+            rewritePartyRow(ctx, posting, *kept.ledger, !sameParty(loaded.shown, voucher));
         if (inPlace) {
-            const core::Outcome<ledger::Written> written = posting.rewrite(*s.entry, saved.entry);
+            const core::Outcome<ledger::Written> written = posting.rewrite(*stored.entry, saved.entry);
             rollBackIfRefused<Result>(written, PaymentRefusal::Check);
         }
-        rewritePaidoutRow(ctx, s.sn, p, saved);
+        rewritePaidoutRow(ctx, stored.sn, plan, saved);
         if (!inPlace)
             last.after << QStringLiteral("UPDATE paidout SET invoce_no = %1, seqsn = %2 WHERE sn = %3")
                               .arg(ledger::kDrawnEntry, ledger::kDrawnSerial)
-                              .arg(s.sn);
-        writeOwnMovement(last, kept.movement, n.kind, inPlace, drawSerial,
-                         {[&](qint64 sn) { paymentrows::rewriteMovement(ctx, sn, p, saved, drawSerial); },
-                          [&] { paymentrows::writeMovement(ctx, p, saved); },
-                          [&] { return paymentrows::movementInsert(ctx, p, saved, true); }});
+                              .arg(stored.sn);
+        writeOwnMovement(last, kept.movement, voucher.kind, inPlace, drawSerial,
+                         {[&](qint64 sn) { paymentrows::rewriteMovement(ctx, sn, plan, saved, drawSerial); },
+                          [&] { paymentrows::writeMovement(ctx, plan, saved); },
+                          [&] { return paymentrows::movementInsert(ctx, plan, saved, true); }});
 
         // A row written anew takes the settlement it keeps.
         if (keep)
             changes::keepSettlement(ctx, last, inPlace, {saved.docno, saved.seqsn, kPaymentService, saved.date}, was,
-                                    n.partyCode.toLongLong(), s.compromise);
+                                    voucher.partyCode.toLongLong(), stored.compromise);
 
-        ModifiedPayment m;
+        ModifiedPayment modified;
         // A custody drawn for the voucher, or a voucher written anew, goes
         // with the last statement.
-        const bool newCustody = p.custody && s.custodies.isEmpty();
+        const bool newCustody = plan.custody && stored.custodies.isEmpty();
         const bool drawing = !inPlace || newCustody;
-        m.pettyId = rewriteCustody(ctx, p, saved, s, drawing ? &last : nullptr);
+        modified.pettyId = rewriteCustody(ctx, plan, saved, stored, drawing ? &last : nullptr);
         core::faultPoint("traceop");
-        core::WriteTrace(ctx, u("تعديل ايصال صرف"), l.key.docno(), QString(), QStringLiteral("0"), seqsnText);
-        m.auditedFields = writeFieldAudit(ctx, l.key.docno(), auditedValues(l.shown), auditedValues(now));
-        m.returnNo = saved.returnNo;
-        m.renumbered = false;
-        m.entry = saved.entry;
-        m.docno = saved.docno;
+        core::WriteTrace(ctx, u("تعديل ايصال صرف"), loaded.key.docno(), QString(), QStringLiteral("0"), seqsnText);
+        modified.auditedFields = writeFieldAudit(ctx, loaded.key.docno(), auditedValues(loaded.shown), auditedValues(now));
+        modified.returnNo = saved.returnNo;
+        modified.renumbered = false;
+        modified.entry = saved.entry;
+        modified.docno = saved.docno;
         if (!drawing)
-            return Result::done(m);
+            return Result::done(modified);
 
         const bool commit = ctx.company().mayCommitInStatement();
         QList<qint64> drawn;
@@ -672,13 +672,13 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
                 posting.writeDrawingEntry(saved.entry.mon, saved.entry.yr, last, commit);
             rollBackIfRefused<Result>(written, PaymentRefusal::Check);
             drawn = written.numbers.drawn;
-            m.entry = written.numbers.entry;
-            const qint64 serial = drawSerial ? drawn.value(0) : l.seqsn;
-            m.entry = entryOrKept(ctx, kPaidoutTable, m.entry, serial, saved.entry.mon, saved.entry.yr);
+            modified.entry = written.numbers.entry;
+            const qint64 serial = drawSerial ? drawn.value(0) : loaded.seqsn;
+            modified.entry = entryOrKept(ctx, kPaidoutTable, modified.entry, serial, saved.entry.mon, saved.entry.yr);
         }
         if (newCustody)
-            m.pettyId = drawn.isEmpty() ? 0 : drawn.last();
-        return Result::done(m);
+            modified.pettyId = drawn.isEmpty() ? 0 : drawn.last();
+        return Result::done(modified);
     });
 }
 

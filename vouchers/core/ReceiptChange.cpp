@@ -318,99 +318,97 @@ std::optional<core::Outcome<>> checkBoxes(const core::Context& ctx, const Loaded
 
 // A voucher moved to another box, branch or currency, inside the
 // modification's transaction once its former rows are voided and a
-// settlement it no longer keeps is released (`m.released`): written anew
+// settlement it no longer keeps is released (`modified.released`): written anew
 // under the new box's number. The number, a serial for a voucher that had
 // none and the month's entry number are drawn in the statement that writes
 // its rows (and commits the modification), so that their counter rows are
 // held for that statement and the commit only; the rows and audit rows name
 // them by the statement's variables. `keep`: its new ledger row takes the
 // settlement the voucher keeps.
-ModifiedReceipt writeRenumbered(const core::Context& ctx, const LoadedReceipt& l, const ReceiptBoxes& now,
-                                const Stored& s, const CurrencyCase& values, bool keep, ModifiedReceipt m)
+ModifiedReceipt writeRenumbered(const core::Context& ctx, const LoadedReceipt& loaded, const ReceiptBoxes& now,
+                                const Stored& stored, const CurrencyCase& values, bool keep, ModifiedReceipt modified)
 {
     using vouchers::drawnValue;
-    const NewReceipt& n = now.voucher;
-    const QString box = n.cashAccount.trimmed();
-    const QString mon = ledger::monthOf(n.date), yr = ledger::yearOf(n.date);
+    const NewReceipt& voucher = now.voucher;
+    const QString box = voucher.cashAccount.trimmed();
+    const QString mon = ledger::monthOf(voucher.date), yr = ledger::yearOf(voucher.date);
     core::faultPoint("numbers");
     ledger::DrawingStatement last;
-    const bool drawSerial = l.seqsn <= 0;
-    const int at = drawSerial ? drawVoucherNumbers(ctx, last, core::NumberSequence::Receipt, n.boxCurrency, box)
-                              : drawBoxNumber(ctx, last, core::NumberSequence::Receipt, n.boxCurrency, box, l.seqsn);
+    const bool drawSerial = loaded.seqsn <= 0;
+    const int at = drawSerial ? drawVoucherNumbers(ctx, last, core::NumberSequence::Receipt, voucher.boxCurrency, box)
+                              : drawBoxNumber(ctx, last, core::NumberSequence::Receipt, voucher.boxCurrency, box, loaded.seqsn);
     renumberedTexts(ctx, last, QStringLiteral(" دفعة نقدية ايصال "));
     if (keep)
-        changes::keepSettlementInLast(ctx, last, s.compromise, l.shown.voucher.kind);
+        changes::keepSettlementInLast(ctx, last, stored.compromise, loaded.shown.voucher.kind);
 
     SavedReceipt saved;
-    saved.seqsn = l.seqsn;
-    saved.date = n.date;
+    saved.seqsn = loaded.seqsn;
+    saved.date = voucher.date;
     saved.localValue = values.localValue;
-    const receiptrows::Plan p{n, values, n.date, l.chqflg, l.shown.documentNo, l.userSign, kModifiedServcode};
-    ledger::Posting posting(ctx, ledger::DocumentKey{QString(), QVariant(), kReceiptService, n.date});
+    const receiptrows::Plan plan{voucher, values, voucher.date, loaded.chqflg, loaded.shown.documentNo, loaded.userSign, kModifiedServcode};
+    ledger::Posting posting(ctx, ledger::DocumentKey{QString(), QVariant(), kReceiptService, voucher.date});
     posting.keyDrawnInStatement();
-    receiptrows::addPosting(ctx, posting, p, saved);
-    carryCashMarks(posting, n.cashAccount, true, s.cashTag, s.cashReconcil);
-    renumberedRows(last, kReceiptTable, receiptrows::receiptInsert(ctx, p, saved, drawnValue(ledger::kDrawnEntry)),
-                   n.kind, [&] { return receiptrows::movementInsert(ctx, p, saved, true); });
+    receiptrows::addPosting(ctx, posting, plan, saved);
+    carryCashMarks(posting, voucher.cashAccount, true, stored.cashTag, stored.cashReconcil);
+    renumberedRows(last, kReceiptTable, receiptrows::receiptInsert(ctx, plan, saved, drawnValue(ledger::kDrawnEntry)),
+                   voucher.kind, [&] { return receiptrows::movementInsert(ctx, plan, saved, true); });
     core::faultPoint("traceop");
     const QVariant docno = drawnValue(ledger::kDrawnDocno);
-    m.auditedFields = renumberedAudit(
-        ctx, last, core::traceRow(ctx, u("قبض تعديل"), docno, n.partyCode, n.amountText, QStringLiteral("0")),
-        m.released, s.compromise, u(kReleasedBy), docno, auditedValues(l.shown), auditedValues(now));
+    modified.auditedFields = renumberedAudit(
+        ctx, last, core::traceRow(ctx, u("قبض تعديل"), docno, voucher.partyCode, voucher.amountText, QStringLiteral("0")),
+        modified.released, stored.compromise, u(kReleasedBy), docno, auditedValues(loaded.shown), auditedValues(now));
 
     const core::Outcome<ledger::Written> written =
         posting.writeDrawingEntry(mon, yr, last, ctx.company().mayCommitInStatement());
     rollBackIfRefused<core::Outcome<ModifiedReceipt>>(written, ReceiptRefusal::Check);
     const QList<qint64>& drawn = written.numbers.drawn;
     const int numberAt = drawSerial ? at + 1 : at;
-    m.receiptNo = drawn.size() > numberAt ? drawn[numberAt] : 0;
-    const qint64 serial = drawSerial ? (drawn.size() > at ? drawn[at] : 0) : l.seqsn;
-    m.docno = m.receiptNo > 0 ? box + QLatin1Char('-') + core::sixDigits(m.receiptNo) : QString();
-    m.entry = written.numbers.entry;
-    m.entry = entryOrKept(ctx, kReceiptTable, m.entry, serial, mon, yr);
-    m.renumbered = true;
-    return m;
+    modified.receiptNo = drawn.size() > numberAt ? drawn[numberAt] : 0;
+    const qint64 serial = drawSerial ? (drawn.size() > at ? drawn[at] : 0) : loaded.seqsn;
+    modified.docno = modified.receiptNo > 0 ? box + QLatin1Char('-') + core::sixDigits(modified.receiptNo) : QString();
+    modified.entry = written.numbers.entry;
+    modified.entry = entryOrKept(ctx, kReceiptTable, modified.entry, serial, mon, yr);
+    modified.renumbered = true;
+    return modified;
 }
 
-core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedReceipt& l, const ReceiptBoxes& now,
+core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedReceipt& loaded, const ReceiptBoxes& now,
                                       bool withoutLedgerRow)
 {
     using Result = core::Outcome<ModifiedReceipt>;
-    const NewReceipt& n = now.voucher;
-    if (!core::HasCasaRight(ctx, operatorNo(ctx), n.cashAccount.trimmed(), QStringLiteral("R")))
+    const NewReceipt& voucher = now.voucher;
+    if (!core::HasCasaRight(ctx, operatorNo(ctx), voucher.cashAccount.trimmed(), QStringLiteral("R")))
         return Result::refuse(ReceiptRefusal::NoRight, u("انت غير مخول بالعمل على هذه الخزينة او المصرف"), {},
                               core::Severity::Error);
-    if (!n.date.isValid() || !n.dueDate.isValid())
+    if (!voucher.date.isValid() || !voucher.dueDate.isValid())
         throw std::invalid_argument("a receipt needs its date and due date");
-    const Stored before = readStored(ctx, l, false);
+    const Stored before = readStored(ctx, loaded, false);
     if (!before.found || before.voided || before.casaClosed)
-        return core::Outcome<ModifiedReceipt>::refusedAs(*storedRefusal(before, l, now, false));
+        return core::Outcome<ModifiedReceipt>::refusedAs(*storedRefusal(before, loaded, now, false));
     if (now.branch != ctx.officeId)
         return Result::refuse(ReceiptRefusal::OtherBranch, u("لا يمكن تعديل ايصال في فرع غير الذي تم تسجيل الدخول به"),
                               {}, core::Severity::Error);
-    if (const std::optional<core::Outcome<>> r = checkBoxes(ctx, l, now))
+    if (const std::optional<core::Outcome<>> r = checkBoxes(ctx, loaded, now))
         return core::Outcome<ModifiedReceipt>::refusedAs(*r);
     if (const std::optional<core::Outcome<>> tooLong =
-            textsTooLong(ctx, QStringLiteral("receipt"), n.kind, receiptTexts(n)))
+            textsTooLong(ctx, QStringLiteral("receipt"), voucher.kind, receiptTexts(voucher)))
         return Result::refuse(ReceiptRefusal::Check, tooLong->message, tooLong->focus, tooLong->severity);
-    const std::optional<CurrencyCase> values = receiptrows::valuesOf(ctx, n);
+    const std::optional<CurrencyCase> values = receiptrows::valuesOf(ctx, voucher);
     if (!values)
         return Result::refuse(ReceiptRefusal::NoRate,
                               u("لا يوجد سعر صرف من عملة الخزينة الى العملة المحلية، لا يمكن تسجيل الايصال"), box::Rate,
                               core::Severity::Error);
     if (const std::optional<AmountRefusal> wrong =
-            amountRefusal(n.boxCurrency, n.accountCurrency, n.amount, n.rate, n.equivalent, *values,
+            amountRefusal(voucher.boxCurrency, voucher.accountCurrency, voucher.amount, voucher.rate, voucher.equivalent, *values,
                           u("يجب  تحديد المبلغ المدفوع")))
         return Result::refuse(ReceiptRefusal::Check, wrong->message, wrong->focus, core::Severity::Error);
-    if (const std::optional<core::Outcome<>> r = storedRefusal(before, l, now, false))
+    if (const std::optional<core::Outcome<>> r = storedRefusal(before, loaded, now, false))
         return core::Outcome<ModifiedReceipt>::refusedAs(*r);
-    const PartyKind was = l.shown.voucher.kind;
+    const PartyKind was = loaded.shown.voucher.kind;
     if (was != PartyKind::Other && !before.ledgerSn && !withoutLedgerRow) {
-        const LoadedReceipt loaded = l;
-        const ReceiptBoxes boxes = now;
         const core::Context* c = &ctx;
         return Result::ask(partyRowMissing(was),
-                           [c, loaded, boxes](bool yes) {
+                           [c, loaded = loaded, boxes = now](bool yes) {
                                if (!yes)
                                    return Result::refuse(ReceiptRefusal::Declined, QString());
                                return modify(*c, loaded, boxes, true);
@@ -418,53 +416,53 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
     }
 
     return core::saveInTransaction<Result>(ctx.company(), [&] {
-        const Stored s = readStored(ctx, l, true);
-        if (const std::optional<core::Outcome<>> r = storedRefusal(s, l, now, false))
+        const Stored stored = readStored(ctx, loaded, true);
+        if (const std::optional<core::Outcome<>> r = storedRefusal(stored, loaded, now, false))
             core::rollBackWith(Result::refusedAs(*r));
-        if (const std::optional<QString> moved = kindChangedSinceLoad(ctx, kReceiptService, l.key.docno(), l.seqsn, l.key.officeId,
-                                                                      l.accountCurrency, was))
+        if (const std::optional<QString> moved = kindChangedSinceLoad(ctx, kReceiptService, loaded.key.docno(), loaded.seqsn, loaded.key.officeId,
+                                                                      loaded.accountCurrency, was))
             rollBack<Result>(ReceiptRefusal::Check, *moved);
-        if (was != PartyKind::Other && !s.ledgerSn && !withoutLedgerRow)
+        if (was != PartyKind::Other && !stored.ledgerSn && !withoutLedgerRow)
             rollBack<Result>(ReceiptRefusal::NoLedgerRow, partyRowMissing(was));
 
-        const bool sameKey = sameVoucherKey(l.key, n.cashAccount, n.boxCurrency, now.branch);
+        const bool sameKey = sameVoucherKey(loaded.key, voucher.cashAccount, voucher.boxCurrency, now.branch);
         // In place: the journal lines keep their rows and marks; a voucher
         // without a serial (or without lines) is written anew.
-        const bool inPlace = sameKey && l.seqsn > 0 && s.entry.has_value();
+        const bool inPlace = sameKey && loaded.seqsn > 0 && stored.entry.has_value();
         // Under its own number the voucher's rows keep their keys: the
         // `receipt` row, the party's ledger row while the party kind stays
         // (and the voucher has the serial its rows are found by), the row by
         // invoices while the party is a customer. The rest go and are written anew.
-        FormerRows former = formerOf(l, s);
-        const KeptRows kept = keepInPlace(former, sameKey, l.seqsn > 0, was, n.kind);
+        FormerRows former = formerOf(loaded, stored);
+        const KeptRows kept = keepInPlace(former, sameKey, loaded.seqsn > 0, was, voucher.kind);
 
         core::faultPoint("receipt");
         if (!sameKey)
-            voidVoucherRow(ctx, kReceiptTable, s.sn);
+            voidVoucherRow(ctx, kReceiptTable, stored.sn);
         const ledger::VoidMarks left = leftBehind(QStringLiteral("Void Receipt"));
         if (sameKey)
             removeFormerRows(ctx, former, inPlace, left);
         else
             voidFormerRows(ctx, former, left, QString());
 
-        const QString mon = ledger::monthOf(n.date), yr = ledger::yearOf(n.date);
+        const QString mon = ledger::monthOf(voucher.date), yr = ledger::yearOf(voucher.date);
         // The settlement stays on the voucher when it still posts what
         // was settled: the same party, account currency and amount in it
         // (the local value for a local account). Otherwise every row of
         // the settlement is released, before the voucher's own row
         // (which keeps its marks in place) moves to another party.
-        ModifiedReceipt m;
-        const bool settled = settledBy(s.compromise) && was != PartyKind::Other;
-        const bool accountLocal = same(n.accountCurrency, ctx.localCurrency);
-        const bool keep = settled && sameParty(l.shown.voucher, n) &&
-                          same(s.ledgerCurrency, n.accountCurrency) &&
-                          (accountLocal ? n.equivalent == s.ledgerCredit : n.equivalent == s.ledgerAmount.abs());
+        ModifiedReceipt modified;
+        const bool settled = settledBy(stored.compromise) && was != PartyKind::Other;
+        const bool accountLocal = same(voucher.accountCurrency, ctx.localCurrency);
+        const bool keep = settled && sameParty(loaded.shown.voucher, voucher) &&
+                          same(stored.ledgerCurrency, voucher.accountCurrency) &&
+                          (accountLocal ? voucher.equivalent == stored.ledgerCredit : voucher.equivalent == stored.ledgerAmount.abs());
         if (settled && !keep) {
-            releaseSettlement(ctx, was, l.shown.voucher.partyCode, s.compromise, std::nullopt);
-            m.released = true;
+            releaseSettlement(ctx, was, loaded.shown.voucher.partyCode, stored.compromise, std::nullopt);
+            modified.released = true;
         }
         if (!sameKey)
-            return Result::done(writeRenumbered(ctx, l, now, s, *values, keep, m));
+            return Result::done(writeRenumbered(ctx, loaded, now, stored, *values, keep, modified));
 
         // Under its own number. A number it lacks (a serial for a voucher
         // saved before serials existed, an entry number for one without
@@ -474,80 +472,80 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
         // it are written with it, or put right by it.
         SavedReceipt saved;
         core::faultPoint("numbers");
-        const bool drawSerial = l.seqsn <= 0;
-        saved.seqsn = l.seqsn;
-        saved.receiptNo = l.key.number;
-        saved.docno = n.cashAccount.trimmed() + QLatin1Char('-') + core::sixDigits(saved.receiptNo);
-        saved.date = n.date;
+        const bool drawSerial = loaded.seqsn <= 0;
+        saved.seqsn = loaded.seqsn;
+        saved.receiptNo = loaded.key.number;
+        saved.docno = voucher.cashAccount.trimmed() + QLatin1Char('-') + core::sixDigits(saved.receiptNo);
+        saved.date = voucher.date;
         saved.localValue = values->localValue;
         // The entry stays while the month does; lines moved to another
         // month are rewritten under the number they have, then moved.
-        const bool sameMonth = inPlace && s.entry->mon == mon && s.entry->yr == yr;
-        saved.entry = inPlace ? *s.entry : ledger::EntryKey{0, mon, yr};
-        if (m.released)
-            core::WriteTrace(ctx, u(kReleased), s.compromise, u(kReleasedBy), saved.docno, QStringLiteral("0"));
+        const bool sameMonth = inPlace && stored.entry->mon == mon && stored.entry->yr == yr;
+        saved.entry = inPlace ? *stored.entry : ledger::EntryKey{0, mon, yr};
+        if (modified.released)
+            core::WriteTrace(ctx, u(kReleased), stored.compromise, u(kReleasedBy), saved.docno, QStringLiteral("0"));
 
-        const receiptrows::Plan p{n, *values, n.date, l.chqflg, l.shown.documentNo, l.userSign, kModifiedServcode};
-        ledger::Posting posting(ctx, ledger::DocumentKey{saved.docno, saved.seqsn, kReceiptService, n.date});
-        receiptrows::addPosting(ctx, posting, p, saved);
+        const receiptrows::Plan plan{voucher, *values, voucher.date, loaded.chqflg, loaded.shown.documentNo, loaded.userSign, kModifiedServcode};
+        ledger::Posting posting(ctx, ledger::DocumentKey{saved.docno, saved.seqsn, kReceiptService, voucher.date});
+        receiptrows::addPosting(ctx, posting, plan, saved);
         if (!inPlace)
-            carryCashMarks(posting, n.cashAccount, true, s.cashTag, s.cashReconcil);
+            carryCashMarks(posting, voucher.cashAccount, true, stored.cashTag, stored.cashReconcil);
         if (kept.ledger)
-            rewritePartyRow(ctx, posting, *kept.ledger, !sameParty(l.shown.voucher, n));
+            rewritePartyRow(ctx, posting, *kept.ledger, !sameParty(loaded.shown.voucher, voucher));
         // The statement that ends a save writing its lines anew.
         ledger::DrawingStatement last;
         if (inPlace) {
-            const core::Outcome<ledger::Written> written = posting.rewrite(*s.entry, *s.entry);
+            const core::Outcome<ledger::Written> written = posting.rewrite(*stored.entry, *stored.entry);
             rollBackIfRefused<Result>(written, ReceiptRefusal::Check);
         } else {
-            serialInLast(last, l.seqsn);
+            serialInLast(last, loaded.seqsn);
         }
         // The row's entry number and serial, put right by the last statement
         // when it draws them.
         const QString receiptNumbers =
             QStringLiteral("UPDATE receipt SET invoce_no = %1%2 WHERE sn = %3")
                 .arg(ledger::kDrawnEntry, inPlace ? QString() : QStringLiteral(", seqsn = ") + ledger::kDrawnSerial)
-                .arg(s.sn);
-        rewriteReceiptRow(ctx, s.sn, p, saved);
-        writeOwnMovement(last, kept.movement, n.kind, inPlace, drawSerial,
-                         {[&](qint64 sn) { receiptrows::rewriteMovement(ctx, sn, p, saved, drawSerial); },
-                          [&] { receiptrows::writeMovement(ctx, p, saved); },
-                          [&] { return receiptrows::movementInsert(ctx, p, saved, true); }});
+                .arg(stored.sn);
+        rewriteReceiptRow(ctx, stored.sn, plan, saved);
+        writeOwnMovement(last, kept.movement, voucher.kind, inPlace, drawSerial,
+                         {[&](qint64 sn) { receiptrows::rewriteMovement(ctx, sn, plan, saved, drawSerial); },
+                          [&] { receiptrows::writeMovement(ctx, plan, saved); },
+                          [&] { return receiptrows::movementInsert(ctx, plan, saved, true); }});
 
         // A row written anew takes the settlement it keeps.
         if (keep)
             changes::keepSettlement(ctx, last, inPlace, {saved.docno, saved.seqsn, kReceiptService, saved.date}, was,
-                                    n.partyCode.trimmed().toLongLong(), s.compromise);
+                                    voucher.partyCode.trimmed().toLongLong(), stored.compromise);
 
         core::faultPoint("traceop");
-        core::WriteTrace(ctx, u("قبض تعديل"), saved.docno, n.partyCode, n.amountText, QStringLiteral("0"));
-        m.auditedFields = writeFieldAudit(ctx, saved.docno, auditedValues(l.shown), auditedValues(now));
-        m.receiptNo = saved.receiptNo;
-        m.renumbered = false;
-        m.docno = saved.docno;
-        m.entry = saved.entry;
+        core::WriteTrace(ctx, u("قبض تعديل"), saved.docno, voucher.partyCode, voucher.amountText, QStringLiteral("0"));
+        modified.auditedFields = writeFieldAudit(ctx, saved.docno, auditedValues(loaded.shown), auditedValues(now));
+        modified.receiptNo = saved.receiptNo;
+        modified.renumbered = false;
+        modified.docno = saved.docno;
+        modified.entry = saved.entry;
         const bool commit = ctx.company().mayCommitInStatement();
         if (inPlace && !sameMonth) {
             const ledger::DocumentKey key{saved.docno, saved.seqsn, kReceiptService, saved.date};
             QList<qint64> lines;
-            for (const ledger::JournalLine& line : ledger::documentLines(ctx, key, *s.entry))
+            for (const ledger::JournalLine& line : ledger::documentLines(ctx, key, *stored.entry))
                 lines << *line.sn;
             if (lines.isEmpty()) {
                 // Nothing to move: the row keeps its entry.
-                return Result::done(m);
+                return Result::done(modified);
             }
-            m.entry = ledger::moveEntryDrawing(ctx, ledger::LineSelection::ofLines(lines), mon, yr, {}, {}, {}, commit,
+            modified.entry = ledger::moveEntryDrawing(ctx, ledger::LineSelection::ofLines(lines), mon, yr, {}, {}, {}, commit,
                                                {receiptNumbers});
         } else if (!inPlace) {
             last.after << receiptNumbers;
             const core::Outcome<ledger::Written> written = posting.writeDrawingEntry(mon, yr, last, commit);
             rollBackIfRefused<Result>(written, ReceiptRefusal::Check);
-            m.entry = written.numbers.entry;
+            modified.entry = written.numbers.entry;
             if (drawSerial)
                 saved.seqsn = written.numbers.drawn.value(0);
         }
-        m.entry = entryOrKept(ctx, kReceiptTable, m.entry, saved.seqsn, mon, yr);
-        return Result::done(m);
+        modified.entry = entryOrKept(ctx, kReceiptTable, modified.entry, saved.seqsn, mon, yr);
+        return Result::done(modified);
     });
 }
 
