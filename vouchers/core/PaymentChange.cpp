@@ -541,14 +541,11 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
                              QStringLiteral("PaidoutNo:") + now.number,
                          now.amountText, ctx.userSign, seqsnText);
 
-        const bool sameKey = sameVoucherKey(loaded.key, voucher.cashAccount, voucher.boxCurrency, now.branch);
-        // In place: the journal lines keep their rows and marks; a voucher
-        // without a serial (or without lines) is written anew.
-        const bool inPlace = sameKey && loaded.seqsn > 0 && stored.entry.has_value();
         // Under its own number the voucher's `paidout` row, its party's
         // ledger row and its row by invoices keep their keys (keepInPlace).
-        FormerRows former = formerOf(loaded, stored);
-        const KeptRows kept = keepInPlace(former, sameKey, loaded.seqsn > 0, was, voucher.kind);
+        const auto [sameKey, inPlace, former, kept] =
+            placementOf(loaded.key, loaded.seqsn, formerOf(loaded, stored), voucher.cashAccount, voucher.boxCurrency,
+                        now.branch, was, voucher.kind);
 
         // Refused before anything is written or drawn.
         const std::optional<paymentrows::Plan> planned = paymentrows::planOf(ctx, voucher, voucher.date, now.branch, loaded.userSign);
@@ -605,8 +602,7 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
         saved.localValue = plan.values.localValue;
         saved.custody = plan.custody;
         if (settled && !keep)
-            core::WriteTrace(ctx, u("الغاء تسوية"), stored.compromise, u("بسبب تعديل ايصال صرف"), saved.docno,
-                             QStringLiteral("0"));
+            traceRelease(ctx, stored.compromise, u("بسبب تعديل ايصال صرف"), saved.docno);
 
         ledger::DrawingStatement last;
         last.texts << ledger::DrawingStatement::Text{kDrawnSixDigits,

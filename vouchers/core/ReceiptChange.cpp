@@ -24,8 +24,7 @@ using namespace changes;
 bool same(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
 QString u(const char* text) { return QString::fromUtf8(text); }
 
-// The audit row of a settlement a modification releases.
-const char* const kReleased = "الغاء تسوية";
+// Why a modification releases a settlement, in its audit row.
 const char* const kReleasedBy = "بسبب الغاء ايصال قبض";
 
 // A modified receipt's row carries the receipts' code whatever its party.
@@ -425,16 +424,13 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
         if (was != PartyKind::Other && !stored.ledgerSn && !withoutLedgerRow)
             rollBack<Result>(ReceiptRefusal::NoLedgerRow, partyRowMissing(was));
 
-        const bool sameKey = sameVoucherKey(loaded.key, voucher.cashAccount, voucher.boxCurrency, now.branch);
-        // In place: the journal lines keep their rows and marks; a voucher
-        // without a serial (or without lines) is written anew.
-        const bool inPlace = sameKey && loaded.seqsn > 0 && stored.entry.has_value();
         // Under its own number the voucher's rows keep their keys: the
         // `receipt` row, the party's ledger row while the party kind stays
         // (and the voucher has the serial its rows are found by), the row by
         // invoices while the party is a customer. The rest go and are written anew.
-        FormerRows former = formerOf(loaded, stored);
-        const KeptRows kept = keepInPlace(former, sameKey, loaded.seqsn > 0, was, voucher.kind);
+        const auto [sameKey, inPlace, former, kept] =
+            placementOf(loaded.key, loaded.seqsn, formerOf(loaded, stored), voucher.cashAccount, voucher.boxCurrency,
+                        now.branch, was, voucher.kind);
 
         core::faultPoint("receipt");
         if (!sameKey)
@@ -483,7 +479,7 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
         const bool sameMonth = inPlace && stored.entry->mon == mon && stored.entry->yr == yr;
         saved.entry = inPlace ? *stored.entry : ledger::EntryKey{0, mon, yr};
         if (modified.released)
-            core::WriteTrace(ctx, u(kReleased), stored.compromise, u(kReleasedBy), saved.docno, QStringLiteral("0"));
+            traceRelease(ctx, stored.compromise, u(kReleasedBy), saved.docno);
 
         const receiptrows::Plan plan{voucher, *values, voucher.date, loaded.chqflg, loaded.shown.documentNo, loaded.userSign, kModifiedServcode};
         ledger::Posting posting(ctx, ledger::DocumentKey{saved.docno, saved.seqsn, kReceiptService, voucher.date});

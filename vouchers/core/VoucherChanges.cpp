@@ -397,6 +397,12 @@ void releaseSettlement(const core::Context& ctx, PartyKind was, const QString& a
         releaseVendorSettlement(ctx, compromise);
 }
 
+void traceRelease(const core::Context& ctx, const QString& compromise, const QString& releasedBy,
+                  const QString& docno)
+{
+    core::WriteTrace(ctx, kReleasedText, compromise, releasedBy, docno, QStringLiteral("0"));
+}
+
 void serialInLast(ledger::DrawingStatement& last, qint64 seqsn)
 {
     const bool drawSerial = seqsn <= 0;
@@ -427,7 +433,7 @@ int renumberedAudit(const core::Context& ctx, ledger::DrawingStatement& last, vd
                     const QStringList& was, const QStringList& now)
 {
     if (released)
-        traces = core::traceRow(ctx, QStringLiteral("الغاء تسوية"), compromise, releasedBy, QString(), QStringLiteral("0"))
+        traces = core::traceRow(ctx, kReleasedText, compromise, releasedBy, QString(), QStringLiteral("0"))
                      .replace(QStringLiteral("more2"), drawnValue(kTracedDocno))
                      .append(traces);
     const vdb::Insert fields = fieldAuditRows(ctx, docno, was, now);

@@ -145,6 +145,46 @@ struct KeptRows {
 };
 KeptRows keepInPlace(FormerRows& former, bool sameNumber, bool serial, PartyKind was, PartyKind now);
 
+// Whether a modified voucher stays in its box, box currency and branch:
+// then it keeps its number.
+template <class Key>
+bool sameVoucherKey(const Key& key, const QString& cashAccount, const QString& boxCurrency, int branch)
+{
+    const auto same = [](const QString& a, const QString& b) {
+        return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+    };
+    return same(cashAccount, key.cashAccount) && same(boxCurrency, key.currency) && branch == key.officeId;
+}
+
+// Where a modified voucher is written: under its own number while it keeps
+// its box, box currency and branch (`sameKey`); then in place, its journal
+// lines keeping their rows and marks, when it has a serial and lines
+// (`inPlace`; one without is written anew). Its former rows (`former`, of
+// its voucher as stored) less those kept in place (keepInPlace).
+struct Placement {
+    bool sameKey = false;
+    bool inPlace = false;
+    FormerRows former;
+    KeptRows kept;
+};
+template <class Key>
+Placement placementOf(const Key& key, qint64 seqsn, FormerRows former, const QString& cashAccount,
+                      const QString& boxCurrency, int branch, PartyKind was, PartyKind now)
+{
+    Placement placed;
+    placed.sameKey = sameVoucherKey(key, cashAccount, boxCurrency, branch);
+    placed.inPlace = placed.sameKey && seqsn > 0 && former.entry.has_value();
+    placed.former = std::move(former);
+    placed.kept = keepInPlace(placed.former, placed.sameKey, seqsn > 0, was, now);
+    return placed;
+}
+
+// The audit row of a settlement a modification releases, `releasedBy` its
+// reason, under the voucher's document `docno`.
+inline const QString kReleasedText = QStringLiteral("الغاء تسوية");
+void traceRelease(const core::Context& ctx, const QString& compromise, const QString& releasedBy,
+                  const QString& docno);
+
 // The party's ledger row that `posting` holds, taken out of it and written
 // over the voucher's former row `sn` in place (rewriteCustomerRows or
 // rewriteVendorRows): its key, serial, writer and settlement marks stay.
@@ -288,17 +328,6 @@ void writeOwnMovement(ledger::DrawingStatement& last, std::optional<qint64> kept
 // part in released (a customer's narrowed to `branch`, when given).
 void releaseSettlement(const core::Context& ctx, PartyKind was, const QString& agentId, const QString& compromise,
                        std::optional<int> branch);
-
-// Whether a modified voucher stays in its box, box currency and branch:
-// then it keeps its number.
-template <class Key>
-bool sameVoucherKey(const Key& key, const QString& cashAccount, const QString& boxCurrency, int branch)
-{
-    const auto same = [](const QString& a, const QString& b) {
-        return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
-    };
-    return same(cashAccount, key.cashAccount) && same(boxCurrency, key.currency) && branch == key.officeId;
-}
 
 // The serial of a voucher written anew by the last statement: drawn by it
 // for a voucher saved before serials (`seqsn` 0), otherwise its own; the
