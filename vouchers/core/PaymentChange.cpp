@@ -280,11 +280,8 @@ core::Outcome<> performVoid(const core::Context& ctx, const LoadedPayment& l, co
     const PartyKind kind = l.shown.kind;
     return core::saveInTransaction<Result>(ctx.company(), [&] {
         const Stored s = readStored(ctx, l, true);
-        if (const std::optional<core::Outcome<>> r = storedRefusal(s, l, now))
-            core::rollBackWith(Result::refusedAs(*r));
-        if (const std::optional<QString> moved = kindChangedSinceLoad(ctx, kPaymentService, l.key.docno(), l.seqsn, l.key.officeId,
-                                                                      l.accountCurrency, kind))
-            rollBack<Result>(PaymentRefusal::Check, *moved);
+        refuseChangedSinceLoad<Result>(ctx, kPaidoutTable, storedRefusal(s, l, now), l.key, l.seqsn,
+                                       l.accountCurrency, kind, PaymentRefusal::Check);
         if (s.journalLines == 0 || !s.entry)
             rollBack<Result>(PaymentRefusal::MissingRow, u("قيد هذا الايصال غير موجود في اليومية") + kLines +
                                                          u(" Not Exist In details"));
@@ -526,11 +523,8 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
     const PartyKind was = loaded.shown.kind;
     return core::saveInTransaction<Result>(ctx.company(), [&] {
         const Stored stored = readStored(ctx, loaded, true);
-        if (const std::optional<core::Outcome<>> r = storedRefusal(stored, loaded, now, false))
-            core::rollBackWith(Result::refusedAs(*r));
-        if (const std::optional<QString> moved = kindChangedSinceLoad(ctx, kPaymentService, loaded.key.docno(), loaded.seqsn, loaded.key.officeId,
-                                                                      loaded.accountCurrency, was))
-            rollBack<Result>(PaymentRefusal::Check, *moved);
+        refuseChangedSinceLoad<Result>(ctx, kPaidoutTable, storedRefusal(stored, loaded, now, false), loaded.key, loaded.seqsn,
+                                       loaded.accountCurrency, was, PaymentRefusal::Check);
         if (was != PartyKind::Other && voucher.kind == was && !stored.ledgerSn && !withoutLedgerRow)
             rollBack<Result>(PaymentRefusal::NoLedgerRow, partyRowMissing(was));
         const QString seqsnText = QString::number(loaded.seqsn);

@@ -416,11 +416,8 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
 
     return core::saveInTransaction<Result>(ctx.company(), [&] {
         const Stored stored = readStored(ctx, loaded, true);
-        if (const std::optional<core::Outcome<>> r = storedRefusal(stored, loaded, now, false))
-            core::rollBackWith(Result::refusedAs(*r));
-        if (const std::optional<QString> moved = kindChangedSinceLoad(ctx, kReceiptService, loaded.key.docno(), loaded.seqsn, loaded.key.officeId,
-                                                                      loaded.accountCurrency, was))
-            rollBack<Result>(ReceiptRefusal::Check, *moved);
+        refuseChangedSinceLoad<Result>(ctx, kReceiptTable, storedRefusal(stored, loaded, now, false), loaded.key, loaded.seqsn,
+                                       loaded.accountCurrency, was, ReceiptRefusal::Check);
         if (was != PartyKind::Other && !stored.ledgerSn && !withoutLedgerRow)
             rollBack<Result>(ReceiptRefusal::NoLedgerRow, partyRowMissing(was));
 
@@ -551,11 +548,8 @@ core::Outcome<> performVoid(const core::Context& ctx, const LoadedReceipt& l, co
     const PartyKind kind = l.shown.voucher.kind;
     return core::saveInTransaction<Result>(ctx.company(), [&] {
         const Stored s = readStored(ctx, l, true);
-        if (const std::optional<core::Outcome<>> r = storedRefusal(s, l, now, true))
-            core::rollBackWith(Result::refusedAs(*r));
-        if (const std::optional<QString> moved = kindChangedSinceLoad(ctx, kReceiptService, l.key.docno(), l.seqsn, l.key.officeId,
-                                                                      l.accountCurrency, kind))
-            rollBack<Result>(ReceiptRefusal::Check, *moved);
+        refuseChangedSinceLoad<Result>(ctx, kReceiptTable, storedRefusal(s, l, now, true), l.key, l.seqsn,
+                                       l.accountCurrency, kind, ReceiptRefusal::Check);
         if (kind == PartyKind::Customer && s.ledgerRows == 0)
             rollBack<Result>(ReceiptRefusal::NoLedgerRow, customerMissing());
         if (kind == PartyKind::Customer && (s.ledgerRows > 1 || s.documentRows > 1))

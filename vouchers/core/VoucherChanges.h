@@ -124,6 +124,21 @@ std::optional<QString> kindChangedSinceLoad(const core::Context& ctx, int servic
                                             qint64 seqsn, int officeId, const QString& accountCurrency,
                                             PartyKind loaded);
 
+// Inside a change's transaction, on the voucher's rows read again under
+// lock: the refusal its kind's rules found there (`refused`), or, when its
+// ledger rows show another party kind than the one it was loaded with
+// (`loaded`), a refusal `why` that says so; either ends the change.
+template <class Result, class Why, class Key>
+void refuseChangedSinceLoad(const core::Context& ctx, const VoucherTable& t, const std::optional<core::Outcome<>>& refused,
+                            const Key& key, qint64 seqsn, const QString& accountCurrency, PartyKind loaded, Why why)
+{
+    if (refused)
+        core::rollBackWith(Result::refusedAs(*refused));
+    if (const std::optional<QString> moved =
+            kindChangedSinceLoad(ctx, t.service, key.docno(), seqsn, key.officeId, accountCurrency, loaded))
+        core::rollBackWith(Result::refuse(why, *moved, {}, core::Severity::Error));
+}
+
 // The rows of a voucher as it was, found when it is voided or modified.
 struct FormerRows {
     ledger::DocumentKey key;                // its document, serial (null: none), code and date
