@@ -28,11 +28,7 @@ bool same(const QString& a, const QString& b) { return a.trimmed().compare(b.tri
 QString lockClause(bool lock) { return lock ? QStringLiteral(" FOR UPDATE") : QString(); }
 
 // What is stored of a payment now; read with `lock` inside a void.
-struct Stored {
-    bool found = false;
-    qint64 sn = 0;
-    bool casaClosed = false;
-    bool voided = false;               // paidout.xstatus "VO"
+struct Stored : StoredRow {
     int journalLines = 0;
     std::optional<ledger::EntryKey> entry;
     QString tag;
@@ -52,22 +48,10 @@ Stored readStored(const core::Context& ctx, const LoadedPayment& l, bool lock)
     Stored s;
     const QString docno = l.key.docno();
     const bool serial = l.seqsn > 0;
-    {
-        vdb::Query q(ctx.company());
-        q.setSql(QStringLiteral("SELECT sn, CasaClosed, xstatus FROM paidout WHERE sn = :sn AND returnno = :n AND officeid = :b "
-                                "AND xcurr = :c AND fracc = :f") +
-                 lockClause(lock));
-        q.bind(QStringLiteral("sn"), l.sn).bind(QStringLiteral("n"), l.key.number);
-        q.bind(QStringLiteral("b"), l.key.officeId).bind(QStringLiteral("c"), l.key.currency);
-        q.bind(QStringLiteral("f"), l.key.cashAccount.trimmed());
-        q.open();
-        if (q.eof())
-            return s;
-        s.found = true;
-        s.sn = q.field(0).asInt64();
-        s.casaClosed = q.field(1).asInteger() != 0;
-        s.voided = q.field(2).asString().trimmed() == QLatin1String("VO");
-    }
+    static_cast<StoredRow&>(s) = readVoucherRow(ctx, kPaidoutTable, l.sn, l.key.number, l.key.officeId,
+                                                l.key.currency, l.key.cashAccount.trimmed(), lock);
+    if (!s.found)
+        return s;
     {
         vdb::Query q(ctx.company());
         q.setSql(QStringLiteral("SELECT EntityNo, Mon, Yr, tag1x, reconcil, daeen, xdaeen FROM details WHERE "
@@ -287,11 +271,7 @@ void rewritePaidoutRow(const core::Context& ctx, qint64 sn, const paymentrows::P
 // The loaded voucher's rows as stored.
 FormerRows formerOf(const LoadedPayment& l, const Stored& s)
 {
-    return {{l.key.docno(), l.seqsn > 0 ? QVariant(l.seqsn) : QVariant(), kPaymentService, l.shown.date},
-            s.entry,
-            l.shown.kind == PartyKind::Customer,
-            s.ledgerSn,
-            s.movementSn};
+    return formerRowsOf(kPaidoutTable, l.key.docno(), l.seqsn, l.shown.date, l.shown.kind, s);
 }
 
 core::Outcome<> performVoid(const core::Context& ctx, const LoadedPayment& l, const PaymentBoxes& now)
@@ -300,11 +280,8 @@ core::Outcome<> performVoid(const core::Context& ctx, const LoadedPayment& l, co
     const PartyKind kind = l.shown.kind;
     return core::saveInTransaction<Result>(ctx.company(), [&] {
         const Stored s = readStored(ctx, l, true);
-        if (const std::optional<core::Outcome<>> r = storedRefusal(s, l, now))
-            core::rollBackWith(Result::refusedAs(*r));
-        if (const std::optional<QString> moved = kindChangedSinceLoad(ctx, kPaymentService, l.key.docno(), l.seqsn, l.key.officeId,
-                                                                      l.accountCurrency, kind))
-            rollBack<Result>(PaymentRefusal::Check, *moved);
+        refuseChangedSinceLoad<Result>(ctx, kPaidoutTable, storedRefusal(s, l, now), l.key, l.seqsn,
+                                       l.accountCurrency, kind, PaymentRefusal::Check);
         if (s.journalLines == 0 || !s.entry)
             rollBack<Result>(PaymentRefusal::MissingRow, u("قيد هذا الايصال غير موجود في اليومية") + kLines +
                                                          u(" Not Exist In details"));
@@ -320,13 +297,10 @@ core::Outcome<> performVoid(const core::Context& ctx, const LoadedPayment& l, co
         core::WriteTrace(ctx, u("حذف ايصال دفع"), l.shown.number, QString(), QStringLiteral("0"),
                          QString::number(l.seqsn));
         core::faultPoint("paidout");
-        exec(ctx, QStringLiteral("UPDATE paidout SET xmoney = 0, amount = 0, xstatus = 'VO' WHERE sn = :sn"),
-             {{QStringLiteral("sn"), s.sn}});
+        voidVoucherRow(ctx, kPaidoutTable, s.sn);
         // The settlement is released before its rows are zeroed.
-        if (kind == PartyKind::Customer && settledBy(s.compromise))
-            releaseCustomerSettlement(ctx, l.partyNumber, s.compromise, std::nullopt);
-        if (kind == PartyKind::Vendor && settledBy(s.compromise))
-            releaseVendorSettlement(ctx, s.compromise);
+        if (kind != PartyKind::Other && settledBy(s.compromise))
+            releaseSettlement(ctx, kind, l.partyNumber, s.compromise, std::nullopt);
         // The customer's row "VOID" with status "VO", the vendor's "VOID"
         // with its status kept.
         voidFormerRows(ctx, formerOf(l, s),
@@ -481,131 +455,103 @@ qint64 rewriteCustody(const core::Context& ctx, const paymentrows::Plan& p, cons
 // for that statement and the commit only; the rows and audit rows name them
 // by the statement's variables. `keep`: its new ledger row takes the
 // settlement the voucher keeps.
-ModifiedPayment writeRenumbered(const core::Context& ctx, const LoadedPayment& l, const PaymentBoxes& now,
-                                const Stored& s, const paymentrows::Plan& p, bool keep, bool released)
+ModifiedPayment writeRenumbered(const core::Context& ctx, const LoadedPayment& loaded, const PaymentBoxes& now,
+                                const Stored& stored, const paymentrows::Plan& plan, bool keep, bool released)
 {
     using Result = core::Outcome<ModifiedPayment>;
-    const NewPayment& n = p.n;
-    const QString box = n.cashAccount.trimmed();
+    const NewPayment& voucher = plan.n;
+    const QString box = voucher.cashAccount.trimmed();
     core::faultPoint("numbers");
     ledger::DrawingStatement last;
-    const bool drawSerial = l.seqsn <= 0;
+    const bool drawSerial = loaded.seqsn <= 0;
     const int at = drawSerial
-                       ? drawVoucherNumbers(ctx, last, core::NumberSequence::Paidout, n.boxCurrency, box, now.branch)
-                       : drawBoxNumber(ctx, last, core::NumberSequence::Paidout, n.boxCurrency, box, l.seqsn,
+                       ? drawVoucherNumbers(ctx, last, core::NumberSequence::Paidout, voucher.boxCurrency, box, now.branch)
+                       : drawBoxNumber(ctx, last, core::NumberSequence::Paidout, voucher.boxCurrency, box, loaded.seqsn,
                                        now.branch);
-    const QString moved = QStringLiteral("vMove"), tracedDocno = QStringLiteral("vDoc25");
-    last.texts << numberedText(ctx, moved, QStringLiteral(" صرف نقدية ايصال "))
-               << ledger::DrawingStatement::Text{tracedDocno, QStringLiteral("LEFT(%1, 25)").arg(ledger::kDrawnDocno)};
+    renumberedTexts(ctx, last, QStringLiteral(" صرف نقدية ايصال "));
     // The voucher keeps its entry, also when its date moves.
-    const QString mon = s.entry ? s.entry->mon : ledger::monthOf(n.date);
-    const QString yr = s.entry ? s.entry->yr : ledger::yearOf(n.date);
-    if (s.entry) {
+    const QString mon = stored.entry ? stored.entry->mon : ledger::monthOf(voucher.date);
+    const QString yr = stored.entry ? stored.entry->yr : ledger::yearOf(voucher.date);
+    if (stored.entry) {
         last.entry = false;
-        last.keptEntry = s.entry->entityNo;
+        last.keptEntry = stored.entry->entityNo;
     }
-    const PartyKind was = l.shown.kind;
+    const PartyKind was = loaded.shown.kind;
     if (keep)
-        changes::keepSettlementInLast(ctx, last, s.compromise, was);
+        changes::keepSettlementInLast(ctx, last, stored.compromise, was);
 
     SavedPayment saved;
-    saved.seqsn = l.seqsn;
-    saved.date = n.date;
-    saved.localValue = p.values.localValue;
-    saved.custody = p.custody;
-    ledger::Posting posting(ctx, ledger::DocumentKey{QString(), QVariant(), kPaymentService, n.date});
+    saved.seqsn = loaded.seqsn;
+    saved.date = voucher.date;
+    saved.localValue = plan.values.localValue;
+    saved.custody = plan.custody;
+    ledger::Posting posting(ctx, ledger::DocumentKey{QString(), QVariant(), kPaymentService, voucher.date});
     posting.keyDrawnInStatement();
-    paymentrows::addPosting(ctx, posting, p, saved);
-    carryCashMarks(posting, n.cashAccount, false, s.cashTag, s.cashReconcil);
-    QList<vdb::Insert>& rows = last.more;
-    rows << paymentrows::paidoutRowInsert(ctx, p, saved, drawnValue(ledger::kDrawnEntry))
-                .replace(QStringLiteral("returnno"), drawnValue(kDrawnBoxNo))
-                .replace(QStringLiteral("seqsn"), drawnValue(ledger::kDrawnSerial));
-    if (n.kind == PartyKind::Customer)
-        rows << paymentrows::movementInsert(ctx, p, saved, true)
-                    .replace(QStringLiteral("Docno"), drawnValue(ledger::kDrawnDocno))
-                    .replace(QStringLiteral("description"), drawnValue(moved));
-    ModifiedPayment m;
-    m.pettyId = rewriteCustody(ctx, p, saved, s, &last);
+    paymentrows::addPosting(ctx, posting, plan, saved);
+    carryCashMarks(posting, voucher.cashAccount, false, stored.cashTag, stored.cashReconcil);
+    renumberedRows(last, kPaidoutTable, paymentrows::paidoutRowInsert(ctx, plan, saved, drawnValue(ledger::kDrawnEntry)),
+                   voucher.kind, [&] { return paymentrows::movementInsert(ctx, plan, saved, true); });
+    ModifiedPayment modified;
+    modified.pettyId = rewriteCustody(ctx, plan, saved, stored, &last);
     core::faultPoint("traceop");
-    const QString seqsnText = QString::number(l.seqsn);
-    vdb::Insert traces = core::traceRow(ctx, u("تعديل ايصال صرف"), l.key.docno(), QString(), QStringLiteral("0"),
-                                        seqsnText);
-    if (released)
-        traces = core::traceRow(ctx, u("الغاء تسوية"), s.compromise, u("بسبب تعديل ايصال صرف"), QString(),
-                                QStringLiteral("0"))
-                     .replace(QStringLiteral("more2"), drawnValue(tracedDocno))
-                     .append(traces);
-    const vdb::Insert fields = fieldAuditRows(ctx, l.key.docno(), auditedValues(l.shown), auditedValues(now));
-    if (!fields.isEmpty())
-        traces.append(fields);
-    rows << traces;
+    const QString seqsnText = QString::number(loaded.seqsn);
+    modified.auditedFields = renumberedAudit(
+        ctx, last, core::traceRow(ctx, u("تعديل ايصال صرف"), loaded.key.docno(), QString(), QStringLiteral("0"), seqsnText),
+        released, stored.compromise, u("بسبب تعديل ايصال صرف"), loaded.key.docno(), auditedValues(loaded.shown), auditedValues(now));
 
     const core::Outcome<ledger::Written> written =
         posting.writeDrawingEntry(mon, yr, last, ctx.company().mayCommitInStatement());
-    if (written.refused())
-        rollBack<Result>(PaymentRefusal::Check, written.message, {}, core::Severity::Error);
+    rollBackIfRefused<Result>(written, PaymentRefusal::Check);
     const QList<qint64>& numbers = written.numbers.drawn;
     const DrawnVoucher drawn = drawSerial ? drawnVoucher(numbers, at, box) : DrawnVoucher{};
-    m.returnNo = drawSerial ? drawn.number : (numbers.size() > at ? numbers[at] : 0);
-    m.docno = m.returnNo > 0 ? box + QLatin1Char('-') + core::sixDigits(m.returnNo) : QString();
-    const qint64 serial = drawSerial ? drawn.serial : l.seqsn;
-    if (m.pettyId == 0 && p.custody && s.custodies.isEmpty())
-        m.pettyId = numbers.isEmpty() ? 0 : numbers.last();
-    m.entry = written.numbers.entry;
-    if (m.entry.entityNo == 0 && serial > 0)  // saved, its answer lost, and no note on the token
-        m.entry = entryKept(ctx, QStringLiteral("paidout"), serial, mon, yr);
-    m.auditedFields = fields.rows();
-    m.renumbered = true;
-    return m;
+    modified.returnNo = drawSerial ? drawn.number : (numbers.size() > at ? numbers[at] : 0);
+    modified.docno = modified.returnNo > 0 ? box + QLatin1Char('-') + core::sixDigits(modified.returnNo) : QString();
+    const qint64 serial = drawSerial ? drawn.serial : loaded.seqsn;
+    if (modified.pettyId == 0 && plan.custody && stored.custodies.isEmpty())
+        modified.pettyId = numbers.isEmpty() ? 0 : numbers.last();
+    modified.entry = written.numbers.entry;
+    modified.entry = entryOrKept(ctx, kPaidoutTable, modified.entry, serial, mon, yr);
+    modified.renumbered = true;
+    return modified;
 }
 
-core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const LoadedPayment& l, const PaymentBoxes& now,
+core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const LoadedPayment& loaded, const PaymentBoxes& now,
                                              bool withoutLedgerRow)
 {
     using Result = core::Outcome<ModifiedPayment>;
-    const NewPayment n = paymentOf(now);
-    const PartyKind was = l.shown.kind;
+    const NewPayment voucher = paymentOf(now);
+    const PartyKind was = loaded.shown.kind;
     return core::saveInTransaction<Result>(ctx.company(), [&] {
-        const Stored s = readStored(ctx, l, true);
-        if (const std::optional<core::Outcome<>> r = storedRefusal(s, l, now, false))
-            core::rollBackWith(Result::refusedAs(*r));
-        if (const std::optional<QString> moved = kindChangedSinceLoad(ctx, kPaymentService, l.key.docno(), l.seqsn, l.key.officeId,
-                                                                      l.accountCurrency, was))
-            rollBack<Result>(PaymentRefusal::Check, *moved);
-        if (was != PartyKind::Other && n.kind == was && !s.ledgerSn && !withoutLedgerRow)
-            rollBack<Result>(PaymentRefusal::NoLedgerRow,
-                             was == PartyKind::Customer ? customerMissing() : vendorMissing());
-        const QString seqsnText = QString::number(l.seqsn);
+        const Stored stored = readStored(ctx, loaded, true);
+        refuseChangedSinceLoad<Result>(ctx, kPaidoutTable, storedRefusal(stored, loaded, now, false), loaded.key, loaded.seqsn,
+                                       loaded.accountCurrency, was, PaymentRefusal::Check);
+        if (was != PartyKind::Other && voucher.kind == was && !stored.ledgerSn && !withoutLedgerRow)
+            rollBack<Result>(PaymentRefusal::NoLedgerRow, partyRowMissing(was));
+        const QString seqsnText = QString::number(loaded.seqsn);
         core::faultPoint("traceop");
         core::WriteTrace(ctx, u("طلب تعديل ايصال صرف"),
                          QStringLiteral("Branch:") + QString::number(now.branch) + QStringLiteral(" CasaNo:") +
-                             n.cashAccount + QStringLiteral("Curr: ") + n.boxCurrency +
+                             voucher.cashAccount + QStringLiteral("Curr: ") + voucher.boxCurrency +
                              QStringLiteral("PaidoutNo:") + now.number,
                          now.amountText, ctx.userSign, seqsnText);
 
-        const bool sameKey = same(n.cashAccount, l.key.cashAccount) && same(n.boxCurrency, l.key.currency) &&
-                             now.branch == l.key.officeId;
-        // In place: the journal lines keep their rows and marks; a voucher
-        // without a serial (or without lines) is written anew.
-        const bool inPlace = sameKey && l.seqsn > 0 && s.entry.has_value();
         // Under its own number the voucher's `paidout` row, its party's
         // ledger row and its row by invoices keep their keys (keepInPlace).
-        FormerRows former = formerOf(l, s);
-        const KeptRows kept = keepInPlace(former, sameKey, l.seqsn > 0, was, n.kind);
+        const auto [sameKey, inPlace, former, kept] =
+            placementOf(loaded.key, loaded.seqsn, formerOf(loaded, stored), voucher.cashAccount, voucher.boxCurrency,
+                        now.branch, was, voucher.kind);
 
         // Refused before anything is written or drawn.
-        const std::optional<paymentrows::Plan> plan = paymentrows::planOf(ctx, n, n.date, now.branch, l.userSign);
-        if (!plan)
+        const std::optional<paymentrows::Plan> planned = paymentrows::planOf(ctx, voucher, voucher.date, now.branch, loaded.userSign);
+        if (!planned)
             rollBack<Result>(PaymentRefusal::NoRate, noRate(), paymentBox::Rate);
-        const paymentrows::Plan& p = *plan;
-        if (const std::optional<core::Outcome<>> wrong = paymentrows::paymentAmountRefusal(ctx, p))
+        const paymentrows::Plan& plan = *planned;
+        if (const std::optional<core::Outcome<>> wrong = paymentrows::paymentAmountRefusal(ctx, plan))
             rollBack<Result>(PaymentRefusal::Check, wrong->message, wrong->focus, wrong->severity);
 
         core::faultPoint("paidout");
         if (!sameKey)
-            exec(ctx, QStringLiteral("UPDATE paidout SET xmoney = 0, amount = 0, xstatus = 'VO' WHERE sn = :sn"),
-                 {{QStringLiteral("sn"), s.sn}});
+            voidVoucherRow(ctx, kPaidoutTable, stored.sn);
         core::WriteTrace(ctx, QStringLiteral("Modify"), QStringLiteral("Modify Paidout Form"),
                          now.number + QStringLiteral(" Office =>") + QString::number(now.branch), ctx.userSign,
                          seqsnText);
@@ -623,17 +569,14 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
         // Otherwise every row of the settlement is released, before the
         // voucher's own row (which keeps its marks in place) moves to
         // another party.
-        const bool settled = settledBy(s.compromise) && was != PartyKind::Other;
-        const bool keep = settled && sameParty(l.shown, n) && same(s.ledgerCurrency, n.accountCurrency) &&
-                          n.equivalent == s.ledgerAmount.abs();
+        const bool settled = settledBy(stored.compromise) && was != PartyKind::Other;
+        const bool keep = settled && sameParty(loaded.shown, voucher) && same(stored.ledgerCurrency, voucher.accountCurrency) &&
+                          voucher.equivalent == stored.ledgerAmount.abs();
         if (settled && !keep) {
-            if (was == PartyKind::Customer)
-                releaseCustomerSettlement(ctx, l.partyNumber, s.compromise, std::nullopt);
-            else
-                releaseVendorSettlement(ctx, s.compromise);
+            releaseSettlement(ctx, was, loaded.partyNumber, stored.compromise, std::nullopt);
         }
         if (!sameKey)
-            return Result::done(writeRenumbered(ctx, l, now, s, p, keep, settled && !keep));
+            return Result::done(writeRenumbered(ctx, loaded, now, stored, plan, keep, settled && !keep));
 
         // Under its own number. The voucher keeps its entry, also when its
         // date moves. A number it lacks (an entry number for a voucher
@@ -644,86 +587,68 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
         // only: the rows that name it are written with it, or put right by it.
         SavedPayment saved;
         core::faultPoint("numbers");
-        const bool drawSerial = l.seqsn <= 0;
-        saved.entry = s.entry ? *s.entry : ledger::EntryKey{0, ledger::monthOf(n.date), ledger::yearOf(n.date)};
-        saved.seqsn = l.seqsn;
-        saved.returnNo = l.key.number;
-        saved.docno = n.cashAccount + QLatin1Char('-') + core::sixDigits(saved.returnNo);
-        saved.date = n.date;
-        saved.localValue = p.values.localValue;
-        saved.custody = p.custody;
+        const bool drawSerial = loaded.seqsn <= 0;
+        saved.entry = stored.entry ? *stored.entry : ledger::EntryKey{0, ledger::monthOf(voucher.date), ledger::yearOf(voucher.date)};
+        saved.seqsn = loaded.seqsn;
+        saved.returnNo = loaded.key.number;
+        saved.docno = voucher.cashAccount + QLatin1Char('-') + core::sixDigits(saved.returnNo);
+        saved.date = voucher.date;
+        saved.localValue = plan.values.localValue;
+        saved.custody = plan.custody;
         if (settled && !keep)
-            core::WriteTrace(ctx, u("الغاء تسوية"), s.compromise, u("بسبب تعديل ايصال صرف"), saved.docno,
-                             QStringLiteral("0"));
+            traceRelease(ctx, stored.compromise, u("بسبب تعديل ايصال صرف"), saved.docno);
 
         ledger::DrawingStatement last;
         last.texts << ledger::DrawingStatement::Text{kDrawnSixDigits,
                                                      ctx.company().quote(core::sixDigits(saved.returnNo))};
         if (!inPlace) {
-            if (drawSerial)
-                last.draws << ledger::DrawingStatement::Draw{ledger::kDrawnSerial, QStringLiteral("BIGINT"),
-                                                             core::serialStatement(ledger::kDrawnSerial)};
-            else
-                last.texts << ledger::DrawingStatement::Text{ledger::kDrawnSerial, QString::number(l.seqsn)};
-            for (const char* table : {"details", "agentmove", "vendorstatment"})
-                last.columns << ledger::DrawingStatement::Column{QString::fromLatin1(table), QStringLiteral("seqsn"),
-                                                                 ledger::kDrawnSerial};
-            last.numbersOnlyInAnswer = drawSerial;
-            if (s.entry) {
+            serialInLast(last, loaded.seqsn);
+            if (stored.entry) {
                 last.entry = false;
-                last.keptEntry = s.entry->entityNo;
+                last.keptEntry = stored.entry->entityNo;
             }
         }
 
-        ledger::Posting posting(ctx, ledger::DocumentKey{saved.docno, saved.seqsn, kPaymentService, n.date});
-        paymentrows::addPosting(ctx, posting, p, saved);
+        ledger::Posting posting(ctx, ledger::DocumentKey{saved.docno, saved.seqsn, kPaymentService, voucher.date});
+        paymentrows::addPosting(ctx, posting, plan, saved);
         if (!inPlace)
-            carryCashMarks(posting, n.cashAccount, false, s.cashTag, s.cashReconcil);
+            carryCashMarks(posting, voucher.cashAccount, false, stored.cashTag, stored.cashReconcil);
         if (kept.ledger)
-            rewritePartyRow(ctx, posting, *kept.ledger, !sameParty(l.shown, n));
+            rewritePartyRow(ctx, posting, *kept.ledger, !sameParty(loaded.shown, voucher));
         if (inPlace) {
-            const core::Outcome<ledger::Written> written = posting.rewrite(*s.entry, saved.entry);
-            if (written.refused())
-                rollBack<Result>(PaymentRefusal::Check, written.message, {}, core::Severity::Error);
+            const core::Outcome<ledger::Written> written = posting.rewrite(*stored.entry, saved.entry);
+            rollBackIfRefused<Result>(written, PaymentRefusal::Check);
         }
-        rewritePaidoutRow(ctx, s.sn, p, saved);
+        rewritePaidoutRow(ctx, stored.sn, plan, saved);
         if (!inPlace)
             last.after << QStringLiteral("UPDATE paidout SET invoce_no = %1, seqsn = %2 WHERE sn = %3")
                               .arg(ledger::kDrawnEntry, ledger::kDrawnSerial)
-                              .arg(s.sn);
-        if (kept.movement) {
-            paymentrows::rewriteMovement(ctx, *kept.movement, p, saved, drawSerial);
-            if (drawSerial)
-                last.after << QStringLiteral("UPDATE invmovement SET seqsn = %1 WHERE sn = %2")
-                                  .arg(ledger::kDrawnSerial)
-                                  .arg(*kept.movement);
-        } else if (n.kind == PartyKind::Customer) {
-            if (inPlace)
-                paymentrows::writeMovement(ctx, p, saved);
-            else
-                last.more << paymentrows::movementInsert(ctx, p, saved, true);
-        }
+                              .arg(stored.sn);
+        writeOwnMovement(last, kept.movement, voucher.kind, inPlace, drawSerial,
+                         {[&](qint64 sn) { paymentrows::rewriteMovement(ctx, sn, plan, saved, drawSerial); },
+                          [&] { paymentrows::writeMovement(ctx, plan, saved); },
+                          [&] { return paymentrows::movementInsert(ctx, plan, saved, true); }});
 
         // A row written anew takes the settlement it keeps.
         if (keep)
             changes::keepSettlement(ctx, last, inPlace, {saved.docno, saved.seqsn, kPaymentService, saved.date}, was,
-                                    n.partyCode.toLongLong(), s.compromise);
+                                    voucher.partyCode.toLongLong(), stored.compromise);
 
-        ModifiedPayment m;
+        ModifiedPayment modified;
         // A custody drawn for the voucher, or a voucher written anew, goes
         // with the last statement.
-        const bool newCustody = p.custody && s.custodies.isEmpty();
+        const bool newCustody = plan.custody && stored.custodies.isEmpty();
         const bool drawing = !inPlace || newCustody;
-        m.pettyId = rewriteCustody(ctx, p, saved, s, drawing ? &last : nullptr);
+        modified.pettyId = rewriteCustody(ctx, plan, saved, stored, drawing ? &last : nullptr);
         core::faultPoint("traceop");
-        core::WriteTrace(ctx, u("تعديل ايصال صرف"), l.key.docno(), QString(), QStringLiteral("0"), seqsnText);
-        m.auditedFields = writeFieldAudit(ctx, l.key.docno(), auditedValues(l.shown), auditedValues(now));
-        m.returnNo = saved.returnNo;
-        m.renumbered = false;
-        m.entry = saved.entry;
-        m.docno = saved.docno;
+        core::WriteTrace(ctx, u("تعديل ايصال صرف"), loaded.key.docno(), QString(), QStringLiteral("0"), seqsnText);
+        modified.auditedFields = writeFieldAudit(ctx, loaded.key.docno(), auditedValues(loaded.shown), auditedValues(now));
+        modified.returnNo = saved.returnNo;
+        modified.renumbered = false;
+        modified.entry = saved.entry;
+        modified.docno = saved.docno;
         if (!drawing)
-            return Result::done(m);
+            return Result::done(modified);
 
         const bool commit = ctx.company().mayCommitInStatement();
         QList<qint64> drawn;
@@ -735,17 +660,15 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
         } else {
             const core::Outcome<ledger::Written> written =
                 posting.writeDrawingEntry(saved.entry.mon, saved.entry.yr, last, commit);
-            if (written.refused())
-                rollBack<Result>(PaymentRefusal::Check, written.message, {}, core::Severity::Error);
+            rollBackIfRefused<Result>(written, PaymentRefusal::Check);
             drawn = written.numbers.drawn;
-            m.entry = written.numbers.entry;
-            const qint64 serial = drawSerial ? drawn.value(0) : l.seqsn;
-            if (m.entry.entityNo == 0 && serial > 0)  // saved, its answer lost, and no note on the token
-                m.entry = entryKept(ctx, QStringLiteral("paidout"), serial, saved.entry.mon, saved.entry.yr);
+            modified.entry = written.numbers.entry;
+            const qint64 serial = drawSerial ? drawn.value(0) : loaded.seqsn;
+            modified.entry = entryOrKept(ctx, kPaidoutTable, modified.entry, serial, saved.entry.mon, saved.entry.yr);
         }
         if (newCustody)
-            m.pettyId = drawn.isEmpty() ? 0 : drawn.last();
-        return Result::done(m);
+            modified.pettyId = drawn.isEmpty() ? 0 : drawn.last();
+        return Result::done(modified);
     });
 }
 
@@ -761,7 +684,7 @@ core::Outcome<ModifiedPayment> modifyAsked(const core::Context& ctx, const Loade
     // Asked only of a voucher that stays of its kind.
     if (was != PartyKind::Other && now.kind == was && !before.ledgerSn) {
         const core::Context* c = &ctx;
-        return Result::ask(was == PartyKind::Customer ? customerMissing() : vendorMissing(),
+        return Result::ask(partyRowMissing(was),
                            [c, l, now](bool yes) {
                                if (!yes)
                                    return Result::refuse(PaymentRefusal::Declined, QString());

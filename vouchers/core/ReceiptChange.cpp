@@ -24,8 +24,7 @@ using namespace changes;
 bool same(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
 QString u(const char* text) { return QString::fromUtf8(text); }
 
-// The audit row of a settlement a modification releases.
-const char* const kReleased = "الغاء تسوية";
+// Why a modification releases a settlement, in its audit row.
 const char* const kReleasedBy = "بسبب الغاء ايصال قبض";
 
 // A modified receipt's row carries the receipts' code whatever its party.
@@ -36,12 +35,7 @@ const QString kModifiedServcode = QStringLiteral("4");
 // What is stored of a voucher now. Read with `lock` inside a modification
 // or a void: the rows stay locked until it ends, so the tests below decide
 // on what no other workstation can change any more.
-struct Stored {
-    bool found = false;
-    qint64 sn = 0;
-    bool casaClosed = false;
-    bool voided = false;         // receipt.xstatus "VO"
-
+struct Stored : StoredRow {
     // The party's ledger row (customer or vendor), as the load finds it.
     int ledgerRows = 0;
     // The customer's rows of the voucher's document whatever their serial:
@@ -127,22 +121,10 @@ QString movementWhere(vdb::Query& q, const LoadedReceipt& l)
 Stored readStored(const core::Context& ctx, const LoadedReceipt& l, bool lock)
 {
     Stored s;
-    {
-        vdb::Query q(ctx.company());
-        q.setSql(QStringLiteral("SELECT sn, CasaClosed, xstatus FROM receipt WHERE sn = :sn AND receiptno = :n AND "
-                                "officeid = :b AND xcurr = :c AND fracc = :f") +
-                 lockClause(lock));
-        q.bind(QStringLiteral("sn"), l.sn).bind(QStringLiteral("n"), l.key.number);
-        q.bind(QStringLiteral("b"), l.key.officeId).bind(QStringLiteral("c"), l.key.currency);
-        q.bind(QStringLiteral("f"), l.key.cashAccount);
-        q.open();
-        if (q.isEmpty())
-            return s;
-        s.found = true;
-        s.sn = q.field(0).asInt64();
-        s.casaClosed = q.field(1).asInteger() != 0;
-        s.voided = q.field(2).asString().trimmed() == QLatin1String("VO");
-    }
+    static_cast<StoredRow&>(s) = readVoucherRow(ctx, kReceiptTable, l.sn, l.key.number, l.key.officeId,
+                                                l.key.currency, l.key.cashAccount, lock);
+    if (!s.found)
+        return s;
     const PartyKind kind = l.shown.voucher.kind;
     if (kind != PartyKind::Other) {
         vdb::Query q(ctx.company());
@@ -252,11 +234,7 @@ QString paymentName(const core::Context& ctx, int ptype)
 // The loaded voucher's rows as stored.
 FormerRows formerOf(const LoadedReceipt& l, const Stored& s)
 {
-    return {{l.key.docno(), l.seqsn > 0 ? QVariant(l.seqsn) : QVariant(), kReceiptService, l.shown.voucher.date},
-            s.entry,
-            l.shown.voucher.kind == PartyKind::Customer,
-            s.ledgerSn,
-            s.movementSn};
+    return formerRowsOf(kReceiptTable, l.key.docno(), l.seqsn, l.shown.voucher.date, l.shown.voucher.kind, s);
 }
 
 // The voucher's `receipt` row `sn` rewritten in place from the plan, under
@@ -339,117 +317,97 @@ std::optional<core::Outcome<>> checkBoxes(const core::Context& ctx, const Loaded
 
 // A voucher moved to another box, branch or currency, inside the
 // modification's transaction once its former rows are voided and a
-// settlement it no longer keeps is released (`m.released`): written anew
+// settlement it no longer keeps is released (`modified.released`): written anew
 // under the new box's number. The number, a serial for a voucher that had
 // none and the month's entry number are drawn in the statement that writes
 // its rows (and commits the modification), so that their counter rows are
 // held for that statement and the commit only; the rows and audit rows name
 // them by the statement's variables. `keep`: its new ledger row takes the
 // settlement the voucher keeps.
-ModifiedReceipt writeRenumbered(const core::Context& ctx, const LoadedReceipt& l, const ReceiptBoxes& now,
-                                const Stored& s, const CurrencyCase& values, bool keep, ModifiedReceipt m)
+ModifiedReceipt writeRenumbered(const core::Context& ctx, const LoadedReceipt& loaded, const ReceiptBoxes& now,
+                                const Stored& stored, const CurrencyCase& values, bool keep, ModifiedReceipt modified)
 {
     using vouchers::drawnValue;
-    const NewReceipt& n = now.voucher;
-    const QString box = n.cashAccount.trimmed();
-    const QString mon = ledger::monthOf(n.date), yr = ledger::yearOf(n.date);
+    const NewReceipt& voucher = now.voucher;
+    const QString box = voucher.cashAccount.trimmed();
+    const QString mon = ledger::monthOf(voucher.date), yr = ledger::yearOf(voucher.date);
     core::faultPoint("numbers");
     ledger::DrawingStatement last;
-    const bool drawSerial = l.seqsn <= 0;
-    const int at = drawSerial ? drawVoucherNumbers(ctx, last, core::NumberSequence::Receipt, n.boxCurrency, box)
-                              : drawBoxNumber(ctx, last, core::NumberSequence::Receipt, n.boxCurrency, box, l.seqsn);
-    const QString moved = QStringLiteral("vMove"), tracedDocno = QStringLiteral("vDoc25");
-    last.texts << numberedText(ctx, moved, QStringLiteral(" دفعة نقدية ايصال "))
-               << ledger::DrawingStatement::Text{tracedDocno, QStringLiteral("LEFT(%1, 25)").arg(ledger::kDrawnDocno)};
+    const bool drawSerial = loaded.seqsn <= 0;
+    const int at = drawSerial ? drawVoucherNumbers(ctx, last, core::NumberSequence::Receipt, voucher.boxCurrency, box)
+                              : drawBoxNumber(ctx, last, core::NumberSequence::Receipt, voucher.boxCurrency, box, loaded.seqsn);
+    renumberedTexts(ctx, last, QStringLiteral(" دفعة نقدية ايصال "));
     if (keep)
-        changes::keepSettlementInLast(ctx, last, s.compromise, l.shown.voucher.kind);
+        changes::keepSettlementInLast(ctx, last, stored.compromise, loaded.shown.voucher.kind);
 
     SavedReceipt saved;
-    saved.seqsn = l.seqsn;
-    saved.date = n.date;
+    saved.seqsn = loaded.seqsn;
+    saved.date = voucher.date;
     saved.localValue = values.localValue;
-    const receiptrows::Plan p{n, values, n.date, l.chqflg, l.shown.documentNo, l.userSign, kModifiedServcode};
-    ledger::Posting posting(ctx, ledger::DocumentKey{QString(), QVariant(), kReceiptService, n.date});
+    const receiptrows::Plan plan{voucher, values, voucher.date, loaded.chqflg, loaded.shown.documentNo, loaded.userSign, kModifiedServcode};
+    ledger::Posting posting(ctx, ledger::DocumentKey{QString(), QVariant(), kReceiptService, voucher.date});
     posting.keyDrawnInStatement();
-    receiptrows::addPosting(ctx, posting, p, saved);
-    carryCashMarks(posting, n.cashAccount, true, s.cashTag, s.cashReconcil);
-    QList<vdb::Insert>& rows = last.more;
-    rows << receiptrows::receiptInsert(ctx, p, saved, drawnValue(ledger::kDrawnEntry))
-                .replace(QStringLiteral("receiptno"), drawnValue(kDrawnBoxNo))
-                .replace(QStringLiteral("seqsn"), drawnValue(ledger::kDrawnSerial));
-    if (n.kind == PartyKind::Customer)
-        rows << receiptrows::movementInsert(ctx, p, saved, true)
-                    .replace(QStringLiteral("Docno"), drawnValue(ledger::kDrawnDocno))
-                    .replace(QStringLiteral("description"), drawnValue(moved));
+    receiptrows::addPosting(ctx, posting, plan, saved);
+    carryCashMarks(posting, voucher.cashAccount, true, stored.cashTag, stored.cashReconcil);
+    renumberedRows(last, kReceiptTable, receiptrows::receiptInsert(ctx, plan, saved, drawnValue(ledger::kDrawnEntry)),
+                   voucher.kind, [&] { return receiptrows::movementInsert(ctx, plan, saved, true); });
     core::faultPoint("traceop");
     const QVariant docno = drawnValue(ledger::kDrawnDocno);
-    vdb::Insert traces = core::traceRow(ctx, u("قبض تعديل"), docno, n.partyCode, n.amountText, QStringLiteral("0"));
-    if (m.released)
-        traces = core::traceRow(ctx, u(kReleased), s.compromise, u(kReleasedBy), QString(),
-                                QStringLiteral("0"))
-                     .replace(QStringLiteral("more2"), drawnValue(tracedDocno))
-                     .append(traces);
-    const vdb::Insert fields = fieldAuditRows(ctx, docno, auditedValues(l.shown), auditedValues(now));
-    if (!fields.isEmpty())
-        traces.append(fields);
-    rows << traces;
+    modified.auditedFields = renumberedAudit(
+        ctx, last, core::traceRow(ctx, u("قبض تعديل"), docno, voucher.partyCode, voucher.amountText, QStringLiteral("0")),
+        modified.released, stored.compromise, u(kReleasedBy), docno, auditedValues(loaded.shown), auditedValues(now));
 
     const core::Outcome<ledger::Written> written =
         posting.writeDrawingEntry(mon, yr, last, ctx.company().mayCommitInStatement());
-    if (written.refused())
-        rollBack<core::Outcome<ModifiedReceipt>>(ReceiptRefusal::Check, written.message, {}, core::Severity::Error);
+    rollBackIfRefused<core::Outcome<ModifiedReceipt>>(written, ReceiptRefusal::Check);
     const QList<qint64>& drawn = written.numbers.drawn;
     const int numberAt = drawSerial ? at + 1 : at;
-    m.receiptNo = drawn.size() > numberAt ? drawn[numberAt] : 0;
-    const qint64 serial = drawSerial ? (drawn.size() > at ? drawn[at] : 0) : l.seqsn;
-    m.docno = m.receiptNo > 0 ? box + QLatin1Char('-') + core::sixDigits(m.receiptNo) : QString();
-    m.entry = written.numbers.entry;
-    if (m.entry.entityNo == 0 && serial > 0)  // saved, its answer lost, and no note on the token
-        m.entry = entryKept(ctx, QStringLiteral("receipt"), serial, mon, yr);
-    m.auditedFields = fields.rows();
-    m.renumbered = true;
-    return m;
+    modified.receiptNo = drawn.size() > numberAt ? drawn[numberAt] : 0;
+    const qint64 serial = drawSerial ? (drawn.size() > at ? drawn[at] : 0) : loaded.seqsn;
+    modified.docno = modified.receiptNo > 0 ? box + QLatin1Char('-') + core::sixDigits(modified.receiptNo) : QString();
+    modified.entry = written.numbers.entry;
+    modified.entry = entryOrKept(ctx, kReceiptTable, modified.entry, serial, mon, yr);
+    modified.renumbered = true;
+    return modified;
 }
 
-core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedReceipt& l, const ReceiptBoxes& now,
+core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedReceipt& loaded, const ReceiptBoxes& now,
                                       bool withoutLedgerRow)
 {
     using Result = core::Outcome<ModifiedReceipt>;
-    const NewReceipt& n = now.voucher;
-    if (!core::HasCasaRight(ctx, operatorNo(ctx), n.cashAccount.trimmed(), QStringLiteral("R")))
+    const NewReceipt& voucher = now.voucher;
+    if (!core::HasCasaRight(ctx, operatorNo(ctx), voucher.cashAccount.trimmed(), QStringLiteral("R")))
         return Result::refuse(ReceiptRefusal::NoRight, u("انت غير مخول بالعمل على هذه الخزينة او المصرف"), {},
                               core::Severity::Error);
-    if (!n.date.isValid() || !n.dueDate.isValid())
+    if (!voucher.date.isValid() || !voucher.dueDate.isValid())
         throw std::invalid_argument("a receipt needs its date and due date");
-    const Stored before = readStored(ctx, l, false);
+    const Stored before = readStored(ctx, loaded, false);
     if (!before.found || before.voided || before.casaClosed)
-        return core::Outcome<ModifiedReceipt>::refusedAs(*storedRefusal(before, l, now, false));
+        return core::Outcome<ModifiedReceipt>::refusedAs(*storedRefusal(before, loaded, now, false));
     if (now.branch != ctx.officeId)
         return Result::refuse(ReceiptRefusal::OtherBranch, u("لا يمكن تعديل ايصال في فرع غير الذي تم تسجيل الدخول به"),
                               {}, core::Severity::Error);
-    if (const std::optional<core::Outcome<>> r = checkBoxes(ctx, l, now))
+    if (const std::optional<core::Outcome<>> r = checkBoxes(ctx, loaded, now))
         return core::Outcome<ModifiedReceipt>::refusedAs(*r);
     if (const std::optional<core::Outcome<>> tooLong =
-            textsTooLong(ctx, QStringLiteral("receipt"), n.kind, receiptTexts(n)))
+            textsTooLong(ctx, QStringLiteral("receipt"), voucher.kind, receiptTexts(voucher)))
         return Result::refuse(ReceiptRefusal::Check, tooLong->message, tooLong->focus, tooLong->severity);
-    const std::optional<CurrencyCase> values = receiptrows::valuesOf(ctx, n);
+    const std::optional<CurrencyCase> values = receiptrows::valuesOf(ctx, voucher);
     if (!values)
         return Result::refuse(ReceiptRefusal::NoRate,
                               u("لا يوجد سعر صرف من عملة الخزينة الى العملة المحلية، لا يمكن تسجيل الايصال"), box::Rate,
                               core::Severity::Error);
     if (const std::optional<AmountRefusal> wrong =
-            amountRefusal(n.boxCurrency, n.accountCurrency, n.amount, n.rate, n.equivalent, *values,
+            amountRefusal(voucher.boxCurrency, voucher.accountCurrency, voucher.amount, voucher.rate, voucher.equivalent, *values,
                           u("يجب  تحديد المبلغ المدفوع")))
         return Result::refuse(ReceiptRefusal::Check, wrong->message, wrong->focus, core::Severity::Error);
-    if (const std::optional<core::Outcome<>> r = storedRefusal(before, l, now, false))
+    if (const std::optional<core::Outcome<>> r = storedRefusal(before, loaded, now, false))
         return core::Outcome<ModifiedReceipt>::refusedAs(*r);
-    const PartyKind was = l.shown.voucher.kind;
+    const PartyKind was = loaded.shown.voucher.kind;
     if (was != PartyKind::Other && !before.ledgerSn && !withoutLedgerRow) {
-        const LoadedReceipt loaded = l;
-        const ReceiptBoxes boxes = now;
         const core::Context* c = &ctx;
-        return Result::ask(was == PartyKind::Customer ? customerMissing() : vendorMissing(),
-                           [c, loaded, boxes](bool yes) {
+        return Result::ask(partyRowMissing(was),
+                           [c, loaded = loaded, boxes = now](bool yes) {
                                if (!yes)
                                    return Result::refuse(ReceiptRefusal::Declined, QString());
                                return modify(*c, loaded, boxes, true);
@@ -457,59 +415,47 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
     }
 
     return core::saveInTransaction<Result>(ctx.company(), [&] {
-        const Stored s = readStored(ctx, l, true);
-        if (const std::optional<core::Outcome<>> r = storedRefusal(s, l, now, false))
-            core::rollBackWith(Result::refusedAs(*r));
-        if (const std::optional<QString> moved = kindChangedSinceLoad(ctx, kReceiptService, l.key.docno(), l.seqsn, l.key.officeId,
-                                                                      l.accountCurrency, was))
-            rollBack<Result>(ReceiptRefusal::Check, *moved);
-        if (was != PartyKind::Other && !s.ledgerSn && !withoutLedgerRow)
-            rollBack<Result>(ReceiptRefusal::NoLedgerRow,
-                             was == PartyKind::Customer ? customerMissing() : vendorMissing());
+        const Stored stored = readStored(ctx, loaded, true);
+        refuseChangedSinceLoad<Result>(ctx, kReceiptTable, storedRefusal(stored, loaded, now, false), loaded.key, loaded.seqsn,
+                                       loaded.accountCurrency, was, ReceiptRefusal::Check);
+        if (was != PartyKind::Other && !stored.ledgerSn && !withoutLedgerRow)
+            rollBack<Result>(ReceiptRefusal::NoLedgerRow, partyRowMissing(was));
 
-        const bool sameKey = same(n.cashAccount, l.key.cashAccount) && same(n.boxCurrency, l.key.currency) &&
-                             now.branch == l.key.officeId;
-        // In place: the journal lines keep their rows and marks; a voucher
-        // without a serial (or without lines) is written anew.
-        const bool inPlace = sameKey && l.seqsn > 0 && s.entry.has_value();
         // Under its own number the voucher's rows keep their keys: the
         // `receipt` row, the party's ledger row while the party kind stays
         // (and the voucher has the serial its rows are found by), the row by
         // invoices while the party is a customer. The rest go and are written anew.
-        FormerRows former = formerOf(l, s);
-        const KeptRows kept = keepInPlace(former, sameKey, l.seqsn > 0, was, n.kind);
+        const auto [sameKey, inPlace, former, kept] =
+            placementOf(loaded.key, loaded.seqsn, formerOf(loaded, stored), voucher.cashAccount, voucher.boxCurrency,
+                        now.branch, was, voucher.kind);
 
         core::faultPoint("receipt");
         if (!sameKey)
-            exec(ctx, QStringLiteral("UPDATE receipt SET xmoney = 0, amount = 0, xstatus = 'VO' WHERE sn = :sn"),
-                 {{QStringLiteral("sn"), s.sn}});
+            voidVoucherRow(ctx, kReceiptTable, stored.sn);
         const ledger::VoidMarks left = leftBehind(QStringLiteral("Void Receipt"));
         if (sameKey)
             removeFormerRows(ctx, former, inPlace, left);
         else
             voidFormerRows(ctx, former, left, QString());
 
-        const QString mon = ledger::monthOf(n.date), yr = ledger::yearOf(n.date);
+        const QString mon = ledger::monthOf(voucher.date), yr = ledger::yearOf(voucher.date);
         // The settlement stays on the voucher when it still posts what
         // was settled: the same party, account currency and amount in it
         // (the local value for a local account). Otherwise every row of
         // the settlement is released, before the voucher's own row
         // (which keeps its marks in place) moves to another party.
-        ModifiedReceipt m;
-        const bool settled = settledBy(s.compromise) && was != PartyKind::Other;
-        const bool accountLocal = same(n.accountCurrency, ctx.localCurrency);
-        const bool keep = settled && sameParty(l.shown.voucher, n) &&
-                          same(s.ledgerCurrency, n.accountCurrency) &&
-                          (accountLocal ? n.equivalent == s.ledgerCredit : n.equivalent == s.ledgerAmount.abs());
+        ModifiedReceipt modified;
+        const bool settled = settledBy(stored.compromise) && was != PartyKind::Other;
+        const bool accountLocal = same(voucher.accountCurrency, ctx.localCurrency);
+        const bool keep = settled && sameParty(loaded.shown.voucher, voucher) &&
+                          same(stored.ledgerCurrency, voucher.accountCurrency) &&
+                          (accountLocal ? voucher.equivalent == stored.ledgerCredit : voucher.equivalent == stored.ledgerAmount.abs());
         if (settled && !keep) {
-            if (was == PartyKind::Customer)
-                releaseCustomerSettlement(ctx, l.shown.voucher.partyCode, s.compromise, std::nullopt);
-            else
-                releaseVendorSettlement(ctx, s.compromise);
-            m.released = true;
+            releaseSettlement(ctx, was, loaded.shown.voucher.partyCode, stored.compromise, std::nullopt);
+            modified.released = true;
         }
         if (!sameKey)
-            return Result::done(writeRenumbered(ctx, l, now, s, *values, keep, m));
+            return Result::done(writeRenumbered(ctx, loaded, now, stored, *values, keep, modified));
 
         // Under its own number. A number it lacks (a serial for a voucher
         // saved before serials existed, an entry number for one without
@@ -519,100 +465,80 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
         // it are written with it, or put right by it.
         SavedReceipt saved;
         core::faultPoint("numbers");
-        const bool drawSerial = l.seqsn <= 0;
-        saved.seqsn = l.seqsn;
-        saved.receiptNo = l.key.number;
-        saved.docno = n.cashAccount.trimmed() + QLatin1Char('-') + core::sixDigits(saved.receiptNo);
-        saved.date = n.date;
+        const bool drawSerial = loaded.seqsn <= 0;
+        saved.seqsn = loaded.seqsn;
+        saved.receiptNo = loaded.key.number;
+        saved.docno = voucher.cashAccount.trimmed() + QLatin1Char('-') + core::sixDigits(saved.receiptNo);
+        saved.date = voucher.date;
         saved.localValue = values->localValue;
         // The entry stays while the month does; lines moved to another
         // month are rewritten under the number they have, then moved.
-        const bool sameMonth = inPlace && s.entry->mon == mon && s.entry->yr == yr;
-        saved.entry = inPlace ? *s.entry : ledger::EntryKey{0, mon, yr};
-        if (m.released)
-            core::WriteTrace(ctx, u(kReleased), s.compromise, u(kReleasedBy), saved.docno, QStringLiteral("0"));
+        const bool sameMonth = inPlace && stored.entry->mon == mon && stored.entry->yr == yr;
+        saved.entry = inPlace ? *stored.entry : ledger::EntryKey{0, mon, yr};
+        if (modified.released)
+            traceRelease(ctx, stored.compromise, u(kReleasedBy), saved.docno);
 
-        const receiptrows::Plan p{n, *values, n.date, l.chqflg, l.shown.documentNo, l.userSign, kModifiedServcode};
-        ledger::Posting posting(ctx, ledger::DocumentKey{saved.docno, saved.seqsn, kReceiptService, n.date});
-        receiptrows::addPosting(ctx, posting, p, saved);
+        const receiptrows::Plan plan{voucher, *values, voucher.date, loaded.chqflg, loaded.shown.documentNo, loaded.userSign, kModifiedServcode};
+        ledger::Posting posting(ctx, ledger::DocumentKey{saved.docno, saved.seqsn, kReceiptService, voucher.date});
+        receiptrows::addPosting(ctx, posting, plan, saved);
         if (!inPlace)
-            carryCashMarks(posting, n.cashAccount, true, s.cashTag, s.cashReconcil);
+            carryCashMarks(posting, voucher.cashAccount, true, stored.cashTag, stored.cashReconcil);
         if (kept.ledger)
-            rewritePartyRow(ctx, posting, *kept.ledger, !sameParty(l.shown.voucher, n));
+            rewritePartyRow(ctx, posting, *kept.ledger, !sameParty(loaded.shown.voucher, voucher));
         // The statement that ends a save writing its lines anew.
         ledger::DrawingStatement last;
         if (inPlace) {
-            const core::Outcome<ledger::Written> written = posting.rewrite(*s.entry, *s.entry);
-            if (written.refused())
-                rollBack<Result>(ReceiptRefusal::Check, written.message, {}, core::Severity::Error);
+            const core::Outcome<ledger::Written> written = posting.rewrite(*stored.entry, *stored.entry);
+            rollBackIfRefused<Result>(written, ReceiptRefusal::Check);
         } else {
-            if (drawSerial)
-                last.draws << ledger::DrawingStatement::Draw{ledger::kDrawnSerial, QStringLiteral("BIGINT"),
-                                                             core::serialStatement(ledger::kDrawnSerial)};
-            else
-                last.texts << ledger::DrawingStatement::Text{ledger::kDrawnSerial, QString::number(l.seqsn)};
-            for (const char* table : {"details", "agentmove", "vendorstatment"})
-                last.columns << ledger::DrawingStatement::Column{QString::fromLatin1(table), QStringLiteral("seqsn"),
-                                                                 ledger::kDrawnSerial};
-            last.numbersOnlyInAnswer = drawSerial;
+            serialInLast(last, loaded.seqsn);
         }
         // The row's entry number and serial, put right by the last statement
         // when it draws them.
         const QString receiptNumbers =
             QStringLiteral("UPDATE receipt SET invoce_no = %1%2 WHERE sn = %3")
                 .arg(ledger::kDrawnEntry, inPlace ? QString() : QStringLiteral(", seqsn = ") + ledger::kDrawnSerial)
-                .arg(s.sn);
-        rewriteReceiptRow(ctx, s.sn, p, saved);
-        if (kept.movement) {
-            receiptrows::rewriteMovement(ctx, *kept.movement, p, saved, drawSerial);
-            // Its serial put right when the last statement draws one.
-            if (drawSerial)
-                last.after << QStringLiteral("UPDATE invmovement SET seqsn = %1 WHERE sn = %2")
-                                  .arg(ledger::kDrawnSerial)
-                                  .arg(*kept.movement);
-        } else if (n.kind == PartyKind::Customer) {
-            if (inPlace)
-                receiptrows::writeMovement(ctx, p, saved);
-            else
-                last.more << receiptrows::movementInsert(ctx, p, saved, true);
-        }
+                .arg(stored.sn);
+        rewriteReceiptRow(ctx, stored.sn, plan, saved);
+        writeOwnMovement(last, kept.movement, voucher.kind, inPlace, drawSerial,
+                         {[&](qint64 sn) { receiptrows::rewriteMovement(ctx, sn, plan, saved, drawSerial); },
+                          [&] { receiptrows::writeMovement(ctx, plan, saved); },
+                          [&] { return receiptrows::movementInsert(ctx, plan, saved, true); }});
 
         // A row written anew takes the settlement it keeps.
         if (keep)
             changes::keepSettlement(ctx, last, inPlace, {saved.docno, saved.seqsn, kReceiptService, saved.date}, was,
-                                    n.partyCode.trimmed().toLongLong(), s.compromise);
+                                    voucher.partyCode.trimmed().toLongLong(), stored.compromise);
 
         core::faultPoint("traceop");
-        core::WriteTrace(ctx, u("قبض تعديل"), saved.docno, n.partyCode, n.amountText, QStringLiteral("0"));
-        m.auditedFields = writeFieldAudit(ctx, saved.docno, auditedValues(l.shown), auditedValues(now));
-        m.receiptNo = saved.receiptNo;
-        m.renumbered = false;
-        m.docno = saved.docno;
-        m.entry = saved.entry;
+        core::WriteTrace(ctx, u("قبض تعديل"), saved.docno, voucher.partyCode, voucher.amountText, QStringLiteral("0"));
+        modified.auditedFields = writeFieldAudit(ctx, saved.docno, auditedValues(loaded.shown), auditedValues(now));
+        modified.receiptNo = saved.receiptNo;
+        modified.renumbered = false;
+        modified.docno = saved.docno;
+        modified.entry = saved.entry;
         const bool commit = ctx.company().mayCommitInStatement();
         if (inPlace && !sameMonth) {
             const ledger::DocumentKey key{saved.docno, saved.seqsn, kReceiptService, saved.date};
             QList<qint64> lines;
-            for (const ledger::JournalLine& line : ledger::documentLines(ctx, key, *s.entry))
+            for (const ledger::JournalLine& line : ledger::documentLines(ctx, key, *stored.entry))
                 lines << *line.sn;
             if (lines.isEmpty()) {
                 // Nothing to move: the row keeps its entry.
-                return Result::done(m);
+                return Result::done(modified);
             }
-            m.entry = ledger::moveEntryDrawing(ctx, ledger::LineSelection::ofLines(lines), mon, yr, {}, {}, {}, commit,
+            modified.entry = ledger::moveEntryDrawing(ctx, ledger::LineSelection::ofLines(lines), mon, yr, {}, {}, {}, commit,
                                                {receiptNumbers});
         } else if (!inPlace) {
             last.after << receiptNumbers;
             const core::Outcome<ledger::Written> written = posting.writeDrawingEntry(mon, yr, last, commit);
-            if (written.refused())
-                rollBack<Result>(ReceiptRefusal::Check, written.message, {}, core::Severity::Error);
-            m.entry = written.numbers.entry;
+            rollBackIfRefused<Result>(written, ReceiptRefusal::Check);
+            modified.entry = written.numbers.entry;
             if (drawSerial)
                 saved.seqsn = written.numbers.drawn.value(0);
         }
-        if (m.entry.entityNo == 0 && saved.seqsn > 0)  // saved, its answer lost, and no note on the token
-            m.entry = entryKept(ctx, QStringLiteral("receipt"), saved.seqsn, mon, yr);
-        return Result::done(m);
+        modified.entry = entryOrKept(ctx, kReceiptTable, modified.entry, saved.seqsn, mon, yr);
+        return Result::done(modified);
     });
 }
 
@@ -622,11 +548,8 @@ core::Outcome<> performVoid(const core::Context& ctx, const LoadedReceipt& l, co
     const PartyKind kind = l.shown.voucher.kind;
     return core::saveInTransaction<Result>(ctx.company(), [&] {
         const Stored s = readStored(ctx, l, true);
-        if (const std::optional<core::Outcome<>> r = storedRefusal(s, l, now, true))
-            core::rollBackWith(Result::refusedAs(*r));
-        if (const std::optional<QString> moved = kindChangedSinceLoad(ctx, kReceiptService, l.key.docno(), l.seqsn, l.key.officeId,
-                                                                      l.accountCurrency, kind))
-            rollBack<Result>(ReceiptRefusal::Check, *moved);
+        refuseChangedSinceLoad<Result>(ctx, kReceiptTable, storedRefusal(s, l, now, true), l.key, l.seqsn,
+                                       l.accountCurrency, kind, ReceiptRefusal::Check);
         if (kind == PartyKind::Customer && s.ledgerRows == 0)
             rollBack<Result>(ReceiptRefusal::NoLedgerRow, customerMissing());
         if (kind == PartyKind::Customer && (s.ledgerRows > 1 || s.documentRows > 1))
@@ -643,13 +566,10 @@ core::Outcome<> performVoid(const core::Context& ctx, const LoadedReceipt& l, co
         core::WriteTrace(ctx, u("الغاء ايصال قبض"), core::sixDigits(l.key.number), QString(), QStringLiteral("0"),
                          QStringLiteral("0"));
         core::faultPoint("receipt");
-        exec(ctx, QStringLiteral("UPDATE receipt SET xmoney = 0, amount = 0, xstatus = 'VO' WHERE sn = :sn"),
-             {{QStringLiteral("sn"), s.sn}});
+        voidVoucherRow(ctx, kReceiptTable, s.sn);
         // The settlement is released before its rows are zeroed.
-        if (kind == PartyKind::Customer && settledBy(s.compromise))
-            releaseCustomerSettlement(ctx, l.shown.voucher.partyCode, s.compromise, l.key.officeId);
-        if (kind == PartyKind::Vendor && settledBy(s.compromise))
-            releaseVendorSettlement(ctx, s.compromise);
+        if (kind != PartyKind::Other && settledBy(s.compromise))
+            releaseSettlement(ctx, kind, l.shown.voucher.partyCode, s.compromise, l.key.officeId);
         // The customer's row "VOID RECEIPT" with status "VO" (its remark
         // kept), the vendor's "VOID" with its status kept. Its row by
         // invoices goes: a voided receipt pays no invoice (a receipt that

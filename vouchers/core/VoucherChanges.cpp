@@ -5,6 +5,8 @@
 #include "shell/core/Audit.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/Money.h"
+#include "shell/core/Numbers.h"
+#include "vouchers/core/VoucherNumbers.h"
 
 #include <stdexcept>
 #include <utility>
@@ -320,6 +322,125 @@ void keepSettlement(const core::Context& ctx, ledger::DrawingStatement& last, bo
         ledger::settleCustomerRows(ctx, rows.onlyOf(party), compromise);
     else
         ledger::settleVendorRows(ctx, rows, compromise);
+}
+
+QString partyRowMissing(PartyKind kind) { return kind == PartyKind::Customer ? customerMissing() : vendorMissing(); }
+
+void voidVoucherRow(const core::Context& ctx, const VoucherTable& t, qint64 sn)
+{
+    exec(ctx, QStringLiteral("UPDATE %1 SET xmoney = 0, amount = 0, xstatus = 'VO' WHERE sn = :sn").arg(t.table),
+         {{QStringLiteral("sn"), sn}});
+}
+
+StoredRow readVoucherRow(const core::Context& ctx, const VoucherTable& t, qint64 sn, qint64 number, int officeId,
+                         const QString& currency, const QString& cashAccount, bool lock)
+{
+    StoredRow row;
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT sn, CasaClosed, xstatus FROM %1 WHERE sn = :sn AND %2 = :n AND officeid = :b AND "
+                            "xcurr = :c AND fracc = :f")
+                 .arg(t.table, t.numberColumn) +
+             (lock ? QStringLiteral(" FOR UPDATE") : QString()));
+    q.bind(QStringLiteral("sn"), sn).bind(QStringLiteral("n"), number);
+    q.bind(QStringLiteral("b"), officeId).bind(QStringLiteral("c"), currency);
+    q.bind(QStringLiteral("f"), cashAccount);
+    q.open();
+    if (q.eof())
+        return row;
+    row.found = true;
+    row.sn = q.field(0).asInt64();
+    row.casaClosed = q.field(1).asInteger() != 0;
+    row.voided = q.field(2).asString().trimmed() == QLatin1String("VO");
+    return row;
+}
+
+ledger::EntryKey entryOrKept(const core::Context& ctx, const VoucherTable& t, const ledger::EntryKey& entry,
+                             qint64 seqsn, const QString& mon, const QString& yr)
+{
+    if (entry.entityNo == 0 && seqsn > 0)
+        return entryKept(ctx, t.table, seqsn, mon, yr);
+    return entry;
+}
+
+void renumberedRows(ledger::DrawingStatement& last, const VoucherTable& t, vdb::Insert row, PartyKind kind,
+                    const std::function<vdb::Insert()>& movement)
+{
+    last.more << row.replace(t.numberColumn, drawnValue(kDrawnBoxNo))
+                     .replace(QStringLiteral("seqsn"), drawnValue(ledger::kDrawnSerial));
+    if (kind == PartyKind::Customer)
+        last.more << movement()
+                         .replace(QStringLiteral("Docno"), drawnValue(ledger::kDrawnDocno))
+                         .replace(QStringLiteral("description"), drawnValue(kMovedText));
+}
+
+void writeOwnMovement(ledger::DrawingStatement& last, std::optional<qint64> kept, PartyKind now, bool inPlace,
+                      bool drawSerial, const MovementWriters& writers)
+{
+    if (kept) {
+        writers.rewrite(*kept);
+        if (drawSerial)
+            movementSerialInLast(last, *kept);
+    } else if (now == PartyKind::Customer) {
+        if (inPlace)
+            writers.write();
+        else
+            last.more << writers.insert();
+    }
+}
+
+void releaseSettlement(const core::Context& ctx, PartyKind was, const QString& agentId, const QString& compromise,
+                       std::optional<int> branch)
+{
+    if (was == PartyKind::Customer)
+        releaseCustomerSettlement(ctx, agentId, compromise, branch);
+    else
+        releaseVendorSettlement(ctx, compromise);
+}
+
+void traceRelease(const core::Context& ctx, const QString& compromise, const QString& releasedBy,
+                  const QString& docno)
+{
+    core::WriteTrace(ctx, kReleasedText, compromise, releasedBy, docno, QStringLiteral("0"));
+}
+
+void serialInLast(ledger::DrawingStatement& last, qint64 seqsn)
+{
+    const bool drawSerial = seqsn <= 0;
+    if (drawSerial)
+        last.draws << ledger::DrawingStatement::Draw{ledger::kDrawnSerial, QStringLiteral("BIGINT"),
+                                                     core::serialStatement(ledger::kDrawnSerial)};
+    else
+        last.texts << ledger::DrawingStatement::Text{ledger::kDrawnSerial, QString::number(seqsn)};
+    for (const char* table : {"details", "agentmove", "vendorstatment"})
+        last.columns << ledger::DrawingStatement::Column{QString::fromLatin1(table), QStringLiteral("seqsn"),
+                                                         ledger::kDrawnSerial};
+    last.numbersOnlyInAnswer = drawSerial;
+}
+
+void movementSerialInLast(ledger::DrawingStatement& last, qint64 movementSn)
+{
+    last.after << QStringLiteral("UPDATE invmovement SET seqsn = %1 WHERE sn = %2").arg(ledger::kDrawnSerial).arg(movementSn);
+}
+
+void renumberedTexts(const core::Context& ctx, ledger::DrawingStatement& last, const QString& movedPrefix)
+{
+    last.texts << numberedText(ctx, kMovedText, movedPrefix)
+               << ledger::DrawingStatement::Text{kTracedDocno, QStringLiteral("LEFT(%1, 25)").arg(ledger::kDrawnDocno)};
+}
+
+int renumberedAudit(const core::Context& ctx, ledger::DrawingStatement& last, vdb::Insert traces, bool released,
+                    const QString& compromise, const QString& releasedBy, const QVariant& docno,
+                    const QStringList& was, const QStringList& now)
+{
+    if (released)
+        traces = core::traceRow(ctx, kReleasedText, compromise, releasedBy, QString(), QStringLiteral("0"))
+                     .replace(QStringLiteral("more2"), drawnValue(kTracedDocno))
+                     .append(traces);
+    const vdb::Insert fields = fieldAuditRows(ctx, docno, was, now);
+    if (!fields.isEmpty())
+        traces.append(fields);
+    last.more << traces;
+    return fields.rows();
 }
 
 } // namespace vouchers::changes

@@ -13,6 +13,7 @@
 #include <QList>
 #include <QStringList>
 #include <QString>
+#include <QDate>
 #include <QVariant>
 
 #include <functional>
@@ -20,6 +21,52 @@
 #include <utility>
 
 namespace vouchers::changes {
+
+// What tells a receipt's rows from a payment's: its own table, the column
+// of its number there, and the service code its journal and ledger rows
+// carry.
+struct VoucherTable {
+    QString table;         // "receipt" or "paidout"
+    QString numberColumn;  // "receiptno" or "returnno"
+    int service = 0;       // kReceiptService or kPaymentService
+};
+inline const VoucherTable kReceiptTable{QStringLiteral("receipt"), QStringLiteral("receiptno"), kReceiptService};
+inline const VoucherTable kPaidoutTable{QStringLiteral("paidout"), QStringLiteral("returnno"), kPaymentService};
+
+// What is stored of a voucher's own row now.
+struct StoredRow {
+    bool found = false;
+    qint64 sn = 0;
+    bool casaClosed = false;
+    bool voided = false;  // status "VO"
+};
+// The voucher's own row `sn` under its key (branch, box currency, box and
+// number); read with `lock` inside a modification or a void, so that it
+// stays locked until that ends.
+StoredRow readVoucherRow(const core::Context& ctx, const VoucherTable& t, qint64 sn, qint64 number, int officeId,
+                         const QString& currency, const QString& cashAccount, bool lock);
+
+// The statement that wrote a voucher's rows refused: the change ends there
+// with its message, its transaction rolled back whole.
+template <class Result, class Why>
+void rollBackIfRefused(const core::Outcome<ledger::Written>& written, Why why)
+{
+    if (written.refused())
+        core::rollBackWith(Result::refuse(why, written.message, {}, core::Severity::Error));
+}
+
+// The entry a voucher's rows were written under: `entry`, or when the
+// statement that wrote them answered none (saved, its answer lost, and no
+// note on the token) the entry its rows of serial `seqsn` carry.
+ledger::EntryKey entryOrKept(const core::Context& ctx, const VoucherTable& t, const ledger::EntryKey& entry,
+                             qint64 seqsn, const QString& mon, const QString& yr);
+
+// The own row of a voucher written anew under a drawn number, `row`, sent
+// with the last statement under the box's number and the serial it draws,
+// and a customer's row by invoices (`movement`) under the drawn document
+// number and its text (kMovedText).
+void renumberedRows(ledger::DrawingStatement& last, const VoucherTable& t, vdb::Insert row, PartyKind kind,
+                    const std::function<vdb::Insert()>& movement);
 
 // A refusal of a change of a saved voucher (an error unless told
 // otherwise), carried into the change's own Outcome by refusedAs.
@@ -77,6 +124,21 @@ std::optional<QString> kindChangedSinceLoad(const core::Context& ctx, int servic
                                             qint64 seqsn, int officeId, const QString& accountCurrency,
                                             PartyKind loaded);
 
+// Inside a change's transaction, on the voucher's rows read again under
+// lock: the refusal its kind's rules found there (`refused`), or, when its
+// ledger rows show another party kind than the one it was loaded with
+// (`loaded`), a refusal `why` that says so; either ends the change.
+template <class Result, class Why, class Key>
+void refuseChangedSinceLoad(const core::Context& ctx, const VoucherTable& t, const std::optional<core::Outcome<>>& refused,
+                            const Key& key, qint64 seqsn, const QString& accountCurrency, PartyKind loaded, Why why)
+{
+    if (refused)
+        core::rollBackWith(Result::refusedAs(*refused));
+    if (const std::optional<QString> moved =
+            kindChangedSinceLoad(ctx, t.service, key.docno(), seqsn, key.officeId, accountCurrency, loaded))
+        core::rollBackWith(Result::refuse(why, *moved, {}, core::Severity::Error));
+}
+
 // The rows of a voucher as it was, found when it is voided or modified.
 struct FormerRows {
     ledger::DocumentKey key;                // its document, serial (null: none), code and date
@@ -97,6 +159,46 @@ struct KeptRows {
     std::optional<qint64> movement;  // the row by invoices
 };
 KeptRows keepInPlace(FormerRows& former, bool sameNumber, bool serial, PartyKind was, PartyKind now);
+
+// Whether a modified voucher stays in its box, box currency and branch:
+// then it keeps its number.
+template <class Key>
+bool sameVoucherKey(const Key& key, const QString& cashAccount, const QString& boxCurrency, int branch)
+{
+    const auto same = [](const QString& a, const QString& b) {
+        return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+    };
+    return same(cashAccount, key.cashAccount) && same(boxCurrency, key.currency) && branch == key.officeId;
+}
+
+// Where a modified voucher is written: under its own number while it keeps
+// its box, box currency and branch (`sameKey`); then in place, its journal
+// lines keeping their rows and marks, when it has a serial and lines
+// (`inPlace`; one without is written anew). Its former rows (`former`, of
+// its voucher as stored) less those kept in place (keepInPlace).
+struct Placement {
+    bool sameKey = false;
+    bool inPlace = false;
+    FormerRows former;
+    KeptRows kept;
+};
+template <class Key>
+Placement placementOf(const Key& key, qint64 seqsn, FormerRows former, const QString& cashAccount,
+                      const QString& boxCurrency, int branch, PartyKind was, PartyKind now)
+{
+    Placement placed;
+    placed.sameKey = sameVoucherKey(key, cashAccount, boxCurrency, branch);
+    placed.inPlace = placed.sameKey && seqsn > 0 && former.entry.has_value();
+    placed.former = std::move(former);
+    placed.kept = keepInPlace(placed.former, placed.sameKey, seqsn > 0, was, now);
+    return placed;
+}
+
+// The audit row of a settlement a modification releases, `releasedBy` its
+// reason, under the voucher's document `docno`.
+inline const QString kReleasedText = QStringLiteral("الغاء تسوية");
+void traceRelease(const core::Context& ctx, const QString& compromise, const QString& releasedBy,
+                  const QString& docno);
 
 // The party's ledger row that `posting` holds, taken out of it and written
 // over the voucher's former row `sn` in place (rewriteCustomerRows or
@@ -203,5 +305,67 @@ void keepSettlementInLast(const core::Context& ctx, ledger::DrawingStatement& la
 // writes anew.
 void keepSettlement(const core::Context& ctx, ledger::DrawingStatement& last, bool inPlace,
                     const ledger::DocumentKey& own, PartyKind was, qint64 party, const QString& compromise);
+
+// The message of a party's ledger row that is missing (customerMissing or
+// vendorMissing by `kind`).
+QString partyRowMissing(PartyKind kind);
+
+// The voucher's own row `sn` left behind voided: no amount, status "VO".
+void voidVoucherRow(const core::Context& ctx, const VoucherTable& t, qint64 sn);
+
+// The loaded voucher's rows as stored (`stored` a voucher's read rows: its
+// entry, its ledger row and its row by invoices).
+template <class Stored>
+FormerRows formerRowsOf(const VoucherTable& t, const QString& docno, qint64 seqsn, const QDate& date, PartyKind kind,
+                        const Stored& stored)
+{
+    return {{docno, seqsn > 0 ? QVariant(seqsn) : QVariant(), t.service, date},
+            stored.entry,
+            kind == PartyKind::Customer,
+            stored.ledgerSn,
+            stored.movementSn};
+}
+
+// The row by invoices of a voucher modified under its own number, by the
+// kind's row builders: the kept row rewritten in place (its serial put
+// right by the last statement when that draws one), or for a customer's
+// voucher without one a row written now in place, or by the last
+// statement when the voucher is written anew.
+struct MovementWriters {
+    std::function<void(qint64 sn)> rewrite;  // the kept row rewritten
+    std::function<void()> write;             // a row written now
+    std::function<vdb::Insert()> insert;     // a row sent with the last statement
+};
+void writeOwnMovement(ledger::DrawingStatement& last, std::optional<qint64> kept, PartyKind now, bool inPlace,
+                      bool drawSerial, const MovementWriters& writers);
+
+// Every row of the settlement `compromise` the party of kind `was` took
+// part in released (a customer's narrowed to `branch`, when given).
+void releaseSettlement(const core::Context& ctx, PartyKind was, const QString& agentId, const QString& compromise,
+                       std::optional<int> branch);
+
+// The serial of a voucher written anew by the last statement: drawn by it
+// for a voucher saved before serials (`seqsn` 0), otherwise its own; the
+// journal and the party ledgers' rows take it from the statement.
+void serialInLast(ledger::DrawingStatement& last, qint64 seqsn);
+
+// The row by invoices `movementSn` kept in place takes the serial the last
+// statement draws.
+void movementSerialInLast(ledger::DrawingStatement& last, qint64 movementSn);
+
+// A voucher written anew under a new number: the statement's text of its
+// row by invoices (`movedPrefix` and the number, named kMovedText) and its
+// document number cut for the audit row (kTracedDocno).
+inline const QString kMovedText = QStringLiteral("vMove");
+inline const QString kTracedDocno = QStringLiteral("vDoc25");
+void renumberedTexts(const core::Context& ctx, ledger::DrawingStatement& last, const QString& movedPrefix);
+
+// The audit rows of a voucher written anew under a new number, sent with
+// the last statement: `traces`, after the release of its settlement
+// `compromise` (`releasedBy` its reason) when `released`, then the rows of
+// its changed boxes. Returns how many rows of changed boxes there are.
+int renumberedAudit(const core::Context& ctx, ledger::DrawingStatement& last, vdb::Insert traces, bool released,
+                    const QString& compromise, const QString& releasedBy, const QVariant& docno,
+                    const QStringList& was, const QStringList& now);
 
 } // namespace vouchers::changes
