@@ -9,7 +9,6 @@
 #include <QThread>
 
 #include <algorithm>
-#include <chrono>
 
 #include <stdexcept>
 
@@ -91,7 +90,7 @@ void Throttle::beforeAttempt()
     if (wait_)
         wait_(seconds);
     else
-        QThread::sleep(std::chrono::seconds(seconds));
+        QThread::sleep(static_cast<unsigned long>(seconds));
 }
 
 Throttle& WorkstationThrottle()

@@ -575,7 +575,9 @@ TEST_F(OperatorsTest, DeleteByNumberOfOneOfTwoOperatorsWithTheSameName)
     EXPECT_EQ(count("select count(*) from userights where userid = '0003'"), 0);
     EXPECT_EQ(count("select count(*) from login where userid = '0002'"), 1);
     EXPECT_EQ(count("select count(*) from userights where userid = '0002'"), 1);
-    EXPECT_EQ(count("select count(*) from traceop"), 0);
+    // The deletion leaves its audit row: number, name and level.
+    EXPECT_EQ(rows("select concat_ws('|', Operation, details, more1, more2) from traceop"),
+              QStringList{QStringLiteral("حذف مشغل|0003|سالم علي|3")});
     EXPECT_EQ(f->cmbUserID->count(), 3);
     EXPECT_EQ(f->cmbUserName->currentIndex(), -1);
 

@@ -202,8 +202,7 @@ TEST(QueryConsoleLog, TheLogNamesTheStatementsKindNotItsText)
         const char* line;
     } cases[] = {
         {"update login set emailpass = 'S3cret' where userid = '0001'", "QueryForm by AD: update (59 characters)"},
-        {"  select *
- from receipt", "QueryForm by AD: select (24 characters)"},
+        {"  select *\n from receipt", "QueryForm by AD: select (24 characters)"},
     };
     for (const auto& c : cases) {
         const QString line = console::logLine(QStringLiteral("AD"), QString::fromUtf8(c.statement));
