@@ -47,6 +47,35 @@ out=$("$here/scripts/db" sql -N -B -e "SET SESSION sort_buffer_size=32768, max_r
   SELECT COUNT(*) FROM (SELECT i, REPEAT('x', 200) AS t FROM n ORDER BY t, i DESC) s" 2>&1)
 check "a sort that spills to disk works ($out)" test "$out" = 20000
 
+# The workstations' account on a company database: what the saves need
+# (rows, per-workstation scratch tables, the stored routines), no schema
+# changes, no triggers, no dropped database.
+"$here/scripts/db" sql <<'SQL'
+CREATE DATABASE qorvt_rights;
+CREATE TABLE qorvt_rights.traceop (sn INT NOT NULL AUTO_INCREMENT PRIMARY KEY, operation VARCHAR(45));
+CREATE TABLE qorvt_rights.receipt (receiptno INT NOT NULL PRIMARY KEY, amount DECIMAL(18,3));
+CREATE PROCEDURE qorvt_rights.next_no() SELECT COALESCE(MAX(receiptno), 0) + 1 FROM qorvt_rights.receipt;
+SQL
+pwfile=$("$here/scripts/db" password-file)
+as_workstation() { # statement: runs it as the program's account over TCP
+  MYSQL_PWD=$(head -n 1 "$pwfile") mariadb --no-defaults --protocol=tcp -h 127.0.0.1 -P "$port" -u vantoro \
+    qorvt_rights -N -B -e "$1" >/dev/null 2>&1
+}
+refused_as_workstation() { ! as_workstation "$1"; }
+for allowed in "INSERT INTO receipt VALUES (1, 10.5)" "UPDATE receipt SET amount = 11 WHERE receiptno = 1" \
+               "CREATE TABLE IF NOT EXISTS receipt01 LIKE receipt" "INSERT INTO receipt01 VALUES (1, 1)" \
+               "DELETE FROM receipt01" "CREATE TEMPORARY TABLE t1 (x INT)" "CALL next_no()" \
+               "INSERT INTO traceop (operation) VALUES ('x')" "SELECT * FROM traceop" "DELETE FROM receipt"; do
+  check "the workstation account may: $allowed" as_workstation "$allowed"
+done
+for refused in "CREATE TRIGGER t_bd BEFORE DELETE ON receipt FOR EACH ROW SET @x = 1" \
+               "DROP DATABASE qorvt_rights" "DROP TABLE receipt01" "TRUNCATE TABLE traceop" \
+               "ALTER TABLE receipt ADD note VARCHAR(10)" "CREATE PROCEDURE p2() SELECT 1" \
+               "DROP PROCEDURE next_no" "CREATE EVENT e1 ON SCHEDULE EVERY 1 DAY DO DELETE FROM traceop"; do
+  check "the workstation account may not: $refused" refused_as_workstation "$refused"
+done
+check "the company database is still there" test -n "$("$here/scripts/db" sql -N -e "SHOW DATABASES LIKE 'qorvt_rights'")"
+
 # A second start over the same folders changes nothing.
 acl_before=$(getfacl -p "$base" "$base/shared" /tmp 2>/dev/null)
 "$here/scripts/db" stop >/dev/null
