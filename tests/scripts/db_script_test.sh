@@ -22,6 +22,8 @@ mkdir -p "$base/shared"
 chmod 704 "$base/shared"                     # others may read it, not pass
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 export VANTORO_DB_DIR="$base/shared/mariadb" VANTORO_DB_PORT="$port" VANTORO_DB_BUFFER_POOL=64M VANTORO_DB_FAST=1
+# The account as any server but the tests' own gives it.
+unset VANTORO_DB_TEST
 tmp_acl_before=$(getfacl -p /tmp 2>/dev/null)
 cleanup() { "$here/scripts/db" stop >/dev/null 2>&1 || true; rm -rf "$base"; }
 trap cleanup EXIT
