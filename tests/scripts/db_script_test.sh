@@ -59,9 +59,10 @@ CREATE TABLE qorvt_rights.receipt (receiptno INT NOT NULL PRIMARY KEY, amount DE
 CREATE PROCEDURE qorvt_rights.next_no() SELECT COALESCE(MAX(receiptno), 0) + 1 FROM qorvt_rights.receipt;
 SQL
 pwfile=$("$here/scripts/db" password-file)
-as_workstation() { # statement: runs it as the program's account over TCP
+cafile=$("$here/scripts/db" ca-file)
+as_workstation() { # statement: runs it as the program's account over TCP, verifying the server
   MYSQL_PWD=$(head -n 1 "$pwfile") mariadb --no-defaults --protocol=tcp -h 127.0.0.1 -P "$port" -u vantoro \
-    qorvt_rights -N -B -e "$1" >/dev/null 2>&1
+    --ssl-ca="$cafile" --ssl-verify-server-cert qorvt_rights -N -B -e "$1" >/dev/null 2>&1
 }
 refused_as_workstation() { ! as_workstation "$1"; }
 for allowed in "INSERT INTO receipt VALUES (1, 10.5)" "UPDATE receipt SET amount = 11 WHERE receiptno = 1" \
@@ -76,14 +77,38 @@ for refused in "CREATE TRIGGER t_bd BEFORE DELETE ON receipt FOR EACH ROW SET @x
                "DROP PROCEDURE next_no" "CREATE EVENT e1 ON SCHEDULE EVERY 1 DAY DO DELETE FROM traceop"; do
   check "the workstation account may not: $refused" refused_as_workstation "$refused"
 done
+
+# TLS: the account is refused over TCP without it; its session is encrypted
+# and the server's certificate verifies against the authority the script made
+# (whose key only its owner reads) under the name 127.0.0.1 and localhost.
+check "the workstation account is refused over TCP without TLS" \
+  bash -c "! MYSQL_PWD=\$(head -n 1 '$pwfile') mariadb --no-defaults --protocol=tcp -h 127.0.0.1 -P '$port' -u vantoro \
+    --skip-ssl -N -B -e 'SELECT 1' >/dev/null 2>&1"
+cipher=$(MYSQL_PWD=$(head -n 1 "$pwfile") mariadb --no-defaults --protocol=tcp -h 127.0.0.1 -P "$port" -u vantoro \
+  --ssl-ca="$cafile" --ssl-verify-server-cert -N -B -e "SHOW SESSION STATUS LIKE 'Ssl_cipher'" 2>&1 | cut -f2)
+check "the workstation account's session is encrypted ($cipher)" test -n "$cipher"
+servercert="$(dirname "$cafile")/vantoro-db-server.pem"
+check "the server's certificate verifies against the authority" \
+  bash -c "openssl verify -CAfile '$cafile' '$servercert' >/dev/null 2>&1"
+for name in "-verify_ip 127.0.0.1" "-verify_hostname localhost"; do
+  check "the server's certificate names the server ($name)" \
+    bash -c "openssl verify -CAfile '$cafile' $name '$servercert' >/dev/null 2>&1"
+done
+for key in vantoro-db-ca.key vantoro-db-server.key; do
+  check "$key is owner-only" test "$(stat -c %a "$(dirname "$cafile")/$key")" = 600
+done
+check "the server's key belongs to the server's user" test "$(stat -c %U "$(dirname "$cafile")/vantoro-db-server.key")" = mysql
+
 check "the company database is still there" test -n "$("$here/scripts/db" sql -N -e "SHOW DATABASES LIKE 'qorvt_rights'")"
 
 # A second start over the same folders changes nothing.
 acl_before=$(getfacl -p "$base" "$base/shared" /tmp 2>/dev/null)
+ca_before=$(sha256sum < "$cafile")
 "$here/scripts/db" stop >/dev/null
 "$here/scripts/db" start >/dev/null
 check "a second start leaves the folders' rights as they were" \
   test "$(getfacl -p "$base" "$base/shared" /tmp 2>/dev/null)" = "$acl_before"
+check "a second start keeps the authority the workstations hold" test "$(sha256sum < "$cafile")" = "$ca_before"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
