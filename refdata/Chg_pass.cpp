@@ -6,6 +6,7 @@
 #include "refdata/core/Operators.h"
 #include "shell/MF.h"
 #include "shell/Trace.h"
+#include "shell/core/Passwords.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -88,7 +89,10 @@ void TChg_pass::loadOperators()
 {
     cmbUser->clear();
     userIds.clear();
-    for (const operators::Operator& o : operators::list(operatorsConnection(), false)) {
+    // The reserved administrator changes his own password here too: no
+    // other operator lists him.
+    const bool administrator = MF->OperatorIDNo == operators::ReservedAdmin;
+    for (const operators::Operator& o : operators::list(operatorsConnection(), administrator)) {
         cmbUser->addItem(o.username);
         userIds << o.userid;
     }
@@ -122,7 +126,7 @@ void TChg_pass::btnChangeClick()
     const bool overOther = userid != MF->OperatorIDNo && level >= 3 && level >= target->userlevel;
     const bool oldAsked = !(administrator || overOther);
     bool ok = true;
-    if (oldAsked && SHA1Hex(edtOldPass->text()) != target->digest) {
+    if (oldAsked && passwords::check(ops, userid, edtOldPass->text()) != passwords::Check::Right) {
         ok = false;
         vui::messageDlg(QStringLiteral("كلمة المرور غير صحيحة"), vui::MsgType::Warning, vui::mbOK);
         edtOldPass->clear();
@@ -133,6 +137,13 @@ void TChg_pass::btnChangeClick()
     if (newPass != edtConfirm->text()) {
         ok = false;
         vui::messageDlg(QStringLiteral("كلمة المرور والتأكيد غير متطابقتين"), vui::MsgType::Warning, vui::mbOK);
+        edtNewPass->clear();
+        edtConfirm->clear();
+        edtNewPass->setFocus();
+    }
+    if (ok && !passwords::longEnough(newPass)) {
+        ok = false;
+        vui::messageDlg(passwords::tooShortText(), vui::MsgType::Warning, vui::mbOK);
         edtNewPass->clear();
         edtConfirm->clear();
         edtNewPass->setFocus();

@@ -158,7 +158,7 @@ void TDel_user::btnDeleteClick()
             return;
         }
     }
-    if (operators::deleteOperator(ops, userid) == operators::DeleteResult::NoSuchOperator) {
+    if (operators::deleteOperator(ops, userid, &MF->context()) == operators::DeleteResult::NoSuchOperator) {
         error(QStringLiteral("هذا المشغل غير موجود"));
         loadOperators();
         return;

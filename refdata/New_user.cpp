@@ -7,6 +7,7 @@
 #include "refdata/core/Operators.h"
 #include "shell/Lookups.h"
 #include "shell/MF.h"
+#include "shell/core/Passwords.h"
 #include "shell/Trace.h"
 
 #include <QAbstractItemView>
@@ -55,6 +56,29 @@ QComboBox* comboBox(QWidget* parent, const char* name, bool editable)
 }
 
 void error(const QString& text) { vui::messageDlg(text, vui::MsgType::Error, vui::mbOK); }
+
+operators::Actor signedIn() { return {MF->OperatorIDNo, MF->OperatorLevel}; }
+
+QString refusalText(operators::Refusal refusal)
+{
+    switch (refusal) {
+    case operators::Refusal::None:
+        break;
+    case operators::Refusal::NoSuchOperator:
+        return QStringLiteral("هذا المشغل غير موجود");
+    case operators::Refusal::Reserved:
+        return QStringLiteral("هذا الرقم محجوز لمدير النظام");
+    case operators::Refusal::RowAboveOwn:
+        return QStringLiteral("لا يمكن تعديل مشغل مستواه أعلى من مستواك");
+    case operators::Refusal::LevelOutOfRange:
+        return QStringLiteral("المستوى يجب أن يكون من 0 إلى 4");
+    case operators::Refusal::LevelAboveOwn:
+        return QStringLiteral("لا يمكن منح مستوى أعلى من مستواك");
+    case operators::Refusal::OwnLevel:
+        return QStringLiteral("لا يمكن للمشغل تغيير مستواه");
+    }
+    return {};
+}
 
 } // namespace
 
@@ -121,6 +145,18 @@ TNew_user::TNew_user(QWidget* parent) : vui::Form(parent)
     DBGrid1->setLiveEdit(operatorsConnection(), QStringLiteral("login"), QStringLiteral("id"),
                          {QStringLiteral("usersign"), QStringLiteral("username"), QStringLiteral("userlevel"),
                           QStringLiteral("officeid"), QStringLiteral("empglaccno")});
+    // Every change goes through the operators' own rules: nobody raises
+    // himself or touches a row above his level, and a level change is
+    // audited.
+    DBGrid1->queryModel()->setCellWriter([this](int row, const QString& column, const QVariant& value) {
+        const QString userid = DBGrid1->value(row, QStringLiteral("userid")).toString();
+        const operators::Refusal refusal =
+            operators::editOperator(operatorsConnection(), signedIn(), userid, column, value, MF->context());
+        if (refusal == operators::Refusal::None)
+            return true;
+        error(refusalText(refusal));
+        return false;
+    });
     // A double-click gives the row's operator another database; typing or
     // F2 edits a cell.
     DBGrid1->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
@@ -278,6 +314,13 @@ void TNew_user::btnAddClick()
         edtPassword->setFocus();
         return;
     }
+    if (!passwords::longEnough(password)) {
+        error(passwords::tooShortText());
+        edtPassword->clear();
+        edtConfirm->clear();
+        edtPassword->setFocus();
+        return;
+    }
     if (password != edtConfirm->text()) {
         vui::messageDlg(QStringLiteral("كلمة المرور والتأكيد غير متطابقتين"), vui::MsgType::Warning, vui::mbOK);
         edtPassword->clear();
@@ -395,7 +438,11 @@ void TNew_user::DBGrid1DeleteRow()
         return;
     // The operator goes with its rights rows, so a later operator given the
     // same number starts with nothing.
-    operators::deleteOperator(operatorsConnection(), DBGrid1->value(row, QStringLiteral("userid")).toString());
+    const operators::Actor actor = signedIn();
+    if (operators::deleteOperator(operatorsConnection(), DBGrid1->value(row, QStringLiteral("userid")).toString(),
+                                  &MF->context(), &actor)
+        == operators::DeleteResult::RowAboveOwn)
+        error(QStringLiteral("لا يمكن حذف مشغل مستواه أعلى من مستواك"));
     reopenGrid();
     DBGrid1->setCurrentRow(std::min(row, DBGrid1->rowCount() - 1));
 }

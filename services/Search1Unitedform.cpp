@@ -330,7 +330,7 @@ void TSearch1Unitedform::FormShow()
     schemas_->password = company.password;
     schemas_->database = QStringLiteral("information_schema");
     schemas_->open();
-    databases_ = services::companyDatabases(*schemas_);
+    databases_ = services::companyDatabases(*schemas_, MF->context().operators(), MF->OperatorIDNo);
     cbbDatabase->clear();
     cbbDatabase->addItems(databases_);
     cbbDatabase->setCurrentIndex(databases_.indexOf(MF->GenxDataBase));

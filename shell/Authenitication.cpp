@@ -9,9 +9,14 @@
 #include "shell/Lookups.h"
 #include "shell/MF.h"
 #include "shell/UserInfo.h"
+#include "shell/core/Audit.h"
+#include "shell/core/Passwords.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -23,6 +28,7 @@
 
 vui::FormRef<TAuthenitication> Authenitication;
 std::function<void(TAuthenitication&)> TAuthenitication::modalDriver;
+std::function<QString()> TAuthenitication::newPasswordPrompt;
 
 namespace {
 
@@ -216,9 +222,11 @@ void TAuthenitication::fillLists()
     }
 
     syncing_ = true;
-    for (const login::OperatorRow& op : login::ReadOperators(mf_->MyConnection2, mf_->GenPasswordField)) {
+    // No password digest reaches the form: the password typed is checked
+    // against the row of the operator being signed in alone.
+    for (const login::OperatorRow& op : login::ReadOperators(mf_->MyConnection2)) {
         CB1->addItem(op.username);
-        CB2->addItem(op.hash);
+        CB2->addItem(QString());
         CB3->addItem(op.userid);
         CB4->addItem(QString::number(op.userlevel));
         ComboBox1->addItem(op.usersign);
@@ -278,7 +286,7 @@ void TAuthenitication::CB3Exit()
     const int position = CB3->findText(op->userid, Qt::MatchExactly);
     if (position >= 0)
         selectOperator(position);
-    setOperatorTexts(op->userid, op->username, op->hash, QString::number(op->userlevel), op->usersign,
+    setOperatorTexts(op->userid, op->username, QString(), QString::number(op->userlevel), op->usersign,
                      op->officeid);
 }
 
@@ -334,13 +342,22 @@ void TAuthenitication::login()
         Edit2->setFocus();
         return;
     }
-    if (!login::PasswordMatches(Edit2->text(), CB2->currentText())) {
+    TMF& mf = *mf_;
+    // Each failure in a row makes the next attempt of this workstation wait
+    // longer, and leaves its row in the audit trail.
+    login::Throttle& throttle = login::WorkstationThrottle();
+    throttle.beforeAttempt();
+    if (passwords::check(mf.MyConnection2, CB3->currentText(), Edit2->text()) != passwords::Check::Right) {
+        throttle.failed();
+        login::RecordFailedLogin(mf.MyConnection2, mf.GenxDataBase, CB3->currentText(), ComboBox1->currentText(),
+                                 ComboBox4->currentText(), mf.GenPCName, mf.GenCompID);
         error(QStringLiteral("كلمة المرور غير صحيحة"));
         Edit2->clear();
         return;
     }
+    throttle.succeeded();
+    const bool publishedPassword = passwords::isPublishedDefault(Edit2->text());
 
-    TMF& mf = *mf_;
     if (mf.MyConnection1.database != mf.GenxDataBase) {
         mf.MyConnection1.database = mf.GenxDataBase;
         if (mf.MyConnection1.connected()) {
@@ -405,6 +422,8 @@ void TAuthenitication::login()
     // The postings run on the context of the operator now signed in, on the
     // database chosen above.
     mf.RefreshContext();
+    if (publishedPassword)
+        replacePublishedPassword(userid, name);
     loggedIn_ = true;
     if (inModalLoop())
         setModalResult(vui::mrOk);
@@ -427,6 +446,66 @@ void TAuthenitication::completeProfile(const QString& userid, const QString& nam
     form->E5->setText(ScrambleText(storedMailPassword, ScrambleSeed));
     ShowUserInfoModal(form);
     delete form;
+}
+
+QString TAuthenitication::askNewPassword()
+{
+    if (newPasswordPrompt)
+        return newPasswordPrompt();
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("NewPassword"));
+    dialog.setWindowTitle(QStringLiteral("تغيير كلمة المرور"));
+    dialog.setLayoutDirection(Qt::RightToLeft);
+    auto* form = new QFormLayout(&dialog);
+    auto* fresh = new QLineEdit(&dialog);
+    auto* confirm = new QLineEdit(&dialog);
+    for (QLineEdit* box : {fresh, confirm}) {
+        box->setEchoMode(QLineEdit::Password);
+        box->setMaxLength(20);
+    }
+    form->addRow(QStringLiteral("كلمة المرور الجديدة"), fresh);
+    form->addRow(QStringLiteral("تأكيد كلمة المرور"), confirm);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    form->addRow(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+        if (fresh->text() != confirm->text()) {
+            error(QStringLiteral("كلمة المرور والتأكيد غير متطابقتين"));
+            confirm->clear();
+            return;
+        }
+        dialog.accept();
+    });
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    return dialog.exec() == QDialog::Accepted ? fresh->text() : QString();
+}
+
+void TAuthenitication::replacePublishedPassword(const QString& userid, const QString& name)
+{
+    // The demo passwords are printed for everyone to read: whoever still
+    // holds one is told at every login until he has chosen his own.
+    vui::messageDlg(QStringLiteral("كلمة المرور الحالية كلمة مرور افتراضية منشورة يعرفها الجميع، "
+                                   "يجب تغييرها بكلمة مرور جديدة"),
+                    vui::MsgType::Warning, vui::mbOK);
+    for (;;) {
+        const QString fresh = askNewPassword();
+        if (fresh.isEmpty())
+            return;  // asked again at the next login
+        if (!passwords::longEnough(fresh)) {
+            error(passwords::tooShortText());
+            continue;
+        }
+        if (passwords::isPublishedDefault(fresh)) {
+            error(QStringLiteral("لا يمكن استعمال كلمة مرور افتراضية منشورة"));
+            continue;
+        }
+        vdb::runInTransaction(mf_->MyConnection2, [&] {
+            passwords::store(mf_->MyConnection2, userid, fresh);
+            core::WriteTraceVia(mf_->MyConnection2, mf_->GenxDataBase, mf_->context(),
+                                QStringLiteral("تغيير كلمة المرور بنجاح   "), name, userid);
+        });
+        vui::messageDlg(QStringLiteral("تم تغيير كلمة المرور بنجاح"), vui::MsgType::Confirmation, vui::mbOK);
+        return;
+    }
 }
 
 void TAuthenitication::SpeedButton2Click() { vui::terminate(); }

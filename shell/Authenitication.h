@@ -49,6 +49,9 @@ public:
     // the form's modal loop once the form is shown; a login it leaves open
     // is left by Exit.
     static std::function<void(TAuthenitication&)> modalDriver;
+    // Answers in place of the new-password dialog a login with a published
+    // password opens (tests); an empty text is Cancel.
+    static std::function<QString()> newPasswordPrompt;
 
 protected:
     void FormShow() override;
@@ -65,6 +68,8 @@ private:
     void resolveOperator();
     void setOperatorTexts(const QString& userid, const QString& name, const QString& hash, const QString& level,
                           const QString& sign, const QString& officeid);
+    QString askNewPassword();
+    void replacePublishedPassword(const QString& userid, const QString& name);
     void completeProfile(const QString& userid, const QString& name, const QString& tel, const QString& email,
                          const QString& storedMailPassword);
 

@@ -33,6 +33,8 @@ const QString NotInList = QStringLiteral("هذا الاختيار غير موج�
 const QString Required = QStringLiteral("يجب تحديد البيان بصورة صحيحة");
 const QString BadPort = QStringLiteral("رقم المنفذ يجب ان يكون بين 1 و 65535");
 const QString Exists = QStringLiteral("هذا المستخدم موجود سابقاً");
+const QString ClearPassword =
+    QStringLiteral("بدون TLS تُرسل كلمة المرور إلى خادم البريد غير مشفرة، يُفضّل اختيار utUseRequireTLS");
 
 QLineEdit* edit(QWidget* parent, const char* name, int maxLength)
 {
@@ -144,6 +146,11 @@ TEMailSetting::TEMailSetting(QWidget* parent) : vui::Form(parent)
     vui::onExit(CB1, [this] { CB1Exit(); });
     vui::onExit(CB2, [this] { CB2Exit(); });
     vui::onExit(CB3, [this] { CB3Exit(); });
+    for (QLineEdit* box : {E3, E4})
+        connect(box, &QLineEdit::textChanged, this, [this] { guardStoredPassword(); });
+    connect(E8, &QComboBox::currentIndexChanged, this, [this] { guardStoredPassword(); });
+    // A password typed by the operator is his to send where he says.
+    connect(E6, &QLineEdit::textEdited, this, [this] { storedPasswordShown_ = false; });
     vui::connect(B1, &QPushButton::clicked, this, [this] { B1Click(); });
     vui::connect(B2, &QPushButton::clicked, this, [this] { B2Click(); });
     vui::connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
@@ -154,8 +161,15 @@ TEMailSetting::~TEMailSetting() = default;
 void TEMailSetting::FormShow()
 {
     vdb::Query q(operatorsDb());
-    q.add(QStringLiteral("SELECT userid, usersign, username from login where userid<> :x1 order by userid"));
+    q.add(QStringLiteral("SELECT userid, usersign, username from login where userid<> :x1"));
+    // A counter clerk sees and saves his own account only.
+    const bool ownOnly = MF->OperatorLevel < 3 && MF->OperatorIDNo != QLatin1String("0000");
+    if (ownOnly)
+        q.add(QStringLiteral("and userid = :x2"));
+    q.add(QStringLiteral("order by userid"));
     q.bind(QStringLiteral("x1"), QStringLiteral("0000"));
+    if (ownOnly)
+        q.bind(QStringLiteral("x2"), MF->OperatorIDNo);
     q.open();
     syncing_ = true;
     for (QComboBox* c : {CB1, CB2, CB3})
@@ -234,8 +248,15 @@ void TEMailSetting::LoadAccount()
     if (i < 0)
         return;
     const auto account = mailaccounts::read(operatorsDb(), CB1->itemText(i), CB2->itemText(i));
-    if (!account)
+    // The boxes filled below are no change of server.
+    const bool stored = storedPasswordShown_;
+    storedPasswordShown_ = false;
+    if (!account) {
+        // Another operator's stored password never stays for this one.
+        if (stored)
+            E6->clear();
         return;
+    }
     E1->setText(account->jobtitle);
     E2->setText(account->Name);
     E3->setText(account->xserver);
@@ -248,6 +269,26 @@ void TEMailSetting::LoadAccount()
     select(E8, account->xUseTLS);
     select(E9, account->xSSLVersion);
     select(E7, account->xAuthType);
+    storedServer_ = E3->text();
+    storedPort_ = E4->text();
+    storedTLS_ = E8->currentIndex();
+    storedPasswordShown_ = !E6->text().isEmpty();
+}
+
+void TEMailSetting::guardStoredPassword()
+{
+    if (!storedPasswordShown_)
+        return;
+    if (E3->text() == storedServer_ && E4->text() == storedPort_ && E8->currentIndex() == storedTLS_)
+        return;
+    storedPasswordShown_ = false;
+    E6->clear();
+}
+
+void TEMailSetting::warnClearPassword()
+{
+    if (E8->currentIndex() == 0 && !E6->text().isEmpty())
+        vui::messageDlg(ClearPassword, vui::MsgType::Warning, vui::mbOK);
 }
 
 bool TEMailSetting::portValid()
@@ -280,6 +321,7 @@ void TEMailSetting::B1Click()
     }
     if (!portValid())
         return;
+    warnClearPassword();
 
     mailaccounts::Account a;
     a.userid = CB1->itemText(i);
@@ -361,6 +403,7 @@ void TEMailSetting::BitBtn1Click()
 {
     if (!portValid())
         return;
+    warnClearPassword();
     TEmailRec r = TestMail();
     r.Attachments << TestAttachment();
     TSender::SendEmail(r, this, &TEMailSetting::CallBack);

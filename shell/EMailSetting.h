@@ -19,7 +19,8 @@ public:
     ~TEMailSetting() override;
 
     // Paired lists of the operators (the reserved administrator left out):
-    // number, sign, name.
+    // number, sign, name. Below level 3 the signed-in operator alone: the
+    // rows hold the operators' mail passwords.
     QComboBox* CB1;
     QComboBox* CB2;
     QComboBox* CB3;
@@ -60,7 +61,16 @@ private:
     void ClearOperator();
     void LoadAccount();
     bool portValid();
+    // The stored password stays in its box only while the server, port and
+    // TLS mode are the stored ones: it is never sent anywhere else.
+    void guardStoredPassword();
+    // Tells the operator when the password would go to the server in clear.
+    void warnClearPassword();
     bool syncing_ = false;
+    bool storedPasswordShown_ = false;
+    QString storedServer_;
+    QString storedPort_;
+    int storedTLS_ = -1;
 };
 
 extern vui::FormRef<TEMailSetting> EMailSetting;

@@ -185,7 +185,7 @@ void TForm12::BitBtn1Click()
         vui::messageDlg(console::auditTrailRefusal(), vui::MsgType::Error, vui::mbOK);
         return;
     }
-    WriteLog(QStringLiteral("QueryForm by ") + MF->GenUserSign + QStringLiteral(": ") + statement.simplified());
+    WriteLog(console::logLine(MF->GenUserSign, statement));
     console::RunResult r;
     try {
         r = console::runStatement(MF->context(), MyQuery1, statement);

@@ -4,6 +4,10 @@
 
 #include <QByteArray>
 #include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QtGlobal>
 
 #include <cerrno>
@@ -53,7 +57,16 @@ std::FILE* openForAppend(const QString& name)
     // Append mode creates a missing file and never truncates an existing
     // one; close-on-exec keeps the log out of the dump and mail programs
     // that the program starts.
-    return std::fopen(QFile::encodeName(name).constData(), "ae");
+    // Only the operator's own account reads it: it tells who did what and
+    // when. A log an earlier version left readable to all is closed too.
+    const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return nullptr;
+    ::fchmod(fd, 0600);
+    std::FILE* f = ::fdopen(fd, "a");
+    if (!f)
+        ::close(fd);
+    return f;
 }
 
 void shutdownAtExit() { ShutdownLog(); }

@@ -3,8 +3,12 @@
 #include "platform/win/Win.h"
 #include "shell/Lookups.h"
 #include "shell/MF.h"
+#include "shell/core/Audit.h"
 
 #include <QSettings>
+#include <QThread>
+
+#include <algorithm>
 
 #include <stdexcept>
 
@@ -32,7 +36,8 @@ OperatorRow rowOf(const vdb::Query& q, const QString& passwordField)
     OperatorRow op;
     op.userid = q.field(QStringLiteral("userid")).asString();
     op.username = q.field(QStringLiteral("username")).asString();
-    op.hash = q.field(passwordField).asString();
+    if (!passwordField.isEmpty())
+        op.hash = q.field(passwordField).asString();
     op.userlevel = q.field(QStringLiteral("userlevel")).asInteger();
     op.usersign = q.field(QStringLiteral("usersign")).asString();
     op.officeid = q.field(QStringLiteral("officeid")).asString();
@@ -59,16 +64,49 @@ bool PasswordColumnExists(vdb::Connection& operators, const QString& database, c
     return !q.isEmpty();
 }
 
-QList<OperatorRow> ReadOperators(vdb::Connection& operators, const QString& passwordField)
+QList<OperatorRow> ReadOperators(vdb::Connection& operators)
 {
     vdb::Query q(operators);
-    q.add(QStringLiteral("Select userid, username, %1, userlevel, usersign, officeid From login order by id")
-              .arg(checkedColumn(passwordField)));
+    q.add(QStringLiteral("Select userid, username, userlevel, usersign, officeid From login order by id"));
     q.open();
     QList<OperatorRow> out;
     for (; !q.eof(); q.next())
-        out.append(rowOf(q, passwordField));
+        out.append(rowOf(q, QString()));
     return out;
+}
+
+int Throttle::nextWait() const
+{
+    if (failures_ <= 0)
+        return 0;
+    return failures_ > 7 ? MaxWait : std::min(MaxWait, 1 << (failures_ - 1));
+}
+
+void Throttle::beforeAttempt()
+{
+    const int seconds = nextWait();
+    if (seconds <= 0)
+        return;
+    if (wait_)
+        wait_(seconds);
+    else
+        QThread::sleep(static_cast<unsigned long>(seconds));
+}
+
+Throttle& WorkstationThrottle()
+{
+    static Throttle throttle;
+    return throttle;
+}
+
+void RecordFailedLogin(vdb::Connection& operators, const QString& company, const QString& userid,
+                       const QString& usersign, const QString& branch, const QString& pcName, int compId)
+{
+    core::Context ctx;
+    ctx.userSign = usersign;
+    ctx.pcName = pcName;
+    ctx.compId = compId;
+    core::WriteTraceVia(operators, company, ctx, QStringLiteral("محاولة دخول فاشلة"), userid, branch);
 }
 
 std::optional<OperatorRow> ReadOperator(vdb::Connection& operators, const QString& passwordField, qint64 number)

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace login {
@@ -30,18 +31,48 @@ bool PasswordColumnExists(vdb::Connection& operators, const QString& database, c
 struct OperatorRow {
     QString userid;
     QString username;
-    QString hash;
+    QString hash;  // password50; ReadOperator only
     int userlevel = 0;
     QString usersign;
     QString officeid;  // empty when the operator has no branch of his own
 };
 
-// Every operator in the table's order. `passwordField` must be a plain
-// column name.
-QList<OperatorRow> ReadOperators(vdb::Connection& operators, const QString& passwordField);
+// Every operator in the table's order, without any password digest: the
+// login checks the password against the one operator being signed in.
+QList<OperatorRow> ReadOperators(vdb::Connection& operators);
 // The operator whose number equals `number` read as a number ("7" finds
 // "0007"); nothing when there is none.
 std::optional<OperatorRow> ReadOperator(vdb::Connection& operators, const QString& passwordField, qint64 number);
+
+// The failed logins of this workstation: after the n-th failure in a row
+// the next attempt waits 2^(n-1) seconds (1, 2, 4 ...; at most MaxWait)
+// before its password is checked, so that guesses come slowly. A login that
+// succeeds starts the count again.
+class Throttle {
+public:
+    static constexpr int MaxWait = 64;
+    // What waits: by default the workstation sleeps; tests put a recorder.
+    using Wait = std::function<void(int seconds)>;
+    void setWait(Wait wait) { wait_ = std::move(wait); }
+    // The seconds the next attempt waits.
+    int nextWait() const;
+    // Waits as long as nextWait() says.
+    void beforeAttempt();
+    void failed() { ++failures_; }
+    void succeeded() { failures_ = 0; }
+
+private:
+    int failures_ = 0;
+    Wait wait_;
+};
+Throttle& WorkstationThrottle();
+
+// The audit row of a failed login, in the trail of the company database
+// `company`, written through the operators' connection: the number and sign
+// typed (the sign empty for a number no operator has), the branch chosen
+// and the workstation.
+void RecordFailedLogin(vdb::Connection& operators, const QString& company, const QString& userid,
+                       const QString& usersign, const QString& branch, const QString& pcName, int compId);
 
 // Whether the operator may log into the chosen branch: levels below 4 only
 // into their own, except the built-in administrator "0000".

@@ -1,6 +1,7 @@
 #include "shell/MF.h"
 
 #include "platform/clock/Clock.h"
+#include "platform/db/Tls.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FileDialogs.h"
@@ -34,6 +35,9 @@ namespace {
 const QString krmConfigPath = QStringLiteral("C:\\Vantoro\\KRM.txt");
 const QString vantoroConfigPath = QStringLiteral("C:\\Vantoro\\Vantoro.txt");
 const QString passwordFilePath = QStringLiteral("C:\\Vantoro\\Vantoro.pwd");
+// The certificate of the authority that signed the server's, beside the
+// password file; $VANTORO_DB_CA names another (a hosted server's).
+const QString caFilePath = QStringLiteral("C:\\Vantoro\\VantoroCA.pem");
 
 int portNumber(const QString& text)
 {
@@ -553,6 +557,9 @@ namespace {
 
 QString TMF::InstallationPassword()
 {
+    // Whoever reads the installation's password connects next: with it goes
+    // the authority the server is verified against.
+    vdb::setDefaultCertificateAuthorityFile(vwin::mapPath(caFilePath));
     if (qEnvironmentVariableIsSet("VANTORO_DB_PASSWORD"))
         return qEnvironmentVariable("VANTORO_DB_PASSWORD");
     QFile f(vwin::mapPath(passwordFilePath));

@@ -52,7 +52,9 @@ Account ReminderAccount()
     a.sender = ini.value(QStringLiteral("Sender")).toString().trimmed();
     if (a.sender.isEmpty())
         a.sender = a.user;
-    a.tls = tlsAt(ini.value(QStringLiteral("UseTLS"), 0).toInt());
+    // Settings that say nothing about TLS get it required: the account's
+    // password never goes out in clear unless the settings ask for that.
+    a.tls = tlsAt(ini.value(QStringLiteral("UseTLS"), int(utUseRequireTLS)).toInt());
     return a;
 }
 

@@ -1,11 +1,13 @@
 #include "platform/db/Db.h"
 #include "platform/db/StatementTap.h"
+#include "platform/db/Tls.h"
 
 #include <mysql.h>
 #include <malloc.h>
 #include <errmsg.h>
 #include <mysqld_error.h>
 
+#include <QFile>
 #include <QRegularExpression>
 #include <functional>
 #include <thread>
@@ -25,6 +27,9 @@ namespace vdb {
 namespace {
 
 std::once_flag libraryOnce;
+
+std::mutex caFileMutex;
+QString programCaFile;
 
 // A save builds its statements and rows in a few hundred kilobytes and
 // frees them at its end. By default the C library hands freed memory at the
@@ -63,6 +68,17 @@ bool isRetryable(unsigned code)
     if (isRetryable(code))
         throw DeadlockError(code, state, msg);
     throw DbError(code, state, msg);
+}
+
+[[noreturn]] void throwUnverified(const QString& server, int port, unsigned code, const QString& state,
+                                  const QString& msg)
+{
+    throw DbError(code, state,
+                  QStringLiteral("رفض الاتصال بخادم قاعدة البيانات %1 على المنفذ %2: تعذر التحقق من شهادة "
+                                 "الخادم أو من الاتصال الآمن به، فقد لا يكون هو الخادم المقصود (%3)")
+                      .arg(server)
+                      .arg(port)
+                      .arg(msg));
 }
 
 QString hexLiteral(const QByteArray& bytes)
@@ -136,6 +152,24 @@ void Connection::open()
     mysql_options(h, MYSQL_OPT_WRITE_TIMEOUT, &io);
     const QByteArray host = server.toUtf8(), user = userName.toUtf8(), pw = password.toUtf8(),
                      db = database.toUtf8();
+    const bool overSocket = server.isEmpty() || server == QLatin1String("localhost");
+    const QString ca = certificateAuthorityFile();
+    const QByteArray caPath = QFile::encodeName(ca);
+    if (!overSocket) {
+        // The password and every row cross the network: never in clear, and
+        // never to a server that cannot show a certificate of our authority.
+        if (ca.isEmpty() || !QFile::exists(ca)) {
+            mysql_close(h);
+            throw DbError(CR_SSL_CONNECTION_ERROR, QStringLiteral("HY000"),
+                          QStringLiteral("لا يمكن الاتصال بخادم قاعدة البيانات %1 اتصالا آمنا: ملف شهادة الجهة "
+                                         "المصدقة غير موجود (%2)")
+                              .arg(server, ca.isEmpty() ? QStringLiteral("VANTORO_DB_CA") : ca));
+        }
+        mysql_options(h, MYSQL_OPT_SSL_CA, caPath.constData());
+        const my_bool yes = 1;
+        mysql_options(h, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &yes);
+        mysql_options(h, MYSQL_OPT_SSL_ENFORCE, &yes);
+    }
     if (!mysql_real_connect(h, host.constData(), user.constData(), pw.constData(),
                             db.isEmpty() ? nullptr : db.constData(), unsigned(port), nullptr,
                             CLIENT_MULTI_RESULTS))
@@ -187,6 +221,9 @@ void Connection::raiseConnectFailure(MYSQL* h)
     case CR_SERVER_GONE_ERROR:
     case CR_SERVER_LOST:        // connected, but the server said nothing in time
     case CR_SERVER_HANDSHAKE_ERR:
+        if (msg.contains(QLatin1String("SSL"), Qt::CaseInsensitive) ||
+            msg.contains(QLatin1String("TLS"), Qt::CaseInsensitive))
+            throwUnverified(server, port, code, state, msg);
         throw DbError(code, state,
                       QStringLiteral("تعذر الاتصال بخادم قاعدة البيانات %1 على المنفذ %2: الخادم متوقف أو لا "
                                      "يمكن الوصول اليه أو لم يجب خلال %3 ثانية (%4)")
@@ -194,9 +231,26 @@ void Connection::raiseConnectFailure(MYSQL* h)
                           .arg(port)
                           .arg(waited)
                           .arg(msg));
+    case CR_SSL_CONNECTION_ERROR:
+        throwUnverified(server, port, code, state, msg);
     default:
         throwFor(code, state, msg);
     }
+}
+
+QString certificateAuthorityFile()
+{
+    const QString fromEnv = qEnvironmentVariable("VANTORO_DB_CA");
+    if (!fromEnv.isEmpty())
+        return fromEnv;
+    std::lock_guard lock(caFileMutex);
+    return programCaFile;
+}
+
+void setDefaultCertificateAuthorityFile(const QString& path)
+{
+    std::lock_guard lock(caFileMutex);
+    programCaFile = path;
 }
 
 const char* const Connection::kSqlMode =
@@ -231,9 +285,13 @@ void Connection::raise()
 {
     if (!handle_)
         throw DbError(CR_CONNECTION_ERROR, QStringLiteral("HY000"), QStringLiteral("not connected"));
-    const unsigned code = mysql_errno(handle_);
+    unsigned code = mysql_errno(handle_);
     const QString state = QString::fromLatin1(mysql_sqlstate(handle_));
     const QString msg = QString::fromUtf8(mysql_error(handle_));
+    // On an open connection a TLS error is a read or write that failed
+    // (a timeout, a reset): the connection is lost like any other.
+    if (code == CR_SSL_CONNECTION_ERROR)
+        code = CR_SERVER_LOST;
     if (code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST) {
         // A lost connection also loses its transaction: the server rolls back
         // whatever was not committed, and the next use reconnects.

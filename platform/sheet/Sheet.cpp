@@ -547,8 +547,12 @@ QString exportFolder(QString* unwritable)
     // that the exports of every workstation's operator are found in one
     // known place (not under whichever home folder runs the program).
     const QString folder = vwin::mapPath(QStringLiteral("C:\\Vantoro\\Exports"));
-    if (QDir().mkpath(folder) && QFileInfo(folder).isWritable())
+    if (QDir().mkpath(folder) && QFileInfo(folder).isWritable()) {
+        // The exports hold the agency's books: the operator's own account
+        // alone reads them, as the dumps.
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         return folder;
+    }
     if (unwritable)
         *unwritable = QDir::toNativeSeparators(folder);
     return QDir::tempPath();

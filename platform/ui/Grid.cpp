@@ -230,10 +230,15 @@ bool QueryModel::setData(const QModelIndex& index, const QVariant& value, int ro
 
     vdb::Query q(*connection_);
     try {
-        q.add(QStringLiteral("UPDATE `%1` SET `%2` = :v WHERE `%3` = :k").arg(table_, name, keyColumn_));
-        q.bind(QStringLiteral("v"), stored);
-        q.bind(QStringLiteral("k"), rows_[row][key]);
-        q.exec();
+        if (writer_) {
+            if (!writer_(row, name, stored))
+                return false;
+        } else {
+            q.add(QStringLiteral("UPDATE `%1` SET `%2` = :v WHERE `%3` = :k").arg(table_, name, keyColumn_));
+            q.bind(QStringLiteral("v"), stored);
+            q.bind(QStringLiteral("k"), rows_[row][key]);
+            q.exec();
+        }
         // The cell shows what the table now holds (an amount rounded to its
         // places, a text cut to its length), as a fresh read would.
         q.clear();

@@ -9,6 +9,8 @@
 #include <QTableView>
 #include <QVariant>
 
+#include <functional>
+
 namespace vdb {
 class Connection;
 class Query;
@@ -45,6 +47,13 @@ public:
                      const QStringList& columns = {});
     void setReadOnly();
     bool isLiveEdit() const { return connection_ != nullptr; }
+    // A writer of the table's own in place of the plain UPDATE, for a table
+    // whose changes are checked or audited: it gets the row, the column's
+    // name and the value as the UPDATE would store it, writes it and answers
+    // whether it did (false: refused, the cell keeps its value; it tells the
+    // operator why). The cell then shows what the table holds.
+    using CellWriter = std::function<bool(int row, const QString& column, const QVariant& value)>;
+    void setCellWriter(CellWriter writer) { writer_ = std::move(writer); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -72,6 +81,7 @@ private:
     QString table_;
     QString keyColumn_;
     QStringList editColumns_;
+    CellWriter writer_;
 };
 
 // A table view over a QueryModel: whole rows are selected, the current

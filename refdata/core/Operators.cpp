@@ -1,5 +1,7 @@
 #include "refdata/core/Operators.h"
 
+#include "shell/core/Audit.h"
+#include "shell/core/Passwords.h"
 #include "shell/core/Text.h"
 
 #include <QVariant>
@@ -154,6 +156,7 @@ AddResult addOperator(vdb::Connection& ops, const NewOperator& op, const QString
             q.bind(QStringLiteral("pc"), op.pcname);
             q.bind(QStringLiteral("ep"), vtext::ScrambleText(op.emailpass, vtext::ScrambleSeed));
             q.exec();
+            passwords::store(ops, op.userid, op.password);
             return AddResult::Added;
         });
     } catch (const vdb::DbError& e) {
@@ -203,22 +206,98 @@ bool setPassword(vdb::Connection& ops, const QString& userid, const QString& pas
         // password: both affect no row.
         if (!findOperator(ops, userid, true))
             return false;
-        vdb::Query q(ops);
-        q.add(QStringLiteral("update login set password50 = :p where userid = :u"));
-        q.bind(QStringLiteral("p"), SHA1Hex(password));
-        q.bind(QStringLiteral("u"), userid);
-        q.exec();
+        passwords::store(ops, userid, password);
         return true;
     });
 }
 
-DeleteResult deleteOperator(vdb::Connection& ops, const QString& userid)
+namespace {
+
+// The audit row of a change to the operators, written by the operators'
+// connection into the company's trail, in the change's own transaction.
+void audit(vdb::Connection& ops, const core::Context& ctx, const QString& operation, const QString& userid,
+           const QString& more1, const QString& more2)
+{
+    core::WriteTraceVia(ops, ctx.connection ? ctx.connection->database : QString(), ctx, operation, userid, more1,
+                        more2);
+}
+
+bool administrator(const Actor& actor) { return actor.userid == ReservedAdmin; }
+
+} // namespace
+
+const QStringList& editableColumns()
+{
+    static const QStringList columns{QStringLiteral("usersign"), QStringLiteral("username"),
+                                     QStringLiteral("userlevel"), QStringLiteral("officeid"),
+                                     QStringLiteral("empglaccno")};
+    return columns;
+}
+
+Refusal editRefusal(const Actor& actor, const Operator& target, const QString& column, const QVariant& value)
+{
+    if (target.userid == ReservedAdmin && !administrator(actor))
+        return Refusal::Reserved;
+    if (!administrator(actor) && target.userlevel > actor.level)
+        return Refusal::RowAboveOwn;
+    if (column.compare(QLatin1String("userlevel"), Qt::CaseInsensitive) != 0)
+        return Refusal::None;
+    bool number = false;
+    const int level = value.toString().trimmed().toInt(&number);
+    if (!number || level < MinLevel || level > MaxLevel)
+        return Refusal::LevelOutOfRange;
+    if (administrator(actor))
+        return Refusal::None;
+    if (target.userid == actor.userid)
+        return level == target.userlevel ? Refusal::None : Refusal::OwnLevel;
+    if (level > actor.level)
+        return Refusal::LevelAboveOwn;
+    return Refusal::None;
+}
+
+Refusal editOperator(vdb::Connection& ops, const Actor& actor, const QString& userid, const QString& column,
+                     const QVariant& value, const core::Context& ctx)
+{
+    const int index = editableColumns().indexOf(column.toLower());
+    if (index < 0)
+        throw std::invalid_argument("not an editable column of an operator: " + column.toStdString());
+    const QString name = editableColumns()[index];
+    return vdb::runInTransaction(ops, [&] {
+        const std::optional<Operator> target = findOperator(ops, userid, true);
+        if (!target)
+            return Refusal::NoSuchOperator;
+        const Refusal refusal = editRefusal(actor, *target, name, value);
+        if (refusal != Refusal::None)
+            return refusal;
+        QVariant stored = value;
+        if (name != QLatin1String("username") && name != QLatin1String("usersign")
+            && value.toString().trimmed().isEmpty())
+            stored = QVariant(QMetaType::fromType<QString>());  // an emptied number is no value
+        else if (name == QLatin1String("userlevel"))
+            stored = value.toString().trimmed().toInt();
+        vdb::Query q(ops);
+        q.add(QStringLiteral("update login set `%1` = :v where userid = :u").arg(name));
+        q.bind(QStringLiteral("v"), stored);
+        q.bind(QStringLiteral("u"), userid);
+        q.exec();
+        if (name == QLatin1String("userlevel") && stored.toInt() != target->userlevel)
+            audit(ops, ctx, QStringLiteral("تغيير مستوى مشغل"), userid, QString::number(target->userlevel),
+                  QString::number(stored.toInt()));
+        return Refusal::None;
+    });
+}
+
+DeleteResult deleteOperator(vdb::Connection& ops, const QString& userid, const core::Context* ctx,
+                            const Actor* actor)
 {
     if (userid == ReservedAdmin)
         return DeleteResult::Reserved;
     return vdb::runInTransaction(ops, [&] {
-        if (!findOperator(ops, userid, true))
+        const std::optional<Operator> target = findOperator(ops, userid, true);
+        if (!target)
             return DeleteResult::NoSuchOperator;
+        if (actor && !administrator(*actor) && target->userlevel > actor->level)
+            return DeleteResult::RowAboveOwn;
         vdb::Query q(ops);
         q.add(QStringLiteral("delete from userights where userid = :u"));
         q.bind(QStringLiteral("u"), userid);
@@ -227,6 +306,9 @@ DeleteResult deleteOperator(vdb::Connection& ops, const QString& userid)
         q.add(QStringLiteral("delete from login where userid = :u"));
         q.bind(QStringLiteral("u"), userid);
         q.exec();
+        if (ctx)
+            audit(ops, *ctx, QStringLiteral("حذف مشغل"), userid, target->username,
+                  QString::number(target->userlevel));
         return DeleteResult::Deleted;
     });
 }

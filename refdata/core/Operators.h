@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/db/Db.h"
+#include "shell/core/Context.h"
 #include "shell/core/Text.h"
 #include "refdata/core/Lookups.h"
 
@@ -80,10 +81,45 @@ GrantResult grantDatabase(vdb::Connection& ops, const QString& userid, const QSt
 // has that number.
 bool setPassword(vdb::Connection& ops, const QString& userid, const QString& password);
 
-enum class DeleteResult { Deleted, NoSuchOperator, Reserved };
+// The operator making a change to the operators.
+struct Actor {
+    QString userid;
+    int level = 0;
+};
+// The levels an operator can hold.
+inline constexpr int MinLevel = 0;
+inline constexpr int MaxLevel = 4;
+
+enum class Refusal {
+    None,
+    NoSuchOperator,
+    Reserved,         // the reserved administrator's row, by anyone else
+    RowAboveOwn,      // a row of a higher level than the actor's
+    LevelOutOfRange,  // not a level from MinLevel to MaxLevel
+    LevelAboveOwn,    // a level above the actor's own
+    OwnLevel,         // the actor's own level (the reserved administrator apart)
+};
+// Whether `actor` may give `column` of `target`'s row the value `value`:
+// no operator but the reserved administrator changes a row above his own
+// level, gives a level above his own or changes his own level, so nobody
+// raises himself.
+Refusal editRefusal(const Actor& actor, const Operator& target, const QString& column, const QVariant& value);
+// The columns of an operator's row the operators' grid edits.
+const QStringList& editableColumns();
+// Writes one of editableColumns() of the operator's row when editRefusal
+// allows it; a changed level writes its audit row (old and new level) into
+// the company's trail of `ctx`, in the same transaction.
+Refusal editOperator(vdb::Connection& ops, const Actor& actor, const QString& userid, const QString& column,
+                     const QVariant& value, const core::Context& ctx);
+
+enum class DeleteResult { Deleted, NoSuchOperator, Reserved, RowAboveOwn };
 // Removes the operator's `login` row and its rights rows (for every company
-// database: without the login row they belong to no one) in one transaction.
-DeleteResult deleteOperator(vdb::Connection& ops, const QString& userid);
+// database: without the login row they belong to no one) in one transaction,
+// with its audit row in the company's trail of `ctx` when one is given. With
+// an `actor`, a row above the actor's level is refused (the reserved
+// administrator apart).
+DeleteResult deleteOperator(vdb::Connection& ops, const QString& userid, const core::Context* ctx = nullptr,
+                            const Actor* actor = nullptr);
 
 // The views of the operator list.
 enum class ListView {

@@ -91,6 +91,22 @@ KindedValue kinded(const FoundServices& found, int row, const char* value, const
 
 QStringList companyDatabases(vdb::Connection& server) { return newdb::companyDatabases(server); }
 
+QStringList companyDatabases(vdb::Connection& server, vdb::Connection& operators, const QString& userid)
+{
+    vdb::Query q(operators);
+    q.add(QStringLiteral("select xdatabase from userights where userid = :u"));
+    q.bind(QStringLiteral("u"), userid);
+    q.open();
+    QStringList granted;
+    for (; !q.eof(); q.next())
+        granted << q.field(0).asString().toLower();
+    QStringList out;
+    for (const QString& name : companyDatabases(server))
+        if (granted.contains(name.toLower()))
+            out << name;
+    return out;
+}
+
 std::optional<CompanyDatabase> CompanyDatabase::chosen(const QStringList& listed, const QString& name)
 {
     if (name.isEmpty() || !listed.contains(name) || name.contains(QLatin1Char('`')) || !vdb::isSafeName(name))

@@ -31,6 +31,9 @@ namespace services {
 // from information_schema on `server` (any connection to the server): the
 // list the new-database form checks names against.
 QStringList companyDatabases(vdb::Connection& server);
+// Those of them in which operator `userid` has a rights row (`userights` of
+// the operators database): the search reaches no company he was not given.
+QStringList companyDatabases(vdb::Connection& server, vdb::Connection& operators, const QString& userid);
 
 // A database the operator chose; made only from a name of the list.
 class CompanyDatabase {

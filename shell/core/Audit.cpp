@@ -4,6 +4,8 @@
 
 #include <QTime>
 
+#include <stdexcept>
+
 namespace core {
 
 QString leftChars(const QString& s, int n)
@@ -17,7 +19,7 @@ QString leftChars(const QString& s, int n)
 }
 
 vdb::Insert traceRow(const Context& ctx, const QString& Operation, const QVariant& Details, const QString& More1,
-                     const QString& More2, const QVariant& USN)
+                     const QString& More2, const QVariant& USN, const QString& table)
 {
     // One reading of the clock: two readings could put the new day's time
     // beside the old day's date at midnight.
@@ -26,7 +28,7 @@ vdb::Insert traceRow(const Context& ctx, const QString& Operation, const QVarian
     const auto drawn = [](const QVariant& v) { return v.metaType() == QMetaType::fromType<vdb::Variable>(); };
     const bool text = !drawn(Details);
     const QString usn = drawn(USN) ? QString() : USN.toString();
-    vdb::Insert ins(QStringLiteral("traceop"));
+    vdb::Insert ins(table);
     ins.set(QStringLiteral("OpID"), ctx.userSign)
         .set(QStringLiteral("XDate"), now.date())
         .set(QStringLiteral("XTime"), second)
@@ -45,6 +47,21 @@ qint64 WriteTrace(const Context& ctx, const QString& Operation, const QString& D
 {
     vdb::Insert ins = traceRow(ctx, Operation, Details, More1, More2, USN);
     ins.exec(ctx.company());
+    return qint64(ins.lastInsertId());
+}
+
+qint64 WriteTraceVia(vdb::Connection& writer, const QString& company, const Context& ctx,
+                     const QString& Operation, const QString& Details, const QString& More1,
+                     const QString& More2)
+{
+    QString table = QStringLiteral("traceop");
+    if (!company.isEmpty() && company != writer.database) {
+        if (!vdb::isSafeName(company))
+            throw std::invalid_argument("not a database name: " + company.toStdString());
+        table = QStringLiteral("`%1`.traceop").arg(company);
+    }
+    vdb::Insert ins = traceRow(ctx, Operation, Details, More1, More2, {}, table);
+    ins.exec(writer);
     return qint64(ins.lastInsertId());
 }
 

@@ -22,9 +22,18 @@ qint64 WriteTrace(const Context& ctx, const QString& Operation, const QString& D
 // The same row as an insert not yet sent, for a caller that writes it
 // inside a statement of its own; `Details` and `USN` are texts, or
 // vdb::Variables of that statement (a reference or a serial the statement
-// draws).
+// draws). `table` names the trail of another database ("`qor1`.traceop")
+// for a writer on the operators' connection.
 vdb::Insert traceRow(const Context& ctx, const QString& Operation, const QVariant& Details,
-                     const QString& More1 = {}, const QString& More2 = {}, const QVariant& USN = {});
+                     const QString& More1 = {}, const QString& More2 = {}, const QVariant& USN = {},
+                     const QString& table = QStringLiteral("traceop"));
+
+// The same row written through `writer`, a connection to another database
+// of the same server (the operators'), into the trail of the company
+// database `company`, so that it joins the writer's transaction.
+qint64 WriteTraceVia(vdb::Connection& writer, const QString& company, const Context& ctx,
+                     const QString& Operation, const QString& Details, const QString& More1 = {},
+                     const QString& More2 = {});
 
 // The first n characters as a column counts them (code points).
 QString leftChars(const QString& s, int n);

@@ -275,14 +275,19 @@ Outcome createDatabase(vdb::Connection& admin, const Request& request)
         return out;
     };
 
-    Step grant = named(QStringLiteral("منح حساب البرنامج %1 كل الصلاحيات على %2").arg(request.programAccount, name));
+    Step grant = named(QStringLiteral("منح حساب البرنامج %1 صلاحيات الحفظ على %2").arg(request.programAccount, name));
     if (request.programAccount.isEmpty() || sameAccount(adminAccount, request.programAccount)) {
         grant.ok = true;
         grant.detail = QStringLiteral("لا حاجة: انشأها حساب البرنامج نفسه");
         out.steps << grant;
     } else {
         try {
-            admin.execute(QStringLiteral("GRANT ALL PRIVILEGES ON %1.* TO %2")
+            // What the saves need, as scripts/db gives it on the other
+            // company databases: no DROP, ALTER, TRIGGER, EVENT or routine
+            // changes, which stay with the administrator.
+            admin.execute(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, CREATE TEMPORARY TABLES, "
+                                         "LOCK TABLES, EXECUTE, INDEX, CREATE VIEW, SHOW VIEW, REFERENCES "
+                                         "ON %1.* TO %2")
                               .arg(quoted, accountForGrant(admin, request.programAccount)));
             grant.ok = true;
             out.steps << grant;

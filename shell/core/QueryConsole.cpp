@@ -95,6 +95,14 @@ bool changesAuditTrail(const QString& statement)
     return !reads.contains(word) || (word == QLatin1String("explain") && runsIt.match(statement).hasMatch());
 }
 
+QString logLine(const QString& sign, const QString& statement)
+{
+    const QString simplified = statement.simplified();
+    return QStringLiteral("QueryForm by %1: %2 (%3 characters)")
+        .arg(sign, simplified.section(QLatin1Char(' '), 0, 0).left(20))
+        .arg(statement.size());
+}
+
 QString auditTrailRefusal()
 {
     return QStringLiteral("لا تنفذ هذه الشاشة جملة قد تغير سجل العمليات (traceop) او تحذفه");

@@ -52,6 +52,11 @@ bool changesAuditTrail(const QString& statement);
 // The refusal the tools show for such a statement.
 QString auditTrailRefusal();
 
+// The program log's line for a statement run by operator `sign`: its first
+// word and its length, never its text (which may carry a password or a
+// customer's data).
+QString logLine(const QString& sign, const QString& statement);
+
 // The audit rows of a statement a maintenance tool runs, written on their own
 // (committed before the statement runs, so even one that fails or ends the
 // session leaves its trace): the statement's whole text, 45 characters a

@@ -5,6 +5,9 @@ CREATE TABLE IF NOT EXISTS login (
   userid      VARCHAR(4) NOT NULL,
   username    VARCHAR(50) NULL,
   password50  CHAR(40) NULL,
+  -- The salted slow digest (Argon2id) this program checks first;
+  -- password50 stays for older workstations.
+  passhash    VARCHAR(255) NULL,
   userlevel   INT NOT NULL DEFAULT 0,
   usersign    VARCHAR(2) NULL,
   SkinDir     VARCHAR(150) NULL,
@@ -22,6 +25,9 @@ CREATE TABLE IF NOT EXISTS login (
   -- The sign is the operator's identity on every audit and business row.
   UNIQUE KEY ux_login_usersign (usersign)
 ) ENGINE=InnoDB;
+
+-- An operators database made before the slow digest was kept.
+ALTER TABLE login ADD COLUMN IF NOT EXISTS passhash VARCHAR(255) NULL AFTER password50;
 
 CREATE TABLE IF NOT EXISTS branches (
   bid   INT NOT NULL,

@@ -1,6 +1,7 @@
 -- The mailboxes from which the separate e-ticket reader collects receipts,
--- one row per address. The password is kept scrambled (as the operators'
--- own mail passwords are).
+-- one row per address. The password is kept as typed, in clear: whoever
+-- reads this table reads it, so the account given here should be one made
+-- for the reader alone.
 CREATE TABLE IF NOT EXISTS emailreadersrv (
   xmail     VARCHAR(50) NOT NULL,
   ximap     VARCHAR(40) NULL,

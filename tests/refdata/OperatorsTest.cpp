@@ -42,6 +42,13 @@ protected:
 
     void SetUp() override
     {
+        seedOperators();
+        MF->OperatorLevel = 4;
+        MF->GenxDataBase = db->name();
+        FormTest::SetUp();
+    }
+    static void seedOperators()
+    {
         db->reset();
         exec(QString::fromUtf8("insert into branches (bid, bname) values (1, 'الفرع الرئيسي'), (2, 'فرع بنغازي')"));
         // The reserved administrator, and two operators who share a name.
@@ -55,9 +62,6 @@ protected:
         for (const char* id : {"0001", "0002", "0003"})
             exec(QStringLiteral("insert into userights (userid, xdatabase, A7) values ('%1', '%2', 1)")
                      .arg(QLatin1String(id), db->name()));
-        MF->OperatorLevel = 4;
-        MF->GenxDataBase = db->name();
-        FormTest::SetUp();
     }
     void TearDown() override
     {
@@ -371,6 +375,88 @@ TEST_F(OperatorsTest, GridEditsWhatItShouldAndCtrlDeleteRemovesTheOperatorWithIt
     EXPECT_EQ(f->DBGrid1->rowCount(), 2);
 }
 
+TEST_F(OperatorsTest, GridKeepsEachOperatorWithinHisOwnLevelAndAuditsLevelsAndDeletions)
+{
+    const QString ownLevel = QStringLiteral("لا يمكن للمشغل تغيير مستواه");
+    const QString rowAbove = QStringLiteral("لا يمكن تعديل مشغل مستواه أعلى من مستواك");
+    const QString levelAbove = QStringLiteral("لا يمكن منح مستوى أعلى من مستواك");
+    const QString range = QStringLiteral("المستوى يجب أن يكون من 0 إلى 4");
+    const QString deleteAbove = QStringLiteral("لا يمكن حذف مشغل مستواه أعلى من مستواك");
+    struct Case {
+        const char* actor;
+        int actorLevel;
+        const char* target;
+        const char* column;  // nullptr: Ctrl+Delete of the row
+        const char* value;
+        QString refusal;     // empty: written
+        const char* audit;   // the audit row's operation, more1 and more2; nullptr: none
+    };
+    // Levels before each case: 0000 4, 0001 4, 0002 2, 0003 3.
+    const Case cases[] = {
+        {"0002", 2, "0002", "userlevel", "4", ownLevel, nullptr},
+        {"0002", 2, "0003", "userlevel", "0", rowAbove, nullptr},
+        {"0002", 2, "0003", "username", "x", rowAbove, nullptr},
+        {"0003", 3, "0002", "userlevel", "4", levelAbove, nullptr},
+        {"0003", 3, "0002", "userlevel", "3", {}, "تغيير مستوى مشغل|0002|2|3"},
+        {"0003", 3, "0002", "username", "سالم", {}, nullptr},
+        {"0001", 4, "0002", "userlevel", "5", range, nullptr},
+        {"0001", 4, "0002", "userlevel", "-1", range, nullptr},
+        {"0001", 4, "0002", "userlevel", "x", range, nullptr},
+        {"0001", 4, "0001", "userlevel", "3", ownLevel, nullptr},
+        {"0001", 4, "0003", "userlevel", "4", {}, "تغيير مستوى مشغل|0003|3|4"},
+        {"0000", 4, "0001", "userlevel", "2", {}, "تغيير مستوى مشغل|0001|4|2"},
+        {"0002", 2, "0003", nullptr, nullptr, deleteAbove, nullptr},
+        {"0003", 3, "0001", nullptr, nullptr, deleteAbove, nullptr},
+        {"0003", 3, "0002", nullptr, nullptr, {}, "حذف مشغل|0002|سالم علي|2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.actor << " (" << c.actorLevel << ") " << c.target << " "
+                                        << (c.column ? c.column : "delete") << " " << (c.value ? c.value : ""));
+        seedOperators();
+        MF->OperatorIDNo = QString::fromLatin1(c.actor);
+        MF->OperatorLevel = c.actorLevel;
+        const QStringList before = rows("select userid, username, userlevel from login order by userid");
+        TNew_user* f = openNewUser();
+        vui::QueryModel* m = f->DBGrid1->queryModel();
+        int row = -1;
+        for (int r = 0; r < f->DBGrid1->rowCount(); ++r)
+            if (f->DBGrid1->value(r, "userid").toString() == QLatin1String(c.target))
+                row = r;
+        ASSERT_GE(row, 0);
+        boxes->clear();
+        if (c.column) {
+            const bool written = m->setData(m->index(row, m->columnIndex(c.column)), QString::fromUtf8(c.value));
+            EXPECT_EQ(written, c.refusal.isEmpty());
+            if (written) {
+                EXPECT_EQ(value(QStringLiteral("select %1 from login where userid = '%2'")
+                                    .arg(QLatin1String(c.column), QLatin1String(c.target)))
+                              .toString(),
+                          QString::fromUtf8(c.value));
+            }
+        } else {
+            f->DBGrid1->setFocus();
+            f->DBGrid1->setCurrentRow(row);
+            QTest::keyClick(f->DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+            EXPECT_EQ(count(QStringLiteral("select count(*) from login where userid = '%1'").arg(c.target)),
+                      c.refusal.isEmpty() ? 0 : 1);
+        }
+        QStringList expectedBoxes;
+        if (!c.column)
+            expectedBoxes << QStringLiteral("Delete record?");
+        if (!c.refusal.isEmpty())
+            expectedBoxes << c.refusal;
+        EXPECT_EQ(boxes->texts(), expectedBoxes);
+        if (!c.refusal.isEmpty()) {
+            EXPECT_EQ(rows("select userid, username, userlevel from login order by userid"), before);
+        }
+        EXPECT_EQ(rows("select concat_ws('|', Operation, details, more1, more2) from traceop"),
+                  c.audit ? QStringList{QString::fromUtf8(c.audit)} : QStringList{});
+        deleteForms(New_user);
+    }
+    MF->OperatorIDNo = QStringLiteral("0001");
+    MF->OperatorLevel = 4;
+}
+
 TEST_F(OperatorsTest, PasswordChangeByLevel)
 {
     enum Expect { Stored, WrongOld, Mismatch, Both };
@@ -413,8 +499,8 @@ TEST_F(OperatorsTest, PasswordChangeByLevel)
         EXPECT_EQ(f->cmbUser->itemText(index), QStringLiteral("سالم علي"));
         f->cmbUser->setCurrentIndex(index);
         f->edtOldPass->setText(c.rightOld ? "old3" : "wrong");
-        f->edtNewPass->setText("new3");
-        f->edtConfirm->setText(c.confirmed ? "new3" : "new4");
+        f->edtNewPass->setText("new3-pass");
+        f->edtConfirm->setText(c.confirmed ? "new3-pass" : "new4-pass");
         f->btnChangeClick();
 
         const QString stored = value("select password50 from login where userid = '0003'").toString();
@@ -426,7 +512,7 @@ TEST_F(OperatorsTest, PasswordChangeByLevel)
         case Both: expected = {kWrongOld, kMismatch}; break;
         }
         EXPECT_EQ(boxes->texts(), expected);
-        EXPECT_EQ(stored, SHA1Hex(c.expect == Stored ? "new3" : "old3"));
+        EXPECT_EQ(stored, SHA1Hex(c.expect == Stored ? "new3-pass" : "old3"));
         // The other operator of the same name keeps his password.
         EXPECT_EQ(value("select password50 from login where userid = '0002'").toString(), SHA1Hex("old2"));
         EXPECT_EQ(count("select count(*) from traceop"), c.expect == Stored ? 1 : 0);
@@ -490,7 +576,9 @@ TEST_F(OperatorsTest, DeleteByNumberOfOneOfTwoOperatorsWithTheSameName)
     EXPECT_EQ(count("select count(*) from userights where userid = '0003'"), 0);
     EXPECT_EQ(count("select count(*) from login where userid = '0002'"), 1);
     EXPECT_EQ(count("select count(*) from userights where userid = '0002'"), 1);
-    EXPECT_EQ(count("select count(*) from traceop"), 0);
+    // The deletion leaves its audit row: number, name and level.
+    EXPECT_EQ(rows("select concat_ws('|', Operation, details, more1, more2) from traceop"),
+              QStringList{QStringLiteral("حذف مشغل|0003|سالم علي|3")});
     EXPECT_EQ(f->cmbUserID->count(), 3);
     EXPECT_EQ(f->cmbUserName->currentIndex(), -1);
 

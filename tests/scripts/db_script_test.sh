@@ -22,6 +22,8 @@ mkdir -p "$base/shared"
 chmod 704 "$base/shared"                     # others may read it, not pass
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 export VANTORO_DB_DIR="$base/shared/mariadb" VANTORO_DB_PORT="$port" VANTORO_DB_BUFFER_POOL=64M VANTORO_DB_FAST=1
+# The account as any server but the tests' own gives it.
+unset VANTORO_DB_TEST
 tmp_acl_before=$(getfacl -p /tmp 2>/dev/null)
 cleanup() { "$here/scripts/db" stop >/dev/null 2>&1 || true; rm -rf "$base"; }
 trap cleanup EXIT
@@ -47,12 +49,66 @@ out=$("$here/scripts/db" sql -N -B -e "SET SESSION sort_buffer_size=32768, max_r
   SELECT COUNT(*) FROM (SELECT i, REPEAT('x', 200) AS t FROM n ORDER BY t, i DESC) s" 2>&1)
 check "a sort that spills to disk works ($out)" test "$out" = 20000
 
+# The workstations' account on a company database: what the saves need
+# (rows, per-workstation scratch tables, the stored routines), no schema
+# changes, no triggers, no dropped database.
+"$here/scripts/db" sql <<'SQL'
+CREATE DATABASE qorvt_rights;
+CREATE TABLE qorvt_rights.traceop (sn INT NOT NULL AUTO_INCREMENT PRIMARY KEY, operation VARCHAR(45));
+CREATE TABLE qorvt_rights.receipt (receiptno INT NOT NULL PRIMARY KEY, amount DECIMAL(18,3));
+CREATE PROCEDURE qorvt_rights.next_no() SELECT COALESCE(MAX(receiptno), 0) + 1 FROM qorvt_rights.receipt;
+SQL
+pwfile=$("$here/scripts/db" password-file)
+cafile=$("$here/scripts/db" ca-file)
+as_workstation() { # statement: runs it as the program's account over TCP, verifying the server
+  MYSQL_PWD=$(head -n 1 "$pwfile") mariadb --no-defaults --protocol=tcp -h 127.0.0.1 -P "$port" -u vantoro \
+    --ssl-ca="$cafile" --ssl-verify-server-cert qorvt_rights -N -B -e "$1" >/dev/null 2>&1
+}
+refused_as_workstation() { ! as_workstation "$1"; }
+for allowed in "INSERT INTO receipt VALUES (1, 10.5)" "UPDATE receipt SET amount = 11 WHERE receiptno = 1" \
+               "CREATE TABLE IF NOT EXISTS receipt01 LIKE receipt" "INSERT INTO receipt01 VALUES (1, 1)" \
+               "DELETE FROM receipt01" "CREATE TEMPORARY TABLE t1 (x INT)" "CALL next_no()" \
+               "INSERT INTO traceop (operation) VALUES ('x')" "SELECT * FROM traceop" "DELETE FROM receipt"; do
+  check "the workstation account may: $allowed" as_workstation "$allowed"
+done
+for refused in "CREATE TRIGGER t_bd BEFORE DELETE ON receipt FOR EACH ROW SET @x = 1" \
+               "DROP DATABASE qorvt_rights" "DROP TABLE receipt01" "TRUNCATE TABLE traceop" \
+               "ALTER TABLE receipt ADD note VARCHAR(10)" "CREATE PROCEDURE p2() SELECT 1" \
+               "DROP PROCEDURE next_no" "CREATE EVENT e1 ON SCHEDULE EVERY 1 DAY DO DELETE FROM traceop"; do
+  check "the workstation account may not: $refused" refused_as_workstation "$refused"
+done
+
+# TLS: the account is refused over TCP without it; its session is encrypted
+# and the server's certificate verifies against the authority the script made
+# (whose key only its owner reads) under the name 127.0.0.1 and localhost.
+check "the workstation account is refused over TCP without TLS" \
+  bash -c "! MYSQL_PWD=\$(head -n 1 '$pwfile') mariadb --no-defaults --protocol=tcp -h 127.0.0.1 -P '$port' -u vantoro \
+    --skip-ssl -N -B -e 'SELECT 1' >/dev/null 2>&1"
+cipher=$(MYSQL_PWD=$(head -n 1 "$pwfile") mariadb --no-defaults --protocol=tcp -h 127.0.0.1 -P "$port" -u vantoro \
+  --ssl-ca="$cafile" --ssl-verify-server-cert -N -B -e "SHOW SESSION STATUS LIKE 'Ssl_cipher'" 2>&1 | cut -f2)
+check "the workstation account's session is encrypted ($cipher)" test -n "$cipher"
+servercert="$(dirname "$cafile")/vantoro-db-server.pem"
+check "the server's certificate verifies against the authority" \
+  bash -c "openssl verify -CAfile '$cafile' '$servercert' >/dev/null 2>&1"
+for name in "-verify_ip 127.0.0.1" "-verify_hostname localhost"; do
+  check "the server's certificate names the server ($name)" \
+    bash -c "openssl verify -CAfile '$cafile' $name '$servercert' >/dev/null 2>&1"
+done
+for key in vantoro-db-ca.key vantoro-db-server.key; do
+  check "$key is owner-only" test "$(stat -c %a "$(dirname "$cafile")/$key")" = 600
+done
+check "the server's key belongs to the server's user" test "$(stat -c %U "$(dirname "$cafile")/vantoro-db-server.key")" = mysql
+
+check "the company database is still there" test -n "$("$here/scripts/db" sql -N -e "SHOW DATABASES LIKE 'qorvt_rights'")"
+
 # A second start over the same folders changes nothing.
 acl_before=$(getfacl -p "$base" "$base/shared" /tmp 2>/dev/null)
+ca_before=$(sha256sum < "$cafile")
 "$here/scripts/db" stop >/dev/null
 "$here/scripts/db" start >/dev/null
 check "a second start leaves the folders' rights as they were" \
   test "$(getfacl -p "$base" "$base/shared" /tmp 2>/dev/null)" = "$acl_before"
+check "a second start keeps the authority the workstations hold" test "$(sha256sum < "$cafile")" = "$ca_before"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

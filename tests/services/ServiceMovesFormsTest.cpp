@@ -31,6 +31,10 @@ protected:
     {
         modtest::loadCompany(*db, &FormTest::exec);
         MF->OperatorLevel = 4;
+        // The search lists the companies the operator was given.
+        exec(QStringLiteral("delete from userights where userid = '%1'").arg(MF->OperatorIDNo));
+        exec(QStringLiteral("insert into userights (userid, xdatabase) values ('%1', '%2')")
+                 .arg(MF->OperatorIDNo, db->name()));
         FormTest::SetUp();
     }
     void TearDown() override

@@ -22,6 +22,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace {
 
 const QString kRequired = QStringLiteral("يجب تحديد البيان بصورة صحيحة");
@@ -119,6 +121,104 @@ TEST_F(EMailSettingTest, OperatorListsArePairedAndLoadTheOperatorsOwnRow)
     EXPECT_TRUE(f->CB3->currentText().isEmpty());
 }
 
+TEST_F(EMailSettingTest, BelowLevelThreeTheFormOffersTheOperatorsOwnAccountOnly)
+{
+    const struct {
+        const char* operatorId;
+        int level;
+        QStringList listed;
+    } cases[] = {
+        {"0007", 1, {"0007"}},
+        {"0003", 2, {"0003"}},
+        {"0007", 0, {"0007"}},
+        {"0003", 3, {"0003", "0007"}},
+        {"0001", 4, {"0003", "0007"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.operatorId << " level " << c.level);
+        deleteForms(EMailSetting);
+        MF->OperatorIDNo = QString::fromLatin1(c.operatorId);
+        MF->OperatorLevel = c.level;
+        f = open(EMailSetting);
+        QStringList listed;
+        for (int i = 0; i < f->CB1->count(); ++i)
+            listed << f->CB1->itemText(i);
+        EXPECT_EQ(listed, c.listed);
+        if (c.listed.size() == 1) {
+            // Another operator's number is not in the list: nothing of his
+            // row is shown, and a save under it is refused.
+            boxes->clear();
+            chooseOperator(c.operatorId == QLatin1String("0007") ? "0003" : "0007");
+            EXPECT_EQ(boxes->texts(), QStringList{kNotInList});
+            EXPECT_TRUE(f->E6->text().isEmpty());
+        }
+    }
+    // Operator 0007 at level 1 changes his own account.
+    const QStringList before = accounts();
+    deleteForms(EMailSetting);
+    MF->OperatorIDNo = QStringLiteral("0007");
+    MF->OperatorLevel = 1;
+    f = open(EMailSetting);
+    chooseOperator("7");
+    EXPECT_EQ(f->E6->text(), "pw");
+    boxes->answer(vui::mrYes);
+    f->E1->setText("Cashier");
+    f->B1Click();
+    EXPECT_EQ(value("select jobtitle from emailsrv where userid='0007' and usersign='SA'").toString(), "Cashier");
+    EXPECT_EQ(accounts().size(), before.size());
+    MF->OperatorIDNo = QStringLiteral("0001");
+    MF->OperatorLevel = 4;
+}
+
+TEST_F(EMailSettingTest, AStoredPasswordGoesOnlyToTheStoredServerPortAndTls)
+{
+    const struct {
+        const char* what;
+        std::function<void(TEMailSetting*)> change;
+        bool kept;
+    } cases[] = {
+        {"nothing", [](TEMailSetting*) {}, true},
+        {"job title", [](TEMailSetting* f) { f->E1->setText("Other"); }, true},
+        {"server", [](TEMailSetting* f) { f->E3->setText("127.0.0.1"); }, false},
+        {"port", [](TEMailSetting* f) { f->E4->setText("25"); }, false},
+        {"tls", [](TEMailSetting* f) { f->E8->setCurrentIndex(0); }, false},
+        {"server and back", [](TEMailSetting* f) { f->E3->setText("x"); f->E3->setText("smtp.agency.ly"); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        f->CB1->setCurrentIndex(-1);
+        chooseOperator("0007");
+        ASSERT_EQ(f->E6->text(), "pw");
+        c.change(f);
+        EXPECT_EQ(f->TestMail().Password, c.kept ? QStringLiteral("pw") : QString());
+        EXPECT_EQ(f->E6->text().isEmpty(), !c.kept);
+    }
+
+    // The test mail to a server typed over the stored one carries no
+    // password; one typed again is the operator's to send.
+    vtest::SmtpSink sink(vtest::SmtpSink::Mode::Plain);
+    f->CB1->setCurrentIndex(-1);
+    chooseOperator("0007");
+    f->E3->setText("127.0.0.1");
+    f->E4->setText(QString::number(sink.port()));
+    f->E8->setCurrentIndex(0);
+    f->E7->setCurrentIndex(0);
+    EXPECT_TRUE(f->TestMail().Password.isEmpty());
+    boxes->clear();
+    f->BitBtn1Click();
+    settle();
+    EXPECT_EQ(sink.messages(1).size(), 1);
+    EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join('|').toStdString();
+    vtest::type(f->E6, "typed");
+    f->E3->setText("localhost");
+    EXPECT_EQ(f->TestMail().Password, "typed");
+    // ... and it is told when that password would go in clear.
+    f->BitBtn1Click();
+    settle();
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral(
+                                  "بدون TLS تُرسل كلمة المرور إلى خادم البريد غير مشفرة، يُفضّل اختيار utUseRequireTLS")});
+}
+
 TEST_F(EMailSettingTest, SaveRefusesEmptyBoxesAndPortsOutsideTheRange)
 {
     const QStringList before = accounts();
@@ -158,6 +258,8 @@ TEST_F(EMailSettingTest, SaveFindsAndChangesTheRowItLoaded)
     chooseOperator("0007");
     f->E3->setText("smtp2.agency.ly");
     f->E8->setCurrentIndex(1);
+    // Another server: the stored password is typed again.
+    vtest::type(f->E6, "pw");
 
     // No: nothing written.
     boxes->answer(vui::mrNo);

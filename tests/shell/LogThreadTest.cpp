@@ -367,6 +367,28 @@ TEST_F(LogWriterTest, ExistingFileIsAppendedTo)
                            QStringLiteral("b")}));
 }
 
+TEST_F(LogWriterTest, TheLogIsReadableByItsOwnerAlone)
+{
+    // A new file, and one an earlier version left readable to everyone.
+    {
+        QFile f(path(QStringLiteral("old.txt")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("20250306 17:00:00.000 ===> from an earlier run\n");
+    }
+    ASSERT_TRUE(QFile::setPermissions(path(QStringLiteral("old.txt")),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    for (const QString& name : {QStringLiteral("VantoroLog.txt"), QStringLiteral("old.txt")}) {
+        TMsgBuffer buf(path(name));
+        buf.Push(TMsgItem(QStringLiteral("a")));
+        ASSERT_TRUE(buf.WaitDrained(2s));
+        const QFile::Permissions p = QFile::permissions(path(name));
+        EXPECT_TRUE(p.testFlag(QFile::ReadOwner) && p.testFlag(QFile::WriteOwner)) << name.toStdString();
+        EXPECT_FALSE(p & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther))
+            << name.toStdString();
+        EXPECT_EQ(messagesOf(fileLines(path(name))).last(), QStringLiteral("a"));
+    }
+}
+
 TEST_F(LogWriterTest, BurstIsWrittenCompletelyAndInOrder)
 {
     TMsgBuffer buf(path());

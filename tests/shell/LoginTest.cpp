@@ -12,6 +12,7 @@
 #include "shell/Lookups.h"
 #include "shell/MF.h"
 #include "shell/UserInfo.h"
+#include "shell/core/Passwords.h"
 #include "support/FormTesting.h"
 #include "support/MainWindow.h"
 #include "support/TestDb.h"
@@ -66,11 +67,18 @@ protected:
         // by Exit, the profile without saving) instead of waiting for a person.
         TAuthenitication::modalDriver = [](TAuthenitication&) {};
         TUserInfo::modalDriver = [](TUserInfo&) {};
+        // The waits after failed logins are recorded, not slept.
+        waits.clear();
+        login::WorkstationThrottle().succeeded();
+        login::WorkstationThrottle().setWait([this](int seconds) { waits << seconds; });
     }
     void TearDown() override
     {
         TAuthenitication::modalDriver = nullptr;
         TUserInfo::modalDriver = nullptr;
+        TAuthenitication::newPasswordPrompt = nullptr;
+        login::WorkstationThrottle().succeeded();
+        login::WorkstationThrottle().setWait({});
         if (form)
             delete form.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -88,6 +96,8 @@ protected:
     static void exec(const QString& sql) { vtest::exec(db->name(), sql); }
     // The first column of the first row as the server wrote it.
     static QString value(const QString& sql) { return vtest::rows(db->name(), sql).value(0); }
+    static QStringList rows(const QString& sql) { return vtest::rows(db->name(), sql); }
+    static int count(const QString& sql) { return value(sql).toInt(); }
     static void addOperator(const char* id, const char* name, const QString& password, int level, const char* sign,
                             const char* office, const char* tel, const char* email, const char* pc)
     {
@@ -168,6 +178,7 @@ protected:
     }
 
     static TempDatabase* db;
+    QList<int> waits;
     std::unique_ptr<vtest::MainWindow> mw;
     vui::DialogRecorder boxes;
     QPointer<TAuthenitication> form;
@@ -226,7 +237,9 @@ TEST_F(LoginTest, ListsFilledAtShowing)
     EXPECT_EQ(f.CB3->count(), 5);
     EXPECT_EQ(f.CB3->itemText(2), "0002");
     EXPECT_EQ(f.CB1->itemText(2), QString::fromUtf8("سالم محمد"));
-    EXPECT_EQ(f.CB2->itemText(2), login::SHA1Hex(managerPassword));
+    // No operator's digest is loaded into the form.
+    for (int i = 0; i < f.CB2->count(); ++i)
+        EXPECT_TRUE(f.CB2->itemText(i).isEmpty()) << i;
     EXPECT_EQ(f.CB4->itemText(2), "4");
     EXPECT_EQ(f.ComboBox1->itemText(2), "SM");
     EXPECT_EQ(f.ComboBox6->itemText(2), "2");
@@ -239,7 +252,7 @@ TEST_F(LoginTest, ListsFilledAtShowing)
     emit f.CB1->activated(3);
     EXPECT_EQ(f.CB3->currentText(), "0003");
     EXPECT_EQ(f.ComboBox1->currentText(), "KO");
-    EXPECT_EQ(f.CB2->currentText(), login::SHA1Hex(newPassword));
+    EXPECT_TRUE(f.CB2->currentText().isEmpty());
     chooseBranch(f, "99");
     EXPECT_EQ(f.ComboBox5->currentText(), QString::fromUtf8("الادارة العامة"));
 }
@@ -304,6 +317,114 @@ TEST_F(LoginTest, RightAndWrongPasswords)
     EXPECT_EQ(ctx.localCurrency, MF->GenxCurr);
     EXPECT_EQ(ctx.places, 4);
     MF->GenDecimalplaces = places;
+}
+
+TEST_F(LoginTest, PasswordsAreCheckedAgainstTheSlowDigestFirstAndAnOldRowGetsOneAtItsLogin)
+{
+    const auto passhash = [](const char* userid) {
+        return value(QStringLiteral("select coalesce(passhash, '') from login where userid = '%1'").arg(userid));
+    };
+    // Salted: two operators with one password keep two digests.
+    EXPECT_NE(passwords::slowHash(newPassword), passwords::slowHash(newPassword));
+    EXPECT_TRUE(passwords::slowHashMatches(newPassword, passwords::slowHash(newPassword)));
+    EXPECT_FALSE(passwords::slowHashMatches(QStringLiteral("welcomE"), passwords::slowHash(newPassword)));
+    EXPECT_TRUE(passwords::slowHash(newPassword).startsWith(QLatin1String("$argon2id$")));
+
+    // 0001 has the SHA-1 digest alone, as older workstations wrote it: a
+    // wrong password gives it nothing, the right one its slow digest.
+    ASSERT_TRUE(passhash("0001").isEmpty());
+    TAuthenitication& f = openLogin();
+    loginAs(f, "1", "0001", QStringLiteral("wrong"));
+    EXPECT_FALSE(f.loggedIn());
+    EXPECT_TRUE(passhash("0001").isEmpty());
+    f.CB3->setEditText(QString());
+    loginAs(f, "1", "0001", clerkPassword);
+    ASSERT_TRUE(f.loggedIn());
+    EXPECT_TRUE(passwords::slowHashMatches(clerkPassword, passhash("0001")));
+    EXPECT_EQ(value("select password50 from login where userid = '0001'"), login::SHA1Hex(clerkPassword));
+
+    // A row with the slow digest alone (no SHA-1 digest): checked by it.
+    exec(QStringLiteral("update login set password50 = NULL, passhash = %1 where userid = '0002'")
+             .arg(quoted(passwords::slowHash(QStringLiteral("manager-2026")))));
+    const struct {
+        QString password;
+        passwords::Check result;
+    } cases[] = {
+        {QStringLiteral("manager-2026"), passwords::Check::Right},
+        {managerPassword, passwords::Check::Wrong},
+        {QString(), passwords::Check::Wrong},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(passwords::check(MF->MyConnection2, "0002", c.password), c.result) << c.password.toStdString();
+    EXPECT_EQ(passwords::check(MF->MyConnection2, "0009", newPassword), passwords::Check::NoSuchOperator);
+
+    // An older workstation changed 0001's password (the SHA-1 digest only):
+    // the old password no longer gets in through the stale slow digest, the
+    // new one does and renews it.
+    exec(QStringLiteral("update login set password50 = '%1' where userid = '0001'").arg(login::SHA1Hex("renewed-1")));
+    EXPECT_EQ(passwords::check(MF->MyConnection2, "0001", clerkPassword), passwords::Check::Wrong);
+    EXPECT_EQ(passwords::check(MF->MyConnection2, "0001", "renewed-1"), passwords::Check::Right);
+    EXPECT_TRUE(passwords::slowHashMatches("renewed-1", passhash("0001")));
+}
+
+TEST_F(LoginTest, AFailedLoginLeavesAnAuditRowAndTheNextAttemptWaitsLonger)
+{
+    exec("delete from traceop");
+    TAuthenitication& f = openLogin();
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        f.CB3->setEditText(QString());
+        loginAs(f, "1", "0002", QStringLiteral("guess%1").arg(attempt));
+        EXPECT_FALSE(f.loggedIn());
+    }
+    // The first attempt waits for nothing, then 1, 2, 4 seconds.
+    EXPECT_EQ(waits, (QList<int>{1, 2, 4}));
+    EXPECT_EQ(rows("select concat_ws('|', OpID, Operation, details, more1) from traceop"),
+              QStringList(4, QString::fromUtf8("SM|محاولة دخول فاشلة|0002|1")));
+    // The right password, after its wait, starts the count again.
+    f.CB3->setEditText(QString());
+    loginAs(f, "1", "0002", managerPassword);
+    EXPECT_TRUE(f.loggedIn());
+    EXPECT_EQ(waits, (QList<int>{1, 2, 4, 8}));
+    EXPECT_EQ(login::WorkstationThrottle().nextWait(), 0);
+    EXPECT_EQ(count("select count(*) from traceop where Operation like 'محاولة%'"), 4);
+}
+
+TEST_F(LoginTest, APublishedPasswordIsToldAtEveryLoginAndANewOneAsked)
+{
+    exec(QStringLiteral("update login set password50 = '%1' where userid = '0000'").arg(login::SHA1Hex("admin")));
+    const QString notice = QStringLiteral("كلمة المرور الحالية كلمة مرور افتراضية منشورة يعرفها الجميع، "
+                                          "يجب تغييرها بكلمة مرور جديدة");
+    // Cancelled: the login goes on, and the next one says it again.
+    for (int login = 0; login < 2; ++login) {
+        TAuthenitication::newPasswordPrompt = [] { return QString(); };
+        boxes.clear();
+        TAuthenitication& f = openLogin();
+        loginAs(f, "1", "0000", QStringLiteral("admin"));
+        EXPECT_TRUE(f.loggedIn());
+        EXPECT_EQ(boxes.texts(), QStringList{notice});
+        delete form.data();
+    }
+    // Answered: a short one is refused, the next one stored.
+    QStringList answers{QStringLiteral("short"), QStringLiteral("Own-Admin-77")};
+    TAuthenitication::newPasswordPrompt = [&answers] { return answers.isEmpty() ? QString() : answers.takeFirst(); };
+    boxes.clear();
+    exec("delete from traceop");
+    TAuthenitication& f = openLogin();
+    loginAs(f, "1", "0000", QStringLiteral("admin"));
+    EXPECT_TRUE(f.loggedIn());
+    EXPECT_EQ(boxes.texts(), (QStringList{notice, passwords::tooShortText(), QStringLiteral("تم تغيير كلمة المرور بنجاح")}));
+    EXPECT_EQ(passwords::check(MF->MyConnection2, "0000", "Own-Admin-77"), passwords::Check::Right);
+    EXPECT_EQ(passwords::check(MF->MyConnection2, "0000", "admin"), passwords::Check::Wrong);
+    EXPECT_EQ(count("select count(*) from traceop where more1 = '0000'"), 1);
+    delete form.data();
+
+    // With his own password nothing is said.
+    TAuthenitication::newPasswordPrompt = [] { return QStringLiteral("never-asked"); };
+    boxes.clear();
+    TAuthenitication& again = openLogin();
+    loginAs(again, "1", "0000", QStringLiteral("Own-Admin-77"));
+    EXPECT_TRUE(again.loggedIn());
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
 }
 
 TEST_F(LoginTest, OperatorIsNamedByNumberOrName)

@@ -195,6 +195,22 @@ TEST_F(QueryConsoleTest, ServiceDetailTablesWithANumberIgnoreTheDays)
 
 // The console runs no statement that could change or remove the audit
 // trail; reading it stays allowed.
+TEST(QueryConsoleLog, TheLogNamesTheStatementsKindNotItsText)
+{
+    const struct {
+        const char* statement;
+        const char* line;
+    } cases[] = {
+        {"update login set emailpass = 'S3cret' where userid = '0001'", "QueryForm by AD: update (59 characters)"},
+        {"  select *\n from receipt", "QueryForm by AD: select (24 characters)"},
+    };
+    for (const auto& c : cases) {
+        const QString line = console::logLine(QStringLiteral("AD"), QString::fromUtf8(c.statement));
+        EXPECT_EQ(line.toStdString(), c.line);
+        EXPECT_FALSE(line.contains(QStringLiteral("S3cret")));
+    }
+}
+
 TEST_F(QueryConsoleTest, StatementsThatChangeTheAuditTrailAreRefused)
 {
     struct Case {

@@ -43,6 +43,8 @@ protected:
         ini.setValue("Reminder/Server", "127.0.0.1");
         ini.setValue("Reminder/Port", port);
         ini.setValue("Reminder/Sender", "reminders@vantoro.test");
+        // The local stand-in speaks no TLS: the settings say so.
+        ini.setValue("Reminder/UseTLS", 0);
     }
     static void contacts()
     {
@@ -56,6 +58,29 @@ protected:
             " (4, 'الشريك', 'partner@agency.ly', '', '')"));
     }
 };
+
+TEST_F(ReminderTest, SettingsSilentOnTlsRequireIt)
+{
+    const struct {
+        QVariant useTLS;  // invalid: the settings do not say
+        vmail::Tls tls;
+    } cases[] = {
+        {QVariant(), vmail::Tls::Required},
+        {0, vmail::Tls::None},
+        {1, vmail::Tls::Implicit},
+        {2, vmail::Tls::Required},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(vwin::programIniPath());
+        {
+            QSettings ini(vwin::programIniPath(), QSettings::IniFormat);
+            ini.setValue("Reminder/Server", "smtp.agency.example");
+            if (c.useTLS.isValid())
+                ini.setValue("Reminder/UseTLS", c.useTLS);
+        }
+        EXPECT_EQ(reminder::ReminderAccount().tls, c.tls) << c.useTLS.toString().toStdString();
+    }
+}
 
 TEST_F(ReminderTest, OnceADayEachContactAtItsOwnAddresses)
 {

@@ -25,6 +25,14 @@ ServerInfo server()
         if (f.open(QIODevice::ReadOnly))
             s.password = QString::fromUtf8(f.readAll()).trimmed();
     }
+    // Every connection of the test, also those the program's own code makes,
+    // verifies the server against the checkout's server's authority unless
+    // $VANTORO_DB_CA names another.
+    if (qEnvironmentVariableIsEmpty("VANTORO_DB_CA")) {
+        const QByteArray ca = VANTORO_SOURCE_DIR "/var/vantoro-db-ca.pem";
+        if (QFile::exists(QString::fromUtf8(ca)))
+            qputenv("VANTORO_DB_CA", ca);
+    }
     return s;
 }
 

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QUuid>
 #include <latch>
 #include <mutex>
@@ -963,6 +965,61 @@ TEST_F(DbTest, AnUnreachableServerIsToldInArabicWithItsAddress)
         }
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     }
+}
+
+// Over TCP every connection is encrypted and verifies the server against the
+// authority it is given; a server whose certificate another authority signed
+// (or no authority file at all) is refused in Arabic before the password is sent.
+TEST_F(DbTest, AServerThatDoesNotVerifyIsRefused)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString otherCa = dir.filePath(QStringLiteral("other-ca.pem"));
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                   QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                   QStringLiteral("/CN=localhost"), QStringLiteral("-addext"),
+                   QStringLiteral("subjectAltName=DNS:localhost,IP:127.0.0.1"), QStringLiteral("-keyout"),
+                   dir.filePath(QStringLiteral("other-ca.key")), QStringLiteral("-out"), otherCa});
+    ASSERT_TRUE(openssl.waitForFinished(60000));
+    ASSERT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
+
+    const struct {
+        const char* name;
+        QString ca;
+        QString message;
+    } refused[] = {
+        {"another authority", otherCa, QStringLiteral("رفض الاتصال بخادم قاعدة البيانات")},
+        {"no authority file", dir.filePath(QStringLiteral("missing.pem")),
+         QStringLiteral("لا يمكن الاتصال بخادم قاعدة البيانات")},
+    };
+    const QByteArray ownCa = qgetenv("VANTORO_DB_CA");
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        vdb::Connection other;
+        vtest::configure(other, db->name());
+        qputenv("VANTORO_DB_CA", c.ca.toUtf8());
+        try {
+            other.open();
+            ADD_FAILURE() << "a server that does not verify must not open";
+        } catch (const vdb::DbError& e) {
+            EXPECT_TRUE(e.message().startsWith(c.message)) << e.what();
+            EXPECT_TRUE(e.message().contains(vtest::server().host)) << e.what();
+        }
+        EXPECT_FALSE(other.connected());
+    }
+    qputenv("VANTORO_DB_CA", ownCa);
+
+    // The server's own authority: the session is encrypted.
+    vdb::Connection ok;
+    vtest::configure(ok, db->name());
+    ok.open();
+    vdb::Query q(ok);
+    q.add(QStringLiteral("SHOW SESSION STATUS LIKE 'Ssl_cipher'"));
+    q.open();
+    ASSERT_FALSE(q.eof());
+    EXPECT_FALSE(q.field("Value").asString().isEmpty());
 }
 
 // Every connection waits on others' locks only a few seconds.

@@ -1033,3 +1033,27 @@ TEST_F(SheetTest, SmallHostileWorkbooksAreRefusedBeforeTheyGrow)
 } // namespace
 
 #include "SheetTest.moc"
+
+// The exports hold the agency's books: their folder is its owner's alone,
+// also one an earlier version made readable to every local user.
+TEST(SheetExportFolder, IsReadableByItsOwnerAlone)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QByteArray savedRoot = qgetenv("VANTORO_ROOT");
+    qputenv("VANTORO_ROOT", root.path().toUtf8());
+    for (int run = 0; run < 2; ++run) {
+        const QString folder = vsheet::exportFolder();
+        ASSERT_TRUE(folder.startsWith(root.path())) << folder.toStdString();
+        const QFile::Permissions p = QFile::permissions(folder);
+        EXPECT_TRUE(p.testFlag(QFile::ReadOwner) && p.testFlag(QFile::WriteOwner) && p.testFlag(QFile::ExeOwner));
+        EXPECT_FALSE(p & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                          QFile::WriteOther | QFile::ExeOther))
+            << run;
+        QFile::setPermissions(folder, p | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    }
+    if (savedRoot.isEmpty())
+        qunsetenv("VANTORO_ROOT");
+    else
+        qputenv("VANTORO_ROOT", savedRoot);
+}

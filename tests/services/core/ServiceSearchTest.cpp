@@ -10,6 +10,9 @@
 #include "support/WorkedSale.h"
 #include "support/Printing.h"
 
+#include "support/FormTesting.h"
+#include "support/TestDb.h"
+
 #include <gtest/gtest.h>
 
 #include <QTimeZone>
@@ -161,6 +164,28 @@ core::Context ServiceSearchTest::otherCtx;
 // Other engineers' company databases may be on the server at the same time:
 // the test checks its own and that nothing else but company databases is
 // listed.
+TEST_F(ServiceSearchTest, ListsOnlyTheCompaniesInWhichTheOperatorHasARightsRow)
+{
+    vtest::TempDatabase ops(vtest::TempDatabase::Operators, QStringLiteral("ssop"));
+    vtest::exec(ops.name(), QStringLiteral("insert into userights (userid, xdatabase) values ('0005', '%1'),"
+                                           " ('0005', '%2'), ('0006', '%3')")
+                                .arg(other->name(), notCompany->name(), db->name().toUpper()));
+    vdb::Connection c;
+    vtest::configure(c, ops.name());
+    const struct {
+        const char* userid;
+        QStringList listed;
+    } cases[] = {
+        {"0005", {other->name()}},  // not a company database: not listed all the same
+        {"0006", {db->name()}},     // a name kept in another letter case
+        {"0007", {}},
+    };
+    for (const auto& k : cases) {
+        QStringList listed = companyDatabases(*company, c, QString::fromLatin1(k.userid));
+        EXPECT_EQ(listed, k.listed) << k.userid;
+    }
+}
+
 TEST_F(ServiceSearchTest, ListsTheCompanyDatabasesOnlyAndRefusesAnyOtherName)
 {
     const QStringList listed = companyDatabases(*company);
