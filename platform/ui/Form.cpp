@@ -15,7 +15,9 @@
 #include <QKeyEvent>
 #include <QRadioButton>
 #include <QMdiSubWindow>
+#include <QScrollArea>
 #include <QShowEvent>
+#include <QStyle>
 
 namespace vui {
 
@@ -34,6 +36,69 @@ public:
     ~FormFrame() override { dying = true; }
     bool dying = false;
 };
+
+// Holds a form taller or wider than the main area inside its frame, so the
+// form keeps the room its boxes need and scrolls instead of being squeezed.
+// The frame talks to it as it would to the form: closing asks the form, and
+// the form's caption and icon are the frame's.
+class FormScroll : public QScrollArea {
+public:
+    explicit FormScroll(Form* form)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setLayoutDirection(form->layoutDirection());
+        setWindowTitle(form->windowTitle());
+        setWindowIcon(form->windowIcon());
+        setWidget(form);
+        form->installEventFilter(this);
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        QWidget* form = widget();
+        event->setAccepted(!form || form->close());
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == widget()) {
+            if (event->type() == QEvent::WindowTitleChange)
+                setWindowTitle(widget()->windowTitle());
+            else if (event->type() == QEvent::WindowIconChange)
+                setWindowIcon(widget()->windowIcon());
+        }
+        return QScrollArea::eventFilter(watched, event);
+    }
+};
+
+// The form a frame of the main area holds, directly or inside its scroll.
+Form* formIn(const QMdiSubWindow* frame)
+{
+    QWidget* inside = frame->widget();
+    if (auto* scroll = qobject_cast<QScrollArea*>(inside))
+        inside = scroll->widget();
+    return qobject_cast<Form*>(inside);
+}
+
+// Grows a form's frame to the room its boxes need, as far as the area
+// allows, keeping its leading edge where it was: the opening step fills the
+// lists, and a drop-down box widens to its longest item only then.
+void growToNeed(QMdiSubWindow* frame)
+{
+    auto* area = frame ? frame->mdiArea() : nullptr;
+    if (!area || frame->isMaximized() || frame->isMinimized())
+        return;
+    const QRect room = area->viewport()->rect();
+    const QRect was = frame->geometry();
+    const QSize now = was.size().expandedTo(frame->minimumSizeHint()).boundedTo(room.size());
+    if (now == was.size())
+        return;
+    frame->resize(now);
+    const int x = area->layoutDirection() == Qt::RightToLeft ? was.right() + 1 - now.width() : was.left();
+    frame->move(std::clamp(x, 0, std::max(0, room.width() - now.width())),
+                std::clamp(was.top(), 0, std::max(0, room.height() - now.height())));
+}
 
 } // namespace
 
@@ -137,7 +202,7 @@ MainArea::MainArea(QWidget* parent) : QMdiArea(parent)
     connect(this, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* frame) {
         if (!frame)
             return;
-        if (auto* form = qobject_cast<Form*>(frame->widget()))
+        if (auto* form = formIn(frame))
             runGuarded([form] { form->FormActivate(); }, form);
     });
 }
@@ -153,7 +218,7 @@ QList<Form*> MainArea::forms() const
     QList<Form*> out;
     const QList<QMdiSubWindow*> frames = subWindowList(QMdiArea::CreationOrder);
     for (QMdiSubWindow* frame : frames) {
-        auto* form = qobject_cast<Form*>(frame->widget());
+        auto* form = formIn(frame);
         if (form && frame->isVisible())
             out << form;
     }
@@ -222,12 +287,24 @@ void Form::showEmbedded()
         frame->setWidget(this);
         area->addSubWindow(frame);
         subWindow_ = frame;
-        const QMargins m = frame->contentsMargins();
-        // The form opens wholly inside the area, at its leading edge (the
-        // right one in a right-to-left window): a form larger than the area
-        // is made to fit rather than hang past its edge behind a scroll bar.
         const QRect room = area->viewport()->rect();
-        frame->resize(inside.grownBy(m).expandedTo(frame->minimumSizeHint()).boundedTo(room.size()));
+        QSize outer = inside.grownBy(frame->contentsMargins()).expandedTo(frame->minimumSizeHint());
+        const QSize least = frame->minimumSizeHint();
+        if (least.height() > room.height() || least.width() > room.width()) {
+            // Too large for the area: the form scrolls inside its frame rather
+            // than being squeezed below the room its boxes need. The frame
+            // is widened by the scroll bar so that the bar does not take its
+            // width from the form (which, right to left, would hide the
+            // form's leading edge behind a second scroll bar).
+            frame->setWidget(nullptr);
+            auto* scroll = new FormScroll(this);
+            frame->setWidget(scroll);
+            const int bar = scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll);
+            outer += QSize(bar, 0);
+        }
+        // The form opens wholly inside the area, at its leading edge (the
+        // right one in a right-to-left window).
+        frame->resize(outer.boundedTo(room.size()));
         // The frame may keep a minimum wider than the area; its real width counts.
         const int x = area->layoutDirection() == Qt::RightToLeft ? room.width() - frame->width() : 0;
         frame->move(std::max(0, x), 0);
@@ -423,7 +500,10 @@ bool Form::event(QEvent* event)
     // window's activation reaches every embedded form at once.
     if (event->type() == QEvent::WindowActivate && isWindow())
         runGuarded([this] { FormActivate(); }, this);
-    return QWidget::event(event);
+    const bool done = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest && subWindow_ && parentWidget() == subWindow_)
+        growToNeed(subWindow_);
+    return done;
 }
 
 namespace detail {

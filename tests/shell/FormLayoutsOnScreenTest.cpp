@@ -2,11 +2,9 @@
 // 1366x768 (the agencies' common screen) under the virtual X server: no two
 // boxes, lists or buttons of a form drawn over each other, no caption or
 // button text cut, no column title of a list cut. A picture of each form
-// goes to $VANTORO_SCREENSHOTS when it is set, to be looked at.
-//
-// Run by hand (--gtest_also_run_disabled_tests): forms taller than the work
-// area are still squeezed into it ("بحث عن خدمة", the service modification)
-// and a few are still listed, so it does not yet run with the others.
+// goes to $VANTORO_SCREENSHOTS when it is set, to be looked at. A form
+// larger than the work area scrolls inside its frame: it keeps the room its
+// boxes need, and its leading edge is in sight.
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "shell/FormTable.h"
@@ -28,6 +26,8 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 using vtest::TempDatabase;
@@ -56,6 +56,15 @@ QString cut(const QWidget* w)
     if (text.trimmed().isEmpty())
         return {};
     const int needed = w->fontMetrics().horizontalAdvance(text);
+    // A push button's hint holds the style's least button width besides its
+    // margins: its room is the contents rectangle the style draws the text in.
+    if (auto* p = qobject_cast<const QPushButton*>(w); p && p->icon().isNull() && !p->menu()) {
+        QStyleOptionButton option;
+        option.initFrom(p);
+        option.text = p->text();
+        const int room = p->style()->subElementRect(QStyle::SE_PushButtonContents, &option, p).width();
+        return room + 2 < needed ? text : QString();
+    }
     // The room the widget's own frame, indicator or margins leave to it.
     const int frame = w->sizeHint().width() - needed;
     const int room = w->width() - std::max(0, frame);
@@ -122,7 +131,7 @@ QStringList faults(QWidget* form)
     return out;
 }
 
-TEST(FormLayouts, DISABLED_EveryMenuFormFitsTheAgenciesScreen)
+TEST(FormLayouts, EveryMenuFormFitsTheAgenciesScreen)
 {
     TempDatabase db(TempDatabase::Both, QStringLiteral("layouts"));
     vtest::loadScript(db.name(), QStringLiteral("demo/operators.sql"));
@@ -157,15 +166,31 @@ TEST(FormLayouts, DISABLED_EveryMenuFormFitsTheAgenciesScreen)
             for (const QString& fault : faults(f))
                 found << QStringLiteral("%1 %2 (%3): %4")
                              .arg(QLatin1String(d.name), form, QString::fromUtf8(d.caption), fault);
-            // A form squeezed below the room its boxes need.
-            if (frame != f && (frame->height() < frame->minimumSizeHint().height() ||
-                               frame->width() < frame->minimumSizeHint().width()))
-                found << QStringLiteral("%1 %2 (%3): squeezed: %4x%5 of %6x%7")
-                             .arg(QLatin1String(d.name), form, QString::fromUtf8(d.caption))
-                             .arg(frame->width())
-                             .arg(frame->height())
-                             .arg(frame->minimumSizeHint().width())
-                             .arg(frame->minimumSizeHint().height());
+            // A form squeezed below the room its boxes need, by its frame or
+            // by the scroll that holds a form larger than the area.
+            for (QWidget* w : {frame, static_cast<QWidget*>(f)})
+                if ((w == frame || f->parentWidget() != frame) &&
+                    (w->height() < w->minimumSizeHint().height() || w->width() < w->minimumSizeHint().width()))
+                    found << QStringLiteral("%1 %2 (%3): squeezed: %4 %5x%6 of %7x%8")
+                                 .arg(QLatin1String(d.name), form, QString::fromUtf8(d.caption),
+                                      QLatin1String(w == f ? "form" : "frame"))
+                                 .arg(w->width())
+                                 .arg(w->height())
+                                 .arg(w->minimumSizeHint().width())
+                                 .arg(w->minimumSizeHint().height());
+            // The frame wholly inside the work area, and the form's leading
+            // edge (its right one, right to left) in sight inside the frame.
+            if (frame != f) {
+                if (!MF->area->viewport()->rect().contains(frame->geometry()))
+                    found << QStringLiteral("%1 %2 (%3): frame past the work area")
+                                 .arg(QLatin1String(d.name), form, QString::fromUtf8(d.caption));
+                const QRect seen = frame->contentsRect();
+                const QRect placed(f->mapTo(frame, QPoint(0, 0)), f->size());
+                const int lead = f->isRightToLeft() ? placed.right() : placed.left();
+                if (lead < seen.left() || lead > seen.right() || placed.top() < seen.top())
+                    found << QStringLiteral("%1 %2 (%3): leading edge hidden")
+                                 .arg(QLatin1String(d.name), form, QString::fromUtf8(d.caption));
+            }
         }
         for (vui::Form* f : MF->area->forms())
             f->Close();

@@ -600,3 +600,66 @@ TEST_F(EmbeddedTest, AFormOpensFullyVisibleAtTheRightEdge)
 }
 
 } // namespace
+
+namespace {
+
+// A form whose boxes need more room than the area has scrolls inside its
+// frame: it is never squeezed below that room, its frame stays inside the
+// area at the right edge with the form's right edge in sight, and the frame
+// still speaks for the form (its caption, asking it before closing).
+TEST_F(EmbeddedTest, AFormLargerThanTheAreaScrollsInsideItsFrame)
+{
+    area->setLayoutDirection(Qt::RightToLeft);
+    QApplication::processEvents();
+    const QRect room = area->viewport()->rect();
+    FormRef<TestForm> f = new TestForm(QStringLiteral("نموذج طويل"));
+    f->Edit1->setMinimumHeight(room.height() + 200);
+    f->showEmbedded();
+    QApplication::processEvents();
+    QMdiSubWindow* frame = f->subWindow();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(room.contains(frame->geometry()));
+    EXPECT_EQ(frame->geometry().right(), room.right());
+    EXPECT_GE(f->height(), f->minimumSizeHint().height());
+    EXPECT_GE(f->width(), f->minimumSizeHint().width());
+    const QRect placed(f->mapTo(frame, QPoint(0, 0)), f->size());
+    EXPECT_LE(placed.right(), frame->contentsRect().right());
+    EXPECT_GE(placed.left(), frame->contentsRect().left());  // the scroll bar takes no width from the form
+    EXPECT_EQ(area->forms(), QList<Form*>{f.data()});
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("نموذج طويل"));
+    f->setWindowTitle(QStringLiteral("نموذج آخر"));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("نموذج آخر"));
+
+    f->refuseClose = true;
+    frame->close();  // the frame's X button
+    EXPECT_EQ(f->queries, 1);
+    EXPECT_TRUE(frame->isVisible());
+    f->refuseClose = false;
+    frame->close();
+    EXPECT_EQ(f->closes, 1);
+    processDeferredDeletes();
+    EXPECT_TRUE(f.isNull());
+    EXPECT_TRUE(area->subWindowList().isEmpty());
+}
+
+// The opening step fills a form's lists; a box that widens then widens the
+// frame with it instead of being drawn over its neighbours.
+TEST_F(EmbeddedTest, AFrameGrowsWithTheBoxesItsFormFillsOnOpening)
+{
+    area->setLayoutDirection(Qt::RightToLeft);
+    QApplication::processEvents();
+    const QRect room = area->viewport()->rect();
+    FormRef<TestForm> f = new TestForm;
+    f->resize(300, 100);
+    f->onShow = [&] { f->Edit1->setMinimumWidth(500); };
+    f->showEmbedded();
+    QApplication::processEvents();
+    QMdiSubWindow* frame = f->subWindow();
+    EXPECT_GE(f->width(), 500);
+    EXPECT_GE(frame->width(), frame->minimumSizeHint().width());
+    EXPECT_TRUE(room.contains(frame->geometry()));
+    EXPECT_EQ(frame->geometry().right(), room.right());
+    delete f.data();
+}
+
+} // namespace
