@@ -1,6 +1,7 @@
 #include "shell/Authenitication.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/DialogMaking.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
@@ -467,6 +468,7 @@ QString TAuthenitication::askNewPassword()
     form->addRow(QStringLiteral("تأكيد كلمة المرور"), confirm);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     form->addRow(buttons);
+    vui::detail::plainButtons(&dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
         if (fresh->text() != confirm->text()) {
             error(QStringLiteral("كلمة المرور والتأكيد غير متطابقتين"));

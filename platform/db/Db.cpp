@@ -1108,7 +1108,10 @@ int Query::fieldType(int index) const { return fieldTypes_.value(index); }
 
 Insert::Insert(const QString& table) : table_(table)
 {
-    if (!isSafeName(table))
+    // A table may be named within its database ("company.traceop") when the
+    // connection that writes it sits on another one.
+    const QStringList parts = table.split(QLatin1Char('.'));
+    if (parts.size() > 2 || !std::all_of(parts.begin(), parts.end(), isSafeName))
         throw std::invalid_argument("unsafe table name: \"" + table.toStdString() + '"');
 }
 

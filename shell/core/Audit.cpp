@@ -58,7 +58,7 @@ qint64 WriteTraceVia(vdb::Connection& writer, const QString& company, const Cont
     if (!company.isEmpty() && company != writer.database) {
         if (!vdb::isSafeName(company))
             throw std::invalid_argument("not a database name: " + company.toStdString());
-        table = QStringLiteral("`%1`.traceop").arg(company);
+        table = company + QStringLiteral(".traceop");
     }
     vdb::Insert ins = traceRow(ctx, Operation, Details, More1, More2, {}, table);
     ins.exec(writer);

@@ -216,3 +216,18 @@ TEST_F(TraceTest, TRListRowHoldsTheNumberAsAnInteger)
 }
 
 } // namespace
+
+// The operators' forms write their audit rows through the operators
+// connection into the company's trail, which lives in another database
+// when the operators are kept in "vtx".
+TEST_F(TraceTest, AnAuditRowWrittenThroughTheOperatorsConnectionReachesTheCompanysTrail)
+{
+    TempDatabase operators(TempDatabase::Operators, QStringLiteral("trco"));
+    vdb::Connection writer;
+    vtest::configure(writer, operators.name());
+    check.execute(QStringLiteral("DELETE FROM traceop"));
+    core::WriteTraceVia(writer, db->name(), ctx, QStringLiteral("تغيير كلمة المرور"), QStringLiteral("0001"));
+    EXPECT_EQ(row(QStringLiteral("SELECT Operation, details FROM traceop")), QStringLiteral("تغيير كلمة المرور|0001"));
+    EXPECT_THROW(core::WriteTraceVia(writer, QStringLiteral("x`; DROP"), ctx, QStringLiteral("op"), QStringLiteral("d")),
+                 std::invalid_argument);
+}
