@@ -31,19 +31,7 @@ TDatabaseUpdate::TDatabaseUpdate(QWidget* parent) : vui::Form(parent)
     layout->addWidget(Label1);
     auto* boxes = new QFormLayout;
     layout->addLayout(boxes);
-    auto lineBox = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        // Account names and passwords are Latin text.
-        vui::onFocusIn(e, [e] { Convert_To_English(e); });
-        return e;
-    };
-    edtUser = lineBox("edtUser");
-    edtUser->setText(QStringLiteral("root"));
-    boxes->addRow(QStringLiteral("حساب مدير قاعدة البيانات"), edtUser);
-    edt1 = lineBox("edt1");
-    edt1->setEchoMode(QLineEdit::Password);
-    boxes->addRow(QStringLiteral("كلمة المرور"), edt1);
+    addAdministratorBoxes(this, boxes, edtUser, edt1);
 
     auto* buttons = new QHBoxLayout;
     layout->addLayout(buttons);

@@ -40,26 +40,14 @@ TPortfolio::TPortfolio(QWidget* parent) : vui::Form(parent)
     auto* boxes = new QFormLayout;
     layout->addLayout(boxes);
 
-    auto lineBox = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        // Account names, passwords and database names are Latin text.
-        vui::onFocusIn(e, [e] { Convert_To_English(e); });
-        return e;
-    };
-    edtUser = lineBox("edtUser");
-    edtUser->setText(QStringLiteral("root"));
-    boxes->addRow(QStringLiteral("حساب مدير قاعدة البيانات"), edtUser);
-    edt1 = lineBox("edt1");
-    edt1->setEchoMode(QLineEdit::Password);
-    boxes->addRow(QStringLiteral("كلمة المرور"), edt1);
+    addAdministratorBoxes(this, boxes, edtUser, edt1);
 
     CCB1 = new QComboBox(this);
     CCB1->setObjectName(QStringLiteral("CCB1"));
     CCB1->setEditable(false);
     boxes->addRow(QStringLiteral("الجهة المراد نسخ البيانات منها"), CCB1);
 
-    EE2 = lineBox("EE2");
+    EE2 = latinBox(this, "EE2");
     EE2->setMaxLength(64);
     boxes->addRow(QStringLiteral("اسم قاعدة البيانات الجديدة"), EE2);
 
@@ -111,6 +99,24 @@ bool connectAsAdministrator(vdb::Connection& connection, QLineEdit* user, QLineE
         return false;
     }
     return true;
+}
+
+QLineEdit* latinBox(QWidget* form, const char* name)
+{
+    auto* e = new QLineEdit(form);
+    e->setObjectName(QLatin1String(name));
+    vui::onFocusIn(e, [e] { Convert_To_English(e); });
+    return e;
+}
+
+void addAdministratorBoxes(QWidget* form, QFormLayout* boxes, QLineEdit*& user, QLineEdit*& password)
+{
+    user = latinBox(form, "edtUser");
+    user->setText(QStringLiteral("root"));
+    boxes->addRow(QStringLiteral("حساب مدير قاعدة البيانات"), user);
+    password = latinBox(form, "edt1");
+    password->setEchoMode(QLineEdit::Password);
+    boxes->addRow(QStringLiteral("كلمة المرور"), password);
 }
 
 void forgetAdministratorPassword(vdb::Connection& connection, QLineEdit* password)

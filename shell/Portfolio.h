@@ -10,6 +10,8 @@
 #include "platform/db/Db.h"
 #include "platform/ui/Form.h"
 
+class QFormLayout;
+
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -56,3 +58,7 @@ bool connectAsAdministrator(vdb::Connection& connection, QLineEdit* user, QLineE
                             const QString& database);
 // Forgets the password: the box, the connection's copy, the session.
 void forgetAdministratorPassword(vdb::Connection& connection, QLineEdit* password);
+// A box of Latin text: account names, passwords and database names.
+QLineEdit* latinBox(QWidget* form, const char* name);
+// The boxes of the administrator's account ("root" at first) and password.
+void addAdministratorBoxes(QWidget* form, QFormLayout* boxes, QLineEdit*& user, QLineEdit*& password);

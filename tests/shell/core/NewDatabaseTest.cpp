@@ -411,7 +411,13 @@ TEST(DatabaseUpdate, AnUpdateUnderWayElsewhereIsWaitedForThenRefused)
     EXPECT_FALSE(refused.refusal.isEmpty());
     EXPECT_EQ(vtest::value(db.name, QStringLiteral("SELECT version FROM schemaversion")).toInt(), 1);
 
-    // Once it is released the update runs.
+    // Once it is released the update runs. Released by name: a lock let go
+    // by closing the session is freed only when the server has ended it.
+    vdb::Query release(other);
+    release.setSql(QStringLiteral("SELECT RELEASE_LOCK(:n)"));
+    release.bind(QStringLiteral("n"), QStringLiteral("vantoro-update-") + db.name);
+    release.open();
+    release.close();
     other.close();
     EXPECT_TRUE(newdb::updateDatabase(admin, db.name, vtest::sqlDir(), 1).updated);
 }
