@@ -284,9 +284,11 @@ Outcome createDatabase(vdb::Connection& admin, const Request& request)
         try {
             // What the saves need, as scripts/db gives it on the other
             // company databases: no DROP, ALTER, TRIGGER, EVENT or routine
-            // changes, which stay with the administrator.
+            // changes, which stay with the administrator, and no LOCK TABLES.
+            // The audit trail's own triggers, which the scripts below set
+            // as the administrator, refuse the account's changes to it.
             admin.execute(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, CREATE TEMPORARY TABLES, "
-                                         "LOCK TABLES, EXECUTE, INDEX, CREATE VIEW, SHOW VIEW, REFERENCES "
+                                         "EXECUTE, INDEX, CREATE VIEW, SHOW VIEW, REFERENCES "
                                          "ON %1.* TO %2")
                               .arg(quoted, accountForGrant(admin, request.programAccount)));
             grant.ok = true;
