@@ -3,6 +3,8 @@
 # user is let through the folders that stop it, keeps what it could do
 # there, and /tmp itself stays as it was (writable for every server of the
 # machine); the server keeps its temporary files beside its data.
+# Argument (optional): the VantoroDemo program, whose saves are run under
+# the workstations' account on a company database of that server.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 
@@ -60,11 +62,11 @@ CREATE PROCEDURE qorvt_rights.next_no() SELECT COALESCE(MAX(receiptno), 0) + 1 F
 SQL
 pwfile=$("$here/scripts/db" password-file)
 cafile=$("$here/scripts/db" ca-file)
-as_workstation() { # statement: runs it as the program's account over TCP, verifying the server
+as_workstation() { # statement [database]: runs it as the program's account over TCP, verifying the server
   MYSQL_PWD=$(head -n 1 "$pwfile") mariadb --no-defaults --protocol=tcp -h 127.0.0.1 -P "$port" -u vantoro \
-    --ssl-ca="$cafile" --ssl-verify-server-cert qorvt_rights -N -B -e "$1" >/dev/null 2>&1
+    --ssl-ca="$cafile" --ssl-verify-server-cert "${2:-qorvt_rights}" -N -B -e "$1" >/dev/null 2>&1
 }
-refused_as_workstation() { ! as_workstation "$1"; }
+refused_as_workstation() { ! as_workstation "$@"; }
 for allowed in "INSERT INTO receipt VALUES (1, 10.5)" "UPDATE receipt SET amount = 11 WHERE receiptno = 1" \
                "CREATE TABLE IF NOT EXISTS receipt01 LIKE receipt" "INSERT INTO receipt01 VALUES (1, 1)" \
                "DELETE FROM receipt01" "CREATE TEMPORARY TABLE t1 (x INT)" "CALL next_no()" \
@@ -74,9 +76,49 @@ done
 for refused in "CREATE TRIGGER t_bd BEFORE DELETE ON receipt FOR EACH ROW SET @x = 1" \
                "DROP DATABASE qorvt_rights" "DROP TABLE receipt01" "TRUNCATE TABLE traceop" \
                "ALTER TABLE receipt ADD note VARCHAR(10)" "CREATE PROCEDURE p2() SELECT 1" \
-               "DROP PROCEDURE next_no" "CREATE EVENT e1 ON SCHEDULE EVERY 1 DAY DO DELETE FROM traceop"; do
+               "DROP PROCEDURE next_no" "CREATE EVENT e1 ON SCHEDULE EVERY 1 DAY DO DELETE FROM traceop" \
+               "LOCK TABLES receipt WRITE"; do
   check "the workstation account may not: $refused" refused_as_workstation "$refused"
 done
+# Its dumps read in one transaction and need no table locks.
+check "the workstation account dumps a company database in one transaction" \
+  bash -c "MYSQL_PWD=\$(head -n 1 '$pwfile') mariadb-dump --no-defaults --protocol=tcp -h 127.0.0.1 -P '$port' -u vantoro \
+    --ssl-ca='$cafile' --ssl-verify-server-cert --single-transaction --skip-triggers --skip-routines --skip-events \
+    --no-tablespaces qorvt_rights receipt traceop 2>/dev/null | grep -q 'CREATE TABLE .receipt.'"
+
+# A company database made as scripts/run makes it, by the administrator from
+# the company scripts: the workstation account adds to its audit trail and
+# reads it, and neither changes nor removes a row of it, also by the ways
+# round (REPLACE, ON DUPLICATE KEY UPDATE, removing the guard); the
+# administrator still may. The program's own saves still work there.
+"$here/scripts/operators-db" vtx >/dev/null
+"$here/scripts/db" sql -e "CREATE DATABASE qorvt_trail CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci"
+for f in "$here"/sql/company/*.sql "$here"/sql/demo/company.sql; do "$here/scripts/db" sql qorvt_trail < "$f"; done
+for allowed in "INSERT INTO traceop (sn, Operation) VALUES (1, 'x'), (2, 'y')" "SELECT * FROM traceop"; do
+  check "the workstation account may: $allowed (audit trail)" as_workstation "$allowed" qorvt_trail
+done
+for refused in "DELETE FROM traceop" "DELETE FROM traceop WHERE sn = 1" "UPDATE traceop SET details = 'z'" \
+               "REPLACE INTO traceop (sn, Operation) VALUES (1, 'z')" \
+               "INSERT INTO traceop (sn, Operation) VALUES (1, 'z') ON DUPLICATE KEY UPDATE Operation = 'z'" \
+               "TRUNCATE TABLE traceop" "RENAME TABLE traceop TO traceop_old" \
+               "DROP TRIGGER traceop_kept_on_delete" \
+               "CREATE OR REPLACE TRIGGER traceop_kept_on_update BEFORE UPDATE ON traceop FOR EACH ROW SET @x = 1"; do
+  check "the workstation account may not: $refused (audit trail)" refused_as_workstation "$refused" qorvt_trail
+done
+trail=$("$here/scripts/db" sql qorvt_trail -N -B -e "SELECT GROUP_CONCAT(sn, Operation ORDER BY sn) FROM traceop")
+check "the audit trail is as the workstation account wrote it ($trail)" test "$trail" = "1x,2y"
+check "the administrator may still clear the audit trail" \
+  "$here/scripts/db" sql qorvt_trail -e "DELETE FROM traceop WHERE sn = 2"
+demo=${1:-}
+if [ -n "$demo" ]; then
+  check "the program's saves work under the workstation account" \
+    env VANTORO_DB_HOST=127.0.0.1 VANTORO_DB_PORT="$port" VANTORO_DB_USER=vantoro \
+    VANTORO_DB_PASSWORD="$(head -n 1 "$pwfile")" VANTORO_DB_CA="$cafile" "$demo" qorvt_trail vtx 0001
+  saved=$("$here/scripts/db" sql qorvt_trail -N -B -e "SELECT COUNT(*) FROM traceop WHERE sn > 1")
+  check "the saves wrote their audit rows ($saved)" test "${saved:-0}" -gt 0
+  check "the saves' audit rows are kept from the workstation account too" \
+    refused_as_workstation "DELETE FROM traceop WHERE sn > 1" qorvt_trail
+fi
 
 # TLS: the account is refused over TCP without it; its session is encrypted
 # and the server's certificate verifies against the authority the script made
