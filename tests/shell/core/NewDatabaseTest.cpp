@@ -346,9 +346,17 @@ TEST(DatabaseUpdate, AnOlderCompanyIsBroughtUpToItsScriptsOnce)
     EXPECT_EQ(fresh.database, fresh.scripts);
     EXPECT_FALSE(fresh.older());
 
-    // As a database of an earlier version: a procedure missing, the refund
-    // mark nullable with a line that has none, and its stamp set back.
+    // As a database of an earlier version: a procedure missing, the audit
+    // trail without its guard, the refund mark nullable with a line that
+    // has none, and its stamp set back.
+    const QString trailGuards = QStringLiteral(
+        "SELECT CONCAT(TRIGGER_NAME, '|', ACTION_TIMING, ' ', EVENT_MANIPULATION) FROM information_schema.TRIGGERS "
+        "WHERE TRIGGER_SCHEMA = DATABASE() AND EVENT_OBJECT_TABLE = 'traceop' ORDER BY 1");
+    const QStringList guarded{"traceop_kept_on_delete|BEFORE DELETE", "traceop_kept_on_update|BEFORE UPDATE"};
+    EXPECT_EQ(vtest::rows(db.name, trailGuards), guarded);
     vtest::exec(db.name, QStringLiteral("DROP PROCEDURE spDrawTR"));
+    vtest::exec(db.name, QStringLiteral("DROP TRIGGER traceop_kept_on_delete"));
+    vtest::exec(db.name, QStringLiteral("DROP TRIGGER traceop_kept_on_update"));
     vtest::exec(db.name, QStringLiteral("ALTER TABLE agentmove MODIFY COLUMN rfstatus INT NULL DEFAULT NULL"));
     vtest::exec(db.name, QStringLiteral("INSERT INTO agentmove (agentid, XDate, Debit, Credit, xcurr, srvcode, rfstatus) "
                                         "VALUES (15, '2026-01-05', 0, 100, 'LYD', 4, NULL)"));
@@ -374,6 +382,12 @@ TEST(DatabaseUpdate, AnOlderCompanyIsBroughtUpToItsScriptsOnce)
                                                   "TABLE_NAME = 'agentmove' AND COLUMN_NAME = 'rfstatus'")),
               QStringList{"NO|0"});
     EXPECT_EQ(vtest::rows(db.name, QStringLiteral("SELECT rfstatus FROM agentmove")), QStringList{"0"});
+    EXPECT_EQ(vtest::rows(db.name, trailGuards), guarded);
+    // The account that set the guard (here the one the tests use for
+    // everything) may still clear the trail; any other is refused.
+    vtest::exec(db.name, QStringLiteral("INSERT INTO traceop (Operation) VALUES ('x')"));
+    vtest::exec(db.name, QStringLiteral("DELETE FROM traceop"));
+    EXPECT_EQ(vtest::value(db.name, QStringLiteral("SELECT COUNT(*) FROM traceop")).toInt(), 0);
     EXPECT_FALSE(newdb::checkVersion(company, vtest::sqlDir()).older());
 
     // A second run finds it up to date and changes nothing; nor do the
