@@ -139,7 +139,7 @@ void addPosting(const core::Context& ctx, ledger::Posting& posting, const Plan& 
         posting.add(vendorRow(ctx, p, s));
 }
 
-vdb::Insert paidoutRowInsert(const core::Context& ctx, const Plan& p, const SavedPayment& s, const QVariant& entry)
+core::PaidoutRow paidoutRowOf(const Plan& p, const SavedPayment& s, const QVariant& entry)
 {
     const NewPayment& n = p.n;
     static const char* const statuses[] = {"CLN", "VND", "GLP"};
@@ -167,7 +167,12 @@ vdb::Insert paidoutRowInsert(const core::Context& ctx, const Plan& p, const Save
     r.toxcurr = n.accountCurrency.trimmed();
     r.xrate = n.rate;
     r.seqsn = s.seqsn;
-    return core::paidoutInsert(ctx, r);
+    return r;
+}
+
+vdb::Insert paidoutRowInsert(const core::Context& ctx, const Plan& p, const SavedPayment& s, const QVariant& entry)
+{
+    return core::paidoutInsert(ctx, paidoutRowOf(p, s, entry));
 }
 
 void writePaidoutRow(const core::Context& ctx, const Plan& p, const SavedPayment& s)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "ledger/core/Posting.h"
+#include "shell/core/VoucherRows.h"
 #include "vouchers/core/PaidoutSave.h"
 
 #include <QDate>
@@ -37,7 +38,8 @@ std::optional<Plan> planOf(const core::Context& ctx, const NewPayment& n, const 
 void addPosting(const core::Context& ctx, ledger::Posting& posting, const Plan& p, const SavedPayment& s);
 // The `paidout` row, written, or as an insert not yet sent whose entry
 // number (`invoce_no`) is `entry`: a number, or the vdb::Variable of the
-// statement that draws it.
+// statement that draws it; or as its values.
+core::PaidoutRow paidoutRowOf(const Plan& p, const SavedPayment& s, const QVariant& entry);
 void writePaidoutRow(const core::Context& ctx, const Plan& p, const SavedPayment& s);
 vdb::Insert paidoutRowInsert(const core::Context& ctx, const Plan& p, const SavedPayment& s, const QVariant& entry);
 // A customer's row in the ledger by invoices, written, or rewritten in place

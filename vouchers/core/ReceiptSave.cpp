@@ -96,7 +96,7 @@ ledger::JournalLine line(const core::Context& ctx, const Plan& p, const SavedRec
 
 } // namespace
 
-vdb::Insert receiptInsert(const core::Context& ctx, const Plan& p, const SavedReceipt& s, const QVariant& entry)
+core::ReceiptRow receiptRowOf(const Plan& p, const SavedReceipt& s, const QVariant& entry)
 {
     const NewReceipt& n = p.n;
     static const char* const docnos[] = {"Client", "Vendor", "Other"};
@@ -127,7 +127,12 @@ vdb::Insert receiptInsert(const core::Context& ctx, const Plan& p, const SavedRe
     r.xrate = n.rate;
     r.chqflg = p.chqflg;
     r.seqsn = s.seqsn;
-    return core::receiptInsert(ctx, r);
+    return r;
+}
+
+vdb::Insert receiptInsert(const core::Context& ctx, const Plan& p, const SavedReceipt& s, const QVariant& entry)
+{
+    return core::receiptInsert(ctx, receiptRowOf(p, s, entry));
 }
 
 void writeReceiptRow(const core::Context& ctx, const Plan& p, const SavedReceipt& s)
