@@ -1,6 +1,7 @@
 #include "vouchers/core/ReceiptSave.h"
 #include "vouchers/core/ReceiptRows.h"
 #include "vouchers/core/VoucherNumbers.h"
+#include "vouchers/core/VoucherRowParts.h"
 
 #include "ledger/core/InvoiceLedger.h"
 #include "ledger/core/Posting.h"
@@ -66,31 +67,11 @@ namespace {
 ledger::JournalLine line(const core::Context& ctx, const Plan& p, const SavedReceipt& s, bool cash)
 {
     const NewReceipt& n = p.n;
-    const Amount zero = ctx.zero();
-    const Amount local = p.values.localValue;
-    ledger::JournalLine l;
-    l.key = s.entry;
-    l.xdate = p.date;
-    l.accno = cash ? n.cashAccount.trimmed() : n.partyAccount.trimmed();
-    l.debit = cash ? local : zero;
-    l.credit = cash ? zero : local;
-    l.description = n.statement;
-    l.moredesc = n.payer;
-    l.docno = s.docno;
-    l.costcenter = ctx.officeId;
-    l.srvcode = 4;
-    l.xcurr = n.boxCurrency;
-    l.glxcurr = ctx.localCurrency;
-    l.chqflg = p.chqflg;
-    l.seqsn = s.seqsn;
     // Both lines are in the box currency, whoever pays: the box amount at
     // the rate from the box currency to the local one.
-    const CurrencyCase::Line own = p.values.in(n.boxCurrency, n.boxCurrency);
-    l.xrate = own.rate;
-    l.amount = own.amount;
-    const Amount side = own.amount.abs();
-    l.xdebit = cash ? side : zero;
-    l.xcredit = cash ? zero : side;
+    ledger::JournalLine l = rowparts::lineOf(ctx, n, s, n.payer, p.date, ctx.officeId, kReceiptService, true, cash,
+                                             p.values.localValue, n.boxCurrency, p.values);
+    l.chqflg = p.chqflg;
     return l;
 }
 
@@ -103,30 +84,18 @@ core::ReceiptRow receiptRowOf(const Plan& p, const SavedReceipt& s, const QVaria
     static const char* const codes[] = {"4", "16", "0"};
     const int k = int(n.kind);
     core::ReceiptRow r;
+    rowparts::setVoucherValues(r, n, n.payer, p.date, p.userSign, s.seqsn);
     r.receiptno = s.receiptNo;
     r.servcode = p.servcode.isEmpty() ? QString::fromLatin1(codes[k]) : p.servcode;
-    r.xdate = p.date;
     r.duedate = n.dueDate;
     r.docno = p.documentNo.isEmpty() ? QString::fromLatin1(docnos[k]) : p.documentNo;
-    r.name = n.payer;
-    r.description = n.statement;
-    r.xmoney = n.amount;
-    r.amount = n.equivalent;
-    r.ptype = n.paymentType;
-    r.bank = n.bank;
-    r.chequeno = n.chequeNo.left(kChequeNoWidth);
     r.clientbankaccno = n.kind == PartyKind::Customer ? QVariant(n.clientBankAccount.left(kClientBankAccountWidth))
                                                       : QVariant(QMetaType::fromType<QString>());
-    r.fracc = n.cashAccount.trimmed();
     r.toacc = n.kind == PartyKind::Other ? n.partyAccount.trimmed() : n.partyCode.trimmed();
-    r.glaccno = n.partyAccount.trimmed();
-    r.usersign = p.userSign;
     r.entry = entry;
     r.xcurr = n.boxCurrency;
     r.toxcurr = n.accountCurrency;
-    r.xrate = n.rate;
     r.chqflg = p.chqflg;
-    r.seqsn = s.seqsn;
     return r;
 }
 
@@ -173,42 +142,20 @@ ledger::CustomerRow customerRow(const core::Context& ctx, const Plan& p, const S
 ledger::MovementRow movementRow(const core::Context& ctx, const Plan& p, const SavedReceipt& s)
 {
     const NewReceipt& n = p.n;
-    const Amount zero = ctx.zero();
-    ledger::MovementRow m;
-    m.agencyId = n.partyCode.trimmed();
-    m.accno = n.partyAccount.trimmed();
-    m.xdate = p.date;
-    m.docno = s.docno;
-    m.debit = zero;
-    m.credit = p.values.localValue;
-    m.remarks = n.statement;
-    m.opid = ctx.operatorId;
-    m.paxname = n.payer;
-    m.description = QStringLiteral(" دفعة نقدية ايصال ") + core::sixDigits(s.receiptNo);
-    m.kind = ledger::MovementKind::Voucher;
-    m.xcurr = n.accountCurrency;
-    m.xrate = n.rate;
-    m.amount = -n.equivalent;
-    m.seqsn = s.seqsn;
-    return m;
+    return rowparts::movementOf(ctx, n, s, n.payer, p.date, true, p.values.localValue,
+                                QStringLiteral(" دفعة نقدية ايصال ") + core::sixDigits(s.receiptNo));
 }
 
 } // namespace
 
 vdb::Insert movementInsert(const core::Context& ctx, const Plan& p, const SavedReceipt& s, bool serialDrawn)
 {
-    core::faultPoint("invmovement");
-    ledger::MovementRow m = movementRow(ctx, p, s);
-    m.serialDrawn = serialDrawn;
-    return ledger::movementInsert(ctx, m);
+    return rowparts::movementInsertOf(ctx, movementRow(ctx, p, s), serialDrawn);
 }
 
 void rewriteMovement(const core::Context& ctx, qint64 sn, const Plan& p, const SavedReceipt& s, bool serialDrawn)
 {
-    core::faultPoint("invmovement");
-    ledger::MovementRow m = movementRow(ctx, p, s);
-    m.serialDrawn = serialDrawn;
-    ledger::rewriteMovement(ctx, sn, m);
+    rowparts::rewriteMovementOf(ctx, sn, movementRow(ctx, p, s), serialDrawn);
 }
 
 void writeMovement(const core::Context& ctx, const Plan& p, const SavedReceipt& s)
@@ -246,12 +193,9 @@ ledger::VendorRow vendorRow(const core::Context& ctx, const Plan& p, const Saved
 
 void addPosting(const core::Context& ctx, ledger::Posting& posting, const Plan& p, const SavedReceipt& s)
 {
-    posting.add(line(ctx, p, s, true));
-    posting.add(line(ctx, p, s, false));
-    if (p.n.kind == PartyKind::Customer)
-        posting.add(customerRow(ctx, p, s));
-    else if (p.n.kind == PartyKind::Vendor)
-        posting.add(vendorRow(ctx, p, s));
+    rowparts::addVoucherPosting(
+        posting, p.n.kind, true, [&](bool cash) { return line(ctx, p, s, cash); },
+        [&] { return customerRow(ctx, p, s); }, [&] { return vendorRow(ctx, p, s); });
 }
 
 std::optional<CurrencyCase> valuesOf(const core::Context& ctx, const NewReceipt& n)
@@ -372,16 +316,8 @@ ReceiptResult saveReceipt(const core::Context& ctx, const NewReceipt& n)
         const QString mon = ledger::monthOf(date), yr = ledger::yearOf(date);
         const core::Outcome<ledger::Written> written =
             posting.writeDrawingEntry(mon, yr, last, ctx.company().mayCommitInStatement());
-        if (written.refused())
-            core::rollBackWith(ReceiptResult::refusedAs(written));
-        const DrawnVoucher drawn = drawnVoucher(written.numbers.drawn, at, n.cashAccount);
-        s.seqsn = drawn.serial;
-        s.receiptNo = drawn.number;
-        s.docno = drawn.docno;
-        s.entry = written.numbers.entry;
-        if (s.entry.entityNo == 0)  // saved, its answer lost, and no note on the token
-            s.entry = entryKept(ctx, QStringLiteral("receipt"), s.seqsn, mon, yr);
-        return ReceiptResult::done(s);
+        return ReceiptResult::done(rowparts::savedFrom<ReceiptResult>(ctx, s, &SavedReceipt::receiptNo, written, at,
+                                                                      n.cashAccount, QStringLiteral("receipt"), mon, yr));
     });
 }
 
