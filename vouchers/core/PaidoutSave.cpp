@@ -41,53 +41,16 @@ ledger::JournalLine line(const core::Context& ctx, const Plan& p, const SavedPay
     return l;
 }
 
-ledger::CustomerRow customerRow(const core::Context& ctx, const Plan& p, const SavedPayment& s)
+// What a payment's party rows are built with: its payee debited, in the
+// voucher's branch.
+rowparts::PartySide sideOf(const Plan& p)
 {
-    const NewPayment& n = p.n;
-    ledger::CustomerRow c;
-    c.agentId = n.partyCode.trimmed().toLongLong();
-    c.accno = n.partyAccount.trimmed();
-    c.xdate = p.date;
-    c.docno = s.docno;
-    c.debit = p.values.localValue;
-    c.credit = ctx.zero();
-    c.remarks = QStringLiteral("0");
-    c.status = QStringLiteral("NW");
-    c.paxname = joinedText({n.statement, n.payee}, kPaxnameWidth);
-    c.routex = joinedText({n.paymentName, n.chequeNo, n.bank}, kRoutexWidth);
-    c.airlineid = QString();
-    c.srvcode = kPayment;
-    c.xcurr = n.accountCurrency;
-    c.xrate = n.rate;
-    c.signedAmount = n.equivalent;
-    c.grandtot = -n.equivalent;
-    c.xdebit = n.equivalent.abs();
-    c.xcredit = ctx.zero();
-    c.seqsn = s.seqsn;
-    c.officeId = p.branch;
-    return c;
+    return {p.n.payee, p.date, kPayment, QStringLiteral("PM"), false, p.values.localValue, std::nullopt, p.branch};
 }
 
-ledger::VendorRow vendorRow(const core::Context& ctx, const Plan& p, const SavedPayment& s)
+ledger::MovementRow movementRow(const core::Context& ctx, const Plan& p, const SavedPayment& s)
 {
-    const NewPayment& n = p.n;
-    ledger::VendorRow v;
-    v.vendorId = n.partyAccount.trimmed().toLongLong();
-    v.agentId = v.vendorId;
-    v.srvstype = kPayment;
-    v.xdate = p.date;
-    v.docno = s.docno;
-    v.status = QStringLiteral("PM");
-    v.debit = p.values.localValue;
-    v.credit = ctx.zero();
-    v.description = n.statement;
-    v.xcurr = n.accountCurrency;
-    v.xrate = n.rate;
-    v.amount = -n.equivalent;
-    v.xdebit = n.equivalent.abs();
-    v.seqsn = s.seqsn;
-    v.officeId = p.branch;
-    return v;
+    return rowparts::movementOf(ctx, p.n, s, sideOf(p), QStringLiteral(" صرف نقدية ايصال ") + core::sixDigits(s.returnNo));
 }
 
 } // namespace
@@ -114,9 +77,7 @@ std::optional<Plan> planOf(const core::Context& ctx, const NewPayment& n, const 
 
 void addPosting(const core::Context& ctx, ledger::Posting& posting, const Plan& p, const SavedPayment& s)
 {
-    rowparts::addVoucherPosting(
-        posting, p.n.kind, false, [&](bool cash) { return line(ctx, p, s, cash); },
-        [&] { return customerRow(ctx, p, s); }, [&] { return vendorRow(ctx, p, s); });
+    rowparts::addVoucherPosting(ctx, posting, p.n, s, sideOf(p), [&](bool cash) { return line(ctx, p, s, cash); });
 }
 
 core::PaidoutRow paidoutRowOf(const Plan& p, const SavedPayment& s, const QVariant& entry)
@@ -142,22 +103,6 @@ vdb::Insert paidoutRowInsert(const core::Context& ctx, const Plan& p, const Save
 {
     return core::paidoutInsert(ctx, paidoutRowOf(p, s, entry));
 }
-
-void writePaidoutRow(const core::Context& ctx, const Plan& p, const SavedPayment& s)
-{
-    paidoutRowInsert(ctx, p, s, s.entry.entityNo).exec(ctx.company());
-}
-
-namespace {
-
-ledger::MovementRow movementRow(const core::Context& ctx, const Plan& p, const SavedPayment& s)
-{
-    const NewPayment& n = p.n;
-    return rowparts::movementOf(ctx, n, s, n.payee, p.date, false, p.values.localValue,
-                                QStringLiteral(" صرف نقدية ايصال ") + core::sixDigits(s.returnNo));
-}
-
-} // namespace
 
 vdb::Insert movementInsert(const core::Context& ctx, const Plan& p, const SavedPayment& s, bool serialDrawn)
 {

@@ -104,46 +104,18 @@ vdb::Insert receiptInsert(const core::Context& ctx, const Plan& p, const SavedRe
     return core::receiptInsert(ctx, receiptRowOf(p, s, entry));
 }
 
-void writeReceiptRow(const core::Context& ctx, const Plan& p, const SavedReceipt& s)
-{
-    receiptInsert(ctx, p, s, s.entry.entityNo).exec(ctx.company());
-}
-
 namespace {
 
-ledger::CustomerRow customerRow(const core::Context& ctx, const Plan& p, const SavedReceipt& s)
+// What a receipt's party rows are built with: its payer credited, its
+// held cheque marked on them.
+rowparts::PartySide sideOf(const Plan& p)
 {
-    const NewReceipt& n = p.n;
-    const Amount zero = ctx.zero();
-    ledger::CustomerRow c;
-    c.chqflg = p.chqflg;
-    c.agentId = n.partyCode.trimmed().toLongLong();
-    c.accno = n.partyAccount.trimmed();
-    c.xdate = p.date;
-    c.docno = s.docno;
-    c.debit = zero;
-    c.credit = p.values.localValue;
-    c.remarks = QStringLiteral("0");
-    c.status = QStringLiteral("NW");
-    c.paxname = joinedText({n.statement, n.payer}, kPaxnameWidth);
-    c.routex = joinedText({n.paymentName, n.chequeNo, n.bank}, kRoutexWidth);
-    c.airlineid = QString();
-    c.srvcode = 4;
-    c.xcurr = n.accountCurrency;
-    c.xrate = n.rate;
-    c.signedAmount = -n.equivalent;
-    c.grandtot = -n.equivalent;
-    c.xdebit = zero;
-    c.xcredit = n.equivalent.abs();
-    c.seqsn = s.seqsn;
-    return c;
+    return {p.n.payer, p.date, kReceiptService, QStringLiteral("RC"), true, p.values.localValue, p.chqflg, std::nullopt};
 }
 
 ledger::MovementRow movementRow(const core::Context& ctx, const Plan& p, const SavedReceipt& s)
 {
-    const NewReceipt& n = p.n;
-    return rowparts::movementOf(ctx, n, s, n.payer, p.date, true, p.values.localValue,
-                                QStringLiteral(" دفعة نقدية ايصال ") + core::sixDigits(s.receiptNo));
+    return rowparts::movementOf(ctx, p.n, s, sideOf(p), QStringLiteral(" دفعة نقدية ايصال ") + core::sixDigits(s.receiptNo));
 }
 
 } // namespace
@@ -163,39 +135,9 @@ void writeMovement(const core::Context& ctx, const Plan& p, const SavedReceipt& 
     movementInsert(ctx, p, s, false).exec(ctx.company());
 }
 
-namespace {
-
-ledger::VendorRow vendorRow(const core::Context& ctx, const Plan& p, const SavedReceipt& s)
-{
-    const NewReceipt& n = p.n;
-    ledger::VendorRow v;
-    v.chqflg = p.chqflg;
-    v.vendorId = n.partyAccount.trimmed().toLongLong();
-    v.agentId = v.vendorId;
-    v.srvstype = 4;
-    v.xdate = p.date;
-    v.docno = s.docno;
-    v.status = QStringLiteral("RC");
-    v.debit = ctx.zero();
-    // The vendor's ledger keeps its movement in the local currency; the
-    // account currency's amount stands beside it.
-    v.credit = p.values.localValue;
-    v.description = n.statement;
-    v.xcurr = n.accountCurrency;
-    v.xrate = n.rate;
-    v.amount = n.equivalent;
-    v.xcredit = n.equivalent.abs();
-    v.seqsn = s.seqsn;
-    return v;
-}
-
-} // namespace
-
 void addPosting(const core::Context& ctx, ledger::Posting& posting, const Plan& p, const SavedReceipt& s)
 {
-    rowparts::addVoucherPosting(
-        posting, p.n.kind, true, [&](bool cash) { return line(ctx, p, s, cash); },
-        [&] { return customerRow(ctx, p, s); }, [&] { return vendorRow(ctx, p, s); });
+    rowparts::addVoucherPosting(ctx, posting, p.n, s, sideOf(p), [&](bool cash) { return line(ctx, p, s, cash); });
 }
 
 std::optional<CurrencyCase> valuesOf(const core::Context& ctx, const NewReceipt& n)
