@@ -69,11 +69,7 @@ TModifypaidout::TModifypaidout(QWidget* parent) : vui::Form(parent)
     FormRows rows(this);
     rows.add(QStringLiteral("الفرع"), {ComboBox4, ComboBox5});
     rows.add(QStringLiteral("في حساب"), {EE6, EE7, new QLabel(QStringLiteral("العملة"), this), XE7});
-    // A voided voucher is shown with its void mark beside its number.
-    LVoid = new QLabel(vouchers::voidMarkText(), this);
-    LVoid->setObjectName(QStringLiteral("LVoid"));
-    LVoid->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    LVoid->hide();
+    LVoid = makeVoidMark(this);
     rows.add(QStringLiteral("رقم الايصال"), {L1, new QLabel(QStringLiteral("رقم المستند"), this), Edit2, LVoid});
     rows.add(QStringLiteral("التاريخ"), {DTP1, new QLabel(QStringLiteral("رقم القيد"), this), Edit3});
     rows.add(QStringLiteral("الجهـــة"), {EE1, EE2, EE0, SpeedButton2});
@@ -150,15 +146,10 @@ TModifypaidout::TModifypaidout(QWidget* parent) : vui::Form(parent)
 
 void TModifypaidout::FormShow()
 {
-    TMF* mf = MF;
-    const core::Context& ctx = mf->context();
+    const core::Context& ctx = MF->context();
     loaded_.reset();
-    DTP1->setDate(ctx.serverNow().date());
-    syncing_ = true;
-    loadBranches(ComboBox4, ComboBox5);
-    loadPaymentMethods(cbb1, cbb2);
-    loadCashBoxes(EE6, EE7, nullptr, QStringLiteral("P"));
-    loadCurrencies({XE7, XE71, XE72, cbbXE73, XE77, XE5, cbbxe83});
+    loadChangeLists(ctx, DTP1, syncing_, ComboBox4, ComboBox5, cbb1, cbb2, EE6, EE7, QStringLiteral("P"),
+                    {XE7, XE71, XE72, cbbXE73, XE77, XE5, cbbxe83});
     for (QComboBox* c : {XE7, XE71, XE72, cbbXE73, XE77})
         c->setCurrentIndex(0);
     XE5->setCurrentIndex(-1);

@@ -101,6 +101,27 @@ void makeSavedLists(QWidget* form, QComboBox*& name, QComboBox*& minor, QComboBo
     hideAll({name, minor, decimals, code, accountDecimals, methodCodes});
 }
 
+QLabel* makeVoidMark(QWidget* form)
+{
+    auto* mark = new QLabel(voidMarkText(), form);
+    mark->setObjectName(QStringLiteral("LVoid"));
+    mark->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    mark->hide();
+    return mark;
+}
+
+void loadChangeLists(const core::Context& ctx, QDateEdit* date, bool& syncing, QComboBox* branch,
+                     QComboBox* branchName, QComboBox* methodCodes, QComboBox* methodNames, QComboBox* cashNo,
+                     QComboBox* cashName, const QString& right, const CurrencyLists& currencies)
+{
+    date->setDate(ctx.serverNow().date());
+    syncing = true;
+    loadBranches(branch, branchName);
+    loadPaymentMethods(methodCodes, methodNames);
+    loadCashBoxes(cashNo, cashName, nullptr, right);
+    loadCurrencies(currencies);
+}
+
 void onlyUsable(QWidget* form, const QList<QWidget*>& usable, bool buttonsToo)
 {
     for (QWidget* w : form->findChildren<QWidget*>()) {

@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -100,6 +101,16 @@ void makeChangeButtons(QWidget* form, QPushButton*& modify, QPushButton*& cancel
 // decimals and code, the account currency's decimals, the method codes.
 void makeSavedLists(QWidget* form, QComboBox*& name, QComboBox*& minor, QComboBox*& decimals, QComboBox*& code,
                     QComboBox*& accountDecimals, QComboBox*& methodCodes);
+// A saved voucher's void mark, shown beside its number while the voucher
+// loaded is void (hidden until then).
+QLabel* makeVoidMark(QWidget* form);
+// A saved voucher's form opened: today's date in `date`; then, `syncing`
+// set (left so for the caller) to hold their followers still, the
+// branches, the payment methods, the boxes the operator holds the right
+// `right` on and the currency lists filled.
+void loadChangeLists(const core::Context& ctx, QDateEdit* date, bool& syncing, QComboBox* branch,
+                     QComboBox* branchName, QComboBox* methodCodes, QComboBox* methodNames, QComboBox* cashNo,
+                     QComboBox* cashName, const QString& right, const CurrencyLists& currencies);
 // A reprint's form: every box (line, list, date and check box; with
 // `buttonsToo` the kind and chart buttons as well) disabled but `usable`
 // and the line boxes inside them.

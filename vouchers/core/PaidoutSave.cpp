@@ -1,6 +1,7 @@
 #include "vouchers/core/PaidoutSave.h"
 #include "vouchers/core/PaymentRows.h"
 #include "vouchers/core/VoucherNumbers.h"
+#include "vouchers/core/VoucherRowParts.h"
 
 #include "ledger/core/InvoiceLedger.h"
 #include "ledger/core/Posting.h"
@@ -29,82 +30,27 @@ constexpr int kPayment = 5;  // the payment's service code
 ledger::JournalLine line(const core::Context& ctx, const Plan& p, const SavedPayment& s, bool cash)
 {
     const NewPayment& n = p.n;
-    const Amount zero = ctx.zero();
-    const Amount local = p.values.localValue.abs();
-    ledger::JournalLine l;
-    l.key = s.entry;
-    l.xdate = p.date;
-    // The payee is debited, the box credited.
-    l.accno = cash ? n.cashAccount.trimmed() : n.partyAccount.trimmed();
-    l.debit = cash ? zero : local;
-    l.credit = cash ? local : zero;
-    l.description = n.statement;
-    l.moredesc = n.payee;
-    l.docno = s.docno;
-    l.costcenter = p.branch;
-    l.srvcode = kPayment;
-    l.glxcurr = ctx.localCurrency;
-    l.seqsn = s.seqsn;
-    // The customer's lines are in the account currency; the others in the
-    // journal currency. Each carries that currency's amount and its rate to
-    // the local one.
-    l.xcurr = n.kind == PartyKind::Customer ? n.accountCurrency : p.journalCurrency;
-    const CurrencyCase::Line own = p.values.in(l.xcurr, n.boxCurrency);
-    const Amount other = own.amount.abs();
-    l.xrate = own.rate;
-    l.amount = other;
-    l.xdebit = cash ? zero : other;
-    l.xcredit = cash ? other : zero;
+    // The payee is debited, the box credited. The customer's lines are in
+    // the account currency; the others in the journal currency. Each
+    // carries that currency's amount (unsigned) and its rate to the local
+    // one.
+    ledger::JournalLine l = rowparts::lineOf(
+        ctx, n, s, n.payee, p.date, p.branch, kPayment, false, cash, p.values.localValue.abs(),
+        n.kind == PartyKind::Customer ? n.accountCurrency : p.journalCurrency, p.values);
+    l.amount = l.amount.abs();
     return l;
 }
 
-ledger::CustomerRow customerRow(const core::Context& ctx, const Plan& p, const SavedPayment& s)
+// What a payment's party rows are built with: its payee debited, in the
+// voucher's branch.
+rowparts::PartySide sideOf(const Plan& p)
 {
-    const NewPayment& n = p.n;
-    ledger::CustomerRow c;
-    c.agentId = n.partyCode.trimmed().toLongLong();
-    c.accno = n.partyAccount.trimmed();
-    c.xdate = p.date;
-    c.docno = s.docno;
-    c.debit = p.values.localValue;
-    c.credit = ctx.zero();
-    c.remarks = QStringLiteral("0");
-    c.status = QStringLiteral("NW");
-    c.paxname = joinedText({n.statement, n.payee}, kPaxnameWidth);
-    c.routex = joinedText({n.paymentName, n.chequeNo, n.bank}, kRoutexWidth);
-    c.airlineid = QString();
-    c.srvcode = kPayment;
-    c.xcurr = n.accountCurrency;
-    c.xrate = n.rate;
-    c.signedAmount = n.equivalent;
-    c.grandtot = -n.equivalent;
-    c.xdebit = n.equivalent.abs();
-    c.xcredit = ctx.zero();
-    c.seqsn = s.seqsn;
-    c.officeId = p.branch;
-    return c;
+    return {p.n.payee, p.date, kPayment, QStringLiteral("PM"), false, p.values.localValue, std::nullopt, p.branch};
 }
 
-ledger::VendorRow vendorRow(const core::Context& ctx, const Plan& p, const SavedPayment& s)
+ledger::MovementRow movementRow(const core::Context& ctx, const Plan& p, const SavedPayment& s)
 {
-    const NewPayment& n = p.n;
-    ledger::VendorRow v;
-    v.vendorId = n.partyAccount.trimmed().toLongLong();
-    v.agentId = v.vendorId;
-    v.srvstype = kPayment;
-    v.xdate = p.date;
-    v.docno = s.docno;
-    v.status = QStringLiteral("PM");
-    v.debit = p.values.localValue;
-    v.credit = ctx.zero();
-    v.description = n.statement;
-    v.xcurr = n.accountCurrency;
-    v.xrate = n.rate;
-    v.amount = -n.equivalent;
-    v.xdebit = n.equivalent.abs();
-    v.seqsn = s.seqsn;
-    v.officeId = p.branch;
-    return v;
+    return rowparts::movementOf(ctx, p.n, s, sideOf(p), QStringLiteral(" صرف نقدية ايصال ") + core::sixDigits(s.returnNo));
 }
 
 } // namespace
@@ -131,82 +77,36 @@ std::optional<Plan> planOf(const core::Context& ctx, const NewPayment& n, const 
 
 void addPosting(const core::Context& ctx, ledger::Posting& posting, const Plan& p, const SavedPayment& s)
 {
-    posting.add(line(ctx, p, s, false));
-    posting.add(line(ctx, p, s, true));
-    if (p.n.kind == PartyKind::Customer)
-        posting.add(customerRow(ctx, p, s));
-    else if (p.n.kind == PartyKind::Vendor)
-        posting.add(vendorRow(ctx, p, s));
+    rowparts::addVoucherPosting(ctx, posting, p.n, s, sideOf(p), [&](bool cash) { return line(ctx, p, s, cash); });
 }
 
-vdb::Insert paidoutRowInsert(const core::Context& ctx, const Plan& p, const SavedPayment& s, const QVariant& entry)
+core::PaidoutRow paidoutRowOf(const Plan& p, const SavedPayment& s, const QVariant& entry)
 {
     const NewPayment& n = p.n;
     static const char* const statuses[] = {"CLN", "VND", "GLP"};
     const int k = int(n.kind);
     core::PaidoutRow r;
+    rowparts::setVoucherValues(r, n, n.payee, p.date, p.userSign, s.seqsn);
     r.returnno = s.returnNo;
-    r.xdate = p.date;
     r.docno = QStringLiteral("0");
-    r.name = n.payee;
-    r.description = n.statement;
-    r.xmoney = n.amount;
-    r.amount = n.equivalent;
-    r.ptype = n.paymentType;
-    r.bank = n.bank;
-    r.chequeno = n.chequeNo.left(kChequeNoWidth);
-    r.fracc = n.cashAccount.trimmed();
     r.toacc = n.partyCode.trimmed();
-    r.glaccno = n.partyAccount.trimmed();
     r.officeid = p.branch;
-    r.usersign = p.userSign;
     r.cvstatus = k;
     r.status = QLatin1String(statuses[k]);
     r.entry = entry;
     r.xcurr = n.boxCurrency.trimmed();
     r.toxcurr = n.accountCurrency.trimmed();
-    r.xrate = n.rate;
-    r.seqsn = s.seqsn;
-    return core::paidoutInsert(ctx, r);
+    return r;
 }
 
-void writePaidoutRow(const core::Context& ctx, const Plan& p, const SavedPayment& s)
+vdb::Insert paidoutRowInsert(const core::Context& ctx, const Plan& p, const SavedPayment& s, const QVariant& entry)
 {
-    paidoutRowInsert(ctx, p, s, s.entry.entityNo).exec(ctx.company());
+    return core::paidoutInsert(ctx, paidoutRowOf(p, s, entry));
 }
-
-namespace {
-
-ledger::MovementRow movementRow(const core::Context& ctx, const Plan& p, const SavedPayment& s)
-{
-    const NewPayment& n = p.n;
-    ledger::MovementRow m;
-    m.agencyId = n.partyCode.trimmed();
-    m.accno = n.partyAccount.trimmed();
-    m.xdate = p.date;
-    m.docno = s.docno;
-    m.debit = p.values.localValue;
-    m.credit = ctx.zero();
-    m.remarks = n.statement;
-    m.opid = ctx.operatorId;
-    m.paxname = n.payee;
-    m.description = QStringLiteral(" صرف نقدية ايصال ") + core::sixDigits(s.returnNo);
-    m.kind = ledger::MovementKind::Voucher;
-    m.xcurr = n.accountCurrency;
-    m.xrate = n.rate;
-    m.amount = n.equivalent;
-    m.seqsn = s.seqsn;
-    return m;
-}
-
-} // namespace
 
 vdb::Insert movementInsert(const core::Context& ctx, const Plan& p, const SavedPayment& s, bool serialDrawn)
 {
-    core::faultPoint("invmovement");
-    ledger::MovementRow m = movementRow(ctx, p, s);
-    m.serialDrawn = serialDrawn;
-    return ledger::movementInsert(ctx, m);
+    return rowparts::movementInsertOf(ctx, movementRow(ctx, p, s), serialDrawn);
 }
 
 void writeMovement(const core::Context& ctx, const Plan& p, const SavedPayment& s)
@@ -216,10 +116,7 @@ void writeMovement(const core::Context& ctx, const Plan& p, const SavedPayment& 
 
 void rewriteMovement(const core::Context& ctx, qint64 sn, const Plan& p, const SavedPayment& s, bool serialDrawn)
 {
-    core::faultPoint("invmovement");
-    ledger::MovementRow m = movementRow(ctx, p, s);
-    m.serialDrawn = serialDrawn;
-    ledger::rewriteMovement(ctx, sn, m);
+    rowparts::rewriteMovementOf(ctx, sn, movementRow(ctx, p, s), serialDrawn);
 }
 
 vdb::Insert custodyInsert(const core::Context& ctx, const Plan& p, const SavedPayment& s, const QString& pid,
@@ -445,16 +342,8 @@ PaymentResult savePayment(const core::Context& ctx, const NewPayment& n)
                 throw vdb::ToldError(e, QStringLiteral("حدث خطأ #%1").arg(code, 2, 10, QLatin1Char('0')));
             throw;
         }
-        if (written.refused())
-            core::rollBackWith(PaymentResult::refusedAs(written));
-        const DrawnVoucher drawn = drawnVoucher(written.numbers.drawn, at, n.cashAccount);
-        s.seqsn = drawn.serial;
-        s.returnNo = drawn.number;
-        s.docno = drawn.docno;
-        s.entry = written.numbers.entry;
-        if (s.entry.entityNo == 0)  // saved, its answer lost, and no note on the token
-            s.entry = entryKept(ctx, QStringLiteral("paidout"), s.seqsn, mon, yr);
-        return PaymentResult::done(s);
+        return PaymentResult::done(rowparts::savedFrom<PaymentResult>(ctx, s, &SavedPayment::returnNo, written, at,
+                                                                      n.cashAccount, QStringLiteral("paidout"), mon, yr));
     });
 }
 

@@ -22,6 +22,7 @@
 #include "shell/core/Context.h"
 #include "shell/core/Money.h"
 #include "shell/core/Outcome.h"
+#include "vouchers/core/VoucherBoxes.h"
 #include "vouchers/core/VoucherPostings.h"
 
 #include <QDate>
@@ -34,49 +35,16 @@ namespace vouchers {
 // From the context the save reads the operator's administrator flag
 // (IsVantoroAdmin: the date shown is kept instead of the server's) and the
 // petty-cash heading (GenPettyCashCode).
-struct NewPayment {
-    PartyKind kind = PartyKind::Customer;  // RB1, RB2, RB3
-
-    QString proposedNo;        // L1: the number shown, a proposal
-    QDate date;                // DTP1
-    QString cashAccount;       // EE6
-    QString boxCurrency;       // cbbxcurr
-    QString partyCode;         // EE1
-    QString partyName;         // EE2
-    QString partyAccount;      // EE0
-    QString accountCurrency;   // XE5
-    QString payee;             // Edit5: the person paid
-    QString amountText;        // EE4 as typed
-    money::Amount amount;      // EE4, in the box currency
-    money::Rate rate;          // Edit8: box currency -> account currency
-    money::Amount equivalent;  // Edit9, in the account currency
-    int paymentType = -1;      // PaymentIndex: paymethods.PType, -1 none chosen
-    QString paymentName;       // cbb2
-    QString bank;              // EE8
-    QString chequeNo;          // EE9
-    QString statement;         // EE5
+struct NewPayment : VoucherBoxes {
+    QString payee;             // Edit5: the person paid (the account currency is XE5)
 };
 
 // The boxes a refusal of the payment puts the focus on.
-namespace paymentBox {
-inline const QString Number = QStringLiteral("L1");
-inline const QString PartyCode = QStringLiteral("EE1");
-inline const QString Amount = QStringLiteral("EE4");
-inline const QString Statement = QStringLiteral("EE5");
-inline const QString Cheque = QStringLiteral("EE9");
-inline const QString Bank = QStringLiteral("EE8");
-inline const QString Rate = QStringLiteral("Edit8");
-inline const QString CashAccount = QStringLiteral("EE6");
-} // namespace paymentBox
+namespace paymentBox = box;
 
 // The numbers of a saved payment.
-struct SavedPayment {
+struct SavedPayment : SavedVoucher {
     qint64 returnNo = 0;
-    qint64 seqsn = 0;
-    ledger::EntryKey entry;
-    QDate date;                 // the date the voucher keeps (after the date rule)
-    money::Amount localValue;   // what the journal debits and credits
-    QString docno;              // the box, "-", the six-digit number
     bool custody = false;       // a custody movement was written
 };
 

@@ -27,17 +27,9 @@ QString u(const char* text) { return QString::fromUtf8(text); }
 bool same(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
 QString lockClause(bool lock) { return lock ? QStringLiteral(" FOR UPDATE") : QString(); }
 
-// What is stored of a payment now; read with `lock` inside a void.
-struct Stored : StoredRow {
-    int journalLines = 0;
-    std::optional<ledger::EntryKey> entry;
-    QString tag;
-    int ledgerRows = 0;
-    std::optional<qint64> ledgerSn;    // the customer's or the vendor's row
-    QString compromise;
-    QString ledgerCurrency;
-    Amount ledgerAmount;               // its amount in the account currency
-    int cashTag = 0, cashReconcil = 0; // the marks of the box's (credit) line
+// What is stored of a payment now, read with `lock` inside a void: its
+// journal lines and its party's ledger row (the customer's or the vendor's).
+struct Stored : StoredRow, StoredLedgerRow, StoredJournal {
     std::optional<qint64> movementSn;  // the customer's row in the ledger by invoices
     QList<qint64> custody;             // its custody movements
     QList<qint64> custodies;           // its custodies (petty.pettyid)
@@ -54,8 +46,8 @@ Stored readStored(const core::Context& ctx, const LoadedPayment& l, bool lock)
         return s;
     {
         vdb::Query q(ctx.company());
-        q.setSql(QStringLiteral("SELECT EntityNo, Mon, Yr, tag1x, reconcil, daeen, xdaeen FROM details WHERE "
-                                "srvcode = 5 AND docno = :d AND ") +
+        q.setSql(QStringLiteral("SELECT ") + journalColumns(kPaidoutTable) +
+                 QStringLiteral(" FROM details WHERE srvcode = 5 AND docno = :d AND ") +
                  (serial ? QStringLiteral("seqsn = :s") : QStringLiteral("costcenter = :b")) +
                  QStringLiteral(" ORDER BY sn") + lockClause(lock));
         q.bind(QStringLiteral("d"), docno);
@@ -63,30 +55,19 @@ Stored readStored(const core::Context& ctx, const LoadedPayment& l, bool lock)
             q.bind(QStringLiteral("s"), l.seqsn);
         else
             q.bind(QStringLiteral("b"), l.key.officeId);
-        q.open();
-        s.journalLines = q.recordCount();
-        for (; !q.eof(); q.next()) {
-            if (!s.entry)
-                s.entry = ledger::EntryKey{q.field(0).asInt64(), q.field(1).asString(), q.field(2).asString()};
-            if (q.field(3).asInteger() != 0 && s.tag.isEmpty())
-                s.tag = QString::number(q.field(3).asInteger());
-            if (!Amount::of(q.field(5)).isZero() || !Amount::of(q.field(6)).isZero()) {
-                s.cashTag = q.field(3).asInteger();
-                s.cashReconcil = q.field(4).asInteger();
-            }
-        }
+        static_cast<StoredJournal&>(s) = readJournal(q, l.key.cashAccount);
     }
     const PartyKind kind = l.shown.kind;
     if (kind != PartyKind::Other) {
         vdb::Query q(ctx.company());
         if (kind == PartyKind::Customer) {
-            q.setSql(QStringLiteral("SELECT sn, compromise, xcurr, amount FROM agentmove WHERE agentid = :a AND srvcode = 5 AND "
+            q.setSql(QStringLiteral("SELECT sn, compromise, xcurr, Credit, amount FROM agentmove WHERE agentid = :a AND srvcode = 5 AND "
                                     "Docno = :d AND Credit = 0 AND GenOfficeID = :b") +
                      (serial ? QStringLiteral(" AND seqsn = :s") : QString()) + QStringLiteral(" ORDER BY sn") +
                      lockClause(lock));
             q.bind(QStringLiteral("a"), l.partyNumber.toLongLong());
         } else {
-            q.setSql(QStringLiteral("SELECT sn, compromise, xcurr, amount FROM vendorstatment WHERE vendorid = :a AND "
+            q.setSql(QStringLiteral("SELECT sn, compromise, xcurr, Credit, amount FROM vendorstatment WHERE vendorid = :a AND "
                                     "srvstype = 5 AND "
                                     "Docno = :d AND officeid = :b AND xcurr = :x") +
                      (serial ? QStringLiteral(" AND seqsn = :s") : QString()) + QStringLiteral(" ORDER BY sn") +
@@ -97,32 +78,10 @@ Stored readStored(const core::Context& ctx, const LoadedPayment& l, bool lock)
         q.bind(QStringLiteral("d"), docno).bind(QStringLiteral("b"), l.key.officeId);
         if (serial)
             q.bind(QStringLiteral("s"), l.seqsn);
-        q.open();
-        s.ledgerRows = q.recordCount();
-        if (!q.eof()) {
-            s.ledgerSn = q.field(0).asInt64();
-            s.compromise = q.field(1).asString().trimmed();
-            s.ledgerCurrency = q.field(2).asString().trimmed();
-            s.ledgerAmount = Amount::of(q.field(3));
-        }
+        static_cast<StoredLedgerRow&>(s) = readLedgerRow(q);
     }
-    if (kind == PartyKind::Customer) {
-        // By the serial (an invoice of the same document number carries its
-        // own); a row written before serials by the document, the customer,
-        // the vouchers' kind and the debit side.
-        vdb::Query q(ctx.company());
-        q.setSql(QStringLiteral("SELECT sn FROM invmovement WHERE Docno = :d AND optype = 2 AND ") +
-                 (serial ? QStringLiteral("seqsn = :s") : QStringLiteral("agencyid = :a AND Credit = 0")) +
-                 QStringLiteral(" ORDER BY sn LIMIT 1") + lockClause(lock));
-        q.bind(QStringLiteral("d"), docno);
-        if (serial)
-            q.bind(QStringLiteral("s"), l.seqsn);
-        else
-            q.bind(QStringLiteral("a"), l.partyNumber);
-        q.open();
-        if (!q.eof())
-            s.movementSn = q.field(0).asInt64();
-    }
+    if (kind == PartyKind::Customer)
+        s.movementSn = readMovementRow(ctx, kPaidoutTable, docno, l.seqsn, l.partyNumber, lock);
     if (serial) {
         vdb::Query q(ctx.company());
         q.setSql(QStringLiteral("SELECT sn FROM pettydetails WHERE seqsn = :s ORDER BY sn") + lockClause(lock));
@@ -139,6 +98,20 @@ Stored readStored(const core::Context& ctx, const LoadedPayment& l, bool lock)
     }
     return s;
 }
+
+// The `paidout` row's values a modification under its own number writes
+// again: the shared ones and its party kind, as a number and as text.
+ColumnValues rewrittenPaidout(const core::Context& ctx, const paymentrows::Plan& p, const SavedPayment& s)
+{
+    const core::PaidoutRow r = paymentrows::paidoutRowOf(p, s, s.entry.entityNo);
+    return rewrittenValues(ctx, r, r.entry) +
+           ColumnValues{{QStringLiteral("cvstatus"), r.cvstatus}, {QStringLiteral("status"), r.status}};
+}
+
+// How a payment's rows are written: by the new payment's own builders.
+const RowBuilders<paymentrows::Plan, SavedPayment> kPaymentRows{
+    &paymentrows::addPosting,      &paymentrows::paidoutRowInsert, &paymentrows::writeMovement,
+    &paymentrows::movementInsert, &paymentrows::rewriteMovement,  &rewrittenPaidout, &SavedPayment::returnNo};
 
 // The refusals that depend on what is stored: gone, locked, settled and
 // changed, a tagged voucher's date changed.
@@ -232,40 +205,6 @@ void zeroCustody(const core::Context& ctx, const QList<qint64>& movements, const
         core::faultPoint("petty");
         exec(ctx, QStringLiteral("UPDATE petty SET amount = 0 WHERE pettyid = :p"), {{QStringLiteral("p"), id}});
     }
-}
-
-// The voucher's `paidout` row `sn` rewritten in place from the plan, under
-// the number it keeps: its key, its time of entry, its writer, its lock and
-// its status stay (a voided voucher is never modified).
-void rewritePaidoutRow(const core::Context& ctx, qint64 sn, const paymentrows::Plan& p, const SavedPayment& s)
-{
-    const NewPayment& n = p.n;
-    static const char* const statuses[] = {"CLN", "VND", "GLP"};
-    const int k = int(n.kind);
-    core::faultPoint("paidout");
-    exec(ctx,
-         QStringLiteral("UPDATE paidout SET xdate = :xdate, name = :name, description = :descr, xmoney = :xmoney, "
-                        "PType = :ptype, bank = :bank, chequeno = :cheque, toacc = :toacc, usersign = :sign, "
-                        "cvstatus = :kind, invoce_no = :entry, status = :status, glaccno = :acc, xrate = :xrate, "
-                        "amount = :amount, toxcurr = :toxcurr, seqsn = :seqsn WHERE sn = :sn"),
-         {{QStringLiteral("xdate"), p.date},
-          {QStringLiteral("name"), n.payee},
-          {QStringLiteral("descr"), n.statement},
-          {QStringLiteral("xmoney"), n.amount.toVariant()},
-          {QStringLiteral("ptype"), n.paymentType},
-          {QStringLiteral("bank"), n.bank},
-          {QStringLiteral("cheque"), n.chequeNo.left(kChequeNoWidth)},
-          {QStringLiteral("toacc"), n.partyCode.trimmed()},
-          {QStringLiteral("sign"), p.userSign},
-          {QStringLiteral("kind"), k},
-          {QStringLiteral("entry"), s.entry.entityNo},
-          {QStringLiteral("status"), QString::fromLatin1(statuses[k])},
-          {QStringLiteral("acc"), n.partyAccount.trimmed()},
-          {QStringLiteral("xrate"), n.rate.toVariant()},
-          {QStringLiteral("amount"), n.equivalent.toVariant()},
-          {QStringLiteral("toxcurr"), n.accountCurrency.trimmed()},
-          {QStringLiteral("seqsn"), s.seqsn},
-          {QStringLiteral("sn"), sn}});
 }
 
 // The loaded voucher's rows as stored.
@@ -480,17 +419,12 @@ ModifiedPayment writeRenumbered(const core::Context& ctx, const LoadedPayment& l
     if (keep)
         changes::keepSettlementInLast(ctx, last, stored.compromise, was);
 
-    SavedPayment saved;
-    saved.seqsn = loaded.seqsn;
-    saved.date = voucher.date;
-    saved.localValue = plan.values.localValue;
+    SavedPayment saved = numbersOf(kPaymentRows, 0, loaded.seqsn, QString(), voucher.date, plan.values.localValue);
     saved.custody = plan.custody;
     ledger::Posting posting(ctx, ledger::DocumentKey{QString(), QVariant(), kPaymentService, voucher.date});
     posting.keyDrawnInStatement();
-    paymentrows::addPosting(ctx, posting, plan, saved);
-    carryCashMarks(posting, voucher.cashAccount, false, stored.cashTag, stored.cashReconcil);
-    renumberedRows(last, kPaidoutTable, paymentrows::paidoutRowInsert(ctx, plan, saved, drawnValue(ledger::kDrawnEntry)),
-                   voucher.kind, [&] { return paymentrows::movementInsert(ctx, plan, saved, true); });
+    addRenumberedRows(ctx, posting, last, kPaidoutTable, kPaymentRows, plan, saved, voucher.kind, voucher.cashAccount,
+                      stored.cashTag, stored.cashReconcil);
     ModifiedPayment modified;
     modified.pettyId = rewriteCustody(ctx, plan, saved, stored, &last);
     core::faultPoint("traceop");
@@ -499,19 +433,12 @@ ModifiedPayment writeRenumbered(const core::Context& ctx, const LoadedPayment& l
         ctx, last, core::traceRow(ctx, u("تعديل ايصال صرف"), loaded.key.docno(), QString(), QStringLiteral("0"), seqsnText),
         released, stored.compromise, u("بسبب تعديل ايصال صرف"), loaded.key.docno(), auditedValues(loaded.shown), auditedValues(now));
 
-    const core::Outcome<ledger::Written> written =
-        posting.writeDrawingEntry(mon, yr, last, ctx.company().mayCommitInStatement());
-    rollBackIfRefused<Result>(written, PaymentRefusal::Check);
-    const QList<qint64>& numbers = written.numbers.drawn;
-    const DrawnVoucher drawn = drawSerial ? drawnVoucher(numbers, at, box) : DrawnVoucher{};
-    modified.returnNo = drawSerial ? drawn.number : (numbers.size() > at ? numbers[at] : 0);
-    modified.docno = modified.returnNo > 0 ? box + QLatin1Char('-') + core::sixDigits(modified.returnNo) : QString();
-    const qint64 serial = drawSerial ? drawn.serial : loaded.seqsn;
+    const Renumbered renumbered = writeRenumberedEntry<Result>(ctx, posting, last, kPaidoutTable, at, box, loaded.seqsn,
+                                                               mon, yr, PaymentRefusal::Check);
+    renumbered.into(modified, &ModifiedPayment::returnNo);
+    // A custody drawn by the statement has the last number it drew.
     if (modified.pettyId == 0 && plan.custody && stored.custodies.isEmpty())
-        modified.pettyId = numbers.isEmpty() ? 0 : numbers.last();
-    modified.entry = written.numbers.entry;
-    modified.entry = entryOrKept(ctx, kPaidoutTable, modified.entry, serial, mon, yr);
-    modified.renumbered = true;
+        modified.pettyId = renumbered.drawn.isEmpty() ? 0 : renumbered.drawn.last();
     return modified;
 }
 
@@ -585,15 +512,12 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
         // now pays a custody) is drawn by the statement that ends the save,
         // so that its counter row is held for that statement and the commit
         // only: the rows that name it are written with it, or put right by it.
-        SavedPayment saved;
         core::faultPoint("numbers");
         const bool drawSerial = loaded.seqsn <= 0;
+        SavedPayment saved = numbersOf(kPaymentRows, loaded.key.number, loaded.seqsn,
+                                       voucher.cashAccount + QLatin1Char('-') + core::sixDigits(loaded.key.number),
+                                       voucher.date, plan.values.localValue);
         saved.entry = stored.entry ? *stored.entry : ledger::EntryKey{0, ledger::monthOf(voucher.date), ledger::yearOf(voucher.date)};
-        saved.seqsn = loaded.seqsn;
-        saved.returnNo = loaded.key.number;
-        saved.docno = voucher.cashAccount + QLatin1Char('-') + core::sixDigits(saved.returnNo);
-        saved.date = voucher.date;
-        saved.localValue = plan.values.localValue;
         saved.custody = plan.custody;
         if (settled && !keep)
             traceRelease(ctx, stored.compromise, u("بسبب تعديل ايصال صرف"), saved.docno);
@@ -619,20 +543,12 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
             const core::Outcome<ledger::Written> written = posting.rewrite(*stored.entry, saved.entry);
             rollBackIfRefused<Result>(written, PaymentRefusal::Check);
         }
-        rewritePaidoutRow(ctx, stored.sn, plan, saved);
         if (!inPlace)
-            last.after << QStringLiteral("UPDATE paidout SET invoce_no = %1, seqsn = %2 WHERE sn = %3")
-                              .arg(ledger::kDrawnEntry, ledger::kDrawnSerial)
-                              .arg(stored.sn);
-        writeOwnMovement(last, kept.movement, voucher.kind, inPlace, drawSerial,
-                         {[&](qint64 sn) { paymentrows::rewriteMovement(ctx, sn, plan, saved, drawSerial); },
-                          [&] { paymentrows::writeMovement(ctx, plan, saved); },
-                          [&] { return paymentrows::movementInsert(ctx, plan, saved, true); }});
-
-        // A row written anew takes the settlement it keeps.
-        if (keep)
-            changes::keepSettlement(ctx, last, inPlace, {saved.docno, saved.seqsn, kPaymentService, saved.date}, was,
-                                    voucher.partyCode.toLongLong(), stored.compromise);
+            last.after << ownNumbersInLast(kPaidoutTable, stored.sn, true);
+        writeOwnRows(ctx, last, kPaidoutTable, kPaymentRows, plan, saved, stored.sn, kept.movement, voucher.kind, inPlace,
+                     keep ? std::optional<KeptSettlement>(KeptSettlement{was, voucher.partyCode.toLongLong(),
+                                                                         stored.compromise})
+                          : std::nullopt);
 
         ModifiedPayment modified;
         // A custody drawn for the voucher, or a voucher written anew, goes
@@ -713,13 +629,10 @@ core::Outcome<LoadedPayment> loadPayment(const core::Context& ctx, const Payment
     PaymentBoxes& b = l.shown;
     {
         vdb::Query q(ctx.company());
-        q.setSql(QStringLiteral(
-            "SELECT sn, seqsn, xdate, docno, name, description, xmoney, PType, bank, chequeno, toacc, usersign, "
-            "cvstatus, glaccno, xrate, amount, toxcurr, CasaClosed, xstatus FROM paidout "
-            "WHERE returnno = :n AND officeid = :b AND fracc = :f AND xcurr = :c ORDER BY sn DESC LIMIT 1"));
-        q.bind(QStringLiteral("n"), key.number).bind(QStringLiteral("b"), key.officeId);
-        q.bind(QStringLiteral("f"), key.cashAccount.trimmed()).bind(QStringLiteral("c"), key.currency);
-        q.open();
+        selectVoucherRow(q, kPaidoutTable,
+                         QStringLiteral("sn, seqsn, xdate, docno, name, description, xmoney, PType, bank, chequeno, toacc, "
+                                        "usersign, cvstatus, glaccno, xrate, amount, toxcurr, CasaClosed, xstatus"),
+                         key.number, key.officeId, key.currency, key.cashAccount);
         if (q.eof())
             return Result::refuse(PaymentRefusal::NotFound, u("لا يوجد ايصال صرف بهذا الرقم في هذا الفرع"), {},
                                   core::Severity::Error);
@@ -762,13 +675,7 @@ core::Outcome<LoadedPayment> loadPayment(const core::Context& ctx, const Payment
     b.amountText = b.amount.toString();
     b.rateText = b.rate.toString();
     b.equivalentText = b.equivalent.toString();
-    {
-        vdb::Query q(ctx.company());
-        q.setSql(QStringLiteral("SELECT Pname FROM paymethods WHERE PType = :p"));
-        q.bind(QStringLiteral("p"), b.paymentType);
-        q.open();
-        b.paymentName = q.eof() ? QString() : q.field(0).asString();
-    }
+    b.paymentName = paymentMethodName(ctx, b.paymentType);
     // The party: the customer or the vendor that owns the voucher's
     // account, or that account itself.
     b.partyCode = b.kind == PartyKind::Vendor ? QString() : l.partyNumber;
@@ -835,16 +742,9 @@ core::Outcome<LoadedPayment> writeMissingLedgerRow(const core::Context& ctx, con
     const NewPayment n = paymentOf(l.shown);
     if (!paymentrows::planOf(ctx, n, n.date, l.key.officeId, l.userSign))
         return Result::refuse(PaymentRefusal::NoRate, noRate(), {}, core::Severity::Error);
-    vdb::runInTransaction(ctx.company(), [&] {
-        // Read again under lock: another workstation may have written it.
-        const Stored s = readStored(ctx, l, true);
-        if (!s.found || s.voided || s.ledgerSn)
-            return;
-        ledger::Posting posting(ctx, paymentPostingKey(l));
-        addPaymentPosting(ctx, l, posting);
-        writePartyRowsAgain(ctx, posting, l.key.officeId, u("اعادة كتابة ايصال صرف في كشف الحساب"), n.partyCode,
-                            n.amountText);
-    });
+    writeMissingPartyRows(ctx, [&] { return partyRowsMissing(readStored(ctx, l, true)); }, paymentPostingKey(l),
+                          [&](ledger::Posting& posting) { addPaymentPosting(ctx, l, posting); }, l.key.officeId,
+                          u("اعادة كتابة ايصال صرف في كشف الحساب"), n.partyCode, n.amountText);
     return loadPayment(ctx, l.key, true);
 }
 
@@ -861,12 +761,7 @@ bool addPaymentPosting(const core::Context& ctx, const LoadedPayment& l, ledger:
     const std::optional<paymentrows::Plan> plan = paymentrows::planOf(ctx, n, n.date, l.key.officeId, l.userSign);
     if (!plan)
         return false;
-    SavedPayment saved;
-    saved.returnNo = l.key.number;
-    saved.seqsn = l.seqsn;
-    saved.docno = l.key.docno();
-    saved.date = n.date;
-    saved.localValue = plan->values.localValue;
+    SavedPayment saved = numbersOf(kPaymentRows, l.key.number, l.seqsn, l.key.docno(), n.date, plan->values.localValue);
     if (l.entry)
         saved.entry = *l.entry;
     paymentrows::addPosting(ctx, posting, *plan, saved);
@@ -875,30 +770,7 @@ bool addPaymentPosting(const core::Context& ctx, const LoadedPayment& l, ledger:
 
 QStringList auditedValues(const PaymentBoxes& b)
 {
-    return {kindWord(b.kind),
-            QString::number(b.branch),
-            b.cashAccount,
-            b.boxCurrency,
-            b.number,
-            b.documentNo,
-            b.date.toString(QStringLiteral("dd/MM/yyyy")),
-            b.partyCode,
-            b.accountCurrency,
-            b.payee,
-            b.rateText,
-            b.amountText,
-            b.equivalentText,
-            b.paymentName,
-            b.bank,
-            b.chequeNo,
-            QString(),
-            QString(),
-            b.statement,
-            b.entryNo,
-            b.userSign,
-            b.compromise,
-            b.tagged ? QStringLiteral("1") : QStringLiteral("0"),
-            b.tag};
+    return auditedValuesOf(b, b, b.number, b.payee, QString(), QString());
 }
 
 core::Outcome<ModifiedPayment> modifyPayment(const core::Context& ctx, const LoadedPayment& l, const PaymentBoxes& now)

@@ -16,6 +16,7 @@
 #include "shell/core/Context.h"
 #include "shell/core/Money.h"
 #include "shell/core/Outcome.h"
+#include "vouchers/core/VoucherBoxes.h"
 #include "vouchers/core/VoucherPostings.h"
 
 #include <QDate>
@@ -118,12 +119,8 @@ core::Outcome<LoadedPayment> loadPayment(const core::Context& ctx, const Payment
 QStringList auditedValues(const PaymentBoxes& boxes);
 
 // What a modification did.
-struct ModifiedPayment {
+struct ModifiedPayment : ModifiedVoucher {
     qint64 returnNo = 0;
-    bool renumbered = false;
-    ledger::EntryKey entry;
-    QString docno;
-    int auditedFields = 0;   // audit rows written for changed boxes
     qint64 pettyId = 0;      // the custody the voucher hands out; 0 none
 };
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "ledger/core/Posting.h"
+#include "shell/core/VoucherRows.h"
 #include "vouchers/core/PaidoutSave.h"
 
 #include <QDate>
@@ -35,10 +36,10 @@ std::optional<Plan> planOf(const core::Context& ctx, const NewPayment& n, const 
 // The two journal lines (payee debited, cash box credited) and the payee's
 // ledger row, added to the voucher's posting.
 void addPosting(const core::Context& ctx, ledger::Posting& posting, const Plan& p, const SavedPayment& s);
-// The `paidout` row, written, or as an insert not yet sent whose entry
-// number (`invoce_no`) is `entry`: a number, or the vdb::Variable of the
-// statement that draws it.
-void writePaidoutRow(const core::Context& ctx, const Plan& p, const SavedPayment& s);
+// The `paidout` row, as its values or as an insert not yet sent, whose
+// entry number (`invoce_no`) is `entry`: a number, or the vdb::Variable of
+// the statement that draws it.
+core::PaidoutRow paidoutRowOf(const Plan& p, const SavedPayment& s, const QVariant& entry);
 vdb::Insert paidoutRowInsert(const core::Context& ctx, const Plan& p, const SavedPayment& s, const QVariant& entry);
 // A customer's row in the ledger by invoices, written, or rewritten in place
 // over the row whose key is `sn` (its settlement marks stay).

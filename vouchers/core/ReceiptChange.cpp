@@ -35,27 +35,35 @@ const QString kModifiedServcode = QStringLiteral("4");
 // What is stored of a voucher now. Read with `lock` inside a modification
 // or a void: the rows stay locked until it ends, so the tests below decide
 // on what no other workstation can change any more.
-struct Stored : StoredRow {
-    // The party's ledger row (customer or vendor), as the load finds it.
-    int ledgerRows = 0;
+// The party's ledger row (customer or vendor) as the load finds it, and the
+// journal lines.
+struct Stored : StoredRow, StoredLedgerRow, StoredJournal {
     // The customer's rows of the voucher's document whatever their serial:
     // a second one (a twin written under another serial, or none) would
     // keep its credit when the voucher's own row is zeroed.
     int documentRows = 0;
-    std::optional<qint64> ledgerSn;
-    QString compromise;
-    QString ledgerCurrency;
-    Amount ledgerCredit, ledgerAmount;
-
-    // The journal lines.
-    int journalLines = 0;
-    std::optional<ledger::EntryKey> entry;
-    QString tag;                 // a tag on any of its lines; empty: none
-    int cashTag = 0, cashReconcil = 0;
-
     // The customer's row of the ledger by invoices.
     std::optional<qint64> movementSn;
 };
+
+// The `receipt` row's values a modification under its own number writes
+// again: the shared ones, its document and service codes, its due date, a
+// customer's bank account (none for another party) and its held flag.
+ColumnValues rewrittenReceipt(const core::Context& ctx, const receiptrows::Plan& p, const SavedReceipt& s)
+{
+    const core::ReceiptRow r = receiptrows::receiptRowOf(p, s, s.entry.entityNo);
+    const QVariant clientBank = r.clientbankaccno.isValid() ? r.clientbankaccno : QVariant(QMetaType::fromType<QString>());
+    return rewrittenValues(ctx, r, r.entry) + ColumnValues{{QStringLiteral("docno"), r.docno},
+                                                           {QStringLiteral("servcode"), r.servcode},
+                                                           {QStringLiteral("duedate"), r.duedate},
+                                                           {QStringLiteral("clientbankaccno"), clientBank},
+                                                           {QStringLiteral("chqflg"), r.chqflg}};
+}
+
+// How a receipt's rows are written: by the new receipt's own builders.
+const RowBuilders<receiptrows::Plan, SavedReceipt> kReceiptRows{
+    &receiptrows::addPosting,      &receiptrows::receiptInsert,    &receiptrows::writeMovement,
+    &receiptrows::movementInsert, &receiptrows::rewriteMovement, &rewrittenReceipt, &SavedReceipt::receiptNo};
 
 QString lockClause(bool lock) { return lock ? QStringLiteral(" FOR UPDATE") : QString(); }
 
@@ -104,20 +112,6 @@ QString vendorWhere(vdb::Query& q, const LoadedReceipt& l)
     return where;
 }
 
-// The row of the ledger by invoices: by the serial (an invoice of the same
-// document number carries its own); a row written before serials by the
-// document, the customer, the vouchers' kind and the credit side.
-QString movementWhere(vdb::Query& q, const LoadedReceipt& l)
-{
-    q.bind(QStringLiteral("md"), l.key.docno());
-    if (l.seqsn > 0) {
-        q.bind(QStringLiteral("ms"), l.seqsn);
-        return QStringLiteral(" WHERE seqsn = :ms AND optype = 2 AND Docno = :md");
-    }
-    q.bind(QStringLiteral("ma"), l.shown.voucher.partyCode.trimmed());
-    return QStringLiteral(" WHERE Docno = :md AND agencyid = :ma AND optype = 2 AND Debit = 0");
-}
-
 Stored readStored(const core::Context& ctx, const LoadedReceipt& l, bool lock)
 {
     Stored s;
@@ -132,15 +126,7 @@ Stored readStored(const core::Context& ctx, const LoadedReceipt& l, bool lock)
         q.setSql(QStringLiteral("SELECT sn, compromise, xcurr, Credit, amount FROM ") +
                  (kind == PartyKind::Customer ? QStringLiteral("agentmove") : QStringLiteral("vendorstatment")) +
                  where + QStringLiteral(" ORDER BY sn") + lockClause(lock));
-        q.open();
-        s.ledgerRows = q.recordCount();
-        if (!q.eof()) {
-            s.ledgerSn = q.field(0).asInt64();
-            s.compromise = q.field(1).asString().trimmed();
-            s.ledgerCurrency = q.field(2).asString().trimmed();
-            s.ledgerCredit = Amount::of(q.field(3));
-            s.ledgerAmount = Amount::of(q.field(4));
-        }
+        static_cast<StoredLedgerRow&>(s) = readLedgerRow(q);
     }
     if (kind == PartyKind::Customer) {
         vdb::Query q(ctx.company());
@@ -152,33 +138,12 @@ Stored readStored(const core::Context& ctx, const LoadedReceipt& l, bool lock)
     {
         vdb::Query q(ctx.company());
         const QString where = journalWhere(q, l);
-        q.setSql(QStringLiteral("SELECT EntityNo, Mon, Yr, tag1x, reconcil, AccNo, madeen, xmadeen FROM details") +
-                 where + QStringLiteral(" ORDER BY sn") + lockClause(lock));
-        q.open();
-        s.journalLines = q.recordCount();
-        for (; !q.eof(); q.next()) {
-            if (!s.entry)
-                s.entry = ledger::EntryKey{q.field(0).asInt64(), q.field(1).asString(), q.field(2).asString()};
-            const int tag = q.field(3).asInteger();
-            if (tag != 0 && s.tag.isEmpty())
-                s.tag = QString::number(tag);
-            const bool cash = q.field(5).asString().trimmed() == l.key.cashAccount.trimmed() &&
-                              (!Amount::of(q.field(6)).isZero() || !Amount::of(q.field(7)).isZero());
-            if (cash) {
-                s.cashTag = tag;
-                s.cashReconcil = q.field(4).asInteger();
-            }
-        }
+        q.setSql(QStringLiteral("SELECT ") + journalColumns(kReceiptTable) + QStringLiteral(" FROM details") + where +
+                 QStringLiteral(" ORDER BY sn") + lockClause(lock));
+        static_cast<StoredJournal&>(s) = readJournal(q, l.key.cashAccount);
     }
-    if (kind == PartyKind::Customer) {
-        vdb::Query q(ctx.company());
-        const QString where = movementWhere(q, l);
-        q.setSql(QStringLiteral("SELECT sn FROM invmovement") + where + QStringLiteral(" ORDER BY sn LIMIT 1") +
-                 lockClause(lock));
-        q.open();
-        if (!q.eof())
-            s.movementSn = q.field(0).asInt64();
-    }
+    if (kind == PartyKind::Customer)
+        s.movementSn = readMovementRow(ctx, kReceiptTable, l.key.docno(), l.seqsn, l.shown.voucher.partyCode, lock);
     return s;
 }
 
@@ -218,62 +183,12 @@ std::optional<core::Outcome<>> storedRefusal(const Stored& s, const LoadedReceip
     return std::nullopt;
 }
 
-// ---------------------------------------------------------------- loading
-
-QString paymentName(const core::Context& ctx, int ptype)
-{
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT Pname FROM paymethods WHERE PType = :p"));
-    q.bind(QStringLiteral("p"), ptype);
-    q.open();
-    return q.eof() ? QString() : q.field(0).asString();
-}
-
 // ---------------------------------------------------------------- writing
 
 // The loaded voucher's rows as stored.
 FormerRows formerOf(const LoadedReceipt& l, const Stored& s)
 {
     return formerRowsOf(kReceiptTable, l.key.docno(), l.seqsn, l.shown.voucher.date, l.shown.voucher.kind, s);
-}
-
-// The voucher's `receipt` row `sn` rewritten in place from the plan, under
-// the number it keeps: its key, its time of entry, its writer, its lock and
-// its status stay (a voided voucher is never modified).
-void rewriteReceiptRow(const core::Context& ctx, qint64 sn, const receiptrows::Plan& p, const SavedReceipt& s)
-{
-    const NewReceipt& n = p.n;
-    static const char* const docnos[] = {"Client", "Vendor", "Other"};
-    const int k = int(n.kind);
-    core::faultPoint("receipt");
-    exec(ctx,
-         QStringLiteral("UPDATE receipt SET xdate = :xdate, docno = :docno, name = :name, description = :descr, "
-                        "xmoney = :xmoney, PType = :ptype, bank = :bank, chequeno = :cheque, toacc = :toacc, "
-                        "usersign = :sign, invoce_no = :entry, xrate = :xrate, servcode = :code, glaccno = :acc, "
-                        "amount = :amount, duedate = :due, toxcurr = :toxcurr, clientbankaccno = :clientbank, "
-                        "chqflg = :chq, seqsn = :seqsn WHERE sn = :sn"),
-         {{QStringLiteral("xdate"), p.date},
-          {QStringLiteral("docno"), p.documentNo.isEmpty() ? QString::fromLatin1(docnos[k]) : p.documentNo},
-          {QStringLiteral("name"), n.payer},
-          {QStringLiteral("descr"), n.statement},
-          {QStringLiteral("xmoney"), n.amount.toVariant()},
-          {QStringLiteral("ptype"), n.paymentType},
-          {QStringLiteral("bank"), n.bank},
-          {QStringLiteral("cheque"), n.chequeNo.left(kChequeNoWidth)},
-          {QStringLiteral("toacc"), n.kind == PartyKind::Other ? n.partyAccount.trimmed() : n.partyCode.trimmed()},
-          {QStringLiteral("sign"), p.userSign.isEmpty() ? ctx.userSign : p.userSign},
-          {QStringLiteral("entry"), s.entry.entityNo},
-          {QStringLiteral("xrate"), n.rate.toVariant()},
-          {QStringLiteral("code"), kModifiedServcode},
-          {QStringLiteral("acc"), n.partyAccount.trimmed()},
-          {QStringLiteral("amount"), n.equivalent.toVariant()},
-          {QStringLiteral("due"), n.dueDate},
-          {QStringLiteral("toxcurr"), n.accountCurrency},
-          {QStringLiteral("clientbank"), n.kind == PartyKind::Customer ? QVariant(n.clientBankAccount.left(kClientBankAccountWidth))
-                                                                       : QVariant(QMetaType::fromType<QString>())},
-          {QStringLiteral("chq"), p.chqflg},
-          {QStringLiteral("seqsn"), s.seqsn},
-          {QStringLiteral("sn"), sn}});
 }
 
 std::optional<core::Outcome<>> checkBoxes(const core::Context& ctx, const LoadedReceipt& l, const ReceiptBoxes& now)
@@ -340,34 +255,21 @@ ModifiedReceipt writeRenumbered(const core::Context& ctx, const LoadedReceipt& l
     if (keep)
         changes::keepSettlementInLast(ctx, last, stored.compromise, loaded.shown.voucher.kind);
 
-    SavedReceipt saved;
-    saved.seqsn = loaded.seqsn;
-    saved.date = voucher.date;
-    saved.localValue = values.localValue;
+    const SavedReceipt saved = numbersOf(kReceiptRows, 0, loaded.seqsn, QString(), voucher.date, values.localValue);
     const receiptrows::Plan plan{voucher, values, voucher.date, loaded.chqflg, loaded.shown.documentNo, loaded.userSign, kModifiedServcode};
     ledger::Posting posting(ctx, ledger::DocumentKey{QString(), QVariant(), kReceiptService, voucher.date});
     posting.keyDrawnInStatement();
-    receiptrows::addPosting(ctx, posting, plan, saved);
-    carryCashMarks(posting, voucher.cashAccount, true, stored.cashTag, stored.cashReconcil);
-    renumberedRows(last, kReceiptTable, receiptrows::receiptInsert(ctx, plan, saved, drawnValue(ledger::kDrawnEntry)),
-                   voucher.kind, [&] { return receiptrows::movementInsert(ctx, plan, saved, true); });
+    addRenumberedRows(ctx, posting, last, kReceiptTable, kReceiptRows, plan, saved, voucher.kind, voucher.cashAccount,
+                      stored.cashTag, stored.cashReconcil);
     core::faultPoint("traceop");
     const QVariant docno = drawnValue(ledger::kDrawnDocno);
     modified.auditedFields = renumberedAudit(
         ctx, last, core::traceRow(ctx, u("قبض تعديل"), docno, voucher.partyCode, voucher.amountText, QStringLiteral("0")),
         modified.released, stored.compromise, u(kReleasedBy), docno, auditedValues(loaded.shown), auditedValues(now));
 
-    const core::Outcome<ledger::Written> written =
-        posting.writeDrawingEntry(mon, yr, last, ctx.company().mayCommitInStatement());
-    rollBackIfRefused<core::Outcome<ModifiedReceipt>>(written, ReceiptRefusal::Check);
-    const QList<qint64>& drawn = written.numbers.drawn;
-    const int numberAt = drawSerial ? at + 1 : at;
-    modified.receiptNo = drawn.size() > numberAt ? drawn[numberAt] : 0;
-    const qint64 serial = drawSerial ? (drawn.size() > at ? drawn[at] : 0) : loaded.seqsn;
-    modified.docno = modified.receiptNo > 0 ? box + QLatin1Char('-') + core::sixDigits(modified.receiptNo) : QString();
-    modified.entry = written.numbers.entry;
-    modified.entry = entryOrKept(ctx, kReceiptTable, modified.entry, serial, mon, yr);
-    modified.renumbered = true;
+    writeRenumberedEntry<core::Outcome<ModifiedReceipt>>(ctx, posting, last, kReceiptTable, at, box, loaded.seqsn, mon, yr,
+                                                         ReceiptRefusal::Check)
+        .into(modified, &ModifiedReceipt::receiptNo);
     return modified;
 }
 
@@ -463,14 +365,11 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
         // drawn by the statement that ends the save, so that its counter row
         // is held for that statement and the commit only: the rows that name
         // it are written with it, or put right by it.
-        SavedReceipt saved;
         core::faultPoint("numbers");
         const bool drawSerial = loaded.seqsn <= 0;
-        saved.seqsn = loaded.seqsn;
-        saved.receiptNo = loaded.key.number;
-        saved.docno = voucher.cashAccount.trimmed() + QLatin1Char('-') + core::sixDigits(saved.receiptNo);
-        saved.date = voucher.date;
-        saved.localValue = values->localValue;
+        SavedReceipt saved = numbersOf(kReceiptRows, loaded.key.number, loaded.seqsn,
+                                       voucher.cashAccount.trimmed() + QLatin1Char('-') + core::sixDigits(loaded.key.number),
+                                       voucher.date, values->localValue);
         // The entry stays while the month does; lines moved to another
         // month are rewritten under the number they have, then moved.
         const bool sameMonth = inPlace && stored.entry->mon == mon && stored.entry->yr == yr;
@@ -495,20 +394,11 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
         }
         // The row's entry number and serial, put right by the last statement
         // when it draws them.
-        const QString receiptNumbers =
-            QStringLiteral("UPDATE receipt SET invoce_no = %1%2 WHERE sn = %3")
-                .arg(ledger::kDrawnEntry, inPlace ? QString() : QStringLiteral(", seqsn = ") + ledger::kDrawnSerial)
-                .arg(stored.sn);
-        rewriteReceiptRow(ctx, stored.sn, plan, saved);
-        writeOwnMovement(last, kept.movement, voucher.kind, inPlace, drawSerial,
-                         {[&](qint64 sn) { receiptrows::rewriteMovement(ctx, sn, plan, saved, drawSerial); },
-                          [&] { receiptrows::writeMovement(ctx, plan, saved); },
-                          [&] { return receiptrows::movementInsert(ctx, plan, saved, true); }});
-
-        // A row written anew takes the settlement it keeps.
-        if (keep)
-            changes::keepSettlement(ctx, last, inPlace, {saved.docno, saved.seqsn, kReceiptService, saved.date}, was,
-                                    voucher.partyCode.trimmed().toLongLong(), stored.compromise);
+        const QString receiptNumbers = ownNumbersInLast(kReceiptTable, stored.sn, !inPlace);
+        writeOwnRows(ctx, last, kReceiptTable, kReceiptRows, plan, saved, stored.sn, kept.movement, voucher.kind, inPlace,
+                     keep ? std::optional<KeptSettlement>(KeptSettlement{was, voucher.partyCode.trimmed().toLongLong(),
+                                                                         stored.compromise})
+                          : std::nullopt);
 
         core::faultPoint("traceop");
         core::WriteTrace(ctx, u("قبض تعديل"), saved.docno, voucher.partyCode, voucher.amountText, QStringLiteral("0"));
@@ -610,31 +500,8 @@ QString ReceiptKey::docno() const { return cashAccount.trimmed() + QLatin1Char('
 QStringList auditedValues(const ReceiptBoxes& b)
 {
     const NewReceipt& n = b.voucher;
-    const QString dateFormat = QStringLiteral("dd/MM/yyyy");
-    return {kindWord(n.kind),
-            QString::number(b.branch),
-            n.cashAccount,
-            n.boxCurrency,
-            n.proposedNo,
-            b.documentNo,
-            n.date.toString(dateFormat),
-            n.partyCode,
-            n.accountCurrency,
-            n.payer,
-            b.rateText,
-            n.amountText,
-            b.equivalentText,
-            n.paymentName,
-            n.bank,
-            n.chequeNo,
-            n.clientBankAccount,
-            n.dueDate.toString(dateFormat),
-            n.statement,
-            b.entryNo,
-            b.userSign,
-            b.compromise,
-            b.tagged ? QStringLiteral("1") : QStringLiteral("0"),
-            b.tag};
+    return auditedValuesOf(n, b, n.proposedNo, n.payer, n.clientBankAccount,
+                           n.dueDate.toString(QStringLiteral("dd/MM/yyyy")));
 }
 
 QString voidedMessage() { return u("تم الغاء هذا الايصال بنجاح "); }
@@ -647,13 +514,11 @@ core::Outcome<LoadedReceipt> loadReceipt(const core::Context& ctx, const Receipt
     l.key = key;
     {
         vdb::Query q(ctx.company());
-        q.setSql(QStringLiteral(
-            "SELECT sn, xdate, docno, name, description, xmoney, PType, bank, chequeno, seqsn, toacc, usersign, "
-            "invoce_no, xrate, amount, glaccno, duedate, toxcurr, clientbankaccno, chqflg, CasaClosed, xstatus "
-            "FROM receipt WHERE officeid = :b AND xcurr = :c AND receiptno = :n AND fracc = :f ORDER BY sn DESC LIMIT 1"));
-        q.bind(QStringLiteral("b"), key.officeId).bind(QStringLiteral("c"), key.currency);
-        q.bind(QStringLiteral("n"), key.number).bind(QStringLiteral("f"), key.cashAccount.trimmed());
-        q.open();
+        selectVoucherRow(q, kReceiptTable,
+                         QStringLiteral("sn, xdate, docno, name, description, xmoney, PType, bank, chequeno, seqsn, toacc, "
+                                        "usersign, invoce_no, xrate, amount, glaccno, duedate, toxcurr, clientbankaccno, "
+                                        "chqflg, CasaClosed, xstatus"),
+                         key.number, key.officeId, key.currency, key.cashAccount);
         if (q.eof())
             return Result::refuse(ReceiptRefusal::NotFound,
                                   u("لا يوجد ايصال قبض بهذا الرقم للفرع ونفس خزينة العملة المحددة") + kLines +
@@ -701,7 +566,7 @@ core::Outcome<LoadedReceipt> loadReceipt(const core::Context& ctx, const Receipt
             n.partyName = party->name;
         }
         n.cashAccountName = core::GetAccountName(ctx, n.cashAccount);
-        n.paymentName = n.paymentType >= 0 ? paymentName(ctx, n.paymentType) : QString();
+        n.paymentName = n.paymentType >= 0 ? paymentMethodName(ctx, n.paymentType) : QString();
         l.shown.branch = key.officeId;
         l.shown.rateText = n.rate.toString();
         l.shown.equivalentText = n.equivalent.toString();
@@ -743,16 +608,9 @@ core::Outcome<LoadedReceipt> writeMissingLedgerRow(const core::Context& ctx, con
         return Result::refuse(ReceiptRefusal::NoRate,
                               u("لا يوجد سعر صرف من عملة الخزينة الى العملة المحلية، لا يمكن تسجيل الايصال"), {},
                               core::Severity::Error);
-    vdb::runInTransaction(ctx.company(), [&] {
-        // Read again under lock: another workstation may have written it.
-        const Stored s = readStored(ctx, l, true);
-        if (!s.found || s.voided || s.ledgerSn)
-            return;
-        ledger::Posting posting(ctx, receiptPostingKey(l));
-        addReceiptPosting(ctx, l, posting);
-        writePartyRowsAgain(ctx, posting, l.key.officeId, u("اعادة كتابة ايصال قبض في كشف الحساب"), n.partyCode,
-                            n.amountText);
-    });
+    writeMissingPartyRows(ctx, [&] { return partyRowsMissing(readStored(ctx, l, true)); }, receiptPostingKey(l),
+                          [&](ledger::Posting& posting) { addReceiptPosting(ctx, l, posting); }, l.key.officeId,
+                          u("اعادة كتابة ايصال قبض في كشف الحساب"), n.partyCode, n.amountText);
     return loadReceipt(ctx, l.key, branchName, true);
 }
 
@@ -769,12 +627,7 @@ bool addReceiptPosting(const core::Context& ctx, const LoadedReceipt& l, ledger:
     const std::optional<CurrencyCase> values = receiptrows::valuesOf(ctx, n);
     if (!values)
         return false;
-    SavedReceipt saved;
-    saved.receiptNo = l.key.number;
-    saved.seqsn = l.seqsn;
-    saved.docno = l.key.docno();
-    saved.date = n.date;
-    saved.localValue = values->localValue;
+    const SavedReceipt saved = numbersOf(kReceiptRows, l.key.number, l.seqsn, l.key.docno(), n.date, values->localValue);
     const receiptrows::Plan p{n, *values, n.date, l.chqflg, l.shown.documentNo, l.userSign, {}};
     receiptrows::addPosting(ctx, posting, p, saved);
     return true;

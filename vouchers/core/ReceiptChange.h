@@ -117,12 +117,8 @@ core::Outcome<LoadedReceipt> loadReceipt(const core::Context& ctx, const Receipt
                                          const QString& branchName = {}, bool withoutLedgerRow = false);
 
 // What a modification did.
-struct ModifiedReceipt {
+struct ModifiedReceipt : ModifiedVoucher {
     qint64 receiptNo = 0;
-    bool renumbered = false;
-    ledger::EntryKey entry;
-    QString docno;
-    int auditedFields = 0;     // audit rows written for changed boxes
     bool released = false;     // the settlement was released
 };
 

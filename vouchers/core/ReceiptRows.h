@@ -6,6 +6,7 @@
 #pragma once
 
 #include "ledger/core/Posting.h"
+#include "shell/core/VoucherRows.h"
 #include "vouchers/core/ReceiptSave.h"
 
 #include <QDate>
@@ -27,8 +28,8 @@ struct Plan {
 // The two journal lines (cash box debited, party credited) and the party's
 // ledger row, added to the voucher's posting.
 void addPosting(const core::Context& ctx, ledger::Posting& posting, const Plan& p, const SavedReceipt& s);
-// The `receipt` row.
-void writeReceiptRow(const core::Context& ctx, const Plan& p, const SavedReceipt& s);
+// The `receipt` row's values under the entry `entry`.
+core::ReceiptRow receiptRowOf(const Plan& p, const SavedReceipt& s, const QVariant& entry);
 // The same row as an insert not yet sent, under the entry `entry` (a number,
 // or the vdb::Variable of the statement that draws it).
 vdb::Insert receiptInsert(const core::Context& ctx, const Plan& p, const SavedReceipt& s, const QVariant& entry);

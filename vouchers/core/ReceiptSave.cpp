@@ -1,6 +1,7 @@
 #include "vouchers/core/ReceiptSave.h"
 #include "vouchers/core/ReceiptRows.h"
 #include "vouchers/core/VoucherNumbers.h"
+#include "vouchers/core/VoucherRowParts.h"
 
 #include "ledger/core/InvoiceLedger.h"
 #include "ledger/core/Posting.h"
@@ -66,144 +67,67 @@ namespace {
 ledger::JournalLine line(const core::Context& ctx, const Plan& p, const SavedReceipt& s, bool cash)
 {
     const NewReceipt& n = p.n;
-    const Amount zero = ctx.zero();
-    const Amount local = p.values.localValue;
-    ledger::JournalLine l;
-    l.key = s.entry;
-    l.xdate = p.date;
-    l.accno = cash ? n.cashAccount.trimmed() : n.partyAccount.trimmed();
-    l.debit = cash ? local : zero;
-    l.credit = cash ? zero : local;
-    l.description = n.statement;
-    l.moredesc = n.payer;
-    l.docno = s.docno;
-    l.costcenter = ctx.officeId;
-    l.srvcode = 4;
-    l.xcurr = n.boxCurrency;
-    l.glxcurr = ctx.localCurrency;
-    l.chqflg = p.chqflg;
-    l.seqsn = s.seqsn;
     // Both lines are in the box currency, whoever pays: the box amount at
     // the rate from the box currency to the local one.
-    const CurrencyCase::Line own = p.values.in(n.boxCurrency, n.boxCurrency);
-    l.xrate = own.rate;
-    l.amount = own.amount;
-    const Amount side = own.amount.abs();
-    l.xdebit = cash ? side : zero;
-    l.xcredit = cash ? zero : side;
+    ledger::JournalLine l = rowparts::lineOf(ctx, n, s, n.payer, p.date, ctx.officeId, kReceiptService, true, cash,
+                                             p.values.localValue, n.boxCurrency, p.values);
+    l.chqflg = p.chqflg;
     return l;
 }
 
 } // namespace
 
-vdb::Insert receiptInsert(const core::Context& ctx, const Plan& p, const SavedReceipt& s, const QVariant& entry)
+core::ReceiptRow receiptRowOf(const Plan& p, const SavedReceipt& s, const QVariant& entry)
 {
     const NewReceipt& n = p.n;
     static const char* const docnos[] = {"Client", "Vendor", "Other"};
     static const char* const codes[] = {"4", "16", "0"};
     const int k = int(n.kind);
     core::ReceiptRow r;
+    rowparts::setVoucherValues(r, n, n.payer, p.date, p.userSign, s.seqsn);
     r.receiptno = s.receiptNo;
     r.servcode = p.servcode.isEmpty() ? QString::fromLatin1(codes[k]) : p.servcode;
-    r.xdate = p.date;
     r.duedate = n.dueDate;
     r.docno = p.documentNo.isEmpty() ? QString::fromLatin1(docnos[k]) : p.documentNo;
-    r.name = n.payer;
-    r.description = n.statement;
-    r.xmoney = n.amount;
-    r.amount = n.equivalent;
-    r.ptype = n.paymentType;
-    r.bank = n.bank;
-    r.chequeno = n.chequeNo.left(kChequeNoWidth);
     r.clientbankaccno = n.kind == PartyKind::Customer ? QVariant(n.clientBankAccount.left(kClientBankAccountWidth))
                                                       : QVariant(QMetaType::fromType<QString>());
-    r.fracc = n.cashAccount.trimmed();
     r.toacc = n.kind == PartyKind::Other ? n.partyAccount.trimmed() : n.partyCode.trimmed();
-    r.glaccno = n.partyAccount.trimmed();
-    r.usersign = p.userSign;
     r.entry = entry;
     r.xcurr = n.boxCurrency;
     r.toxcurr = n.accountCurrency;
-    r.xrate = n.rate;
     r.chqflg = p.chqflg;
-    r.seqsn = s.seqsn;
-    return core::receiptInsert(ctx, r);
+    return r;
 }
 
-void writeReceiptRow(const core::Context& ctx, const Plan& p, const SavedReceipt& s)
+vdb::Insert receiptInsert(const core::Context& ctx, const Plan& p, const SavedReceipt& s, const QVariant& entry)
 {
-    receiptInsert(ctx, p, s, s.entry.entityNo).exec(ctx.company());
+    return core::receiptInsert(ctx, receiptRowOf(p, s, entry));
 }
 
 namespace {
 
-ledger::CustomerRow customerRow(const core::Context& ctx, const Plan& p, const SavedReceipt& s)
+// What a receipt's party rows are built with: its payer credited, its
+// held cheque marked on them.
+rowparts::PartySide sideOf(const Plan& p)
 {
-    const NewReceipt& n = p.n;
-    const Amount zero = ctx.zero();
-    ledger::CustomerRow c;
-    c.chqflg = p.chqflg;
-    c.agentId = n.partyCode.trimmed().toLongLong();
-    c.accno = n.partyAccount.trimmed();
-    c.xdate = p.date;
-    c.docno = s.docno;
-    c.debit = zero;
-    c.credit = p.values.localValue;
-    c.remarks = QStringLiteral("0");
-    c.status = QStringLiteral("NW");
-    c.paxname = joinedText({n.statement, n.payer}, kPaxnameWidth);
-    c.routex = joinedText({n.paymentName, n.chequeNo, n.bank}, kRoutexWidth);
-    c.airlineid = QString();
-    c.srvcode = 4;
-    c.xcurr = n.accountCurrency;
-    c.xrate = n.rate;
-    c.signedAmount = -n.equivalent;
-    c.grandtot = -n.equivalent;
-    c.xdebit = zero;
-    c.xcredit = n.equivalent.abs();
-    c.seqsn = s.seqsn;
-    return c;
+    return {p.n.payer, p.date, kReceiptService, QStringLiteral("RC"), true, p.values.localValue, p.chqflg, std::nullopt};
 }
 
 ledger::MovementRow movementRow(const core::Context& ctx, const Plan& p, const SavedReceipt& s)
 {
-    const NewReceipt& n = p.n;
-    const Amount zero = ctx.zero();
-    ledger::MovementRow m;
-    m.agencyId = n.partyCode.trimmed();
-    m.accno = n.partyAccount.trimmed();
-    m.xdate = p.date;
-    m.docno = s.docno;
-    m.debit = zero;
-    m.credit = p.values.localValue;
-    m.remarks = n.statement;
-    m.opid = ctx.operatorId;
-    m.paxname = n.payer;
-    m.description = QStringLiteral(" دفعة نقدية ايصال ") + core::sixDigits(s.receiptNo);
-    m.kind = ledger::MovementKind::Voucher;
-    m.xcurr = n.accountCurrency;
-    m.xrate = n.rate;
-    m.amount = -n.equivalent;
-    m.seqsn = s.seqsn;
-    return m;
+    return rowparts::movementOf(ctx, p.n, s, sideOf(p), QStringLiteral(" دفعة نقدية ايصال ") + core::sixDigits(s.receiptNo));
 }
 
 } // namespace
 
 vdb::Insert movementInsert(const core::Context& ctx, const Plan& p, const SavedReceipt& s, bool serialDrawn)
 {
-    core::faultPoint("invmovement");
-    ledger::MovementRow m = movementRow(ctx, p, s);
-    m.serialDrawn = serialDrawn;
-    return ledger::movementInsert(ctx, m);
+    return rowparts::movementInsertOf(ctx, movementRow(ctx, p, s), serialDrawn);
 }
 
 void rewriteMovement(const core::Context& ctx, qint64 sn, const Plan& p, const SavedReceipt& s, bool serialDrawn)
 {
-    core::faultPoint("invmovement");
-    ledger::MovementRow m = movementRow(ctx, p, s);
-    m.serialDrawn = serialDrawn;
-    ledger::rewriteMovement(ctx, sn, m);
+    rowparts::rewriteMovementOf(ctx, sn, movementRow(ctx, p, s), serialDrawn);
 }
 
 void writeMovement(const core::Context& ctx, const Plan& p, const SavedReceipt& s)
@@ -211,42 +135,9 @@ void writeMovement(const core::Context& ctx, const Plan& p, const SavedReceipt& 
     movementInsert(ctx, p, s, false).exec(ctx.company());
 }
 
-namespace {
-
-ledger::VendorRow vendorRow(const core::Context& ctx, const Plan& p, const SavedReceipt& s)
-{
-    const NewReceipt& n = p.n;
-    ledger::VendorRow v;
-    v.chqflg = p.chqflg;
-    v.vendorId = n.partyAccount.trimmed().toLongLong();
-    v.agentId = v.vendorId;
-    v.srvstype = 4;
-    v.xdate = p.date;
-    v.docno = s.docno;
-    v.status = QStringLiteral("RC");
-    v.debit = ctx.zero();
-    // The vendor's ledger keeps its movement in the local currency; the
-    // account currency's amount stands beside it.
-    v.credit = p.values.localValue;
-    v.description = n.statement;
-    v.xcurr = n.accountCurrency;
-    v.xrate = n.rate;
-    v.amount = n.equivalent;
-    v.xcredit = n.equivalent.abs();
-    v.seqsn = s.seqsn;
-    return v;
-}
-
-} // namespace
-
 void addPosting(const core::Context& ctx, ledger::Posting& posting, const Plan& p, const SavedReceipt& s)
 {
-    posting.add(line(ctx, p, s, true));
-    posting.add(line(ctx, p, s, false));
-    if (p.n.kind == PartyKind::Customer)
-        posting.add(customerRow(ctx, p, s));
-    else if (p.n.kind == PartyKind::Vendor)
-        posting.add(vendorRow(ctx, p, s));
+    rowparts::addVoucherPosting(ctx, posting, p.n, s, sideOf(p), [&](bool cash) { return line(ctx, p, s, cash); });
 }
 
 std::optional<CurrencyCase> valuesOf(const core::Context& ctx, const NewReceipt& n)
@@ -367,16 +258,8 @@ ReceiptResult saveReceipt(const core::Context& ctx, const NewReceipt& n)
         const QString mon = ledger::monthOf(date), yr = ledger::yearOf(date);
         const core::Outcome<ledger::Written> written =
             posting.writeDrawingEntry(mon, yr, last, ctx.company().mayCommitInStatement());
-        if (written.refused())
-            core::rollBackWith(ReceiptResult::refusedAs(written));
-        const DrawnVoucher drawn = drawnVoucher(written.numbers.drawn, at, n.cashAccount);
-        s.seqsn = drawn.serial;
-        s.receiptNo = drawn.number;
-        s.docno = drawn.docno;
-        s.entry = written.numbers.entry;
-        if (s.entry.entityNo == 0)  // saved, its answer lost, and no note on the token
-            s.entry = entryKept(ctx, QStringLiteral("receipt"), s.seqsn, mon, yr);
-        return ReceiptResult::done(s);
+        return ReceiptResult::done(rowparts::savedFrom<ReceiptResult>(ctx, s, &SavedReceipt::receiptNo, written, at,
+                                                                      n.cashAccount, QStringLiteral("receipt"), mon, yr));
     });
 }
 

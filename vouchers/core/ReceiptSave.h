@@ -22,6 +22,7 @@
 #include "shell/core/Outcome.h"
 #include "shell/core/Context.h"
 #include "shell/core/Money.h"
+#include "vouchers/core/VoucherBoxes.h"
 #include "vouchers/core/VoucherPostings.h"
 
 #include <QDate>
@@ -37,54 +38,16 @@ namespace vouchers {
 // (IsVantoroAdmin: the date shown is kept instead of the server's) and the
 // company's on-hold setting (GenOnHold: a non-cash receipt waits for the
 // bank's approval).
-struct NewReceipt {
-    PartyKind kind = PartyKind::Customer;  // RB1, RB2, RB3
-
-    QString proposedNo;        // L1: the number shown, a proposal
-    QDate date;                // DTP1
+struct NewReceipt : VoucherBoxes {
     QDate dueDate;             // DTP2
-    QString cashAccount;       // EE6
     QString cashAccountName;   // EE7
-    QString boxCurrency;       // XE7 (cbbxcurr)
-    QString partyCode;         // EE1
-    QString partyName;         // EE2
-    QString partyAccount;      // EE0
-    QString accountCurrency;   // xe8
-    QString payer;             // Edit5
-    QString amountText;        // EE4 as typed (the audit row keeps it)
-    money::Amount amount;      // EE4, in the box currency
-    money::Rate rate;          // Edit8: box currency -> account currency
-    money::Amount equivalent;  // Edit9, in the account currency
-    int paymentType = -1;      // PaymentIndex: paymethods.PType, -1 none chosen
-    QString paymentName;       // cbb2
-    QString bank;              // EE8
-    QString chequeNo;          // EE9
+    QString payer;             // Edit5 (the account currency is xe8)
     QString clientBankAccount; // Edit3
-    QString statement;         // EE5
 };
 
-// The boxes a refusal puts the focus on (object names of the form).
-namespace box {
-inline const QString Number = QStringLiteral("L1");
-inline const QString PartyCode = QStringLiteral("EE1");
-inline const QString Amount = QStringLiteral("EE4");
-inline const QString Statement = QStringLiteral("EE5");
-inline const QString Cheque = QStringLiteral("EE9");
-inline const QString Bank = QStringLiteral("EE8");
-inline const QString Rate = QStringLiteral("Edit8");
-inline const QString CashAccount = QStringLiteral("EE6");
-inline const QString CashAccountName = QStringLiteral("EE7");
-inline const QString AccountCurrency = QStringLiteral("xe8");
-} // namespace box
-
 // The numbers of a saved voucher.
-struct SavedReceipt {
+struct SavedReceipt : SavedVoucher {
     qint64 receiptNo = 0;
-    qint64 seqsn = 0;
-    ledger::EntryKey entry;
-    QDate date;                 // the date the voucher keeps (after the date rule)
-    money::Amount localValue;   // what the journal debits and credits
-    QString docno;              // the box, "-", the six-digit number
 };
 
 // Saved: the numbers above; refused: the message, the box to focus and

@@ -443,4 +443,150 @@ int renumberedAudit(const core::Context& ctx, ledger::DrawingStatement& last, vd
     return fields.rows();
 }
 
+ColumnValues rewrittenValues(const core::Context& ctx, const core::VoucherRow& r, const QVariant& entry)
+{
+    return {{QStringLiteral("xdate"), r.xdate},
+            {QStringLiteral("name"), r.name},
+            {QStringLiteral("description"), r.description},
+            {QStringLiteral("xmoney"), r.xmoney.toVariant()},
+            {QStringLiteral("PType"), r.ptype},
+            {QStringLiteral("bank"), r.bank},
+            {QStringLiteral("chequeno"), r.chequeno},
+            {QStringLiteral("toacc"), r.toacc},
+            {QStringLiteral("usersign"), r.usersign.isEmpty() ? ctx.userSign : r.usersign},
+            {QStringLiteral("invoce_no"), entry},
+            {QStringLiteral("xrate"), r.xrate.toVariant()},
+            {QStringLiteral("glaccno"), r.glaccno},
+            {QStringLiteral("amount"), r.amount.toVariant()},
+            {QStringLiteral("toxcurr"), r.toxcurr},
+            {QStringLiteral("seqsn"), r.seqsn}};
+}
+
+void rewriteVoucherRow(const core::Context& ctx, const VoucherTable& t, qint64 sn, const ColumnValues& values)
+{
+    QStringList sets;
+    for (const auto& value : values)
+        sets << QStringLiteral("%1 = :%1").arg(value.first);
+    core::faultPoint(t.table);
+    exec(ctx, QStringLiteral("UPDATE %1 SET %2 WHERE sn = :sn").arg(t.table, sets.join(QStringLiteral(", "))),
+         values + ColumnValues{{QStringLiteral("sn"), sn}});
+}
+
+QString paymentMethodName(const core::Context& ctx, int ptype)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT Pname FROM paymethods WHERE PType = :p"));
+    q.bind(QStringLiteral("p"), ptype);
+    q.open();
+    return q.eof() ? QString() : q.field(0).asString();
+}
+
+QString ownNumbersInLast(const VoucherTable& t, qint64 sn, bool withSerial)
+{
+    return QStringLiteral("UPDATE %1 SET invoce_no = %2%3 WHERE sn = %4")
+        .arg(t.table, ledger::kDrawnEntry, withSerial ? QStringLiteral(", seqsn = ") + ledger::kDrawnSerial : QString())
+        .arg(sn);
+}
+
+void selectVoucherRow(vdb::Query& q, const VoucherTable& t, const QString& columns, qint64 number, int officeId,
+                      const QString& currency, const QString& cashAccount)
+{
+    q.setSql(QStringLiteral("SELECT %1 FROM %2 WHERE officeid = :b AND xcurr = :c AND %3 = :n AND fracc = :f "
+                            "ORDER BY sn DESC LIMIT 1")
+                 .arg(columns, t.table, t.numberColumn));
+    q.bind(QStringLiteral("b"), officeId).bind(QStringLiteral("c"), currency);
+    q.bind(QStringLiteral("n"), number).bind(QStringLiteral("f"), cashAccount.trimmed());
+    q.open();
+}
+
+StoredLedgerRow readLedgerRow(vdb::Query& q)
+{
+    StoredLedgerRow s;
+    q.open();
+    s.ledgerRows = q.recordCount();
+    if (!q.eof()) {
+        s.ledgerSn = q.field(0).asInt64();
+        s.compromise = q.field(1).asString().trimmed();
+        s.ledgerCurrency = q.field(2).asString().trimmed();
+        s.ledgerCredit = money::Amount::of(q.field(3));
+        s.ledgerAmount = money::Amount::of(q.field(4));
+    }
+    return s;
+}
+
+QString journalColumns(const VoucherTable& t)
+{
+    return QStringLiteral("EntityNo, Mon, Yr, tag1x, reconcil, AccNo, ") +
+           (t.cashDebited ? QStringLiteral("madeen, xmadeen") : QStringLiteral("daeen, xdaeen"));
+}
+
+StoredJournal readJournal(vdb::Query& q, const QString& cashAccount)
+{
+    StoredJournal s;
+    q.open();
+    s.journalLines = q.recordCount();
+    for (; !q.eof(); q.next()) {
+        if (!s.entry)
+            s.entry = ledger::EntryKey{q.field(0).asInt64(), q.field(1).asString(), q.field(2).asString()};
+        const int tag = q.field(3).asInteger();
+        if (tag != 0 && s.tag.isEmpty())
+            s.tag = QString::number(tag);
+        const bool cash = q.field(5).asString().trimmed() == cashAccount.trimmed() &&
+                          (!money::Amount::of(q.field(6)).isZero() || !money::Amount::of(q.field(7)).isZero());
+        if (cash) {
+            s.cashTag = tag;
+            s.cashReconcil = q.field(4).asInteger();
+        }
+    }
+    return s;
+}
+
+std::optional<qint64> readMovementRow(const core::Context& ctx, const VoucherTable& t, const QString& docno,
+                                      qint64 seqsn, const QString& agencyId, bool lock)
+{
+    const bool serial = seqsn > 0;
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT sn FROM invmovement WHERE Docno = :d AND optype = 2 AND ") +
+             (serial ? QStringLiteral("seqsn = :s") : QStringLiteral("agencyid = :a AND %1 = 0").arg(partyZeroSide(t))) +
+             QStringLiteral(" ORDER BY sn LIMIT 1") + (lock ? QStringLiteral(" FOR UPDATE") : QString()));
+    q.bind(QStringLiteral("d"), docno);
+    if (serial)
+        q.bind(QStringLiteral("s"), seqsn);
+    else
+        q.bind(QStringLiteral("a"), agencyId.trimmed());
+    q.open();
+    if (q.eof())
+        return std::nullopt;
+    return q.field(0).asInt64();
+}
+
+Renumbered renumberedAs(const core::Context& ctx, const VoucherTable& t, const ledger::Written& written, int at,
+                        const QString& box, qint64 seqsn, const QString& mon, const QString& yr)
+{
+    // A voucher saved before serials drew its serial first, its number after it.
+    const bool drawSerial = seqsn <= 0;
+    const QList<qint64>& drawn = written.drawn;
+    const int numberAt = drawSerial ? at + 1 : at;
+    Renumbered r;
+    r.drawn = drawn;
+    r.number = drawn.size() > numberAt ? drawn[numberAt] : 0;
+    r.docno = r.number > 0 ? box.trimmed() + QLatin1Char('-') + core::sixDigits(r.number) : QString();
+    const qint64 serial = drawSerial ? (drawn.size() > at ? drawn[at] : 0) : seqsn;
+    r.entry = entryOrKept(ctx, t, written.entry, serial, mon, yr);
+    return r;
+}
+
+void writeMissingPartyRows(const core::Context& ctx, const std::function<bool()>& stillMissing,
+                           const ledger::DocumentKey& key, const std::function<void(ledger::Posting&)>& add,
+                           int officeId, const QString& operation, const QString& more1, const QString& more2)
+{
+    vdb::runInTransaction(ctx.company(), [&] {
+        if (!stillMissing())
+            return;
+        ledger::Posting posting(ctx, key);
+        add(posting);
+        writePartyRowsAgain(ctx, posting, officeId, operation, more1, more2);
+    });
+}
+
 } // namespace vouchers::changes

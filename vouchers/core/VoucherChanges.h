@@ -8,6 +8,8 @@
 #include "shell/core/Context.h"
 #include "shell/core/Outcome.h"
 #include "shell/core/SaveRun.h"
+#include "shell/core/VoucherRows.h"
+#include "vouchers/core/VoucherNumbers.h"
 #include "vouchers/core/VoucherPostings.h"
 
 #include <QList>
@@ -29,9 +31,108 @@ struct VoucherTable {
     QString table;         // "receipt" or "paidout"
     QString numberColumn;  // "receiptno" or "returnno"
     int service = 0;       // kReceiptService or kPaymentService
+    // The box's side of the journal: a receipt debits the box (and credits
+    // its party, whose ledger rows then have no debit), a payment credits it.
+    bool cashDebited = false;
 };
-inline const VoucherTable kReceiptTable{QStringLiteral("receipt"), QStringLiteral("receiptno"), kReceiptService};
-inline const VoucherTable kPaidoutTable{QStringLiteral("paidout"), QStringLiteral("returnno"), kPaymentService};
+inline const VoucherTable kReceiptTable{QStringLiteral("receipt"), QStringLiteral("receiptno"), kReceiptService, true};
+inline const VoucherTable kPaidoutTable{QStringLiteral("paidout"), QStringLiteral("returnno"), kPaymentService, false};
+
+// The column of a party's ledger row that a voucher's rows leave zero: a
+// receipt's party is credited ("Debit"), a payment's debited ("Credit").
+inline QString partyZeroSide(const VoucherTable& t) { return t.cashDebited ? QStringLiteral("Debit") : QStringLiteral("Credit"); }
+
+// Values by column name.
+using ColumnValues = QList<std::pair<QString, QVariant>>;
+
+// The values of the columns both kinds' own rows share that a modification
+// under its own number writes again, from the row a new voucher with the
+// same values takes (its entry number `entry`); the rest (its key, time of
+// entry, lock, status) stay.
+ColumnValues rewrittenValues(const core::Context& ctx, const core::VoucherRow& row, const QVariant& entry);
+
+// How a kind of voucher writes its rows, from its plan (`Plan`, what the
+// boxes hold) and its numbers (`Saved`): the row builders its save uses, so
+// that a modified voucher looks exactly like one saved with its new values.
+template <class Plan, class Saved>
+struct RowBuilders {
+    void (*addPosting)(const core::Context&, ledger::Posting&, const Plan&, const Saved&);
+    vdb::Insert (*ownRow)(const core::Context&, const Plan&, const Saved&, const QVariant& entry);
+    void (*writeMovement)(const core::Context&, const Plan&, const Saved&);
+    vdb::Insert (*movementInsert)(const core::Context&, const Plan&, const Saved&, bool serialDrawn);
+    void (*rewriteMovement)(const core::Context&, qint64 sn, const Plan&, const Saved&, bool serialDrawn);
+    // The values of its own row a modification under its own number writes
+    // again, by column (rewrittenValues and the kind's own).
+    ColumnValues (*rewritten)(const core::Context&, const Plan&, const Saved&);
+    qint64 Saved::*number;  // the voucher's own number among its numbers
+};
+
+// The numbers a voucher's rows are written under: its own `number`, its
+// serial, its document number, its date and what its journal lines carry.
+template <class Plan, class Saved>
+Saved numbersOf(const RowBuilders<Plan, Saved>& rows, qint64 number, qint64 seqsn, const QString& docno,
+                const QDate& date, const money::Amount& localValue)
+{
+    Saved saved;
+    saved.*rows.number = number;
+    saved.seqsn = seqsn;
+    saved.docno = docno;
+    saved.date = date;
+    saved.localValue = localValue;
+    return saved;
+}
+
+// The voucher's own row `sn` written again with `values`.
+void rewriteVoucherRow(const core::Context& ctx, const VoucherTable& t, qint64 sn, const ColumnValues& values);
+
+// The name of a payment method (`paymethods.Pname` of its PType); empty
+// when there is none.
+QString paymentMethodName(const core::Context& ctx, int ptype);
+
+// The statement that puts right the own row `sn` with the entry number the
+// last statement draws, and with the serial it draws (`withSerial`).
+QString ownNumbersInLast(const VoucherTable& t, qint64 sn, bool withSerial);
+
+// Opens `q` on the voucher's own row under its key (the latest, should the
+// key name more than one), its `columns` selected.
+void selectVoucherRow(vdb::Query& q, const VoucherTable& t, const QString& columns, qint64 number, int officeId,
+                      const QString& currency, const QString& cashAccount);
+
+// What is stored of a voucher's party's ledger row (the customer's or the
+// vendor's): the rows found, the first of them and its settlement.
+struct StoredLedgerRow {
+    int ledgerRows = 0;
+    std::optional<qint64> ledgerSn;
+    QString compromise;
+    QString ledgerCurrency;
+    money::Amount ledgerCredit, ledgerAmount;
+};
+// Opens `q`, which selects sn, compromise, xcurr, Credit and amount of the
+// party's ledger rows, and reads them.
+StoredLedgerRow readLedgerRow(vdb::Query& q);
+
+// The marks and entry of a voucher's journal lines as stored.
+struct StoredJournal {
+    int journalLines = 0;
+    std::optional<ledger::EntryKey> entry;
+    QString tag;                        // a tag on any of its lines; empty: none
+    int cashTag = 0, cashReconcil = 0;  // the marks of the box's line
+};
+// Opens `q`, which selects EntityNo, Mon, Yr, tag1x, reconcil, AccNo and the
+// box's side (local, then foreign) of the voucher's journal lines, and
+// reads them: the box's line is the one of `cashAccount` with an amount on
+// that side.
+StoredJournal readJournal(vdb::Query& q, const QString& cashAccount);
+// The columns readJournal reads, for the voucher's kind.
+QString journalColumns(const VoucherTable& t);
+
+// A customer's row of the ledger by invoices of the voucher's document
+// `docno`: by the serial (an invoice of the same document number carries
+// its own); a row written before serials by the document, the customer
+// `agencyId`, the vouchers' kind and the party's side. `lock` reads it for
+// update.
+std::optional<qint64> readMovementRow(const core::Context& ctx, const VoucherTable& t, const QString& docno,
+                                      qint64 seqsn, const QString& agencyId, bool lock);
 
 // What is stored of a voucher's own row now.
 struct StoredRow {
@@ -367,5 +468,117 @@ void renumberedTexts(const core::Context& ctx, ledger::DrawingStatement& last, c
 int renumberedAudit(const core::Context& ctx, ledger::DrawingStatement& last, vdb::Insert traces, bool released,
                     const QString& compromise, const QString& releasedBy, const QVariant& docno,
                     const QStringList& was, const QStringList& now);
+
+// The settlement a modified voucher's party row keeps (keepSettlement).
+struct KeptSettlement {
+    PartyKind was = PartyKind::Other;  // the party kind whose rows were settled
+    qint64 party = 0;                  // the customer, as a number
+    QString compromise;
+};
+
+// A voucher modified under its own number, once its journal lines are
+// written: its own row `sn` written again, its row by invoices (the row
+// kept in place, `keptMovement`, or a customer's new one; writeOwnMovement),
+// and the settlement it keeps (`keep`) put on its rows written anew or in
+// place.
+template <class Plan, class Saved>
+void writeOwnRows(const core::Context& ctx, ledger::DrawingStatement& last, const VoucherTable& t,
+                  const RowBuilders<Plan, Saved>& rows, const Plan& plan, const Saved& saved, qint64 sn,
+                  std::optional<qint64> keptMovement, PartyKind now, bool inPlace,
+                  const std::optional<KeptSettlement>& keep)
+{
+    const bool drawSerial = saved.seqsn <= 0;
+    rewriteVoucherRow(ctx, t, sn, rows.rewritten(ctx, plan, saved));
+    writeOwnMovement(last, keptMovement, now, inPlace, drawSerial,
+                     {[&](qint64 kept) { rows.rewriteMovement(ctx, kept, plan, saved, drawSerial); },
+                      [&] { rows.writeMovement(ctx, plan, saved); },
+                      [&] { return rows.movementInsert(ctx, plan, saved, true); }});
+    // A row written anew takes the settlement it keeps.
+    if (keep)
+        keepSettlement(ctx, last, inPlace, {saved.docno, saved.seqsn, t.service, saved.date}, keep->was, keep->party,
+                       keep->compromise);
+}
+
+// A voucher written anew under a new number: its journal lines and party
+// rows added to `posting` (whose key the last statement draws), the box's
+// line with the marks its former line had (`cashTag`, `cashReconcil`), and
+// its own row and a customer's row by invoices sent with the last
+// statement under the numbers it draws (renumberedRows).
+template <class Plan, class Saved>
+void addRenumberedRows(const core::Context& ctx, ledger::Posting& posting, ledger::DrawingStatement& last,
+                       const VoucherTable& t, const RowBuilders<Plan, Saved>& rows, const Plan& plan,
+                       const Saved& saved, PartyKind now, const QString& cashAccount, int cashTag, int cashReconcil)
+{
+    rows.addPosting(ctx, posting, plan, saved);
+    carryCashMarks(posting, cashAccount, t.cashDebited, cashTag, cashReconcil);
+    renumberedRows(last, t, rows.ownRow(ctx, plan, saved, drawnValue(ledger::kDrawnEntry)), now,
+                   [&] { return rows.movementInsert(ctx, plan, saved, true); });
+}
+
+// What a voucher written anew under a new number was written under, from
+// the answer of the last statement (`written`; drawVoucherNumbers or
+// drawBoxNumber put its numbers at `at`): its number and document number
+// in the box `box`, and its entry (entryOrKept, by the serial it drew or
+// kept, `seqsn`).
+struct Renumbered {
+    qint64 number = 0;
+    QString docno;
+    ledger::EntryKey entry;
+    QList<qint64> drawn;  // every number the statement drew
+    // What a modification answers of it: `numberField` its number.
+    template <class Modified>
+    void into(Modified& modified, qint64 Modified::*numberField) const
+    {
+        modified.*numberField = number;
+        modified.docno = docno;
+        modified.entry = entry;
+        modified.renumbered = true;
+    }
+};
+Renumbered renumberedAs(const core::Context& ctx, const VoucherTable& t, const ledger::Written& written, int at,
+                        const QString& box, qint64 seqsn, const QString& mon, const QString& yr);
+// The last statement of a voucher written anew under a new number sent
+// with its journal lines (`posting`), committing the modification when the
+// connection may; what it refuses ends the change (reason `why`).
+template <class Result, class Why>
+Renumbered writeRenumberedEntry(const core::Context& ctx, ledger::Posting& posting, ledger::DrawingStatement& last,
+                                const VoucherTable& t, int at, const QString& box, qint64 seqsn, const QString& mon,
+                                const QString& yr, Why why)
+{
+    const core::Outcome<ledger::Written> written =
+        posting.writeDrawingEntry(mon, yr, last, ctx.company().mayCommitInStatement());
+    rollBackIfRefused<Result>(written, why);
+    return renumberedAs(ctx, t, written.numbers, at, box, seqsn, mon, yr);
+}
+
+// The party's ledger rows of a loaded voucher that lost them, written again
+// from what the voucher holds, in one transaction: when `stillMissing`
+// (which reads the voucher again under lock: another workstation may have
+// written them) says so, the rows `add` puts into a posting under the
+// voucher's key `key` (writePartyRowsAgain, with its audit row).
+template <class Stored>
+bool partyRowsMissing(const Stored& stored)
+{
+    return stored.found && !stored.voided && !stored.ledgerSn;
+}
+void writeMissingPartyRows(const core::Context& ctx, const std::function<bool()>& stillMissing,
+                           const ledger::DocumentKey& key, const std::function<void(ledger::Posting&)>& add,
+                           int officeId, const QString& operation, const QString& more1, const QString& more2);
+
+// The 24 audited values of a voucher (writeFieldAudit) from what its form
+// shows: `v` its voucher's boxes, `b` the boxes of its modify form, with
+// its `number`, the person paid or paying, and a receipt's cheque account
+// and due date (a payment has neither).
+template <class Voucher, class Boxes>
+QStringList auditedValuesOf(const Voucher& v, const Boxes& b, const QString& number, const QString& person,
+                            const QString& chequeAccount, const QString& dueDate)
+{
+    return {kindWord(v.kind),    QString::number(b.branch), v.cashAccount, v.boxCurrency,   number,
+            b.documentNo,        v.date.toString(QStringLiteral("dd/MM/yyyy")),  v.partyCode,
+            v.accountCurrency,   person,                    b.rateText,    v.amountText,    b.equivalentText,
+            v.paymentName,       v.bank,                    v.chequeNo,    chequeAccount,   dueDate,
+            v.statement,         b.entryNo,                 b.userSign,    b.compromise,
+            b.tagged ? QStringLiteral("1") : QStringLiteral("0"), b.tag};
+}
 
 } // namespace vouchers::changes
