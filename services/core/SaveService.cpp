@@ -4,6 +4,7 @@
 
 #include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
+#include "refdata/core/Lookups.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/SaveRun.h"
 #include "shell/core/Audit.h"
@@ -245,16 +246,12 @@ std::optional<SaveOutcome> partiesOfAccounts(const core::Context& ctx, NewServic
                       Box::Customer);
     s.customerNo = q.field(0).asString();
     s.debitLimit = q.field(1).isNull() ? Amount() : Amount::of(q.field(1), money::kMaxPlaces);
-    q.close();
-    q.clearParams();
-    q.setSql(QStringLiteral("SELECT code FROM vendors WHERE GLaccno = :v ORDER BY code LIMIT 1"));
-    q.bind(QStringLiteral("v"), s.vendorAccount.trimmed());
-    q.open();
-    if (q.eof())
+    const std::optional<lookups::Party> vendor = lookups::vendorOfAccount(ctx.company(), s.vendorAccount);
+    if (!vendor)
         return refuse(Severity::Warning,
                       QStringLiteral("الحساب ") + s.vendorAccount.trimmed() + QStringLiteral(" لا يخص أي مزود"),
                       Box::Vendor);
-    s.vendorCode = q.field(0).asString();
+    s.vendorCode = vendor->number;
     return std::nullopt;
 }
 
