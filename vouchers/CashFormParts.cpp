@@ -198,7 +198,7 @@ void amountKeys(QLineEdit* box) { vui::applyKeyFilter(box, vui::KeyFilter::Decim
 void loadCashBoxes(QComboBox* numbers, QComboBox* names, QComboBox* currencies, const QString& right)
 {
     const core::Context& ctx = MF->context();
-    const QList<core::CasaBox> boxes = core::CasaBoxes(ctx, changes::operatorNo(ctx), right);
+    const QList<core::CasaBox> boxes = core::CasaBoxes(ctx, core::casaRightsUser(ctx), right);
     for (QComboBox* b : {numbers, names, currencies})
         if (b)
             b->clear();
