@@ -180,7 +180,9 @@ std::optional<SaveOutcome> duplicate(const core::Context& ctx, const NewService&
 }
 
 // The parties, currencies and accounts the service names, all looked up in
-// one statement: each must be in its table.
+// one statement: each must be in its table. One round trip for all of them
+// rather than the shared lookups' one each, as every save of the service
+// forms runs it.
 // `accounts` gets what the read found of each account, which the posting
 // then need not ask the chart again.
 std::optional<SaveOutcome> checkReferences(const core::Context& ctx, const NewService& s, const rows::Plan& pl,
