@@ -45,16 +45,6 @@ const QList<std::pair<QString, int>> kServiceTypes = {
     {QStringLiteral("ايجار سيارات"), 12}, {QStringLiteral("تأشيرات"), 13}, {QStringLiteral("متنوعات"), 18},
 };
 
-// One text of a single-row look-up, empty when there is none.
-QString lookUp(const QString& sql, const QVariant& value, int column = 0)
-{
-    vdb::Query q(reportui::company("TCashier1"));
-    q.setSql(sql);
-    q.bind(QStringLiteral("v"), value);
-    q.open();
-    return q.eof() ? QString() : q.field(column).asString();
-}
-
 } // namespace
 
 TCashier1::TCashier1(QWidget* parent) : vui::Form(parent)
@@ -236,17 +226,17 @@ TCashier1::TCashier1(QWidget* parent) : vui::Form(parent)
         vui::connect(e, &QLineEdit::textEdited, this, [e](const QString& t) { e->setText(t.toUpper()); });
 
     vui::onExit(EAir, [this] {
-        EAirName->setText(lookUp(QStringLiteral("SELECT vendorname FROM vendors WHERE code = :v"), EAir->text().trimmed()));
+        const auto airline = lookups::vendorNumbered(reportui::company("TCashier1"), EAir->text());
+        EAirName->setText(airline ? airline->name : QString());
     });
     vui::onExit(ECust, [this] {
-        const QString extra = reportui::context().operatorLevel < 2 ? QStringLiteral(" AND isnotclient <> 1") : QString();
-        ECustName->setText(lookUp(QStringLiteral("SELECT Agency FROM agencies WHERE AgencyID = :v") + extra,
-                                  ECust->text().trimmed()));
+        const auto customer = lookups::customerNumbered(reportui::context(), ECust->text());
+        ECustName->setText(customer ? customer->name : QString());
     });
     vui::onExit(EVendor, [this] {
-        EVendorName->setText(
-            lookUp(QStringLiteral("SELECT Vendorname FROM vendors WHERE code = :v"), EVendor->text().trimmed()));
-        vendorAccount_ = lookUp(QStringLiteral("SELECT glaccno FROM vendors WHERE code = :v"), EVendor->text().trimmed());
+        const auto vendor = lookups::vendorNumbered(reportui::company("TCashier1"), EVendor->text());
+        EVendorName->setText(vendor ? vendor->name : QString());
+        vendorAccount_ = vendor ? vendor->account : QString();
     });
 }
 

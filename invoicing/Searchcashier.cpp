@@ -332,11 +332,8 @@ void TSearchcashier::E1Exit()
 {
     if (E1->text().isEmpty())
         return;
-    vdb::Query q(MF->MyConnection1);
-    q.setSql(QStringLiteral("Select vendorname From vendors where code = :X1"));
-    q.bind(QStringLiteral("X1"), E1->text().toInt());
-    q.open();
-    E2->setText(q.isEmpty() ? QString() : q.field(0).asString());
+    const auto vendor = lookups::vendorNumbered(MF->MyConnection1, E1->text());
+    E2->setText(vendor ? vendor->name : QString());
 }
 
 void TSearchcashier::E3Exit()

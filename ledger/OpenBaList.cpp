@@ -183,9 +183,8 @@ void TOpenBaList::Edit4Exit()
 
 void TOpenBaList::edt1Exit()
 {
-    bool ok = false;
-    const qint64 no = edt1->text().trimmed().toLongLong(&ok);
-    edt2->setText(ok ? lookUp(QStringLiteral("Select vendorname from vendors where code = :x1"), no) : QString());
+    const auto vendor = lookups::vendorNumbered(MF->MyConnection1, edt1->text());
+    edt2->setText(vendor ? vendor->name : QString());
 }
 
 void TOpenBaList::edt3Exit()

@@ -267,10 +267,6 @@ ModifyReply replyOf(const ModifyOutcome& r, bool postButton)
 {
     const bool error = r.refused() && r.severity == core::Severity::Error;
     ModifyReply reply;
-    reply.ok = r.saved();
-    reply.message = r.message;
-    reply.type = r.saved() ? vui::MsgType::Information : vui::boxKind(r.severity);
-    reply.focusBox = r.focus;
     reply.outcome = r;
     reply.quiet = isQuiet(r);
     // Missing data (a warning) is corrected on the screen. A change that a

@@ -14,7 +14,6 @@
 
 #include "services/core/ServiceSearch.h"
 
-#include "platform/ui/Dialogs.h"
 #include "services/core/ModifyService.h"
 #include "shell/core/Context.h"
 #include "shell/core/Money.h"
@@ -157,21 +156,17 @@ struct ModifyRequest {
     bool postButton = true;
 };
 
-// A refusal or a success. The message is shown with its type and the
-// focus goes to `focusBox` (a box's object name; empty for none).
+// What the form does with a result of the core besides showing it (the
+// outcome itself, through vui::showOutcome and vui::showCompletion).
 // `reload`: the form drops the edit and reloads the service quietly (a
 // change that a settled row forbids); otherwise a refusal keeps the edit
-// for the operator to correct. A success may bring its own message.
+// for the operator to correct.
 struct ModifyReply {
-    bool ok = false;
-    QString message;
-    vui::MsgType type = vui::MsgType::Warning;
-    QString focusBox;
+    ModifyOutcome outcome;
     bool reload = false;
     // The next load of the form tells nothing (WhoCallMe), reload or not.
     bool quiet = false;
-    // The outcome itself, which the form shows through vui::showOutcome.
-    ModifyOutcome outcome;
+    bool ok() const { return outcome.saved(); }
 };
 
 // One entry of a lookup: the stored key and the text shown.

@@ -918,7 +918,7 @@ bool TModifyUnitedform::Post(bool postButton)
     const auto& [loaded, changed] = *input;
     const services::ModifyReply checked =
         services::replyOf(services::checkModification(context(), loaded, changed), postButton);
-    if (!checked.ok)
+    if (!checked.ok())
         return refused(checked);
     const services::ModifyOutcome result = services::saveModification(context(), loaded, changed);
     // Saved, or changed elsewhere: the snapshot has served, the service is
@@ -926,7 +926,7 @@ bool TModifyUnitedform::Post(bool postButton)
     if (services::reloads(result))
         loaded_.remove(request.stored.usn);
     const services::ModifyReply saved = services::replyOf(result, postButton);
-    if (!saved.ok)
+    if (!saved.ok())
         return refused(saved);
     // A refund's reload tells the count again; any other stays quiet on the
     // changed service.

@@ -8,6 +8,7 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "platform/win/Win.h"
+#include "refdata/core/Lookups.h"
 #include "services/ModifyServiceValues.h"
 #include "shell/MF.h"
 #include "shell/core/Money.h"
@@ -567,12 +568,8 @@ void Tsearch_tkt::DBEdit4Change()
         return;
     // Numbers that are no whole number find nobody.
     if (wholeNumber(airline)) {
-        vdb::Query q(companyConnection());
-        q.add(QStringLiteral("select vendorname from vendors where code = :X1"));
-        q.bind(QStringLiteral("X1"), airline.trimmed().toLongLong());
-        q.open();
-        if (!q.eof())
-            DBEdit5->setText(q.field(0).asString());
+        if (const auto vendor = lookups::vendorNumbered(companyConnection(), airline))
+            DBEdit5->setText(vendor->name);
     }
     const QString agent = row.value(QStringLiteral("agentid"));
     DBEdit2->clear();

@@ -7,6 +7,7 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "platform/ui/RowGrid.h"
+#include "refdata/core/Lookups.h"
 #include "shell/core/AmountText.h"
 
 #include <QAction>
@@ -125,13 +126,8 @@ void TInvReqList::E1Exit()
         E2->clear();
         return;
     }
-    vdb::Query q(company());
-    q.add(QStringLiteral("SELECT Agency FROM agencies WHERE AgencyID = :x1"));
-    if (context().operatorLevel < 2)
-        q.add(QStringLiteral("AND isnotclient <> 1"));
-    q.bind(QStringLiteral("x1"), t);
-    q.open();
-    E2->setText(q.eof() ? QString() : q.field(0).asString());
+    const auto customer = lookups::customerNumbered(context(), t);
+    E2->setText(customer ? customer->name : QString());
 }
 
 void TInvReqList::b1Click()

@@ -9,6 +9,7 @@
 #include "platform/ui/RowGrid.h"
 #include "platform/ui/ShowOutcome.h"
 #include "refdata/Search_Agency.h"
+#include "refdata/core/Lookups.h"
 #include "shell/MF.h"
 #include "shell/core/Audit.h"
 #include "tickets/Refundrequest.h"
@@ -175,14 +176,8 @@ void TRFReport1::E1Exit()
     const QString no = E1->text().trimmed();
     if (no.isEmpty())
         return;
-    vdb::Query q(company());
-    q.add(QStringLiteral("SELECT Agency FROM agencies WHERE agencyid = :no"));
-    if (context().operatorLevel < 2)
-        q.add(QStringLiteral("AND isnotclient <> 1"));
-    q.add(QStringLiteral("ORDER BY sn LIMIT 1"));
-    q.bind(QStringLiteral("no"), no);
-    q.open();
-    E2->setText(q.eof() ? QString() : q.field(0).asString());
+    const auto customer = lookups::customerNumbered(context(), no);
+    E2->setText(customer ? customer->name : QString());
 }
 
 void TRFReport1::Edit2Exit()
@@ -190,11 +185,8 @@ void TRFReport1::Edit2Exit()
     const QString no = Edit2->text().trimmed();
     if (no.isEmpty())
         return;
-    vdb::Query q(company());
-    q.add(QStringLiteral("SELECT vendorName FROM vendors WHERE code = :no ORDER BY sn LIMIT 1"));
-    q.bind(QStringLiteral("no"), no.toLongLong());
-    q.open();
-    Edit1->setText(q.eof() ? QString() : q.field(0).asString());
+    const auto vendor = lookups::vendorNumbered(company(), no);
+    Edit1->setText(vendor ? vendor->name : QString());
 }
 
 void TRFReport1::B1Click()

@@ -198,7 +198,7 @@ void amountKeys(QLineEdit* box) { vui::applyKeyFilter(box, vui::KeyFilter::Decim
 void loadCashBoxes(QComboBox* numbers, QComboBox* names, QComboBox* currencies, const QString& right)
 {
     const core::Context& ctx = MF->context();
-    const QList<core::CasaBox> boxes = core::CasaBoxes(ctx, changes::operatorNo(ctx), right);
+    const QList<core::CasaBox> boxes = core::CasaBoxes(ctx, core::casaRightsUser(ctx), right);
     for (QComboBox* b : {numbers, names, currencies})
         if (b)
             b->clear();
@@ -229,7 +229,7 @@ void loadPaymentMethods(QComboBox* types, QComboBox* names)
 }
 
 void loadParties(PartyKind kind, QComboBox* codes, QComboBox* names, QComboBox* accounts,
-                 const QString& withoutCustomer)
+                 const QString& withoutCustomer, PartyList list)
 {
     const core::Context& ctx = MF->context();
     for (QComboBox* b : {codes, names, accounts})
@@ -242,6 +242,9 @@ void loadParties(PartyKind kind, QComboBox* codes, QComboBox* names, QComboBox* 
             where << QStringLiteral("agencyid <> :x1");
             q.bind(QStringLiteral("x1"), withoutCustomer);
         }
+        if (list == PartyList::Payees) {
+            where << QStringLiteral("agencyid <> '998899' and agencyid <> '778877' and comp_Status <> 1");
+        }
         if (ctx.operatorLevel < 2)
             where << QStringLiteral("isnotclient<>1");
         q.add(QStringLiteral("Select cast(AgencyID as signed) as AgencyID, Agency, GenAccNo From agencies"));
@@ -251,7 +254,10 @@ void loadParties(PartyKind kind, QComboBox* codes, QComboBox* names, QComboBox* 
         break;
     }
     case PartyKind::Vendor:
-        q.setSql(QStringLiteral("Select cast(Code as signed) as Code, vendorname, glaccno From vendors order By Code"));
+        q.add(QStringLiteral("Select cast(Code as signed) as Code, vendorname, glaccno From vendors"));
+        if (list == PartyList::Payees)
+            q.add(QStringLiteral("where inactive = 0"));
+        q.add(QStringLiteral("order By Code"));
         break;
     case PartyKind::Other:
         q.setSql(QStringLiteral("Select ano, aname, ano From acclist where ano not like :x1 and ano not like :x2"));

@@ -87,11 +87,15 @@ void amountKeys(QLineEdit* box);
 void loadCashBoxes(QComboBox* numbers, QComboBox* names, QComboBox* currencies, const QString& right);
 // The payment methods into the parallel lists of their codes and names.
 void loadPaymentMethods(QComboBox* types, QComboBox* names);
+// Which parties a list offers: every one, or a payment's payees (neither
+// the cash customer 998899 nor the returns customer 778877 nor a customer
+// closed by `comp_Status` 1, and active vendors only).
+enum class PartyList { Every, Payees };
 // The parties of a kind into the parallel lists of their codes, names and
 // accounts: customers (those hidden from the operator's level left out, and
 // `withoutCustomer` when given), vendors, or the other accounts.
 void loadParties(PartyKind kind, QComboBox* codes, QComboBox* names, QComboBox* accounts,
-                 const QString& withoutCustomer = {});
+                 const QString& withoutCustomer = {}, PartyList list = PartyList::Every);
 // The statements a receipt's (a payment's) statement box offers.
 QStringList receiptStatements();
 QStringList paymentStatements();

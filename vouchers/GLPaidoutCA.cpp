@@ -206,38 +206,9 @@ void TGLPaidoutCA::RBClick(PartyKind k)
     const core::Context& ctx = MF->context();
     SpeedButton2->setEnabled(k == PartyKind::Other);
     syncing_ = true;
-    for (QComboBox* b : {EE1, EE2, EE0})
-        b->clear();
-    vdb::Query q(MF->MyConnection1);
-    switch (k) {
-    case PartyKind::Customer:
+    if (k == PartyKind::Customer)
         DTP1->setDate(ctx.workstationNow().date());
-        q.add(QStringLiteral("Select cast(AgencyID as signed) as agencyid, Agency, GenAccNo From agencies "
-                             "where (agencyid <> :x1 and agencyid <> :x2) and comp_Status <> 1"));
-        if (ctx.operatorLevel < 2)
-            q.add(QStringLiteral(" and isnotclient <> 1 "));
-        q.add(QStringLiteral("Order By AgencyID"));
-        q.bind(QStringLiteral("x1"), QStringLiteral("998899"));
-        q.bind(QStringLiteral("x2"), QStringLiteral("778877"));
-        break;
-    case PartyKind::Vendor:
-        q.setSql(QStringLiteral("Select cast(Code as signed) as Code, vendorname, glaccno From vendors "
-                                "Where inactive = :x1 Order By code"));
-        q.bind(QStringLiteral("x1"), 0);
-        break;
-    case PartyKind::Other:
-        break;
-    }
-    if (k == PartyKind::Other) {
-        loadParties(k, EE1, EE2, EE0);
-    } else {
-        q.open();
-        for (; !q.eof(); q.next()) {
-            EE1->addItem(q.field(0).asString());
-            EE2->addItem(q.field(1).asString());
-            EE0->addItem(q.field(2).asString().trimmed());
-        }
-    }
+    loadParties(k, EE1, EE2, EE0, {}, PartyList::Payees);
     emptyAll({EE1, EE2, EE0});
     syncing_ = false;
     EE6->setFocus();

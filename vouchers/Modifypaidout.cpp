@@ -226,7 +226,12 @@ FormBoxes TModifypaidout::voucherBoxes() const
 
 SavedBoxes TModifypaidout::savedBoxes() const { return {Edit2, Edit3, Edit4, edtCompromise, chk2, edttag}; }
 
-void TModifypaidout::RBClick(PartyKind k) { loadKind(voucherBoxes(), SpeedButton2, k, syncing_); }
+// A payee chosen anew comes from the new payment's lists; the voucher's own
+// party, whatever those hold now, is added on a load (show).
+void TModifypaidout::RBClick(PartyKind k)
+{
+    loadKind(voucherBoxes(), SpeedButton2, k, syncing_, {}, PartyList::Payees);
+}
 
 void TModifypaidout::partyExit(QComboBox* box)
 {

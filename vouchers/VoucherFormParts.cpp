@@ -274,11 +274,12 @@ void loadBranches(QComboBox* ids, QComboBox* names)
     names->setCurrentIndex(0);
 }
 
-void loadKind(const FormBoxes& b, QToolButton* chart, PartyKind kind, bool& syncing, const QString& withoutCustomer)
+void loadKind(const FormBoxes& b, QToolButton* chart, PartyKind kind, bool& syncing, const QString& withoutCustomer,
+              PartyList list)
 {
     chart->setEnabled(kind == PartyKind::Other);
     syncing = true;
-    loadParties(kind, b.partyCode, b.partyName, b.partyAccount, withoutCustomer);
+    loadParties(kind, b.partyCode, b.partyName, b.partyAccount, withoutCustomer, list);
     emptyAll({b.partyCode, b.partyName, b.partyAccount});
     syncing = false;
 }

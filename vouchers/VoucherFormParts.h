@@ -189,7 +189,7 @@ void loadBranches(QComboBox* ids, QComboBox* names);
 // The parties of `kind` into the party's lists, none chosen; the chart
 // button only for other accounts.
 void loadKind(const FormBoxes& b, QToolButton* chart, PartyKind kind, bool& syncing,
-              const QString& withoutCustomer = {});
+              const QString& withoutCustomer = {}, PartyList list = PartyList::Every);
 // `boxes` emptied without their followers moving.
 void emptyQuietly(std::initializer_list<QComboBox*> boxes, bool& syncing);
 // The key's box chosen, or its number typed when the list lacks it.

@@ -268,7 +268,7 @@ QString paymentMethodText(int paymentType, const QString& name)
 
 CashSaleResult saveCashSale(const core::Context& ctx, const CashSale& s)
 {
-    const QString operatorNo = QStringLiteral("%1").arg(ctx.operatorNo(), 4, 10, QLatin1Char('0'));
+    const QString operatorNo = core::casaRightsUser(ctx);
     if (!core::HasCasaRight(ctx, operatorNo, s.cashAccount.trimmed(), QStringLiteral("R")))
         return refuse("انت غير مخول بالعمل على هذه الخزينة او المصرف");
     if (std::optional<CashSaleResult> refused = check(s))

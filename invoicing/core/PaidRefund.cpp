@@ -345,7 +345,7 @@ PaidRefundResult savePaidRefund(const core::Context& ctx, const PaidRefund& r)
         return refuse("يجب تحديد طريقة السداد: نقداً او في الحساب", QStringLiteral("RG2"));
     if (std::optional<PaidRefundResult> refused = check(r))
         return *refused;
-    const QString operatorNo = QStringLiteral("%1").arg(ctx.operatorNo(), 4, 10, QLatin1Char('0'));
+    const QString operatorNo = core::casaRightsUser(ctx);
     if (!core::HasCasaRight(ctx, operatorNo, r.cashAccount.trimmed(), QStringLiteral("P")))
         return refuse("انت غير مخول بالعمل على هذه الخزينة او المصرف", QStringLiteral("EE6"));
     const QString table = refundTable(ctx);

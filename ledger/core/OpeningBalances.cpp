@@ -2,6 +2,7 @@
 
 #include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
+#include "refdata/core/Lookups.h"
 #include "shell/core/SaveRun.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/Numbers.h"
@@ -56,13 +57,15 @@ PartyAccount partyAccount(const core::Context& ctx, Party party, const QString& 
         q.setSql(QStringLiteral("SELECT GenAccNo FROM agencies WHERE CAST(agencyid AS SIGNED) = :n"));
         q.bind(QStringLiteral("n"), p.number);
         break;
-    case Party::Vendor:
+    case Party::Vendor: {
         p.number = no.trimmed().toLongLong(&ok);
         if (!ok)
             return p;
-        q.setSql(QStringLiteral("SELECT GLaccno FROM vendors WHERE code = :n"));
-        q.bind(QStringLiteral("n"), p.number);
-        break;
+        const std::optional<lookups::Party> vendor = lookups::vendorNumbered(ctx.company(), p.number);
+        p.found = vendor.has_value();
+        p.accno = vendor ? vendor->account : QString();
+        return p;
+    }
     case Party::Other:
         p.found = !no.trimmed().isEmpty() && accountInChart(ctx, no.trimmed());
         p.accno = no.trimmed();

@@ -61,4 +61,11 @@ std::optional<Party> vendorNumbered(vdb::Connection& company, qint64 code)
                    QString::number(code));
 }
 
+std::optional<Party> vendorNumbered(vdb::Connection& company, const QString& typed)
+{
+    bool isNumber = false;
+    const qint64 code = typed.trimmed().toLongLong(&isNumber);
+    return isNumber ? vendorNumbered(company, code) : std::nullopt;
+}
+
 } // namespace lookups

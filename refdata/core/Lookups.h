@@ -36,5 +36,8 @@ std::optional<Party> customerNumbered(const core::Context& ctx, const QString& n
 std::optional<Party> vendorOfAccount(vdb::Connection& company, const QString& accno);
 // The vendor of that code; none when there is none.
 std::optional<Party> vendorNumbered(vdb::Connection& company, qint64 code);
+// The vendor of a code as typed in a box; none for a text that is no whole
+// number.
+std::optional<Party> vendorNumbered(vdb::Connection& company, const QString& typed);
 
 } // namespace lookups

@@ -1,6 +1,7 @@
 #include "reports/core/AirlineSales.h"
 
 #include "platform/db/Db.h"
+#include "refdata/core/Lookups.h"
 #include "shell/core/Audit.h"
 
 namespace reports {
@@ -41,17 +42,10 @@ QString auditDate(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy
 
 std::optional<AirlineVendor> vendorOfCode(const core::Context& ctx, const QString& code)
 {
-    bool ok = false;
-    const qlonglong number = code.trimmed().toLongLong(&ok);
-    if (!ok)
+    const std::optional<lookups::Party> vendor = lookups::vendorNumbered(ctx.company(), code);
+    if (!vendor)
         return std::nullopt;
-    vdb::Query q(ctx.company());
-    q.add(QStringLiteral("SELECT code, vendorname, glaccno FROM vendors WHERE code = :X1 ORDER BY sn LIMIT 1"));
-    q.bind(QStringLiteral("X1"), number);
-    q.open();
-    if (q.eof())
-        return std::nullopt;
-    return AirlineVendor{q.field(0).asString(), q.field(1).asString(), q.field(2).asString()};
+    return AirlineVendor{vendor->number, vendor->name, vendor->account};
 }
 
 QVector<AirlineVendor> airlineVendors(const core::Context& ctx)

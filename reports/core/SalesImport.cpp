@@ -2,6 +2,7 @@
 
 #include "platform/db/Db.h"
 #include "platform/sheet/Sheet.h"
+#include "refdata/core/Lookups.h"
 #include "shell/core/FaultHook.h"
 
 #include <QHash>
@@ -182,18 +183,8 @@ public:
         auto it = vendors_.find(code);
         if (it != vendors_.end())
             return *it;
-        QString account;
-        bool whole = false;
-        code.toLongLong(&whole);
-        if (whole) {
-            vdb::Query q(ctx_.company());
-            q.setSql(QStringLiteral("SELECT GLaccno FROM vendors WHERE code = :code LIMIT 1"));
-            q.bind(QStringLiteral("code"), code);
-            q.open();
-            if (!q.eof())
-                account = q.field(0).asString();
-        }
-        return *vendors_.insert(code, account);
+        const std::optional<lookups::Party> vendor = lookups::vendorNumbered(ctx_.company(), code);
+        return *vendors_.insert(code, vendor ? vendor->account : QString());
     }
 
     // The customer's account by its number; "0" when none has it.
@@ -202,12 +193,8 @@ public:
         auto it = customers_.find(number);
         if (it != customers_.end())
             return *it;
-        vdb::Query q(ctx_.company());
-        q.setSql(QStringLiteral("SELECT GenAccNo FROM agencies WHERE agencyid = :id LIMIT 1"));
-        q.bind(QStringLiteral("id"), number);
-        q.open();
-        const QString account = q.eof() ? QStringLiteral("0") : q.field(0).asString();
-        return *customers_.insert(number, account);
+        const std::optional<lookups::Party> customer = lookups::customerNumbered(ctx_, number, false);
+        return *customers_.insert(number, customer ? customer->account : QStringLiteral("0"));
     }
 
 private:
@@ -1306,11 +1293,8 @@ core::Outcome<ImportSummary> importFile(const core::Context& ctx, const QString&
 
 QString placeholderCustomerAccount(const core::Context& ctx)
 {
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT GenAccNo FROM agencies WHERE agencyid = :id LIMIT 1"));
-    q.bind(QStringLiteral("id"), kPlaceholderParty);
-    q.open();
-    return q.eof() ? QString() : q.field(0).asString();
+    const std::optional<lookups::Party> placeholder = lookups::customerNumbered(ctx, kPlaceholderParty, false);
+    return placeholder ? placeholder->account : QString();
 }
 
 QString noVendorMessage() { return QStringLiteral("يجب تحديد المزود وتاريخ بداية البيانات المراد استيرادها"); }

@@ -2,6 +2,7 @@
 
 #include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
+#include "refdata/core/Lookups.h"
 #include "services/core/ModifyService.h"
 #include "services/core/ServiceJournal.h"
 #include "shell/core/Audit.h"
@@ -171,15 +172,10 @@ MoveOutcome move(const core::Context& ctx, const QString& table, const MoveTarge
 
 std::optional<CustomerChoice> customerNumbered(const core::Context& ctx, const QString& number)
 {
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT AgencyID, Agency, GenAccNo FROM agencies WHERE AgencyID = :n") +
-             (ctx.operatorLevel < 2 ? QStringLiteral(" AND isnotclient <> 1") : QString()) +
-             QStringLiteral(" LIMIT 1"));
-    q.bind(QStringLiteral("n"), number.trimmed());
-    q.open();
-    if (q.eof() || q.field(2).asString().trimmed().isEmpty())
+    const std::optional<lookups::Party> customer = lookups::customerNumbered(ctx, number);
+    if (!customer || customer->account.isEmpty())
         return std::nullopt;
-    return CustomerChoice{q.field(0).asString().trimmed(), q.field(1).asString(), q.field(2).asString().trimmed()};
+    return CustomerChoice{customer->number, customer->name, customer->account};
 }
 
 QString pickedTableName(const QString& suffix) { return core::scratchTableName(QStringLiteral("temptktft"), suffix); }
@@ -206,11 +202,8 @@ QList<CustomerChoice> moveCustomers(const core::Context& ctx)
 
 QString vendorNameOfCode(const core::Context& ctx, const QString& code)
 {
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT vendorname FROM vendors WHERE code = :c LIMIT 1"));
-    q.bind(QStringLiteral("c"), code.trimmed());
-    q.open();
-    return q.eof() ? QString() : q.field(0).asString();
+    const std::optional<lookups::Party> vendor = lookups::vendorNumbered(ctx.company(), code);
+    return vendor ? vendor->name : QString();
 }
 
 QList<ListedService> listServices(const core::Context& ctx, const MoveFilter& f)

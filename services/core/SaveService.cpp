@@ -4,6 +4,7 @@
 
 #include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
+#include "refdata/core/Lookups.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/SaveRun.h"
 #include "shell/core/Audit.h"
@@ -179,7 +180,9 @@ std::optional<SaveOutcome> duplicate(const core::Context& ctx, const NewService&
 }
 
 // The parties, currencies and accounts the service names, all looked up in
-// one statement: each must be in its table.
+// one statement: each must be in its table. One round trip for all of them
+// rather than the shared lookups' one each, as every save of the service
+// forms runs it.
 // `accounts` gets what the read found of each account, which the posting
 // then need not ask the chart again.
 std::optional<SaveOutcome> checkReferences(const core::Context& ctx, const NewService& s, const rows::Plan& pl,
@@ -245,16 +248,12 @@ std::optional<SaveOutcome> partiesOfAccounts(const core::Context& ctx, NewServic
                       Box::Customer);
     s.customerNo = q.field(0).asString();
     s.debitLimit = q.field(1).isNull() ? Amount() : Amount::of(q.field(1), money::kMaxPlaces);
-    q.close();
-    q.clearParams();
-    q.setSql(QStringLiteral("SELECT code FROM vendors WHERE GLaccno = :v ORDER BY code LIMIT 1"));
-    q.bind(QStringLiteral("v"), s.vendorAccount.trimmed());
-    q.open();
-    if (q.eof())
+    const std::optional<lookups::Party> vendor = lookups::vendorOfAccount(ctx.company(), s.vendorAccount);
+    if (!vendor)
         return refuse(Severity::Warning,
                       QStringLiteral("الحساب ") + s.vendorAccount.trimmed() + QStringLiteral(" لا يخص أي مزود"),
                       Box::Vendor);
-    s.vendorCode = q.field(0).asString();
+    s.vendorCode = vendor->number;
     return std::nullopt;
 }
 

@@ -8,7 +8,7 @@
 #include "shell/core/Numbers.h"
 #include "shell/core/SaveRun.h"
 #include "shell/core/VoucherRows.h"
-#include "shell/core/Lookups.h"
+#include "refdata/core/Lookups.h"
 #include "vouchers/core/VoucherNumbers.h"
 #include "vouchers/core/VoucherPostings.h"
 
@@ -54,8 +54,9 @@ Result refusal(NoteRefusal why, const QString& message, const QString& focus = {
     return Result::refuse(why, message, focus, severity);
 }
 
-// The decimal places of a currency of the list; none when it is not there.
-std::optional<int> currencyPlaces(const core::Context& ctx, const QString& currency)
+// The places of a currency the list has (as lookups::currencyPlaces gives
+// them); none for a code the list lacks, which a note refuses.
+std::optional<int> listedCurrencyPlaces(const core::Context& ctx, const QString& currency)
 {
     const std::optional<lookups::Currency> known = lookups::currency(ctx.company(), currency.trimmed());
     if (!known)
@@ -72,21 +73,15 @@ bool partyKnown(const core::Context& ctx, const NoteInput& in)
     const QString account = in.partyAccount.trimmed();
     if (no.isEmpty() || account.isEmpty())
         return false;
+    std::optional<lookups::Party> party;
     vdb::Query q(ctx.company());
     switch (in.party) {
     case NoteParty::Customer:
-        q.setSql(QStringLiteral("SELECT GenAccNo FROM agencies WHERE agencyid = :n"));
-        q.bind(QStringLiteral("n"), no);
-        break;
-    case NoteParty::Vendor: {
-        bool number = false;
-        const qint64 code = no.toLongLong(&number);
-        if (!number)
-            return false;
-        q.setSql(QStringLiteral("SELECT GLaccno FROM vendors WHERE code = :n"));
-        q.bind(QStringLiteral("n"), code);
-        break;
-    }
+        party = lookups::customerNumbered(ctx, no, false);
+        return party && party->account == account;
+    case NoteParty::Vendor:
+        party = lookups::vendorNumbered(ctx.company(), no);
+        return party && party->account == account;
     case NoteParty::CashBox:
         if (no != account)
             return false;
@@ -156,7 +151,7 @@ std::optional<Check> checkBoxes(const core::Context& ctx, const NoteInput& in, b
     // currency's statement.
     if (in.currency.trimmed().isEmpty())
         return Check{u("يجب تحديد عملة كشف الحساب المراد التسوية فيه"), QStringLiteral("XE7")};
-    const std::optional<int> places = currencyPlaces(ctx, in.currency);
+    const std::optional<int> places = listedCurrencyPlaces(ctx, in.currency);
     if (!places)
         return Check{u("هذه العملة غير موجودة"), QStringLiteral("XE7")};
     const std::optional<Amount> typed =
@@ -667,7 +662,7 @@ core::Outcome<LoadedNote> loadNote(const core::Context& ctx, NoteKind kind, qint
         n.party = NoteParty::Vendor;
     }
     // Shown at the currency's places.
-    if (const auto places = currencyPlaces(ctx, n.currency))
+    if (const auto places = listedCurrencyPlaces(ctx, n.currency))
         n.amount = n.amount.rounded(*places);
     return R::done(n);
 }

@@ -30,6 +30,11 @@ bool casaRightsInUse(const Context& ctx)
 
 } // namespace
 
+QString casaRightsUser(const Context& ctx)
+{
+    return QStringLiteral("%1").arg(ctx.operatorNo(), 4, 10, QLatin1Char('0'));
+}
+
 bool HasCasaRight(const Context& ctx, const QString& userId, const QString& casaId, const QString& kind)
 {
     const QString flag = casaRightFlag(kind);

@@ -14,6 +14,11 @@
 
 namespace core {
 
+// The operator as `casarights` names him: his number written with four
+// digits ("0001"), whatever the context's id looks like. The box lists and
+// every check of a box right ask with this one key.
+QString casaRightsUser(const Context& ctx);
+
 // Whether an operator may use a cash box or bank account: kind "V" view,
 // "R" receipt, "P" payment; any other kind is always granted. While
 // `casarights` has no row at all nothing is restricted.

@@ -10,6 +10,7 @@
 #include "platform/ui/Dates.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/ShowOutcome.h"
 #include "refdata/Search_Agency.h"
 #include "refdata/Search_vendors.h"
 #include "shell/FormTable.h"
@@ -898,12 +899,14 @@ TEST(ModifyReplies, TheCoresAnswersMapToTheForm)
                 : ModifyOutcome::refuse(ModifyRefusal::Changed, m, QString(), core::Severity::Error);
         EXPECT_EQ(services::reloads(r), c.reload);
         const services::ModifyReply reply = services::replyOf(r, c.button);
-        EXPECT_EQ(reply.ok, c.ok);
-        EXPECT_EQ(reply.type, c.type);
-        EXPECT_EQ(reply.focusBox, QString::fromLatin1(c.box));
+        EXPECT_EQ(reply.ok(), c.ok);
+        // The form shows the core's own outcome: its box kind, its focus
+        // and its message, unchanged.
+        EXPECT_EQ(reply.outcome.saved() ? vui::MsgType::Information : vui::boxKind(reply.outcome.severity), c.type);
+        EXPECT_EQ(reply.outcome.focus, QString::fromLatin1(c.box));
         EXPECT_EQ(reply.reload, c.formReloads);
         EXPECT_EQ(reply.quiet, c.quiet);
-        EXPECT_EQ(reply.message, "m");
+        EXPECT_EQ(reply.outcome.message, "m");
     }
 }
 

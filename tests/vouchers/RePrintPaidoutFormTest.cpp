@@ -155,6 +155,31 @@ TEST_F(RePrintPaidoutFormTest, ThePaymentFormWritesAMissingVendorRowAgainOnYes)
     exec(QStringLiteral("DELETE FROM vendorstatment"));
 }
 
+TEST_F(RePrintPaidoutFormTest, ThePaymentFormOffersTheNewPaymentsPayees)
+{
+    exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo, isnotclient, comp_status) VALUES "
+                        "('998899', 'نقدي', '113011998', 0, 0), ('778877', 'مرتجعات', '113011778', 0, 0), "
+                        "('14', 'شركة مغلقة', '113011014', 0, 1)"));
+    exec(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno, inactive) VALUES "
+                        "('6', 'الافريقية', '211011006', 1)"));
+    payment(1);
+    customerLedgerRows();
+    TModifypaidout* f = openPayment({1, QStringLiteral("LYD"), QStringLiteral("111011001"), 9});
+    ASSERT_TRUE(f->loaded().has_value()) << boxes->texts().join(QLatin1Char('\n')).toStdString();
+    // A payee chosen anew comes from the lists the new payment offers.
+    const auto items = [](const QComboBox* box) {
+        QStringList out;
+        for (int i = 0; i < box->count(); ++i)
+            out << box->itemText(i);
+        return out;
+    };
+    f->RB1->click();
+    EXPECT_EQ(items(f->EE1), QStringList{"12"});
+    f->RB2->click();
+    EXPECT_EQ(items(f->EE1), QStringList{"5"});
+    EXPECT_EQ(items(f->EE0), QStringList{"211011005"});
+}
+
 TEST_F(RePrintPaidoutFormTest, AReprintPrintsWhatIsStoredAndWritesOnlyItsAuditRow)
 {
     payment(0);

@@ -257,7 +257,7 @@ PaymentResult savePayment(const core::Context& ctx, const NewPayment& n)
 
     // The operator must hold the payment right on the box (the rights keep
     // the operator number in its "0000" form).
-    const QString operatorNo = QStringLiteral("%1").arg(ctx.operatorNo(), 4, 10, QLatin1Char('0'));
+    const QString operatorNo = core::casaRightsUser(ctx);
     if (!core::HasCasaRight(ctx, operatorNo, n.cashAccount.trimmed(), QStringLiteral("P")))
         return refuse("انت غير مخول بالعمل على هذه الخزينة او المصرف", paymentBox::CashAccount);
 

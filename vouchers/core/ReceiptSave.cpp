@@ -184,7 +184,7 @@ ReceiptResult saveReceipt(const core::Context& ctx, const NewReceipt& n)
 
     // The operator must hold the receipt right on the box (the rights keep
     // the operator number in its "0000" form).
-    const QString operatorNo = QStringLiteral("%1").arg(ctx.operatorNo(), 4, 10, QLatin1Char('0'));
+    const QString operatorNo = core::casaRightsUser(ctx);
     if (!core::HasCasaRight(ctx, operatorNo, n.cashAccount.trimmed(), QStringLiteral("R")))
         return refuse("لا توجد لديك صلاحية القبض على هذه الخزينة", box::CashAccount);
 

@@ -186,7 +186,7 @@ void rewritePartyRow(const core::Context& ctx, ledger::Posting& posting, qint64 
         ledger::rewriteVendorRows(ctx, row, vendors.first(), {partyChanged, false, false});
 }
 
-QString operatorNo(const core::Context& ctx) { return QStringLiteral("%1").arg(ctx.operatorNo(), 4, 10, QLatin1Char('0')); }
+QString operatorNo(const core::Context& ctx) { return core::casaRightsUser(ctx); }
 
 namespace {
 

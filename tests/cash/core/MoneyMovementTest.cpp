@@ -7,6 +7,7 @@
 #include "cash/core/MoneyMovement.h"
 
 #include "shell/core/FaultHook.h"
+#include "shell/core/Lookups.h"
 #include "support/CoreContext.h"
 #include "support/Printing.h"
 
@@ -342,6 +343,28 @@ TEST_F(MoneyMovementTest, TheViewRightOfTheBox)
     EXPECT_EQ(noCurrency.focus, "XE7");
     ctx.operatorLevel = 3;
     EXPECT_TRUE(showMovement(ctx, march()).saved());
+}
+
+TEST_F(MoneyMovementTest, TheBoxListAndTheViewCheckKnowTheOperatorAlike)
+{
+    workedMonth();
+    exec(QStringLiteral("INSERT INTO casarights (userid, casaid, xview, xreceipt, xpaidout) VALUES "
+                        "('0001', '110101', 0, 1, 1), ('0001', '110102', 1, 1, 1), ('0002', '110101', 1, 1, 1)"));
+    // However the signed-in operator's number is written, the boxes the
+    // form lists are the boxes the movement shows, and no other.
+    for (const char* id : {"0001", "1", " 0001", "01"}) {
+        SCOPED_TRACE(id);
+        core::Context c = ctx;
+        c.operatorId = QString::fromLatin1(id);
+        c.operatorLevel = 2;
+        c.settings.GenAccLevel = 5;
+        QStringList listed;
+        for (const core::CasaBox& box : core::CasaBoxes(c, core::casaRightsUser(c), QStringLiteral("V")))
+            listed << box.account;
+        EXPECT_EQ(listed, QStringList{BranchBox});
+        for (const QString& box : {MainBox, BranchBox, DollarBox})
+            EXPECT_EQ(showMovement(c, march(box)).saved(), listed.contains(box)) << box.toStdString();
+    }
 }
 
 TEST_F(MoneyMovementTest, TheLockMarksTheRangeInOneTransaction)

@@ -89,6 +89,23 @@ TEST_F(ReferenceLookupsTest, PartyOfAnAccountAndAccountNames)
             EXPECT_EQ(party->name, QString::fromUtf8(c.name));
         }
     }
+    // A vendor code as typed in a box: a whole number, whatever its
+    // spaces and leading zeros; any other text is no vendor's (the server
+    // would read "10x" as 10).
+    const struct {
+        const char* typed;
+        bool found;
+    } typed[] = {{"10", true}, {" 10 ", true}, {"010", true}, {"10x", false}, {"", false}, {"abc", false},
+                 {"11", false}};
+    for (const auto& t : typed) {
+        SCOPED_TRACE(t.typed);
+        const auto vendor = lookups::vendorNumbered(*company, QString::fromLatin1(t.typed));
+        ASSERT_EQ(vendor.has_value(), t.found);
+        if (vendor) {
+            EXPECT_EQ(vendor->name, QStringLiteral("الافريقية"));
+            EXPECT_EQ(vendor->account, "2110010");
+        }
+    }
     EXPECT_EQ(lookups::accountName(*company, "113"), QStringLiteral("العملاء"));
     EXPECT_EQ(lookups::accountName(*company, "114"), QString());
     // The posting lookup names posting accounts only.
