@@ -119,7 +119,7 @@ void rewriteMovement(const core::Context& ctx, qint64 sn, const Plan& p, const S
     rowparts::rewriteMovementOf(ctx, sn, movementRow(ctx, p, s), serialDrawn);
 }
 
-vdb::Insert custodyInsert(const core::Context& ctx, const Plan& p, const SavedPayment& s, const QString& pid,
+vdb::Insert custodyInsert(const core::Context&, const Plan& p, const SavedPayment& s, const QString& pid,
                           const QString& docno)
 {
     const NewPayment& n = p.n;
