@@ -108,11 +108,9 @@ inline qint64 drawNumber(const Context& ctx, NumberSequence seq, const NumberSco
 // The statement that draws the next number of `seq` within `scope` into
 // `variable`, a BIGINT of the compound statement it is sent in (a save
 // that draws its numbers in the statement that writes its rows:
-// ledger::DrawingStatement). Every sequence named is one its stored routine
-// draws (TR, Invoice, Proforma, Compromise, InvCompromise,
-// VendorCompromise, Purchase, MultiPetty, CreditNote, DebitNote,
-// JournalEntry, SubInvoice, Receipt, Paidout, Petty). Throws std::invalid_argument for a scope that
-// does not fit, another sequence, or a variable that is no plain name.
+// ledger::DrawingStatement), by the same stored routine drawNumber calls.
+// Throws std::invalid_argument for a scope that does not fit or a variable
+// that is no plain name.
 QString drawStatement(const Context& ctx, NumberSequence seq, const NumberScope& scope, const QString& variable);
 // The same for the program-wide operation serial.
 QString serialStatement(const QString& variable);
@@ -131,5 +129,8 @@ qint64 nextNumber(const Context& ctx, NumberSequence seq, const NumberScope& sco
 // raises vdb::DbError (vdb::kDuplicateKey). std::invalid_argument for a sequence without a
 // number table (journal entries, sub-invoices, vouchers).
 void claimNumber(const Context& ctx, NumberSequence seq, qint64 number);
+// The same as a statement not yet sent, for a save that sends it with its
+// other rows in the statement that commits.
+QString claimStatement(const Context& ctx, NumberSequence seq, qint64 number);
 
 } // namespace core
