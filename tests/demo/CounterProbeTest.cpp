@@ -12,6 +12,7 @@
 #include "invoicing/core/CreditInvoice.h"
 #include "invoicing/core/HotelInvoice.h"
 #include "invoicing/core/InvoiceBuilder.h"
+#include "invoicing/core/PaidRefund.h"
 #include "ledger/core/JournalEntry.h"
 #include "ledger/core/OpeningBalances.h"
 #include "ledger/core/Settlements.h"
@@ -26,6 +27,7 @@
 #include "shell/core/CompanySettings.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/Numbers.h"
+#include "shell/core/RowWriters.h"
 #include "statements/core/InvoiceStatements.h"
 #include "statements/core/Ledgers.h"
 #include "support/CounterProbe.h"
@@ -255,6 +257,28 @@ protected:
         n.statement = QStringLiteral("دفعة للتجربة");
     }
 
+    // The builder's scratch holding one typed line.
+    static void manualLine(const char* docno, int value)
+    {
+        invoicing::emptyScratch(ctx);
+        invoicing::ManualLine l;
+        l.xdate = today;
+        l.srvcode = 1;
+        l.docno = QString::fromLatin1(docno);
+        l.paxname = QStringLiteral("PROBE/TEST");
+        l.amount = Amount::fromInt(value);
+        EXPECT_EQ(answered(invoicing::addManualLine(ctx, l)), QString());
+    }
+    static invoicing::BuilderInvoice builder(const QString& currency)
+    {
+        invoicing::BuilderInvoice inv;
+        inv.xdate = today;
+        inv.custNo = waha.number;
+        inv.custname = waha.name;
+        inv.xcurr = currency;
+        inv.shownNumber = QStringLiteral("000001");
+        return inv;
+    }
     static vouchers::NewReceipt receipt()
     {
         vouchers::NewReceipt n;
@@ -448,41 +472,13 @@ TEST_F(CounterProbeTest, NoSaveHoldsACounterRowBeforeItsLastStatement)
          }},
         {"invoice builder",
          [] {
-             invoicing::emptyScratch(ctx);
-             invoicing::ManualLine l;
-             l.xdate = today;
-             l.srvcode = 1;
-             l.docno = QStringLiteral("B-1");
-             l.paxname = QStringLiteral("PROBE/TEST");
-             l.amount = Amount::fromInt(90);
-             EXPECT_EQ(answered(invoicing::addManualLine(ctx, l)), QString());
-             return [] {
-                 invoicing::BuilderInvoice inv;
-                 inv.xdate = today;
-                 inv.custNo = waha.number;
-                 inv.custname = waha.name;
-                 inv.xcurr = QStringLiteral("LYD");
-                 inv.shownNumber = QStringLiteral("000001");
-                 return answered(invoicing::saveBuilderInvoice(ctx, inv));
-             };
+             manualLine("B-1", 90);
+             return [] { return answered(invoicing::saveBuilderInvoice(ctx, builder(QStringLiteral("LYD")))); };
          }},
         {"proforma",
          [] {
-             invoicing::emptyScratch(ctx);
-             invoicing::ManualLine l;
-             l.xdate = today;
-             l.srvcode = 1;
-             l.docno = QStringLiteral("P-1");
-             l.amount = Amount::fromInt(60);
-             EXPECT_EQ(answered(invoicing::addManualLine(ctx, l)), QString());
-             return [] {
-                 invoicing::BuilderInvoice inv;
-                 inv.xdate = today;
-                 inv.custNo = waha.number;
-                 inv.custname = waha.name;
-                 inv.shownNumber = QStringLiteral("000001");
-                 return answered(invoicing::saveProforma(ctx, inv));
-             };
+             manualLine("P-1", 60);
+             return [] { return answered(invoicing::saveProforma(ctx, builder(QString()))); };
          }},
         {"hotel invoice",
          [] {
@@ -772,6 +768,50 @@ TEST_F(CounterProbeTest, NoSaveHoldsACounterRowBeforeItsLastStatement)
              EXPECT_FALSE(pending.isEmpty());
              const tickets::RefundApprovalRow row = pending.value(0);
              return [row] { return answered(tickets::approveRefund(ctx, row, Amount::fromInt(2), {})); };
+         }},
+        {"paid refund",
+         [] {
+             tickets::ApprovalFilter f;
+             f.from = today.addMonths(-2);
+             f.to = today;
+             f.currency = QStringLiteral("LYD");
+             f.view = tickets::ApprovalView::Approved;
+             const tickets::RefundApprovalRow row = tickets::approvalRows(ctx, f).value(0);
+             const Amount owed = row.credit.abs();
+             invoicing::refundTable(ctx);
+             vtest::exec(db->name(), QStringLiteral("DELETE FROM `%1`").arg(ctx.tempurProforma));
+             core::AddTempurProforma(ctx, QDateTime(today, QTime(9, 0)), 1, 0, int(row.agentId), row.agency, row.docno,
+                                     owed, ctx.userSign, QStringLiteral("ترجيع تذكرة"), row.paxname, row.docno, 0,
+                                     QStringLiteral("LYD"), Rate::one(), owed, int(row.sn), row.airlineId,
+                                     QString::number(row.usn));
+             const QStringList agency =
+                 rows(QStringLiteral("SELECT AgencyID, Agency, GenAccNo FROM agencies WHERE AgencyID = '%1'")
+                          .arg(row.agentId))
+                     .value(0)
+                     .split(QLatin1Char('|'));
+             EXPECT_EQ(agency.size(), 3) << row.agentId;
+             const Party party{agency.value(0), agency.value(1), agency.value(2)};
+             const QString proposed = core::sixDigits(core::nextNumber(
+                 ctx, core::NumberSequence::Paidout, core::NumberScope::cashAccount(ctx.officeId, QStringLiteral("LYD"), mainBox)));
+             return [owed, party, proposed] {
+                 invoicing::PaidRefund r;
+                 r.road = invoicing::SettlementRoad::Cash;
+                 r.proposedNo = proposed;
+                 r.cashAccount = mainBox;
+                 r.cashAccountName = QStringLiteral("الخزينة الرئيسية");
+                 r.partyId = party.number.toInt();
+                 r.partyName = party.name;
+                 r.partyAccount = party.account;
+                 r.payee = QStringLiteral("سالم علي");
+                 r.amountText = owed.toString();
+                 r.amount = r.toBePaid = owed;
+                 r.paymentType = 0;
+                 r.paymentName = QStringLiteral("نقدا");
+                 r.statement = QStringLiteral("سداد قيمة تذكرة");
+                 r.currency = QStringLiteral("LYD");
+                 r.rate = Rate::one();
+                 return answered(invoicing::savePaidRefund(ctx, r));
+             };
          }},
         {"TR number typed on the form",
          [] {
