@@ -11,26 +11,24 @@
 // key refuses a number that is already there (vdb::kDuplicateKey) instead
 // of giving it to a second document.
 //
-// The number a saved document keeps comes from drawNumber(), called inside
-// the transaction that writes the document's rows:
+// The number a saved document keeps is drawn inside the transaction that
+// writes the document's rows, by the statement that writes them and commits
+// (drawStatement, sent in ledger::DrawingStatement): the sequence's counter
+// row is then held for that statement only, and no other workstation's
+// save of the same sequence waits on this one's checks and writes. The
+// form shows the number the save answers: it may differ from what NextTRNo
+// proposed. drawNumber draws it in a round trip of its own instead, and
+// holds the counter row until the commit.
 //
-//     const qint64 tr = vdb::runInTransaction(conn, [&] {
-//         const qint64 no = drawNumber(conn, NumberSequence::TR);
-//         ... write the document's rows with `no` ...
-//         return no;
-//     });
-//     // show `tr` on the form: it may differ from what NextTRNo proposed.
-//
-// drawNumber locks the sequence's counter row (SELECT ... FOR UPDATE) until
-// the transaction ends, so saves of the same sequence and scope on different
-// workstations take their numbers one after the other; the number is
-// max(counter, largest number in use) + 1. For a sequence with a number
-// table the number is inserted there as well, and a number that some other
-// writer already put there is stepped over. Commit keeps the number; a
-// rollback (any exception inside runInTransaction) gives it back with the
-// lock released at once, so the next save from any workstation draws it
-// without waiting. A deadlock or lock-wait refusal is retried by
-// runInTransaction.
+// Both call the company's stored routine of the sequence, which steps and
+// locks the sequence's counter row until the transaction ends, so saves of
+// the same sequence and scope on different workstations take their numbers
+// one after the other; the number is max(counter, largest number in use) +
+// 1. For a sequence with a number table the number is inserted there as
+// well, and a number that some other writer already put there is stepped
+// over. Commit keeps the number; a rollback gives it back with the lock
+// released at once, so the next save from any workstation draws it without
+// waiting. A deadlock or lock-wait refusal is retried by runInTransaction.
 //
 // Journal entries, invoice sub-numbers and voucher numbers have no number
 // table (an entry is many lines of `details`), so only the counter keeps them
