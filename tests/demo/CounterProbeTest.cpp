@@ -813,6 +813,21 @@ TEST_F(CounterProbeTest, NoSaveHoldsACounterRowBeforeItsLastStatement)
                  return answered(invoicing::savePaidRefund(ctx, r));
              };
          }},
+        {"customer note saved before serials, modified",
+         [] {
+             const settlements::NoteInput in = note(NoteKind::Debit, NoteParty::Customer, waha, "18");
+             const auto issued = settlements::issueNote(ctx, in);
+             EXPECT_TRUE(issued.saved()) << issued.message.toStdString();
+             withoutSerial(issued.numbers.seqsn, {"crdbtlist", "agentmove", "invmovement", "details"});
+             const auto loaded = settlements::loadNote(ctx, NoteKind::Debit, issued.numbers.number);
+             EXPECT_TRUE(loaded.saved()) << loaded.message.toStdString();
+             return [l = loaded.numbers, in] {
+                 settlements::NoteInput now = in;
+                 now.number = l.docno();
+                 now.amountText = QStringLiteral("19");
+                 return answered(settlements::modifyNote(ctx, l, now));
+             };
+         }},
         {"TR number typed on the form",
          [] {
              const qint64 typed = core::nextNumber(ctx, core::NumberSequence::TR) + 5;
