@@ -611,6 +611,14 @@ TEST_F(CounterProbeTest, NoSaveHoldsACounterRowBeforeItsLastStatement)
         {"customer's first opening", [] { return [] { return answered(openbal::save(ctx, opening(openbal::Party::Customer, waha.number, "USD"))); }; }},
         {"vendor's first opening", [] { return [] { return answered(openbal::save(ctx, opening(openbal::Party::Vendor, qatar.number, "LYD"))); }; }},
         {"account's first opening", [] { return [] { return answered(openbal::save(ctx, opening(openbal::Party::Other, dollarBox, "USD"))); }; }},
+        {"customer's opening moved to another month",
+         [] {
+             return [] {
+                 openbal::Input in = opening(openbal::Party::Customer, waha.number, "USD");
+                 in.date = today.addMonths(-1);
+                 return answered(openbal::save(ctx, in));
+             };
+         }},
         {"journal entry",
          [] {
              const journal::Scratch s = journal::scratchNames(ctx.scratchSuffix);
