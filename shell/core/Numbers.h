@@ -16,7 +16,7 @@
 // (drawStatement, sent in ledger::DrawingStatement): the sequence's counter
 // row is then held for that statement only, and no other workstation's
 // save of the same sequence waits on this one's checks and writes. The
-// form shows the number the save answers: it may differ from what NextTRNo
+// form shows the number the save answers: it may differ from what nextNumber
 // proposed. drawNumber draws it in a round trip of its own instead, and
 // holds the counter row until the commit.
 //
