@@ -42,12 +42,8 @@ public:
     vdb::Query MyQuery1{MyConnection1}, MyQuery2{MyConnection1}, MyQuery3{MyConnection1},
         MyQuery4{MyConnection1}, MyQuery5{MyConnection1}, MyQuery6{MyConnection1},
         MyQuery8{MyConnection1}, MyQuery9{MyConnection1};
-    vdb::Query MyQuery7{MyConnection2}, MyQueryEmail{MyConnection2}, MyQuerymail{MyConnection2},
-        myqry2{MyConnection2};
-    vdb::Query myqry1{MyConnection1};          // CALL spGetGenUSN(:p1,@pusn)
+    vdb::Query MyQuery7{MyConnection2}, MyQueryEmail{MyConnection2}, MyQuerymail{MyConnection2};
     vdb::StoredProc MyStoredProc1{MyConnection1};
-    vdb::StoredProc MyStoredProc2{MyConnection1};  // spInvNo
-    vdb::StoredProc mystrdprc1{MyConnection1};
 
     // ---- configuration and connection settings
     QString ClientName;

@@ -15,19 +15,5 @@ using core::sixDigits;
 
 // ---- readers for the form before the save
 QString NextEntryNo(const QString& month, const QString& year);  // plain text
-int NextInvCompromiseNo();
-int NextCompromiseNo();
-int NextVendorCompromiseNo();
-int NextMultiPettyNo();
-int NextCreditNoteNo();
-int NextDebitNoteNo();
-int NextPurchaseNo();
 QString NextReceiptNo(int officeid, const QString& xcurr, const QString& fracc); // "000000"
 QString NextPaidoutNo(int officeid, const QString& xcurr, const QString& fracc); // "000000"
-int NextSubInvoiceNo(int customer);
-int NextInvoiceNo();
-int NextProformaNo();
-int NextRefundSn();
-QString NextTRNo();     // "000000"
-QString NextExtTRNo();  // "000000"
-QString NextRefundNo(); // "000000"

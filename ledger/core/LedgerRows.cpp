@@ -4,6 +4,7 @@
 
 #include "platform/db/Db.h"
 #include "refdata/core/Lookups.h"
+#include "shell/core/FaultHook.h"
 #include "shell/core/Numbers.h"
 
 #include <stdexcept>
@@ -456,6 +457,17 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
     for (int k = 2; k < selected.size(); ++k)
         drawn.drawn << q.field(k).asInt64();
     return drawn;
+}
+
+QList<qint64> writeNumberedRows(const core::Context& ctx, DrawingStatement statement)
+{
+    statement.entry = false;
+    statement.numbersOnlyInAnswer = true;
+    core::faultPoint("numbers");
+    const QDate today = ctx.workstationNow().date();
+    return writeDocumentRowsDrawing(ctx, monthOf(today), yearOf(today), {}, {}, {}, statement,
+                                    ctx.company().mayCommitInStatement())
+        .drawn;
 }
 
 std::optional<qint64> customerOfAccount(const core::Context& ctx, const QString& accno)

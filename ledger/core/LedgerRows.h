@@ -266,6 +266,14 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
                                    const QList<JournalLine>& lines, const QList<CustomerRow>& customers,
                                    const QList<VendorRow>& vendors, const DrawingStatement& statement, bool commit);
 
+// A document that writes no journal lines and no ledger rows (a claim, a
+// request): its own numbers drawn by `statement`, its rows and checks in
+// its `more` and `after`, in one statement that commits the save when the
+// transaction is the save's own. The values of its draws, in their order
+// (after a lost answer, the ones noted on the save's token). Its step
+// (core::faultPoint) is "numbers", just before that statement.
+QList<qint64> writeNumberedRows(const core::Context& ctx, DrawingStatement statement);
+
 // Which write of writeDocumentRowsDrawing's statement the server refused.
 struct DrawnStep {
     enum class Write { Draw, Journal, Customers, Vendors, More, After, First };

@@ -1,5 +1,6 @@
 #include "services/core/RegistrationLists.h"
 
+#include "ledger/core/LedgerRows.h"
 #include "refdata/core/Lookups.h"
 
 #include "shell/core/Audit.h"
@@ -175,8 +176,16 @@ core::Outcome<> claimTrNumber(const core::Context& ctx, const QString& trNo, qin
                                        core::Severity::Error);
     using R = core::Outcome<>;
     return core::saveInTransaction<R>(ctx.company(), [&] {
+        // The number and its audit row in the statement that commits: the
+        // number's row, which every save drawing a TR number reads past, is
+        // held for that statement only.
+        ledger::DrawingStatement last;
+        last.after << core::claimStatement(ctx, core::NumberSequence::TR, number)
+                   << core::traceRow(ctx, QStringLiteral("TR"), QStringLiteral("Increase TR"), trNo,
+                                     QStringLiteral("0"), QString::number(lastSeqSn))
+                          .expandedSql(ctx.company());
         try {
-            core::claimNumber(ctx, core::NumberSequence::TR, number);
+            ledger::writeNumberedRows(ctx, last);
         } catch (const vdb::DbError& e) {
             // Claimed meanwhile by another workstation: refused, and no
             // audit row tells of a claim that did not happen.
@@ -185,8 +194,6 @@ core::Outcome<> claimTrNumber(const core::Context& ctx, const QString& trNo, qin
             core::rollBackWith(R::refuse(QStringLiteral("رقم طلب الاصدار مستخدم من قبل"), QStringLiteral("edttr"),
                                          core::Severity::Error));
         }
-        core::WriteTrace(ctx, QStringLiteral("TR"), QStringLiteral("Increase TR"), trNo, QStringLiteral("0"),
-                         QString::number(lastSeqSn));
         return R::done({});
     });
 }

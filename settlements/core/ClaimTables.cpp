@@ -1,6 +1,8 @@
 #include "settlements/core/ClaimTables.h"
 
+#include "ledger/core/LedgerRows.h"
 #include "platform/db/Db.h"
+#include "shell/core/SaveRun.h"
 
 #include <QStringList>
 
@@ -44,6 +46,29 @@ std::optional<qint64> firstClaimed(vdb::Connection& conn, const ClaimedMark& mar
         if (q.field(1).asBoolean())
             return q.field(0).asInt64();
     return std::nullopt;
+}
+
+std::optional<qint64> writeNumberedClaim(const core::Context& ctx, core::NumberSequence sequence,
+                                         const QString& claimTable,
+                                         const std::function<vdb::Insert(const QVariant& number)>& rows)
+{
+    const QString drawn = QStringLiteral("vClaim");
+    ledger::DrawingStatement last;
+    last.draws << ledger::DrawingStatement::Draw{drawn, QStringLiteral("BIGINT"),
+                                                 core::drawStatement(ctx, sequence, {}, drawn)};
+    // A number an older database used without recording it in the number
+    // table.
+    last.after << QStringLiteral("IF EXISTS (SELECT 1 FROM %1 WHERE requestno = %2) THEN "
+                                 "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'claim number used'; END IF")
+                      .arg(claimTable, drawn);
+    last.after << rows(QVariant::fromValue(vdb::Variable{drawn})).expandedSql(ctx.company());
+    try {
+        return ledger::writeNumberedRows(ctx, last).value(0);
+    } catch (const ledger::DrawnRowsError& e) {
+        if (e.step() == ledger::DrawnStep{ledger::DrawnStep::Write::After, 0})
+            return std::nullopt;
+        throw;
+    }
 }
 
 } // namespace claims

@@ -4,6 +4,9 @@
 // the claim was being saved stays for the next claim).
 #pragma once
 
+#include "shell/core/Context.h"
+#include "shell/core/Numbers.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -14,6 +17,7 @@
 
 namespace vdb {
 class Connection;
+class Insert;
 class Query;
 }
 
@@ -42,5 +46,15 @@ struct ClaimedMark {
 // it once. `bind` binds the parameters of `also`.
 std::optional<qint64> firstClaimed(vdb::Connection& conn, const ClaimedMark& mark, const QList<qint64>& keys,
                                    qint64 modified, const std::function<void(vdb::Query&)>& bind = {});
+
+// A new claim's number drawn from `sequence` by the statement that writes
+// its rows (`rows` makes them under the number it is given, the variable
+// of that statement) and commits the save when it may, so the counter row
+// is held for that statement only. None when a claim of `claimTable`
+// (its number in `requestno`) already has the number drawn: the save is
+// then to be rolled back.
+std::optional<qint64> writeNumberedClaim(const core::Context& ctx, core::NumberSequence sequence,
+                                         const QString& claimTable,
+                                         const std::function<vdb::Insert(const QVariant& number)>& rows);
 
 } // namespace claims

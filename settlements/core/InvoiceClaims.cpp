@@ -51,8 +51,9 @@ QList<InvoiceClaimLine> readLines(vdb::Connection& conn, const QString& table, b
 
 using Saved = core::Outcome<SavedInvoiceClaim>;
 
-void writeRows(vdb::Connection& conn, qint64 number, const InvoiceClaimHeader& h,
-               const QList<InvoiceClaimLine>& lines)
+// The claim's rows in `invrequests` under `number` (a number, or the
+// variable of the statement that draws it), one per invoice.
+vdb::Insert claimRows(const QVariant& number, const InvoiceClaimHeader& h, const QList<InvoiceClaimLine>& lines)
 {
     vdb::Insert ins(QStringLiteral("invrequests"));
     for (const InvoiceClaimLine& l : lines)
@@ -66,7 +67,7 @@ void writeRows(vdb::Connection& conn, qint64 number, const InvoiceClaimHeader& h
             .set(QStringLiteral("invxdate"), dateValue(l.date))
             .set(QStringLiteral("srvsmony"), l.services.toVariant())
             .set(QStringLiteral("total"), l.total.toVariant());
-    ins.exec(conn);
+    return ins;
 }
 
 // The first of the claim's invoices already on another claim, named by
@@ -226,18 +227,14 @@ core::Outcome<SavedInvoiceClaim> saveInvoiceClaim(const core::Context& ctx, cons
                                  core::Severity::Error);
         if (std::optional<Saved> claimed = claimedElsewhere(conn, header.customer, lines))
             core::rollBackWith(*claimed);
-        const qint64 number = core::drawNumber(ctx, core::NumberSequence::InvoiceClaim);
-        vdb::Query q(conn);
-        q.setSql(QStringLiteral("SELECT 1 FROM invrequests WHERE requestno = :n LIMIT 1"));
-        q.bind(QStringLiteral("n"), number);
-        q.open();
-        if (!q.eof())
-            core::rollBackWith(Saved::refuse(QStringLiteral("توجد مطالبة سابقة بنفس الرقم"), {}, core::Severity::Error));
-        q.close();
-        writeRows(conn, number, header, lines);
         markInvoices(conn, header.customer, lines);
         removeScratchRows(conn, table, lines);
-        Saved done = Saved::done({number}, QStringLiteral("تم اعداد المطالبة بنجاح"));
+        const std::optional<qint64> number =
+            writeNumberedClaim(ctx, core::NumberSequence::InvoiceClaim, QStringLiteral("invrequests"),
+                               [&](const QVariant& no) { return claimRows(no, header, lines); });
+        if (!number)
+            core::rollBackWith(Saved::refuse(QStringLiteral("توجد مطالبة سابقة بنفس الرقم"), {}, core::Severity::Error));
+        Saved done = Saved::done({*number}, QStringLiteral("تم اعداد المطالبة بنجاح"));
         done.severity = core::Severity::Confirmation;
         return done;
     });
@@ -300,7 +297,7 @@ core::Outcome<SavedInvoiceClaim> modifyInvoiceClaim(const core::Context& ctx, qi
         del.setSql(QStringLiteral("DELETE FROM invrequests WHERE requestno = :n"));
         del.bind(QStringLiteral("n"), loaded);
         del.exec();
-        writeRows(conn, loaded, header, lines);
+        claimRows(loaded, header, lines).exec(conn);
         markInvoices(conn, header.customer, lines);
         removeScratchRows(conn, table, lines);
         return Saved::done({loaded}, QStringLiteral("تم تعديل المطالبة بنجاح"));

@@ -55,9 +55,10 @@ Saved refuseEmpty()
                          core::Severity::Error);
 }
 
-// The claim's rows in `finalrequest` under `number`, one per line.
-void writeClaimRows(vdb::Connection& conn, qint64 number, const QDate& date, const ClaimHeader& h,
-                    const QList<ClaimLine>& lines, bool keepLineRemarks)
+// The claim's rows in `finalrequest` under `number` (a number, or the
+// variable of the statement that draws it), one per line.
+vdb::Insert claimRows(const QVariant& number, const QDate& date, const ClaimHeader& h, const QList<ClaimLine>& lines,
+                      bool keepLineRemarks)
 {
     vdb::Insert ins(QStringLiteral("finalrequest"));
     for (const ClaimLine& l : lines) {
@@ -79,7 +80,7 @@ void writeClaimRows(vdb::Connection& conn, qint64 number, const QDate& date, con
             .set(QStringLiteral("srvcode"), l.srvcode)
             .set(QStringLiteral("movesn"), l.sn);
     }
-    ins.exec(conn);
+    return ins;
 }
 
 // The first of the claim's ledger lines already on another claim, named
@@ -247,19 +248,15 @@ core::Outcome<SavedClaim> saveServiceClaim(const core::Context& ctx, const Claim
             return refuseEmpty();
         if (std::optional<Saved> claimed = claimedElsewhere(conn, lines))
             core::rollBackWith(*claimed);
-        const qint64 number = core::drawNumber(ctx, core::NumberSequence::Claim);
-        vdb::Query q(conn);
-        q.setSql(QStringLiteral("SELECT 1 FROM finalrequest WHERE requestno = :n LIMIT 1"));
-        q.bind(QStringLiteral("n"), number);
-        q.open();
-        if (!q.eof())
-            core::rollBackWith(Saved::refuse(QStringLiteral("توجد مطالبة سابقة بنفس الرقم في ملف الحركة"), {},
-                                             core::Severity::Error));
-        q.close();
-        writeClaimRows(conn, number, header.date, header, lines, false);
         markClaimed(ctx, header.customer, lines);
         removeScratchRows(conn, table, lines);
-        Saved done = Saved::done({number}, QStringLiteral("تم اعداد المطالبة بنجاح"));
+        const std::optional<qint64> number =
+            writeNumberedClaim(ctx, core::NumberSequence::Claim, QStringLiteral("finalrequest"),
+                               [&](const QVariant& no) { return claimRows(no, header.date, header, lines, false); });
+        if (!number)
+            core::rollBackWith(Saved::refuse(QStringLiteral("توجد مطالبة سابقة بنفس الرقم في ملف الحركة"), {},
+                                             core::Severity::Error));
+        Saved done = Saved::done({*number}, QStringLiteral("تم اعداد المطالبة بنجاح"));
         done.severity = core::Severity::Confirmation;
         return done;
     });
@@ -334,7 +331,7 @@ core::Outcome<SavedClaim> modifyServiceClaim(const core::Context& ctx, qint64 lo
         del.setSql(QStringLiteral("DELETE FROM finalrequest WHERE requestno = :n"));
         del.bind(QStringLiteral("n"), loaded);
         del.exec();
-        writeClaimRows(conn, loaded, date, header, lines, true);
+        claimRows(loaded, date, header, lines, true).exec(conn);
         markClaimed(ctx, header.customer, lines);
         removeScratchRows(conn, table, lines);
         return Saved::done({loaded}, QStringLiteral("تم تعديل المطالبة بنجاح"));

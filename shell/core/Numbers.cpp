@@ -26,36 +26,45 @@ struct SequenceInfo {
     const char* maxSelect;     // largest number in use within the scope
     const char* numberInsert;  // the number table's insert, or nullptr
     // The company's stored routine that draws the number in one call (scope
-    // values, then the number as an OUT parameter), or nullptr: the draw of
-    // a document that takes several numbers at once uses the same routine.
-    const char* routine = nullptr;
+    // values, then the number as an OUT parameter): drawNumber calls it, and
+    // the statement of a save that draws its numbers as it writes its rows.
+    const char* routine;
+    // The routine serves several sequences and takes the sequence's name
+    // first.
+    bool routineNamesSequence = false;
 };
+
+// The routines that draw the numbers of several sequences, told apart by
+// the sequence's name: those kept in a number table of their own, and the
+// vouchers of a cash box.
+const char* const kListed = "spDrawListed";
+const char* const kBoxes = "spDrawBoxNo";
 
 const SequenceInfo& infoOf(NumberSequence seq)
 {
     using K = NumberScope::Kind;
     static const SequenceInfo table[] = {
         {"TR", K::Whole, "SELECT MAX(trsn) FROM trsn", "INSERT INTO trsn (trsn) VALUES (:n)", "spDrawTR"},
-        {"ExtTR", K::Whole, "SELECT MAX(trsn) FROM extrsn", "INSERT INTO extrsn (trsn) VALUES (:n)"},
-        {"Refund", K::Whole, "SELECT MAX(rfsn) FROM rfsn", "INSERT INTO rfsn (rfsn) VALUES (:n)"},
+        {"ExtTR", K::Whole, "SELECT MAX(trsn) FROM extrsn", "INSERT INTO extrsn (trsn) VALUES (:n)", kListed, true},
+        {"Refund", K::Whole, "SELECT MAX(rfsn) FROM rfsn", "INSERT INTO rfsn (rfsn) VALUES (:n)", kListed, true},
         {"Invoice", K::Whole, "SELECT MAX(invno) FROM invno", "INSERT INTO invno (invno) VALUES (:n)",
-         "spDrawInvoiceNo"},
+         kListed, true},
         {"Proforma", K::Whole, "SELECT MAX(invno) FROM proformainvno",
-         "INSERT INTO proformainvno (invno) VALUES (:n)", "spDrawProformaNo"},
+         "INSERT INTO proformainvno (invno) VALUES (:n)", kListed, true},
         {"Purchase", K::Whole, "SELECT MAX(invno) FROM purchno", "INSERT INTO purchno (invno) VALUES (:n)",
-         "spDrawPurchaseNo"},
+         kListed, true},
         {"Compromise", K::Whole, "SELECT MAX(sn) FROM compromisn", "INSERT INTO compromisn (sn) VALUES (:n)",
-         "spDrawCompromiseNo"},
+         kListed, true},
         {"InvCompromise", K::Whole, "SELECT MAX(sn) FROM invcompromisn",
-         "INSERT INTO invcompromisn (sn) VALUES (:n)", "spDrawInvCompromiseNo"},
+         "INSERT INTO invcompromisn (sn) VALUES (:n)", kListed, true},
         {"VendorCompromise", K::Whole, "SELECT MAX(sn) FROM vendorcompromsn",
-         "INSERT INTO vendorcompromsn (sn) VALUES (:n)", "spDrawVendorCompromiseNo"},
+         "INSERT INTO vendorcompromsn (sn) VALUES (:n)", kListed, true},
         {"MultiPetty", K::Whole, "SELECT MAX(sn) FROM multipettysn", "INSERT INTO multipettysn (sn) VALUES (:n)",
-         "spDrawMultiPettyNo"},
+         kListed, true},
         {"CreditNote", K::Whole, "SELECT MAX(sn) FROM creditnotesn", "INSERT INTO creditnotesn (sn) VALUES (:n)",
-         "spDrawCreditNoteNo"},
+         kListed, true},
         {"DebitNote", K::Whole, "SELECT MAX(sn) FROM debitnotesn", "INSERT INTO debitnotesn (sn) VALUES (:n)",
-         "spDrawDebitNoteNo"},
+         kListed, true},
         {"JournalEntry", K::Month, "SELECT MAX(EntityNo) FROM details WHERE Mon = :v0 AND Yr = :v1", nullptr,
          "spDrawEntry"},
         {"SubInvoice", K::Customer, "SELECT MAX(subinvno) FROM invoices WHERE custid = :v0", nullptr,
@@ -66,15 +75,16 @@ const SequenceInfo& infoOf(NumberSequence seq)
         {"Receipt", K::CashAccount,
          "SELECT receiptNo FROM receipt WHERE officeid = :v0 AND xcurr = :v1 AND fracc = :v2 AND srvcode <> 22 "
          "ORDER BY receiptNo DESC LIMIT 1",
-         nullptr, "spDrawReceiptNo"},
+         nullptr, kBoxes, true},
         {"Paidout", K::CashAccount,
          "SELECT returnno FROM paidout WHERE officeid = :v0 AND xcurr = :v1 AND fracc = :v2 "
          "AND NOT (srvcode <=> 22) ORDER BY returnno DESC LIMIT 1",
-         nullptr, "spDrawPaidoutNo"},
+         nullptr, kBoxes, true},
         {"Petty", K::Whole, "SELECT MAX(pettyid) FROM petty", nullptr, "spDrawPettyNo"},
-        {"Claim", K::Whole, "SELECT MAX(Invoce_No) FROM requestsn", "INSERT INTO requestsn (Invoce_No) VALUES (:n)"},
+        {"Claim", K::Whole, "SELECT MAX(Invoce_No) FROM requestsn", "INSERT INTO requestsn (Invoce_No) VALUES (:n)",
+         kListed, true},
         {"InvoiceClaim", K::Whole, "SELECT MAX(Invoce_No) FROM invrequestsn",
-         "INSERT INTO invrequestsn (Invoce_No) VALUES (:n)"},
+         "INSERT INTO invrequestsn (Invoce_No) VALUES (:n)", kListed, true},
     };
     const auto i = std::size_t(seq);
     if (i >= std::size(table))
@@ -82,13 +92,10 @@ const SequenceInfo& infoOf(NumberSequence seq)
     return table[i];
 }
 
-// `locking`: inside a save the read locks what it saw, so that no writer
-// that passes by the counter can put a larger number in the scope before
-// this transaction ends.
-qint64 largestInUse(vdb::Connection& conn, const SequenceInfo& info, const NumberScope& scope, bool locking = false)
+qint64 largestInUse(vdb::Connection& conn, const SequenceInfo& info, const NumberScope& scope)
 {
     vdb::Query q(conn);
-    q.setSql(QLatin1String(info.maxSelect) + (locking ? QStringLiteral(" FOR UPDATE") : QString()));
+    q.setSql(QLatin1String(info.maxSelect));
     const QVariantList& values = scope.values();
     for (int k = 0; k < values.size(); ++k)
         q.bind(QStringLiteral("v%1").arg(k), values[k]);
@@ -141,91 +148,21 @@ NumberScope NumberScope::cashAccount(int officeid, const QString& xcurr, const Q
     return s;
 }
 
-qint64 drawNumber(vdb::Connection& conn, NumberSequence seq, const NumberScope& scope)
+namespace {
+
+// The call of the sequence's routine that draws its next number within
+// `scope` into `variable`, with its values written in.
+QString drawCall(vdb::Connection& conn, const SequenceInfo& info, const NumberScope& scope, const QString& variable)
 {
-    const SequenceInfo& info = infoOf(seq);
-    if (!conn.inTransaction())
-        throw std::logic_error("numbers are drawn inside the saving transaction");
     checkScope(info, scope);
-
-    if (info.routine) {
-        vdb::Query q(conn);
-        QStringList params;
-        const QVariantList& values = scope.values();
-        for (int k = 0; k < values.size(); ++k) {
-            params << QStringLiteral(":v%1").arg(k);
-            q.bind(QStringLiteral("v%1").arg(k), values[k]);
-        }
-        params << QStringLiteral("vDrawn");
-        // The call and the read of its number in one statement (one round
-        // trip while the counter row is held).
-        q.setSql(QStringLiteral("BEGIN NOT ATOMIC DECLARE vDrawn BIGINT; CALL ") + QLatin1String(info.routine) +
-                 QLatin1Char('(') + params.join(QStringLiteral(", ")) + QStringLiteral("); SELECT vDrawn; END"));
-        q.open();
-        return q.field(0).asInt64();
-    }
-
-    // The counter row is locked and stepped in one statement that hands
-    // this caller the new value; the largest number in use is read (with
-    // its lock) only once the counter row is held, so two savers never take
-    // the two in opposite orders. A scalar subquery of the MAX inside the
-    // first statement would be read before the counter row is locked (the
-    // server evaluates it up front), and savers then deadlock on the number
-    // rows they insert.
-    vdb::Query step(conn);
-    step.setSql(QStringLiteral("INSERT INTO numbercounter (seq, scope, lastno) VALUES (:s, :k, 1) "
-                               "ON DUPLICATE KEY UPDATE lastno = LAST_INSERT_ID(lastno + 1)"));
-    step.bind(QStringLiteral("s"), QLatin1String(info.name)).bind(QStringLiteral("k"), scope.key());
-    step.exec();
-    // 1: the scope's first number, the row was just made with it.
-    qint64 next = step.rowsAffected() == 2 ? qint64(step.lastInsertId()) : 1;
-    bool counterStale = false;
-    // Numbers written before the counter existed, or around it (imports,
-    // claimNumber), are respected: the counter never falls behind them.
-    const qint64 inUse = largestInUse(conn, info, scope, true);
-    if (inUse >= next) {
-        next = inUse + 1;
-        counterStale = true;
-    }
-
-    if (info.numberInsert) {
-        vdb::Query ins(conn);
-        ins.setSql(QLatin1String(info.numberInsert));
-        for (;;) {
-            ins.bind(QStringLiteral("n"), next);
-            try {
-                ins.exec();
-                break;
-            } catch (const vdb::DbError& e) {
-                // Only this statement failed; the transaction goes on.
-                if (!vdb::isDuplicateKey(e))
-                    throw;
-                next = std::max(next, largestInUse(conn, info, scope)) + 1;
-                counterStale = true;
-            }
-        }
-    }
-
-    if (counterStale) {
-        vdb::Query q(conn);
-        q.setSql(QStringLiteral("UPDATE numbercounter SET lastno = :n WHERE seq = :s AND scope = :k"));
-        q.bind(QStringLiteral("n"), next);
-        q.bind(QStringLiteral("s"), QLatin1String(info.name)).bind(QStringLiteral("k"), scope.key());
-        q.exec();
-    }
-    return next;
-}
-
-QString drawStatement(const Context& ctx, NumberSequence seq, const NumberScope& scope, const QString& variable)
-{
-    const SequenceInfo& info = infoOf(seq);
-    checkScope(info, scope);
-    if (!info.routine)
-        throw std::invalid_argument("drawStatement: the sequence has no routine of its own");
     if (!vdb::isSafeName(variable))
         throw std::invalid_argument("drawStatement: the variable is no plain name");
-    vdb::Query q(ctx.company());
+    vdb::Query q(conn);
     QStringList params;
+    if (info.routineNamesSequence) {
+        params << QStringLiteral(":seq");
+        q.bind(QStringLiteral("seq"), QLatin1String(info.name));
+    }
     const QVariantList& values = scope.values();
     for (int k = 0; k < values.size(); ++k) {
         params << QStringLiteral(":v%1").arg(k);
@@ -235,6 +172,27 @@ QString drawStatement(const Context& ctx, NumberSequence seq, const NumberScope&
     q.setSql(QStringLiteral("CALL ") + QLatin1String(info.routine) + QLatin1Char('(') +
              params.join(QStringLiteral(", ")) + QLatin1Char(')'));
     return q.expandedSql();
+}
+
+} // namespace
+
+qint64 drawNumber(vdb::Connection& conn, NumberSequence seq, const NumberScope& scope)
+{
+    const SequenceInfo& info = infoOf(seq);
+    if (!conn.inTransaction())
+        throw std::logic_error("numbers are drawn inside the saving transaction");
+    // The call and the read of its number in one statement (one round trip
+    // while the counter row is held).
+    vdb::Query q(conn);
+    q.setExpandedSql(QStringLiteral("BEGIN NOT ATOMIC DECLARE vDrawn BIGINT; ") +
+                     drawCall(conn, info, scope, QStringLiteral("vDrawn")) + QStringLiteral("; SELECT vDrawn; END"));
+    q.open();
+    return q.field(0).asInt64();
+}
+
+QString drawStatement(const Context& ctx, NumberSequence seq, const NumberScope& scope, const QString& variable)
+{
+    return drawCall(ctx.company(), infoOf(seq), scope, variable);
 }
 
 QString serialStatement(const QString& variable)
@@ -263,7 +221,7 @@ qint64 nextNumber(const Context& ctx, NumberSequence seq, const NumberScope& sco
     return largestInUse(ctx.company(), info, scope) + 1;
 }
 
-void claimNumber(const Context& ctx, NumberSequence seq, qint64 number)
+QString claimStatement(const Context& ctx, NumberSequence seq, qint64 number)
 {
     const SequenceInfo& info = infoOf(seq);
     if (!info.numberInsert)
@@ -271,6 +229,13 @@ void claimNumber(const Context& ctx, NumberSequence seq, qint64 number)
     vdb::Query q(ctx.company());
     q.setSql(QLatin1String(info.numberInsert));
     q.bind(QStringLiteral("n"), number);
+    return q.expandedSql();
+}
+
+void claimNumber(const Context& ctx, NumberSequence seq, qint64 number)
+{
+    vdb::Query q(ctx.company());
+    q.setExpandedSql(claimStatement(ctx, seq, number));
     q.exec();
 }
 

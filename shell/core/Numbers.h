@@ -11,26 +11,24 @@
 // key refuses a number that is already there (vdb::kDuplicateKey) instead
 // of giving it to a second document.
 //
-// The number a saved document keeps comes from drawNumber(), called inside
-// the transaction that writes the document's rows:
+// The number a saved document keeps is drawn inside the transaction that
+// writes the document's rows, by the statement that writes them and commits
+// (drawStatement, sent in ledger::DrawingStatement): the sequence's counter
+// row is then held for that statement only, and no other workstation's
+// save of the same sequence waits on this one's checks and writes. The
+// form shows the number the save answers: it may differ from what nextNumber
+// proposed. drawNumber draws it in a round trip of its own instead, and
+// holds the counter row until the commit.
 //
-//     const qint64 tr = vdb::runInTransaction(conn, [&] {
-//         const qint64 no = drawNumber(conn, NumberSequence::TR);
-//         ... write the document's rows with `no` ...
-//         return no;
-//     });
-//     // show `tr` on the form: it may differ from what NextTRNo proposed.
-//
-// drawNumber locks the sequence's counter row (SELECT ... FOR UPDATE) until
-// the transaction ends, so saves of the same sequence and scope on different
-// workstations take their numbers one after the other; the number is
-// max(counter, largest number in use) + 1. For a sequence with a number
-// table the number is inserted there as well, and a number that some other
-// writer already put there is stepped over. Commit keeps the number; a
-// rollback (any exception inside runInTransaction) gives it back with the
-// lock released at once, so the next save from any workstation draws it
-// without waiting. A deadlock or lock-wait refusal is retried by
-// runInTransaction.
+// Both call the company's stored routine of the sequence, which steps and
+// locks the sequence's counter row until the transaction ends, so saves of
+// the same sequence and scope on different workstations take their numbers
+// one after the other; the number is max(counter, largest number in use) +
+// 1. For a sequence with a number table the number is inserted there as
+// well, and a number that some other writer already put there is stepped
+// over. Commit keeps the number; a rollback gives it back with the lock
+// released at once, so the next save from any workstation draws it without
+// waiting. A deadlock or lock-wait refusal is retried by runInTransaction.
 //
 // Journal entries, invoice sub-numbers and voucher numbers have no number
 // table (an entry is many lines of `details`), so only the counter keeps them
@@ -108,11 +106,9 @@ inline qint64 drawNumber(const Context& ctx, NumberSequence seq, const NumberSco
 // The statement that draws the next number of `seq` within `scope` into
 // `variable`, a BIGINT of the compound statement it is sent in (a save
 // that draws its numbers in the statement that writes its rows:
-// ledger::DrawingStatement). Every sequence named is one its stored routine
-// draws (TR, Invoice, Proforma, Compromise, InvCompromise,
-// VendorCompromise, Purchase, MultiPetty, CreditNote, DebitNote,
-// JournalEntry, SubInvoice, Receipt, Paidout, Petty). Throws std::invalid_argument for a scope that
-// does not fit, another sequence, or a variable that is no plain name.
+// ledger::DrawingStatement), by the same stored routine drawNumber calls.
+// Throws std::invalid_argument for a scope that does not fit or a variable
+// that is no plain name.
 QString drawStatement(const Context& ctx, NumberSequence seq, const NumberScope& scope, const QString& variable);
 // The same for the program-wide operation serial.
 QString serialStatement(const QString& variable);
@@ -131,5 +127,8 @@ qint64 nextNumber(const Context& ctx, NumberSequence seq, const NumberScope& sco
 // raises vdb::DbError (vdb::kDuplicateKey). std::invalid_argument for a sequence without a
 // number table (journal entries, sub-invoices, vouchers).
 void claimNumber(const Context& ctx, NumberSequence seq, qint64 number);
+// The same as a statement not yet sent, for a save that sends it with its
+// other rows in the statement that commits.
+QString claimStatement(const Context& ctx, NumberSequence seq, qint64 number);
 
 } // namespace core

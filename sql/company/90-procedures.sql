@@ -185,21 +185,12 @@ BEGIN
   END IF;
 END$$
 
-CREATE PROCEDURE spDrawReceiptNo(IN pOffice INT, IN pCurr VARCHAR(120), IN pAcc VARCHAR(120), OUT pNo BIGINT)
-BEGIN
-  CALL spDrawBoxNo('Receipt', pOffice, pCurr, pAcc, pNo);
-END$$
-
-CREATE PROCEDURE spDrawPaidoutNo(IN pOffice INT, IN pCurr VARCHAR(120), IN pAcc VARCHAR(120), OUT pNo BIGINT)
-BEGIN
-  CALL spDrawBoxNo('Paidout', pOffice, pCurr, pAcc, pNo);
-END$$
-
 -- The next number of a company-wide sequence kept in a number table of its
 -- own ('Invoice': invno, 'Compromise': compromisn, 'Purchase': purchno,
 -- 'InvCompromise': invcompromisn, 'VendorCompromise': vendorcompromsn,
 -- 'CreditNote': creditnotesn, 'DebitNote': debitnotesn, 'MultiPetty':
--- multipettysn, 'Proforma': proformainvno), recorded there,
+-- multipettysn, 'Proforma': proformainvno, 'ExtTR': extrsn, 'Refund':
+-- rfsn, 'Claim': requestsn, 'InvoiceClaim': invrequestsn), recorded there,
 -- inside the caller's transaction; the same rule as spDrawTR. A number another
 -- writer already put in the table is stepped over.
 CREATE PROCEDURE spDrawListed(IN pSeq VARCHAR(16), OUT pNo BIGINT)
@@ -222,6 +213,10 @@ BEGIN
       WHEN 'DebitNote' THEN SELECT COALESCE(MAX(sn), 0) INTO vInUse FROM debitnotesn FOR UPDATE;
       WHEN 'MultiPetty' THEN SELECT COALESCE(MAX(sn), 0) INTO vInUse FROM multipettysn FOR UPDATE;
       WHEN 'Proforma' THEN SELECT COALESCE(MAX(invno), 0) INTO vInUse FROM proformainvno FOR UPDATE;
+      WHEN 'ExtTR' THEN SELECT COALESCE(MAX(trsn), 0) INTO vInUse FROM extrsn FOR UPDATE;
+      WHEN 'Refund' THEN SELECT COALESCE(MAX(rfsn), 0) INTO vInUse FROM rfsn FOR UPDATE;
+      WHEN 'Claim' THEN SELECT COALESCE(MAX(Invoce_No), 0) INTO vInUse FROM requestsn FOR UPDATE;
+      WHEN 'InvoiceClaim' THEN SELECT COALESCE(MAX(Invoce_No), 0) INTO vInUse FROM invrequestsn FOR UPDATE;
     END CASE;
     IF vInUse >= pNo THEN
       SET pNo = vInUse + 1;
@@ -238,6 +233,10 @@ BEGIN
       WHEN 'DebitNote' THEN INSERT INTO debitnotesn (sn) VALUES (pNo);
       WHEN 'MultiPetty' THEN INSERT INTO multipettysn (sn) VALUES (pNo);
       WHEN 'Proforma' THEN INSERT INTO proformainvno (invno) VALUES (pNo);
+      WHEN 'ExtTR' THEN INSERT INTO extrsn (trsn) VALUES (pNo);
+      WHEN 'Refund' THEN INSERT INTO rfsn (rfsn) VALUES (pNo);
+      WHEN 'Claim' THEN INSERT INTO requestsn (Invoce_No) VALUES (pNo);
+      WHEN 'InvoiceClaim' THEN INSERT INTO invrequestsn (Invoce_No) VALUES (pNo);
     END CASE;
     IF vTaken = 0 THEN
       LEAVE claim;
@@ -248,51 +247,6 @@ BEGIN
   IF vStale THEN
     UPDATE numbercounter SET lastno = pNo WHERE seq = pSeq AND scope = '';
   END IF;
-END$$
-
-CREATE PROCEDURE spDrawInvoiceNo(OUT pNo BIGINT)
-BEGIN
-  CALL spDrawListed('Invoice', pNo);
-END$$
-
-CREATE PROCEDURE spDrawCompromiseNo(OUT pNo BIGINT)
-BEGIN
-  CALL spDrawListed('Compromise', pNo);
-END$$
-
-CREATE PROCEDURE spDrawPurchaseNo(OUT pNo BIGINT)
-BEGIN
-  CALL spDrawListed('Purchase', pNo);
-END$$
-
-CREATE PROCEDURE spDrawInvCompromiseNo(OUT pNo BIGINT)
-BEGIN
-  CALL spDrawListed('InvCompromise', pNo);
-END$$
-
-CREATE PROCEDURE spDrawVendorCompromiseNo(OUT pNo BIGINT)
-BEGIN
-  CALL spDrawListed('VendorCompromise', pNo);
-END$$
-
-CREATE PROCEDURE spDrawCreditNoteNo(OUT pNo BIGINT)
-BEGIN
-  CALL spDrawListed('CreditNote', pNo);
-END$$
-
-CREATE PROCEDURE spDrawDebitNoteNo(OUT pNo BIGINT)
-BEGIN
-  CALL spDrawListed('DebitNote', pNo);
-END$$
-
-CREATE PROCEDURE spDrawMultiPettyNo(OUT pNo BIGINT)
-BEGIN
-  CALL spDrawListed('MultiPetty', pNo);
-END$$
-
-CREATE PROCEDURE spDrawProformaNo(OUT pNo BIGINT)
-BEGIN
-  CALL spDrawListed('Proforma', pNo);
 END$$
 
 -- The next custody number (petty.pettyid), inside the caller's

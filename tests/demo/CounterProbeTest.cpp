@@ -12,23 +12,33 @@
 #include "invoicing/core/CreditInvoice.h"
 #include "invoicing/core/HotelInvoice.h"
 #include "invoicing/core/InvoiceBuilder.h"
+#include "invoicing/core/PaidRefund.h"
 #include "ledger/core/JournalEntry.h"
 #include "ledger/core/OpeningBalances.h"
 #include "ledger/core/Settlements.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/Db.h"
 #include "services/core/ModifyService.h"
+#include "services/core/RegistrationLists.h"
 #include "services/core/SaveService.h"
+#include "settlements/core/InvoiceClaims.h"
 #include "settlements/core/Notes.h"
+#include "settlements/core/ServiceClaims.h"
 #include "shell/core/CompanySettings.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/Numbers.h"
+#include "shell/core/RowWriters.h"
 #include "statements/core/InvoiceStatements.h"
 #include "statements/core/Ledgers.h"
 #include "support/CounterProbe.h"
 #include "support/FormTesting.h"
 #include "support/TestDb.h"
+#include "tickets/core/RefundApproval.h"
+#include "tickets/core/RefundRequests.h"
+#include "tickets/core/TicketRequests.h"
 #include "vouchers/core/PaidoutSave.h"
+#include "vouchers/core/PaymentChange.h"
+#include "vouchers/core/ReceiptChange.h"
 #include "vouchers/core/ReceiptSave.h"
 
 #include <gtest/gtest.h>
@@ -247,6 +257,78 @@ protected:
         n.statement = QStringLiteral("دفعة للتجربة");
     }
 
+    // The builder's scratch holding one typed line.
+    static void manualLine(const char* docno, int value)
+    {
+        invoicing::emptyScratch(ctx);
+        invoicing::ManualLine l;
+        l.xdate = today;
+        l.srvcode = 1;
+        l.docno = QString::fromLatin1(docno);
+        l.paxname = QStringLiteral("PROBE/TEST");
+        l.amount = Amount::fromInt(value);
+        EXPECT_EQ(answered(invoicing::addManualLine(ctx, l)), QString());
+    }
+    static invoicing::BuilderInvoice builder(const QString& currency)
+    {
+        invoicing::BuilderInvoice inv;
+        inv.xdate = today;
+        inv.custNo = waha.number;
+        inv.custname = waha.name;
+        inv.xcurr = currency;
+        inv.shownNumber = QStringLiteral("000001");
+        return inv;
+    }
+    static vouchers::NewReceipt receipt()
+    {
+        vouchers::NewReceipt n;
+        fill(n, vouchers::PartyKind::Customer, nakheel, mainBox);
+        n.dueDate = today;
+        n.cashAccountName = QStringLiteral("الخزينة الرئيسية");
+        n.proposedNo = QStringLiteral("000001");
+        n.payer = QStringLiteral("سالم علي");
+        return n;
+    }
+    static vouchers::NewPayment payment(vouchers::PartyKind kind, const Party& party)
+    {
+        vouchers::NewPayment n;
+        fill(n, kind, party, mainBox);
+        n.proposedNo = QStringLiteral("000001");
+        n.payee = QStringLiteral("محمد خليفة");
+        return n;
+    }
+    // The rows of the document of serial `seqsn` in `tables` made as a
+    // document saved before serials existed keeps them.
+    static void withoutSerial(qint64 seqsn, std::initializer_list<const char*> tables)
+    {
+        for (const char* t : tables)
+            vtest::exec(db->name(), QStringLiteral("UPDATE %1 SET seqsn = 0 WHERE seqsn = %2").arg(QLatin1String(t)).arg(seqsn));
+    }
+    // A receipt saved now and loaded for modification.
+    static vouchers::LoadedReceipt savedReceipt(bool olderThanSerials = false)
+    {
+        const vouchers::ReceiptResult r = vouchers::saveReceipt(ctx, receipt());
+        EXPECT_TRUE(r.saved()) << r.message.toStdString();
+        if (olderThanSerials)
+            withoutSerial(r.numbers.seqsn, {"receipt", "details", "agentmove", "invmovement"});
+        const auto l = vouchers::loadReceipt(ctx, vouchers::ReceiptKey{ctx.officeId, QStringLiteral("LYD"), mainBox,
+                                                                       r.numbers.receiptNo});
+        EXPECT_TRUE(l.saved()) << l.message.toStdString();
+        return l.numbers;
+    }
+    static vouchers::LoadedPayment savedPayment(vouchers::PartyKind kind, const Party& party,
+                                                bool olderThanSerials = false)
+    {
+        const vouchers::PaymentResult r = vouchers::savePayment(ctx, payment(kind, party));
+        EXPECT_TRUE(r.saved()) << r.message.toStdString();
+        if (olderThanSerials)
+            withoutSerial(r.numbers.seqsn, {"paidout", "details", "vendorstatment", "agentmove"});
+        const auto l = vouchers::loadPayment(ctx, vouchers::PaymentKey{ctx.officeId, QStringLiteral("LYD"), mainBox,
+                                                                       r.numbers.returnNo});
+        EXPECT_TRUE(l.saved()) << l.message.toStdString();
+        return l.numbers;
+    }
+
     static journal::LineInput journalLine(journal::Side side, const QString& account, const char* value,
                                           const QDate& date)
     {
@@ -329,28 +411,9 @@ TEST_F(CounterProbeTest, NoSaveHoldsACounterRowBeforeItsLastStatement)
         bool draws = true;
     };
     const Case cases[] = {
-        {"receipt",
-         [] {
-             return [] {
-                 vouchers::NewReceipt n;
-                 fill(n, vouchers::PartyKind::Customer, nakheel, mainBox);
-                 n.dueDate = today;
-                 n.cashAccountName = QStringLiteral("الخزينة الرئيسية");
-                 n.proposedNo = QStringLiteral("000001");
-                 n.payer = QStringLiteral("سالم علي");
-                 return answered(vouchers::saveReceipt(ctx, n));
-             };
-         }},
+        {"receipt", [] { return [] { return answered(vouchers::saveReceipt(ctx, receipt())); }; }},
         {"payment",
-         [] {
-             return [] {
-                 vouchers::NewPayment n;
-                 fill(n, vouchers::PartyKind::Vendor, libyan, mainBox);
-                 n.proposedNo = QStringLiteral("000001");
-                 n.payee = QStringLiteral("محمد خليفة");
-                 return answered(vouchers::savePayment(ctx, n));
-             };
-         }},
+         [] { return [] { return answered(vouchers::savePayment(ctx, payment(vouchers::PartyKind::Vendor, libyan))); }; }},
         {"service", [] { return [] { return answered(services::saveNewService(ctx, sale(waha, "1489000000001"))); }; }},
         {"service moved to another month",
          [] {
@@ -409,41 +472,13 @@ TEST_F(CounterProbeTest, NoSaveHoldsACounterRowBeforeItsLastStatement)
          }},
         {"invoice builder",
          [] {
-             invoicing::emptyScratch(ctx);
-             invoicing::ManualLine l;
-             l.xdate = today;
-             l.srvcode = 1;
-             l.docno = QStringLiteral("B-1");
-             l.paxname = QStringLiteral("PROBE/TEST");
-             l.amount = Amount::fromInt(90);
-             EXPECT_EQ(answered(invoicing::addManualLine(ctx, l)), QString());
-             return [] {
-                 invoicing::BuilderInvoice inv;
-                 inv.xdate = today;
-                 inv.custNo = waha.number;
-                 inv.custname = waha.name;
-                 inv.xcurr = QStringLiteral("LYD");
-                 inv.shownNumber = QStringLiteral("000001");
-                 return answered(invoicing::saveBuilderInvoice(ctx, inv));
-             };
+             manualLine("B-1", 90);
+             return [] { return answered(invoicing::saveBuilderInvoice(ctx, builder(QStringLiteral("LYD")))); };
          }},
         {"proforma",
          [] {
-             invoicing::emptyScratch(ctx);
-             invoicing::ManualLine l;
-             l.xdate = today;
-             l.srvcode = 1;
-             l.docno = QStringLiteral("P-1");
-             l.amount = Amount::fromInt(60);
-             EXPECT_EQ(answered(invoicing::addManualLine(ctx, l)), QString());
-             return [] {
-                 invoicing::BuilderInvoice inv;
-                 inv.xdate = today;
-                 inv.custNo = waha.number;
-                 inv.custname = waha.name;
-                 inv.shownNumber = QStringLiteral("000001");
-                 return answered(invoicing::saveProforma(ctx, inv));
-             };
+             manualLine("P-1", 60);
+             return [] { return answered(invoicing::saveProforma(ctx, builder(QString()))); };
          }},
         {"hotel invoice",
          [] {
@@ -576,6 +611,14 @@ TEST_F(CounterProbeTest, NoSaveHoldsACounterRowBeforeItsLastStatement)
         {"customer's first opening", [] { return [] { return answered(openbal::save(ctx, opening(openbal::Party::Customer, waha.number, "USD"))); }; }},
         {"vendor's first opening", [] { return [] { return answered(openbal::save(ctx, opening(openbal::Party::Vendor, qatar.number, "LYD"))); }; }},
         {"account's first opening", [] { return [] { return answered(openbal::save(ctx, opening(openbal::Party::Other, dollarBox, "USD"))); }; }},
+        {"customer's opening moved to another month",
+         [] {
+             return [] {
+                 openbal::Input in = opening(openbal::Party::Customer, waha.number, "USD");
+                 in.date = today.addMonths(-1);
+                 return answered(openbal::save(ctx, in));
+             };
+         }},
         {"journal entry",
          [] {
              const journal::Scratch s = journal::scratchNames(ctx.scratchSuffix);
@@ -596,6 +639,209 @@ TEST_F(CounterProbeTest, NoSaveHoldsACounterRowBeforeItsLastStatement)
              entry(today.addDays(2), "40");
              return [key] { return modifiedEntry(key, today.addDays(2)); };
          }},
+        {"receipt moved to another box",
+         [] {
+             const vouchers::LoadedReceipt l = savedReceipt();
+             return [l] {
+                 vouchers::ReceiptBoxes now = l.shown;
+                 now.voucher.cashAccount = bank;
+                 now.voucher.cashAccountName = QStringLiteral("مصرف الجمهورية");
+                 return answered(vouchers::modifyReceipt(ctx, l, now));
+             };
+         }},
+        {"receipt moved to another month",
+         [] {
+             const vouchers::LoadedReceipt l = savedReceipt();
+             return [l] {
+                 vouchers::ReceiptBoxes now = l.shown;
+                 now.voucher.date = now.voucher.dueDate = today.addMonths(-1);
+                 return answered(vouchers::modifyReceipt(ctx, l, now));
+             };
+         }},
+        {"receipt saved before serials",
+         [] {
+             const vouchers::LoadedReceipt l = savedReceipt(true);
+             return [l] {
+                 vouchers::ReceiptBoxes now = l.shown;
+                 now.voucher.amount = now.voucher.equivalent = Amount::fromInt(30);
+                 now.voucher.amountText = now.equivalentText = QStringLiteral("30");
+                 return answered(vouchers::modifyReceipt(ctx, l, now));
+             };
+         }},
+        {"custody payment moved to another box",
+         [] {
+             const vouchers::LoadedPayment l = savedPayment(
+                 vouchers::PartyKind::Other, Party{custodyAccount, QStringLiteral("عهدة المكتب الرئيسي"), custodyAccount});
+             return [l] {
+                 vouchers::PaymentBoxes now = l.shown;
+                 now.cashAccount = bank;
+                 now.cashAccountName = QStringLiteral("مصرف الجمهورية");
+                 return answered(vouchers::modifyPayment(ctx, l, now));
+             };
+         }},
+        {"payment saved before serials",
+         [] {
+             const vouchers::LoadedPayment l = savedPayment(vouchers::PartyKind::Vendor, libyan, true);
+             return [l] {
+                 vouchers::PaymentBoxes now = l.shown;
+                 now.amount = now.equivalent = Amount::fromInt(30);
+                 now.amountText = now.equivalentText = QStringLiteral("30");
+                 return answered(vouchers::modifyPayment(ctx, l, now));
+             };
+         }},
+        {"claim of services",
+         [] {
+             claims::ensureServiceClaimTable(ctx);
+             claims::clearServiceClaim(ctx);
+             for (const claims::LedgerLine& l :
+                  claims::customerLedgerLines(ctx, waha.number.toLongLong(), today.addMonths(-2), today))
+                 if (!l.requested && l.sn > 0 && claims::serviceClaimLines(ctx).isEmpty())
+                     EXPECT_EQ(answered(claims::addClaimLine(ctx, l)), QString());
+             EXPECT_FALSE(claims::serviceClaimLines(ctx).isEmpty());
+             return [] {
+                 claims::ClaimHeader h;
+                 h.date = today;
+                 h.customer = waha.number.toLongLong();
+                 h.remarks = QStringLiteral("مطالبة للتجربة");
+                 return answered(claims::saveServiceClaim(ctx, h));
+             };
+         }},
+        {"claim of invoices",
+         [] {
+             claims::ensureInvoiceClaimTable(ctx);
+             claims::clearInvoiceClaim(ctx);
+             qint64 customer = 0;
+             for (const Party& p : {waha, madar, nakheel})
+                 for (const claims::InvoiceRow& i :
+                      claims::customerInvoices(ctx, p.number.toLongLong(), today.addMonths(-2), today))
+                     if (!i.requested && customer == 0) {
+                         EXPECT_EQ(answered(claims::addInvoiceToClaim(ctx, i)), QString());
+                         customer = i.customer;
+                     }
+             EXPECT_NE(customer, 0);
+             return [customer] {
+                 claims::InvoiceClaimHeader h;
+                 h.date = today;
+                 h.customer = customer;
+                 h.remarks = QStringLiteral("مطالبة للتجربة");
+                 return answered(claims::saveInvoiceClaim(ctx, h));
+             };
+         }},
+        {"ticket request",
+         [] {
+             tickets::ensureRequestScratch(ctx);
+             tickets::clearRequestLines(ctx);
+             tickets::RequestLineInput in;
+             in.date = today;
+             in.vendorAccount = libyan.account;
+             in.carrierNo = QStringLiteral("148");
+             in.pnr = QStringLiteral("PRB001");
+             in.customerNo = nakheel.number;
+             in.customerAccount = nakheel.account;
+             in.paxName = QStringLiteral("PROBE/TEST MR");
+             in.route = {QStringLiteral("TIP"), QStringLiteral("IST"), QStringLiteral("TIP")};
+             EXPECT_EQ(answered(tickets::addRequestLine(ctx, in)), QString());
+             return [] { return answered(tickets::saveRequest(ctx)); };
+         }},
+        {"refund request",
+         [] {
+             tickets::ensureRefundScratch(ctx);
+             tickets::clearRefundTickets(ctx);
+             tickets::RfTicketInput in;
+             in.airlineNo = QStringLiteral("148");
+             in.ticketNo = QStringLiteral("2100000199");
+             in.paxName = QStringLiteral("PROBE/TEST MR");
+             in.issueDate = today.addDays(-5);
+             in.route = QStringLiteral("TIP-IST-TIP");
+             in.pnr = QStringLiteral("PRB199");
+             EXPECT_EQ(answered(tickets::addRefundTicket(ctx, in)), QString());
+             return [] {
+                 tickets::RfRequestHeader h;
+                 h.customerNo = nakheel.number;
+                 h.shownNumber = QStringLiteral("000001");
+                 h.date = today;
+                 h.name = QStringLiteral("سالم علي");
+                 h.method = 1;
+                 return answered(tickets::saveRefundRequest(ctx, h));
+             };
+         }},
+        {"refund approval",
+         [] {
+             tickets::ApprovalFilter f;
+             f.from = today.addMonths(-2);
+             f.to = today;
+             f.currency = QStringLiteral("LYD");
+             f.view = tickets::ApprovalView::Pending;
+             const QList<tickets::RefundApprovalRow> pending = tickets::approvalRows(ctx, f);
+             EXPECT_FALSE(pending.isEmpty());
+             const tickets::RefundApprovalRow row = pending.value(0);
+             return [row] { return answered(tickets::approveRefund(ctx, row, Amount::fromInt(2), {})); };
+         }},
+        {"paid refund",
+         [] {
+             tickets::ApprovalFilter f;
+             f.from = today.addMonths(-2);
+             f.to = today;
+             f.currency = QStringLiteral("LYD");
+             f.view = tickets::ApprovalView::Approved;
+             const tickets::RefundApprovalRow row = tickets::approvalRows(ctx, f).value(0);
+             const Amount owed = row.credit.abs();
+             invoicing::refundTable(ctx);
+             vtest::exec(db->name(), QStringLiteral("DELETE FROM `%1`").arg(ctx.tempurProforma));
+             core::AddTempurProforma(ctx, QDateTime(today, QTime(9, 0)), 1, 0, int(row.agentId), row.agency, row.docno,
+                                     owed, ctx.userSign, QStringLiteral("ترجيع تذكرة"), row.paxname, row.docno, 0,
+                                     QStringLiteral("LYD"), Rate::one(), owed, int(row.sn), row.airlineId,
+                                     QString::number(row.usn));
+             const QStringList agency =
+                 rows(QStringLiteral("SELECT AgencyID, Agency, GenAccNo FROM agencies WHERE AgencyID = '%1'")
+                          .arg(row.agentId))
+                     .value(0)
+                     .split(QLatin1Char('|'));
+             EXPECT_EQ(agency.size(), 3) << row.agentId;
+             const Party party{agency.value(0), agency.value(1), agency.value(2)};
+             const QString proposed = core::sixDigits(core::nextNumber(
+                 ctx, core::NumberSequence::Paidout, core::NumberScope::cashAccount(ctx.officeId, QStringLiteral("LYD"), mainBox)));
+             return [owed, party, proposed] {
+                 invoicing::PaidRefund r;
+                 r.road = invoicing::SettlementRoad::Cash;
+                 r.proposedNo = proposed;
+                 r.cashAccount = mainBox;
+                 r.cashAccountName = QStringLiteral("الخزينة الرئيسية");
+                 r.partyId = party.number.toInt();
+                 r.partyName = party.name;
+                 r.partyAccount = party.account;
+                 r.payee = QStringLiteral("سالم علي");
+                 r.amountText = owed.toString();
+                 r.amount = r.toBePaid = owed;
+                 r.paymentType = 0;
+                 r.paymentName = QStringLiteral("نقدا");
+                 r.statement = QStringLiteral("سداد قيمة تذكرة");
+                 r.currency = QStringLiteral("LYD");
+                 r.rate = Rate::one();
+                 return answered(invoicing::savePaidRefund(ctx, r));
+             };
+         }},
+        {"customer note saved before serials, modified",
+         [] {
+             const settlements::NoteInput in = note(NoteKind::Debit, NoteParty::Customer, waha, "18");
+             const auto issued = settlements::issueNote(ctx, in);
+             EXPECT_TRUE(issued.saved()) << issued.message.toStdString();
+             withoutSerial(issued.numbers.seqsn, {"crdbtlist", "agentmove", "invmovement", "details"});
+             const auto loaded = settlements::loadNote(ctx, NoteKind::Debit, issued.numbers.number);
+             EXPECT_TRUE(loaded.saved()) << loaded.message.toStdString();
+             return [l = loaded.numbers, in] {
+                 settlements::NoteInput now = in;
+                 now.number = l.docno();
+                 now.amountText = QStringLiteral("19");
+                 return answered(settlements::modifyNote(ctx, l, now));
+             };
+         }},
+        {"TR number typed on the form",
+         [] {
+             const qint64 typed = core::nextNumber(ctx, core::NumberSequence::TR) + 5;
+             return [typed] { return answered(registration::claimTrNumber(ctx, QString::number(typed), 0)); };
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,7 +7,7 @@ namespace vtest {
 const QStringList& everyCounter()
 {
     static const QStringList counters{QStringLiteral("numbercounter"), QStringLiteral("genusn"),
-                                      QStringLiteral("invnoseq")};
+                                      QStringLiteral("invnoseq"), QStringLiteral("trsn")};
     return counters;
 }
 

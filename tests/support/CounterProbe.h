@@ -23,8 +23,9 @@
 namespace vtest {
 
 // The counter rows of every number a save draws: the company's series (by
-// sequence and scope), the operation serial and the services' invoice
-// numbers.
+// sequence and scope), the operation serial, the services' invoice numbers,
+// and the TR numbers' table, which every save drawing a TR number reads
+// past (a number typed on the form is recorded there).
 const QStringList& everyCounter();
 
 class CounterProbe {

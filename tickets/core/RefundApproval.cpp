@@ -1,5 +1,6 @@
 #include "tickets/core/RefundApproval.h"
 
+#include "ledger/core/LedgerRows.h"
 #include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
 #include "services/core/ModifyService.h"
@@ -217,15 +218,19 @@ core::Outcome<RefundNotice> approveRefund(const core::Context& ctx, const Refund
             if (const auto refused = services::repostRefundJournal(ctx, row.usn))
                 core::rollBackWith(Result::refusedAs(*refused));
 
+            // The notice's number and the audit row in the statement that
+            // commits: the refund sequence's counter, which the refund
+            // requests share, is held for that statement only.
             core::faultPoint("traceop");
-            core::WriteTrace(ctx, QStringLiteral("اعتماد ترجيع"), row.docno, customerBox, QStringLiteral("0"),
-                             QStringLiteral("0"));
-
-            // The notice's number last: the refund sequence's counter, which
-            // the refund requests share, stays locked for the commit only.
+            ledger::DrawingStatement last;
+            const QString drawn = QStringLiteral("vNotice");
+            last.draws << ledger::DrawingStatement::Draw{
+                drawn, QStringLiteral("BIGINT"), core::drawStatement(ctx, core::NumberSequence::Refund, {}, drawn)};
+            last.more << core::traceRow(ctx, QStringLiteral("اعتماد ترجيع"), row.docno, customerBox,
+                                        QStringLiteral("0"), QStringLiteral("0"));
             core::faultPoint("rfsn");
             RefundNotice n;
-            n.number = core::drawNumber(ctx, core::NumberSequence::Refund);
+            n.number = ledger::writeNumberedRows(ctx, last).value(0);
             n.agentId = row.agentId;
             n.agency = row.agency;
             n.airlineId = row.airlineId;

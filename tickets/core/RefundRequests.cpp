@@ -1,5 +1,6 @@
 #include "tickets/core/RefundRequests.h"
 
+#include "ledger/core/LedgerRows.h"
 #include "platform/db/Db.h"
 #include "shell/core/Audit.h"
 #include "shell/core/FaultHook.h"
@@ -256,14 +257,19 @@ core::Outcome<RfSavedRequest> saveRefundRequest(const core::Context& ctx, const 
                                             " شركات الخطوط"),
                              QStringLiteral("T444"), core::Severity::Error);
         saved.deliveryDays = days;
-        // The number first, under its counter row: a second workstation
-        // saving now waits here and takes the next one.
-        saved.rfid = core::drawNumber(conn, core::NumberSequence::Refund);
+        // The number is drawn by the statement that writes the request's
+        // rows and commits: a second workstation saving now waits on its
+        // counter row for that statement only, and takes the next number.
+        const QString drawn = QStringLiteral("vRefund");
+        const QVariant number = QVariant::fromValue(vdb::Variable{drawn});
+        ledger::DrawingStatement last;
+        last.draws << ledger::DrawingStatement::Draw{
+            drawn, QStringLiteral("BIGINT"), core::drawStatement(ctx, core::NumberSequence::Refund, {}, drawn)};
 
         core::faultPoint("rflist");
         vdb::Insert header(QStringLiteral("rflist"));
         header.row()
-            .set(QStringLiteral("rfid"), saved.rfid)
+            .set(QStringLiteral("rfid"), number)
             .set(QStringLiteral("agentid"), *customer)
             .set(QStringLiteral("xdate"), h.date)
             .set(QStringLiteral("name"), fit(h.name, 100))
@@ -274,19 +280,19 @@ core::Outcome<RfSavedRequest> saveRefundRequest(const core::Context& ctx, const 
             .set(QStringLiteral("status"), 0)
             .set(QStringLiteral("rftype"), h.method)
             .set(QStringLiteral("remarks"), fit(h.remarks, 255));
-        header.exec(conn);
+        last.more << header;
 
         core::faultPoint("rfrequest");
         vdb::Query lines(conn);
         lines.add(QStringLiteral("INSERT INTO rfrequest (rfid, %1, opsign, status, xdate, agentid)").arg(kTicketColumns));
-        lines.add(QStringLiteral("SELECT :rfid, %1, :sign, 0, :xdate, :agent FROM `%2` ORDER BY sn")
-                      .arg(kTicketColumns, table));
-        lines.bind(QStringLiteral("rfid"), saved.rfid);
+        lines.add(QStringLiteral("SELECT %1, %2, :sign, 0, :xdate, :agent FROM `%3` ORDER BY sn")
+                      .arg(drawn, kTicketColumns, table));
         lines.bind(QStringLiteral("sign"), ctx.userSign);
         lines.bind(QStringLiteral("xdate"), h.date);
         lines.bind(QStringLiteral("agent"), *customer);
-        lines.exec();
-        conn.execute(QStringLiteral("DELETE FROM `%1`").arg(table));
+        last.after << lines.expandedSql();
+        last.after << QStringLiteral("DELETE FROM `%1`").arg(table);
+        saved.rfid = ledger::writeNumberedRows(ctx, last).value(0);
         return O::done(saved);
     });
 }

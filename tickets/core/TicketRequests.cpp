@@ -1,5 +1,6 @@
 #include "tickets/core/TicketRequests.h"
 
+#include "ledger/core/LedgerRows.h"
 #include "platform/db/Db.h"
 #include "shell/core/Numbers.h"
 #include "shell/core/ScratchTables.h"
@@ -172,15 +173,17 @@ core::Outcome<SavedRequest> saveRequest(const core::Context& ctx)
         saved.lines = readLines(conn, table);
         if (saved.lines.isEmpty())
             return O::refuse(QStringLiteral("لم يتم اضافة اي تذكرة"), {}, core::Severity::Error);
-        // The number first, under its counter row: a second workstation
-        // saving now waits here and takes the next one.
-        saved.tr = core::drawNumber(conn, core::NumberSequence::ExtTR);
-        vdb::Query copy(conn);
-        copy.add(QStringLiteral("INSERT INTO tktrequest (%1, tr)").arg(kLineColumns));
-        copy.add(QStringLiteral("SELECT %1, :tr FROM `%2` ORDER BY sn").arg(kLineColumns, table));
-        copy.bind(QStringLiteral("tr"), saved.tr);
-        copy.exec();
-        conn.execute(QStringLiteral("DELETE FROM `%1`").arg(table));
+        // The number is drawn by the statement that writes the request's
+        // rows and commits: a second workstation saving now waits on its
+        // counter row for that statement only, and takes the next number.
+        const QString drawn = QStringLiteral("vRequest");
+        ledger::DrawingStatement last;
+        last.draws << ledger::DrawingStatement::Draw{
+            drawn, QStringLiteral("BIGINT"), core::drawStatement(ctx, core::NumberSequence::ExtTR, {}, drawn)};
+        last.after << QStringLiteral("INSERT INTO tktrequest (%1, tr) SELECT %1, %2 FROM `%3` ORDER BY sn")
+                          .arg(kLineColumns, drawn, table);
+        last.after << QStringLiteral("DELETE FROM `%1`").arg(table);
+        saved.tr = ledger::writeNumberedRows(ctx, last).value(0);
         return O::done(saved, QStringLiteral("تم حفظ طلب الاصدار بنجاح"));
     });
 }

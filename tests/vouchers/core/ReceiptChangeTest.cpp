@@ -290,9 +290,9 @@ TEST_F(ReceiptChangeTest, AnotherBoxVoidsTheOldRowsAndWritesTheVoucherUnderTheNe
 }
 
 // A voucher moved to another box takes the box's number and the month's
-// entry number in the statement that writes its rows: their counter rows
-// are free while the rest of the modification is written.
-TEST_F(ReceiptChangeTest, AVoucherMovedToAnotherBoxHoldsNoCounterBeforeItsLastStatement)
+// entry number, which its rows carry (that no counter row is held before
+// the statement that draws them: tests/demo/CounterProbeTest).
+TEST_F(ReceiptChangeTest, AVoucherMovedToAnotherBoxTakesTheBoxNumberAndANewEntry)
 {
     save(customer("100"));
     const LoadedReceipt l = load(customer("100"));
@@ -301,26 +301,9 @@ TEST_F(ReceiptChangeTest, AVoucherMovedToAnotherBoxHoldsNoCounterBeforeItsLastSt
     ReceiptBoxes now = l.shown;
     now.voucher.cashAccount = QStringLiteral("110102");
     now.voucher.cashAccountName = QStringLiteral("خزينة الفرع");
-    QStringList held;
-    {
-        core::ScopedFaultHook hook([&held](const QString& step) {
-            if (step != QLatin1String("traceop"))
-                return;
-            for (const char* counter : {"seq = 'Receipt' AND scope = '1/LYD/110102'",
-                                        "seq = 'JournalEntry' AND scope = '2025-03'"}) {
-                try {
-                    rows(QStringLiteral("SELECT lastno FROM numbercounter WHERE %1 FOR UPDATE NOWAIT")
-                             .arg(QLatin1String(counter)));
-                } catch (const vdb::DbError&) {
-                    held << QString::fromLatin1(counter);
-                }
-            }
-        });
-        const auto r = modify(l, now);
-        ASSERT_TRUE(r.saved()) << r.message.toStdString();
-        EXPECT_EQ(r.numbers.receiptNo, 1);
-    }
-    EXPECT_TRUE(held.isEmpty()) << held.join(QStringLiteral(", ")).toStdString();
+    const auto r = modify(l, now);
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(r.numbers.receiptNo, 1);
     EXPECT_EQ(rows(QStringLiteral("SELECT fracc, receiptno, invoce_no = %1 FROM receipt WHERE xstatus = 'NW' AND seqsn = %2")
                        .arg(rows(QStringLiteral("SELECT MAX(EntityNo) FROM details")).value(0))
                        .arg(l.seqsn)),
@@ -735,10 +718,9 @@ TEST_F(ReceiptChangeTest, AnotherPartyTakesTheRowsInPlaceAndReleasesTheFormerPar
 // second modification finds every row again.
 // Under its own number a voucher may still need a number: a new entry
 // number when its date moves to another month, a serial and an entry number
-// when it was saved before serials existed. They are drawn by the statement
-// that ends the save: neither the serial's counter nor a month's is held at
-// any step before it, and the rows carry what it drew.
-TEST_F(ReceiptChangeTest, UnderItsOwnNumberAVoucherHoldsNoCounterBeforeItsLastStatement)
+// when it was saved before serials existed. The rows carry what the
+// statement that ends the save drew.
+TEST_F(ReceiptChangeTest, UnderItsOwnNumberAVoucherTakesTheNumbersItLacks)
 {
     struct Case {
         const char* name;
@@ -761,22 +743,9 @@ TEST_F(ReceiptChangeTest, UnderItsOwnNumberAVoucherHoldsNoCounterBeforeItsLastSt
         now.voucher.date = now.voucher.dueDate = c.date;
         now.voucher.amount = now.voucher.equivalent = a("120");
         now.voucher.amountText = now.equivalentText = QStringLiteral("120");
-        QStringList held;
-        {
-            core::ScopedFaultHook hook([&held](const QString& step) {
-                for (const char* counter : {"numbercounter WHERE seq = 'JournalEntry'", "genusn"}) {
-                    try {
-                        rows(QStringLiteral("SELECT 1 FROM %1 FOR UPDATE NOWAIT").arg(QLatin1String(counter)));
-                    } catch (const vdb::DbError&) {
-                        held << step + QLatin1Char(':') + QLatin1String(counter);
-                    }
-                }
-            });
-            const auto r = modify(l, now);
-            ASSERT_TRUE(r.saved()) << r.message.toStdString();
-            EXPECT_EQ(r.numbers.entry.mon, c.date.toString(QStringLiteral("MM")));
-        }
-        EXPECT_TRUE(held.isEmpty()) << held.join(QStringLiteral(", ")).toStdString();
+        const auto r = modify(l, now);
+        ASSERT_TRUE(r.saved()) << r.message.toStdString();
+        EXPECT_EQ(r.numbers.entry.mon, c.date.toString(QStringLiteral("MM")));
         const QString entry = rows(QStringLiteral("SELECT invoce_no FROM receipt WHERE receiptno = 16")).value(0);
         const QString serial = rows(QStringLiteral("SELECT seqsn FROM receipt WHERE receiptno = 16")).value(0);
         EXPECT_NE(serial, "0");
