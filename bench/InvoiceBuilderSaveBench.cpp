@@ -39,19 +39,6 @@ void q(MYSQL* h, const QString& sql)
     }
 }
 
-MYSQL* connectBare(const QString& db)
-{
-    const vtest::ServerInfo s = vtest::server();
-    MYSQL* h = mysql_init(nullptr);
-    mysql_options(h, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    if (!mysql_real_connect(h, s.host.toUtf8().constData(), s.user.toUtf8().constData(),
-                            s.password.toUtf8().constData(), db.toUtf8().constData(), unsigned(s.port), nullptr, 0)) {
-        std::fprintf(stderr, "%s\n", mysql_error(h));
-        std::exit(1);
-    }
-    return h;
-}
-
 // 300 picked services of customer 12, as the picker appends them.
 void fillScratch(MYSQL* h, const QString& table)
 {
@@ -125,7 +112,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 7;
     vtest::TempDatabase db(vtest::TempDatabase::Company, QStringLiteral("bib"));
-    MYSQL* h = connectBare(db.name());
+    MYSQL* h = bench::bareConnect(db.name());
     prepare(h);
     vdb::Connection c;
     vtest::configure(c, db.name());
