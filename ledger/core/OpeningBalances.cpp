@@ -409,13 +409,15 @@ vdb::Insert voucherRow(const core::Context& ctx, const Input& in, const QString&
     }
 }
 
-void recordOffset(const core::Context& ctx, const QString& accno)
+// The offset account chosen, kept as the next opening's default. Every
+// opening writes this one row: a first opening sends it with its rows in
+// the statement that commits, so that the row is held for that statement
+// only; a rewrite sends it on its own.
+QString offsetStatement(const core::Context& ctx, const QString& accno)
 {
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("INSERT INTO openbalset (id, offsetacc) VALUES (1, :a) "
-                            "ON DUPLICATE KEY UPDATE offsetacc = VALUES(offsetacc)"));
-    q.bind(QStringLiteral("a"), accno);
-    q.exec();
+    return QStringLiteral("INSERT INTO openbalset (id, offsetacc) VALUES (1, %1) "
+                          "ON DUPLICATE KEY UPDATE offsetacc = VALUES(offsetacc)")
+        .arg(ctx.company().quote(accno));
 }
 
 } // namespace
@@ -589,7 +591,12 @@ core::Outcome<Saved> save(const core::Context& ctx, const Input& in)
             settled.reason = int(Refusal::Settled);
             core::rollBackWith(settled);
         }
-        recordOffset(ctx, offset);
+        if (line) {
+            vdb::Query q(ctx.company());
+            q.setExpandedSql(offsetStatement(ctx, offset));
+            q.exec();
+        } else
+            last.after << offsetStatement(ctx, offset);
         const auto written = writeEntry(ctx, posting, input.date, line, last);
         if (!written.saved())
             core::rollBackWith(O::refusedAs(written));

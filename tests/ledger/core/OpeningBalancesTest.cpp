@@ -6,6 +6,7 @@
 #include "ledger/core/OpeningBalances.h"
 #include "shell/core/Numbers.h"
 #include "support/CoreContext.h"
+#include "support/CounterProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -364,10 +365,24 @@ TEST_F(OpeningBalancesTest, AnOpeningWithoutASerialIsRewrittenByItsAccount)
               QStringLiteral("2"));
 }
 
+// The offset chosen is the next opening's default, kept by a first opening
+// and by the rewrite of an earlier one alike. The one settings row every
+// opening writes is written by a first opening's statement that commits:
+// no step before it holds the row, so other workstations' openings do not
+// wait on this one's reads.
 TEST_F(OpeningBalancesTest, OffsetAccountIsRemembered)
 {
     EXPECT_EQ(openbal::offsetAccount(ctx), QString());
-    ASSERT_TRUE(openbal::save(ctx, input(Party::Customer, "12", "LYD", "1")).saved());
+    {
+        vtest::CounterProbe probe(db->name(), {QStringLiteral("openbalset")});
+        ASSERT_TRUE(openbal::save(ctx, input(Party::Customer, "12", "LYD", "1")).saved());
+        EXPECT_FALSE(probe.steps().isEmpty());
+        EXPECT_TRUE(probe.held().isEmpty()) << probe.held().join(QStringLiteral(", ")).toStdString();
+    }
+    EXPECT_EQ(openbal::offsetAccount(ctx), QStringLiteral("311"));
+    exec(QStringLiteral("UPDATE openbalset SET offsetacc = '111011001'"));
+    ASSERT_TRUE(openbal::save(ctx, input(Party::Customer, "12", "LYD", "2")).saved());
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM agentmove")), QStringList{QStringLiteral("1")});
     EXPECT_EQ(openbal::offsetAccount(ctx), QStringLiteral("311"));
     EXPECT_EQ(openbal::rateOf(ctx, QStringLiteral("USD")), Rate::fromMicros(4852500));
     EXPECT_EQ(openbal::rateOf(ctx, QStringLiteral("lyd")), Rate::one());
