@@ -360,10 +360,10 @@ ledger::VendorRow vendorRow(const core::Context& ctx, const Input& in, qint64 co
 // One voucher row numbered 99999 of the balance's kind, carrying the
 // entry's operation serial (a number, or the variable of the statement that
 // draws it); an earlier one of either kind for the account and currency
-// goes now, so the vouchers say what the journal says. The row is given
-// back to be written.
+// (`earlier`: formerVoucher found and locked one) goes now, so the vouchers
+// say what the journal says. The row is given back to be written.
 vdb::Insert voucherRow(const core::Context& ctx, const Input& in, const QString& accno, const Rate& rate,
-                       const Amount& amount, const QVariant& seqsn)
+                       const Amount& amount, const QVariant& seqsn, bool earlier)
 {
     for (const QString& sql : {QStringLiteral("DELETE FROM receipt WHERE receiptno = :no AND srvcode = :c AND fracc = :id AND xcurr = :x"),
                                QStringLiteral("DELETE FROM paidout WHERE returnno = :no AND srvcode = :c AND fracc = :id AND xcurr = :x")}) {
@@ -371,7 +371,8 @@ vdb::Insert voucherRow(const core::Context& ctx, const Input& in, const QString&
         del.setSql(sql);
         del.bind(QStringLiteral("no"), kVoucherNo).bind(QStringLiteral("c"), kOpeningCode);
         del.bind(QStringLiteral("id"), accno).bind(QStringLiteral("x"), in.xcurr);
-        del.exec();
+        if (earlier)
+            del.exec();
     }
 
     const bool receipt = in.side == Side::Debit;
@@ -545,6 +546,9 @@ core::Outcome<Saved> save(const core::Context& ctx, const Input& in)
                                                                  ledger::kDrawnSerial};
         }
         ledger::Posting posting = entryPosting(ctx, input, party.accno, rate, r.amount, r.local, seqsn, line);
+        // Both accounts' facts were read above: the check reads them again
+        // no more.
+        posting.know(facts);
         if (auto refusal = posting.check())
             core::rollBackWith(O::refusedAs(*refusal));
         // The party's ledger row: an earlier one is rewritten in place,
@@ -578,7 +582,7 @@ core::Outcome<Saved> save(const core::Context& ctx, const Input& in)
             break;
         }
         case Party::Other: {
-            vdb::Insert voucher = voucherRow(ctx, input, party.accno, rate, r.amount, serial);
+            vdb::Insert voucher = voucherRow(ctx, input, party.accno, rate, r.amount, serial, former.found);
             if (fresh)
                 last.more << voucher;
             else

@@ -7,8 +7,11 @@
 #include "shell/core/Numbers.h"
 #include "support/CoreContext.h"
 #include "support/CounterProbe.h"
+#include "platform/db/StatementTap.h"
 
 #include <gtest/gtest.h>
+
+#include <QRegularExpression>
 
 using money::Rate;
 using openbal::Party;
@@ -227,6 +230,23 @@ TEST_F(OpeningBalancesTest, OtherAccountVoucherStaysOutsideTheNumbering)
     EXPECT_EQ(rows(QStringLiteral("SELECT receiptno, srvcode, servcode, docno, name, xmoney, fracc FROM receipt")),
               QStringList{QStringLiteral("99999|22|22|Client|رصيد مرحل|300.0000|111011001")});
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM details")), QStringLiteral("2"));
+}
+
+// A first opening of an account sends only what it needs: the chart read
+// once for both accounts (the entry's check takes those facts), and no
+// delete of an earlier voucher that the locked read found missing. A
+// second one still removes the first's voucher (above).
+TEST_F(OpeningBalancesTest, FirstOpeningSendsNoNeedlessStatement)
+{
+    QStringList sent;
+    vdb::setStatementTap([&](const vdb::Connection&, const QByteArray& text) { sent << QString::fromUtf8(text); });
+    const bool saved = openbal::save(ctx, input(Party::Other, "111011001", "LYD", "300", Side::Credit)).saved();
+    vdb::setStatementTap({});
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(sent.filter(QStringLiteral("FROM acclist a LEFT JOIN agencies")).size(), 1) << sent.join(u'\n').toStdString();
+    EXPECT_EQ(sent.filter(QRegularExpression(QStringLiteral("^DELETE"))).size(), 0) << sent.join(u'\n').toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT returnno, srvcode, fracc FROM paidout")),
+              QStringList{QStringLiteral("99999|22|111011001")});
 }
 
 TEST_F(OpeningBalancesTest, RefusalsWriteNothing)
