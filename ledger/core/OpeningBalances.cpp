@@ -26,24 +26,17 @@ bool isLocal(const core::Context& ctx, const QString& xcurr)
     return xcurr.trimmed().compare(ctx.localCurrency.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
-bool accountInChart(const core::Context& ctx, const QString& accno)
-{
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT ano FROM acclist WHERE ano = :a"));
-    q.bind(QStringLiteral("a"), accno);
-    q.open();
-    return !q.eof();
-}
-
 // The party's own ledger account: the customer's or vendor's, or the
-// account itself. Empty when the party is not on file.
+// account itself (on file when `facts`, the chart's facts read with the
+// offset's, have it in the chart). Empty when the party is not on file.
 struct PartyAccount {
     bool found = false;
     QString accno;
     qint64 number = 0;  // customer number or vendor code
 };
 
-PartyAccount partyAccount(const core::Context& ctx, Party party, const QString& no)
+PartyAccount partyAccount(const core::Context& ctx, Party party, const QString& no,
+                          const QHash<QString, ledger::AccountFacts>& facts)
 {
     PartyAccount p;
     vdb::Query q(ctx.company());
@@ -64,8 +57,8 @@ PartyAccount partyAccount(const core::Context& ctx, Party party, const QString& 
         q.bind(QStringLiteral("n"), p.number);
         break;
     case Party::Other:
-        p.found = !no.trimmed().isEmpty() && accountInChart(ctx, no.trimmed());
         p.accno = no.trimmed();
+        p.found = !p.accno.isEmpty() && facts.value(p.accno).inChart;
         return p;
     }
     q.open();
@@ -487,18 +480,23 @@ core::Outcome<Saved> save(const core::Context& ctx, const Input& in)
     if (!in.date.isValid())
         throw std::invalid_argument("an opening balance needs a date");
 
-    const PartyAccount party = partyAccount(ctx, in.party, in.partyNo);
+    const QString offset = in.offsetAccno.trimmed();
+    // Both accounts' facts in one read (another account is its own party:
+    // read at once). The sub-ledgers follow the journal: a customer's or
+    // vendor's account is opened only with its ledger row, from its own
+    // window.
+    QHash<QString, ledger::AccountFacts> facts;
+    if (in.party == Party::Other)
+        facts = ledger::accountFacts(ctx, {in.partyNo, offset});
+    const PartyAccount party = partyAccount(ctx, in.party, in.partyNo, facts);
     if (!party.found)
         return refuse(Refusal::NoParty);
     bool numeric = false;
     const qint64 vendorAcc = party.accno.toLongLong(&numeric);
     if (party.accno.isEmpty() || (in.party == Party::Vendor && !numeric))
         return refuse(Refusal::NoAccount);
-    const QString offset = in.offsetAccno.trimmed();
-    // Both accounts' facts in one read. The sub-ledgers follow the journal:
-    // a customer's or vendor's account is opened only with its ledger row,
-    // from its own window.
-    const QHash<QString, ledger::AccountFacts> facts = ledger::accountFacts(ctx, {party.accno, offset});
+    if (in.party != Party::Other)
+        facts = ledger::accountFacts(ctx, {party.accno, offset});
     auto ledgerAccount = [&](const QString& accno) {
         const ledger::AccountFacts f = facts.value(accno);
         return f.customer.has_value() || f.vendor;

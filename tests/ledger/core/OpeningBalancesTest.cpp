@@ -233,7 +233,8 @@ TEST_F(OpeningBalancesTest, OtherAccountVoucherStaysOutsideTheNumbering)
 }
 
 // A first opening of an account sends only what it needs: the chart read
-// once for both accounts (the entry's check takes those facts), and no
+// once for both accounts (the account's own check and the entry's take
+// those facts), and no
 // delete of an earlier voucher that the locked read found missing. A
 // second one still removes the first's voucher (above).
 TEST_F(OpeningBalancesTest, FirstOpeningSendsNoNeedlessStatement)
@@ -243,7 +244,7 @@ TEST_F(OpeningBalancesTest, FirstOpeningSendsNoNeedlessStatement)
     const bool saved = openbal::save(ctx, input(Party::Other, "111011001", "LYD", "300", Side::Credit)).saved();
     vdb::setStatementTap({});
     ASSERT_TRUE(saved);
-    EXPECT_EQ(sent.filter(QStringLiteral("FROM acclist a LEFT JOIN agencies")).size(), 1) << sent.join(u'\n').toStdString();
+    EXPECT_EQ(sent.filter(QStringLiteral("FROM acclist")).size(), 1) << sent.join(u'\n').toStdString();
     EXPECT_EQ(sent.filter(QRegularExpression(QStringLiteral("^DELETE"))).size(), 0) << sent.join(u'\n').toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT returnno, srvcode, fracc FROM paidout")),
               QStringList{QStringLiteral("99999|22|111011001")});
