@@ -138,6 +138,8 @@ public:
     void run(const QString& sql) { run(sql.toUtf8()); }
     // Runs `sql` and lets go of whatever it answers; the server's error code
     // when it fails (0: none), for a caller that retries a conflict.
+    // The server's text of the last error.
+    const char* lastError() const { return mysql_error(h_); }
     unsigned tryRun(const QByteArray& sql)
     {
         if (mysql_real_query(h_, sql.constData(), sql.size()))

@@ -40,6 +40,7 @@
 #include "statements/core/Statement.h"
 #include "support/TestDb.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <latch>
@@ -190,17 +191,23 @@ thread_local std::vector<QByteArray>* tKeep = nullptr;
 // back; the save goes on after the program's own rollback at that point
 // (the program met a conflict there too and ran the work again), or, at a
 // conflict the program did not meet, runs again from the start of that
-// attempt.
+// attempt. A committing statement that succeeds where the program's met a
+// conflict (the program's rollback comes after it) ends the save: it is
+// made, and the program's next attempt would find its work done.
 void sendBare(bench::BareClient& b, const std::vector<QByteArray>& save)
 {
-    static const QByteArray rollback("ROLLBACK");
+    static const QByteArray rollback("ROLLBACK"), commit("COMMIT");
     std::size_t attempt = 0;
     for (std::size_t i = 0; i < save.size(); ++i) {
         if (save[i] == rollback)
             attempt = i + 1;
         const unsigned error = b.tryRun(save[i]);
-        if (error == 0)
+        if (error == 0) {
+            if (save[i].contains(commit) && std::find(save.begin() + i + 1, save.end(), rollback) != save.end())
+                return;
             continue;
+        }
+        const QByteArray why = b.lastError();
         b.tryRun(rollback);
         std::size_t next = i + 1;
         while (next < save.size() && save[next] != rollback)
@@ -213,7 +220,8 @@ void sendBare(bench::BareClient& b, const std::vector<QByteArray>& save)
             if (attempt == 0)
                 i = std::size_t(-1);
         } else {
-            std::fprintf(stderr, "a plain client's save failed: error %u at %s\n", error, save[i].left(300).constData());
+            std::fprintf(stderr, "a plain client's save failed: error %u (%s) at %s\n", error, why.constData(),
+                         save[i].left(300).constData());
             std::exit(1);
         }
     }
