@@ -282,16 +282,7 @@ core::Outcome<HotelNumbers> saveHotelInvoice(const core::Context& ctx, const Hot
         if (!inv.pickedIds.isEmpty())
             last.after << QStringLiteral("DELETE FROM `%1` WHERE id IN (%2)").arg(pickedTable, idList(inv.pickedIds));
         const QDate today = ctx.workstationNow().date();
-        ledger::DrawnRows written;
-        try {
-            written = ledger::writeDocumentRowsDrawing(ctx, ledger::monthOf(today), ledger::yearOf(today), {}, {}, {},
-                                                     last, ctx.company().mayCommitInStatement());
-        } catch (const ledger::DrawnRowsError& e) {
-            if (const std::optional<QString> sold = soldIn(e))
-                core::rollBackWith(Result::refuse(alreadyInvoicedText(*sold), {}, core::Severity::Error));
-            throw;
-        }
-        const DrawnInvoice numbers = drawnInvoice(written.drawn);
+        const DrawnInvoice numbers = drawnInvoice(writeUninvoiced<Result>(ctx, today, last).drawn);
         n.invno = numbers.invno;
         n.subinvno = numbers.subinvno;
         n.seqsn = numbers.seqsn;

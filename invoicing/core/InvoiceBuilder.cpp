@@ -393,16 +393,7 @@ Result saveFromScratch(const core::Context& ctx, const BuilderInvoice& inv, bool
         core::faultPoint("scratch");
         last.after << QStringLiteral("DELETE FROM `%1` WHERE id IN (%2)").arg(table, ids);
         const QDate today = ctx.workstationNow().date();
-        ledger::DrawnRows drawn;
-        try {
-            drawn = ledger::writeDocumentRowsDrawing(ctx, ledger::monthOf(today), ledger::yearOf(today), {}, {}, {},
-                                                     last, ctx.company().mayCommitInStatement());
-        } catch (const ledger::DrawnRowsError& e) {
-            if (const std::optional<QString> sold = soldIn(e))
-                core::rollBackWith(Result::refuse(alreadyInvoicedText(*sold), {}, core::Severity::Error));
-            throw;
-        }
-        numbers(n, drawn.drawn);
+        numbers(n, writeUninvoiced<Result>(ctx, today, last).drawn);
         return Result::done(n);
     });
 }
