@@ -3,7 +3,8 @@
 // operation serial drawn, lines, posting, header, cashier marks, audit row,
 // the scratch rows removed) against a bare transaction of the same
 // statements sent by a plain client loop with numbers it makes up itself.
-// The scratch table is filled again before each save, outside the timing.
+// The scratch table is filled again and the services opened again before
+// each save, outside the timing.
 // Prints both times (medians of rounds taken in turns) and their ratio
 // (target: at most 2).
 //
@@ -129,6 +130,9 @@ int main(int argc, char** argv)
     int bareNo = 900000;
     std::vector<double> saveNs, bareNs;
     for (int round = 0; round < rounds; ++round) {
+        // The picked services open again, outside the timing: each save
+        // finds them not yet invoiced, as the first did.
+        q(h, QStringLiteral("UPDATE cashier SET invstatus = 0, invno = 0"));
         fillScratch(h, QStringLiteral("tempinvb1"));
         saveNs.push_back(bench::timeOf([&] {
             const auto r = invoicing::saveBuilderInvoice(ctx, inv);
@@ -137,6 +141,7 @@ int main(int argc, char** argv)
                 std::exit(1);
             }
         }));
+        q(h, QStringLiteral("UPDATE cashier SET invstatus = 0, invno = 0"));
         fillScratch(h, QStringLiteral("tempinvb2"));
         bareNs.push_back(bench::timeOf([&] { bareSave(h, ++bareNo); }));
     }
