@@ -7,11 +7,13 @@
 // the saves as the median and spread of each round's own ratio.
 #pragma once
 
+#include "platform/db/Tls.h"
 #include "support/TestDb.h"
 
 #include <mysql.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QString>
 
 #include <algorithm>
@@ -43,18 +45,35 @@ inline qint64 minorOf(const char* a)
     return neg ? -(whole * 10000 + frac) : whole * 10000 + frac;
 }
 
+// A plain connection to `database` on the test server, as the program
+// opens its own: over TCP encrypted and verifying the server against the
+// same authority (the server refuses the account in clear, and a bare side
+// in clear would not pay for the encryption the program pays for). Ends the
+// process when it cannot connect.
+inline MYSQL* bareConnect(const QString& database)
+{
+    const vtest::ServerInfo s = vtest::server();
+    MYSQL* h = mysql_init(nullptr);
+    mysql_options(h, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    const QByteArray ca = QFile::encodeName(vdb::certificateAuthorityFile());
+    if (s.host != QLatin1String("localhost") && !ca.isEmpty()) {
+        mysql_options(h, MYSQL_OPT_SSL_CA, ca.constData());
+        const my_bool yes = 1;
+        mysql_options(h, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &yes);
+        mysql_options(h, MYSQL_OPT_SSL_ENFORCE, &yes);
+    }
+    if (!mysql_real_connect(h, s.host.toUtf8().constData(), s.user.toUtf8().constData(),
+                            s.password.toUtf8().constData(), database.toUtf8().constData(), unsigned(s.port), nullptr,
+                            0)) {
+        std::fprintf(stderr, "%s\n", mysql_error(h));
+        std::exit(1);
+    }
+    return h;
+}
+
 class BareClient {
 public:
-    explicit BareClient(const QString& database)
-    {
-        const vtest::ServerInfo s = vtest::server();
-        h_ = mysql_init(nullptr);
-        mysql_options(h_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-        if (!mysql_real_connect(h_, s.host.toUtf8().constData(), s.user.toUtf8().constData(),
-                                s.password.toUtf8().constData(), database.toUtf8().constData(), unsigned(s.port),
-                                nullptr, 0))
-            fail();
-    }
+    explicit BareClient(const QString& database) : h_(bareConnect(database)) {}
     ~BareClient() { mysql_close(h_); }
     BareClient(const BareClient&) = delete;
     BareClient& operator=(const BareClient&) = delete;
@@ -119,6 +138,8 @@ public:
     void run(const QString& sql) { run(sql.toUtf8()); }
     // Runs `sql` and lets go of whatever it answers; the server's error code
     // when it fails (0: none), for a caller that retries a conflict.
+    // The server's text of the last error.
+    const char* lastError() const { return mysql_error(h_); }
     unsigned tryRun(const QByteArray& sql)
     {
         if (mysql_real_query(h_, sql.constData(), sql.size()))

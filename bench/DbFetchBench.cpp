@@ -85,15 +85,7 @@ int main()
     c.execute("insert into benchrows select seq, concat('عميل رقم ', seq), seq * 1.125,"
               " date_add('2025-01-01', interval seq mod 365 day) from seq_1_to_100000");
 
-    const vtest::ServerInfo server = vtest::server();
-    MYSQL* h = mysql_init(nullptr);
-    mysql_options(h, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    if (!mysql_real_connect(h, server.host.toUtf8().constData(), server.user.toUtf8().constData(),
-                            server.password.toUtf8().constData(), db.name().toUtf8().constData(),
-                            unsigned(server.port), nullptr, 0)) {
-        std::fprintf(stderr, "%s\n", mysql_error(h));
-        return 1;
-    }
+    MYSQL* h = bench::bareConnect(db.name());
     Totals a, b;
     // Rounds in turns on two open connections; medians of seven.
     const auto [layer, bareTime] = bench::inTurns(7, [&] { a = viaLayer(c); }, [&] { b = bare(h); });

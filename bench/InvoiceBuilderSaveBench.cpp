@@ -3,7 +3,8 @@
 // operation serial drawn, lines, posting, header, cashier marks, audit row,
 // the scratch rows removed) against a bare transaction of the same
 // statements sent by a plain client loop with numbers it makes up itself.
-// The scratch table is filled again before each save, outside the timing.
+// The scratch table is filled again and the services opened again before
+// each save, outside the timing.
 // Prints both times (medians of rounds taken in turns) and their ratio
 // (target: at most 2).
 //
@@ -37,19 +38,6 @@ void q(MYSQL* h, const QString& sql)
         }
         mysql_free_result(r);
     }
-}
-
-MYSQL* connectBare(const QString& db)
-{
-    const vtest::ServerInfo s = vtest::server();
-    MYSQL* h = mysql_init(nullptr);
-    mysql_options(h, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    if (!mysql_real_connect(h, s.host.toUtf8().constData(), s.user.toUtf8().constData(),
-                            s.password.toUtf8().constData(), db.toUtf8().constData(), unsigned(s.port), nullptr, 0)) {
-        std::fprintf(stderr, "%s\n", mysql_error(h));
-        std::exit(1);
-    }
-    return h;
 }
 
 // 300 picked services of customer 12, as the picker appends them.
@@ -125,7 +113,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 7;
     vtest::TempDatabase db(vtest::TempDatabase::Company, QStringLiteral("bib"));
-    MYSQL* h = connectBare(db.name());
+    MYSQL* h = bench::bareConnect(db.name());
     prepare(h);
     vdb::Connection c;
     vtest::configure(c, db.name());
@@ -142,6 +130,9 @@ int main(int argc, char** argv)
     int bareNo = 900000;
     std::vector<double> saveNs, bareNs;
     for (int round = 0; round < rounds; ++round) {
+        // The picked services open again, outside the timing: each save
+        // finds them not yet invoiced, as the first did.
+        q(h, QStringLiteral("UPDATE cashier SET invstatus = 0, invno = 0"));
         fillScratch(h, QStringLiteral("tempinvb1"));
         saveNs.push_back(bench::timeOf([&] {
             const auto r = invoicing::saveBuilderInvoice(ctx, inv);
@@ -150,6 +141,7 @@ int main(int argc, char** argv)
                 std::exit(1);
             }
         }));
+        q(h, QStringLiteral("UPDATE cashier SET invstatus = 0, invno = 0"));
         fillScratch(h, QStringLiteral("tempinvb2"));
         bareNs.push_back(bench::timeOf([&] { bareSave(h, ++bareNo); }));
     }

@@ -220,15 +220,7 @@ int main(int argc, char** argv)
     const journal::Scratch scratch = journal::scratchNames(ctx.scratchSuffix);
     journal::ensureScratchTables(c, scratch);
 
-    const vtest::ServerInfo s = vtest::server();
-    MYSQL* h = mysql_init(nullptr);
-    mysql_options(h, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    if (!mysql_real_connect(h, s.host.toUtf8().constData(), s.user.toUtf8().constData(),
-                            s.password.toUtf8().constData(), db.name().toUtf8().constData(), unsigned(s.port), nullptr,
-                            0)) {
-        std::fprintf(stderr, "%s\n", mysql_error(h));
-        return 1;
-    }
+    MYSQL* h = bench::bareConnect(db.name());
 
     const int rounds = bench::roundsFrom(argc, argv, 200);
     std::printf("journal save: program against the same rows sent bare (medians of %d rounds, ms)\n", rounds);

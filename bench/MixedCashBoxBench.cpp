@@ -17,33 +17,22 @@
 //
 //   build/bench/MixedCashBoxBench [saves] [workstations] [rounds]
 #include "CashBoxBench.h"
-#include "Scaling.h"
+#include "MixedBench.h"
 #include "invoicing/core/CashSale.h"
 #include "invoicing/core/ChosenServices.h"
 #include "support/TestDb.h"
 #include "vouchers/core/PaidoutSave.h"
 #include "vouchers/core/ReceiptSave.h"
 
-#include <QElapsedTimer>
-
 #include <cstdio>
 #include <cstdlib>
 #include <latch>
-#include <set>
-#include <thread>
-#include <vector>
 
 namespace {
 
 enum Kind { Receipt, Payment, Sale, Kinds };
 const char* const kKindNames[] = {"receipt", "payment", "cash sale"};
-
-struct Tally {
-    int saved[Kinds] = {0, 0, 0};
-    int failed[Kinds] = {0, 0, 0};
-    double ns[Kinds] = {0, 0, 0};
-    QString firstFailure;
-};
+using Tally = bench::KindTally<Kinds>;
 
 // The services a workstation sells for cash are numbered from here.
 qint64 firstService(int workstation) { return 1000000LL * (workstation + 1); }
@@ -64,48 +53,34 @@ void workstation(const QString& db, int id, int saves, Tally& t, std::latch& rea
     ready.arrive_and_wait();
     for (int i = 0; i < saves; ++i) {
         const Kind kind = Kind((i + id) % Kinds);
-        QElapsedTimer clock;
-        clock.start();
-        if (kind == Sale)
-            bench::choose(ctx, id, service++);  // in the cashier file, before the save
-        bool saved = false;
-        QString why;
-        try {
-            switch (kind) {
-            case Receipt: {
-                const auto r = vouchers::saveReceipt(ctx, receipt);
-                saved = r.saved();
-                why = r.message;
-                break;
-            }
-            case Payment: {
-                const auto r = vouchers::savePayment(ctx, payment);
-                saved = r.saved();
-                why = r.message;
-                break;
-            }
-            default: {
-                const auto r = invoicing::saveCashSale(ctx, sale);
-                saved = r.saved();
-                why = r.message;
-                if (!saved)
-                    invoicing::clearChosen(ctx);
-                break;
-            }
-            }
-        } catch (const std::exception& e) {
-            why = QString::fromUtf8(e.what());
-            if (kind == Sale)
-                c.execute(QStringLiteral("DELETE FROM `%1`").arg(ctx.tempProforma));
-        }
-        t.ns[kind] += double(clock.nsecsElapsed());
-        if (saved) {
-            ++t.saved[kind];
-        } else {
-            ++t.failed[kind];
-            if (t.firstFailure.isEmpty())
-                t.firstFailure = why;
-        }
+        t.time(
+            kind,
+            [&](QString& why) {
+                switch (kind) {
+                case Receipt: {
+                    const auto r = vouchers::saveReceipt(ctx, receipt);
+                    why = r.message;
+                    return r.saved();
+                }
+                case Payment: {
+                    const auto r = vouchers::savePayment(ctx, payment);
+                    why = r.message;
+                    return r.saved();
+                }
+                default: {
+                    bench::choose(ctx, id, service++);  // in the cashier file, before the save
+                    const auto r = invoicing::saveCashSale(ctx, sale);
+                    why = r.message;
+                    if (!r.saved())
+                        invoicing::clearChosen(ctx);
+                    return r.saved();
+                }
+                }
+            },
+            [&] {
+                if (kind == Sale)
+                    c.execute(QStringLiteral("DELETE FROM `%1`").arg(ctx.tempProforma));
+            });
     }
 }
 
@@ -126,44 +101,21 @@ void freshBox(vdb::Connection& c, int stations, int each)
 // sales), its payments, the month's entries (one per document).
 bool numbersHold(vdb::Connection& c, const Tally& all)
 {
-    auto one = [&](const QString& sql) {
-        vdb::Query q(c);
-        q.setSql(sql);
-        q.open();
-        return q.field(0).asInt64();
-    };
-    struct Check {
-        const char* what;
-        const char* source;  // one row per document, its number in `n`
-        qint64 documents;
-    };
     const int saved = all.saved[Receipt] + all.saved[Payment] + all.saved[Sale];
-    const Check checks[] = {
-        {"receipt numbers of the box",
-         "SELECT receiptno AS n FROM receipt WHERE officeid = 1 AND xcurr = 'LYD' AND fracc = '111011001'",
-         all.saved[Receipt] + all.saved[Sale]},
-        {"payment numbers of the box",
-         "SELECT returnno AS n FROM paidout WHERE officeid = 1 AND xcurr = 'LYD' AND fracc = '111011001'",
-         all.saved[Payment]},
-        {"entry numbers of March 2025",
-         "SELECT EntityNo AS n FROM details WHERE Mon = '03' AND Yr = '2025' GROUP BY EntityNo", saved},
-    };
-    bool pass = true;
-    for (const Check& k : checks) {
-        const QString from = QStringLiteral(" FROM (%1) d").arg(QLatin1String(k.source));
-        const qint64 rows = one(QStringLiteral("SELECT COUNT(*)") + from);
-        const qint64 distinct = one(QStringLiteral("SELECT COUNT(DISTINCT n)") + from);
-        const qint64 skipped = one(QStringLiteral("SELECT COALESCE(MAX(n), 0)") + from) - distinct;
-        const bool ok = rows == distinct && skipped == 0 && rows == k.documents;
-        pass = pass && ok;
-        std::printf("    %s: %lld for %lld documents, %lld given twice, %lld skipped: %s\n", k.what,
-                    static_cast<long long>(rows), static_cast<long long>(k.documents),
-                    static_cast<long long>(rows - distinct), static_cast<long long>(skipped), ok ? "PASS" : "FAIL");
-    }
+    const bool pass = bench::numbersHold(
+        c, {{"receipt numbers of the box",
+             "SELECT receiptno AS n FROM receipt WHERE officeid = 1 AND xcurr = 'LYD' AND fracc = '111011001'",
+             all.saved[Receipt] + all.saved[Sale]},
+            {"payment numbers of the box",
+             "SELECT returnno AS n FROM paidout WHERE officeid = 1 AND xcurr = 'LYD' AND fracc = '111011001'",
+             all.saved[Payment]},
+            {"entry numbers of March 2025",
+             "SELECT EntityNo AS n FROM details WHERE Mon = '03' AND Yr = '2025' GROUP BY EntityNo", saved}});
     // An entry whose number two documents took shows as one entry of two
     // operation serials.
-    const qint64 shared = one(QStringLiteral("SELECT COUNT(*) FROM (SELECT EntityNo FROM details WHERE Mon = '03' AND "
-                                             "Yr = '2025' GROUP BY EntityNo HAVING COUNT(DISTINCT seqsn) > 1) x"));
+    const qint64 shared =
+        bench::scalar(c, QStringLiteral("SELECT COUNT(*) FROM (SELECT EntityNo FROM details WHERE Mon = '03' AND "
+                                        "Yr = '2025' GROUP BY EntityNo HAVING COUNT(DISTINCT seqsn) > 1) x"));
     std::printf("    entries shared by two documents: %lld: %s\n", static_cast<long long>(shared),
                 shared == 0 ? "PASS" : "FAIL");
     return pass && shared == 0;
@@ -174,48 +126,11 @@ bench::Run programRun(bench::BoxBench& box, int stations, int total, bool& numbe
 {
     const int each = (total + stations - 1) / stations;
     freshBox(box.c, stations, each);
-    bench::BareClient probe(box.db.name());
-    const bench::LockWaits before = bench::serverLockWaits(probe);
-    std::vector<Tally> tallies(static_cast<std::size_t>(stations));
-    const long long retriesBefore = vdb::retryCount();
-    QElapsedTimer clock;
-    {
-        std::latch ready(stations + 1);
-        std::vector<std::thread> threads;
-        for (int k = 0; k < stations; ++k)
-            threads.emplace_back(workstation, box.db.name(), k, each, std::ref(tallies[std::size_t(k)]),
-                                 std::ref(ready));
-        ready.arrive_and_wait();
-        clock.start();
-        for (std::thread& t : threads)
-            t.join();
-    }
-    bench::Run r;
-    r.savers = stations;
-    r.seconds = double(clock.nsecsElapsed()) / 1e9;
-    r.waits = bench::serverLockWaits(probe) - before;
-    const long long retries = vdb::retryCount() - retriesBefore;
-
+    const QString db = box.db.name();
     Tally all;
-    for (const Tally& t : tallies)
-        for (int k = 0; k < Kinds; ++k) {
-            all.saved[k] += t.saved[k];
-            all.failed[k] += t.failed[k];
-            all.ns[k] += t.ns[k];
-            if (all.firstFailure.isEmpty())
-                all.firstFailure = t.firstFailure;
-        }
-    r.saves = all.saved[Receipt] + all.saved[Payment] + all.saved[Sale];
-    r.failed = all.failed[Receipt] + all.failed[Payment] + all.failed[Sale];
-    r.saverSeconds = (all.ns[Receipt] + all.ns[Payment] + all.ns[Sale]) / 1e9;
-    bench::printRun(stations == 1 ? "workstation" : "workstations", r);
-    std::printf("    %lld conflicts retried%s%s\n", retries, all.firstFailure.isEmpty() ? "" : ", first failure: ",
-                qPrintable(all.firstFailure));
-    for (int k = 0; k < Kinds; ++k) {
-        const int calls = all.saved[k] + all.failed[k];
-        std::printf("    %-9s %5d saved, mean call %.1f ms\n", kKindNames[k], all.saved[k],
-                    calls ? all.ns[k] / calls / 1e6 : 0.0);
-    }
+    const bench::Run r = bench::stationsRun<Kinds>(
+        db, stations, kKindNames,
+        [&](int k, Tally& t, std::latch& ready) { workstation(db, k, each, t, ready); }, all);
     numbersPass = numbersHold(box.c, all) && numbersPass;
     return r;
 }
@@ -245,26 +160,16 @@ bench::Run plainRun(bench::BoxBench& box, int clients, int total)
 
 int main(int argc, char** argv)
 {
-    const int total = argc > 1 && std::atoi(argv[1]) > 0 ? std::atoi(argv[1]) : 1200;
-    const int stations = argc > 2 && std::atoi(argv[2]) > 0 ? std::atoi(argv[2]) : 8;
-    const int rounds = argc > 3 && std::atoi(argv[3]) > 0 ? std::atoi(argv[3]) : 3;
+    const int total = bench::countArgument(argc, argv, 1, 1200);
+    const int stations = bench::countArgument(argc, argv, 2, 8);
+    const int rounds = bench::countArgument(argc, argv, 3, 3);
 
     bench::BoxBench box(QStringLiteral("mixbench"), stations);
     std::printf("mixed vouchers on one cash box, %d saves a run, %d rounds in turns\n", total, rounds);
     bool numbersPass = true;
-    std::set<int> counts;
-    for (int n : {1, 4, stations})
-        if (n <= stations)
-            counts.insert(n);
-    bench::PairedRuns paired;
-    for (int round = 0; round < rounds; ++round)
-        for (int n : counts) {
-            const bench::Run p = programRun(box, n, total, numbersPass);
-            paired[n].emplace_back(p, plainRun(box, n, total));
-        }
-    const bench::Run& most = paired.rbegin()->second.back().first;
-    std::printf("%d workstations: %.0f documents per second (target >= 800)\n", most.savers, most.perSecond());
-    bench::printPairedCeiling("mixed cash box", paired);
+    bench::pairedRounds(
+        "mixed cash box", rounds, stations, [&](int n) { return programRun(box, n, total, numbersPass); },
+        [&](int n) { return plainRun(box, n, total); }, " (target >= 800)");
     std::printf("numbers: %s\n", numbersPass ? "PASS" : "FAIL");
     return numbersPass ? 0 : 1;
 }

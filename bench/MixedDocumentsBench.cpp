@@ -29,7 +29,7 @@
 //
 //   build/bench/MixedDocumentsBench [saves] [workstations] [rounds]
 #include "CashBoxBench.h"
-#include "Scaling.h"
+#include "MixedBench.h"
 #include "invoicing/core/ChosenServices.h"
 #include "invoicing/core/CreditInvoice.h"
 #include "ledger/core/OpeningBalances.h"
@@ -40,13 +40,10 @@
 #include "statements/core/Statement.h"
 #include "support/TestDb.h"
 
-#include <QElapsedTimer>
-
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <latch>
-#include <set>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -54,12 +51,7 @@ namespace {
 enum Kind { Opening, CreditNote, DebitNote, CreditInvoice, Settlement, Kinds };
 const char* const kKindNames[] = {"opening", "credit note", "debit note", "credit inv", "settlement"};
 
-struct Tally {
-    int saved[Kinds] = {};
-    int failed[Kinds] = {};
-    double ns[Kinds] = {};
-    QString firstFailure;
-};
+using Tally = bench::KindTally<Kinds>;
 
 // Workstation k's own rows, the `i`th of each kind: a service it invoices,
 // a settlement's two lines (a debit and a credit), an account it opens.
@@ -199,17 +191,23 @@ thread_local std::vector<QByteArray>* tKeep = nullptr;
 // back; the save goes on after the program's own rollback at that point
 // (the program met a conflict there too and ran the work again), or, at a
 // conflict the program did not meet, runs again from the start of that
-// attempt.
+// attempt. A committing statement that succeeds where the program's met a
+// conflict (the program's rollback comes after it) ends the save: it is
+// made, and the program's next attempt would find its work done.
 void sendBare(bench::BareClient& b, const std::vector<QByteArray>& save)
 {
-    static const QByteArray rollback("ROLLBACK");
+    static const QByteArray rollback("ROLLBACK"), commit("COMMIT");
     std::size_t attempt = 0;
     for (std::size_t i = 0; i < save.size(); ++i) {
         if (save[i] == rollback)
             attempt = i + 1;
         const unsigned error = b.tryRun(save[i]);
-        if (error == 0)
+        if (error == 0) {
+            if (save[i].contains(commit) && std::find(save.begin() + i + 1, save.end(), rollback) != save.end())
+                return;
             continue;
+        }
+        const QByteArray why = b.lastError();
         b.tryRun(rollback);
         std::size_t next = i + 1;
         while (next < save.size() && save[next] != rollback)
@@ -222,7 +220,8 @@ void sendBare(bench::BareClient& b, const std::vector<QByteArray>& save)
             if (attempt == 0)
                 i = std::size_t(-1);
         } else {
-            std::fprintf(stderr, "a plain client's save failed: error %u at %s\n", error, save[i].left(300).constData());
+            std::fprintf(stderr, "a plain client's save failed: error %u (%s) at %s\n", error, why.constData(),
+                         save[i].left(300).constData());
             std::exit(1);
         }
     }
@@ -243,70 +242,33 @@ void workstation(const QString& db, int k, int saves, Tally& t, std::vector<std:
         const Kind kind = Kind((i + k) % Kinds);
         sent.emplace_back();
         tKeep = &sent.back();
-        QElapsedTimer clock;
-        clock.start();
-        bool saved = false;
-        QString why;
-        try {
-            saved = st.save(kind, i / Kinds, why);
-        } catch (const std::exception& e) {
-            why = QString::fromUtf8(e.what());
-            if (kind == CreditInvoice)
-                c.execute(QStringLiteral("DELETE FROM `%1`").arg(st.ctx.tempProforma));
-        }
-        t.ns[kind] += double(clock.nsecsElapsed());
+        t.time(
+            kind, [&](QString& why) { return st.save(kind, i / Kinds, why); },
+            [&] {
+                if (kind == CreditInvoice)
+                    c.execute(QStringLiteral("DELETE FROM `%1`").arg(st.ctx.tempProforma));
+            });
         tKeep = nullptr;
-        if (saved) {
-            ++t.saved[kind];
-        } else {
-            ++t.failed[kind];
-            if (t.firstFailure.isEmpty())
-                t.firstFailure = why;
-        }
     }
 }
 
 // Each number once and none skipped: the month's entries (an opening or a
-// note each), the credit and the debit notes, the settlements.
+// note each; notes may post no entry of their own, so at least the
+// openings'), the credit and the debit notes, the settlements, the
+// invoices.
 bool numbersHold(vdb::Connection& c, const Tally& all)
 {
-    auto one = [&](const QString& sql) {
-        vdb::Query q(c);
-        q.setSql(sql);
-        q.open();
-        return q.field(0).asInt64();
-    };
-    struct Check {
-        const char* what;
-        const char* source;  // one row per document, its number in `n`
-        qint64 documents;
-    };
-    const Check checks[] = {
-        {"entry numbers of March 2025",
-         "SELECT EntityNo AS n FROM details WHERE Mon = '03' AND Yr = '2025' GROUP BY EntityNo", -1},
-        {"credit note numbers", "SELECT crddbtno AS n FROM crdbtlist WHERE xtype = 'Credit'", all.saved[CreditNote]},
-        {"debit note numbers", "SELECT crddbtno AS n FROM crdbtlist WHERE xtype = 'Debit'", all.saved[DebitNote]},
-        {"settlement numbers",
-         "SELECT CAST(compromise AS UNSIGNED) AS n FROM agentmove WHERE applyx = 1 GROUP BY compromise",
-         all.saved[Settlement]},
-        {"invoice numbers", "SELECT invno AS n FROM invoices GROUP BY invno", all.saved[CreditInvoice]},
-    };
-    bool pass = true;
-    for (const Check& k : checks) {
-        const QString from = QStringLiteral(" FROM (%1) d").arg(QLatin1String(k.source));
-        const qint64 rows = one(QStringLiteral("SELECT COUNT(*)") + from);
-        const qint64 distinct = one(QStringLiteral("SELECT COUNT(DISTINCT n)") + from);
-        const qint64 skipped = one(QStringLiteral("SELECT COALESCE(MAX(n), 0)") + from) - distinct;
-        // Notes may post no entry of their own: the entries are the
-        // openings' at least.
-        const bool ok = rows == distinct && skipped == 0 &&
-                        (k.documents < 0 ? rows >= all.saved[Opening] : rows == k.documents);
-        pass = pass && ok;
-        std::printf("    %s: %lld for %lld documents, %lld given twice, %lld skipped: %s\n", k.what,
-                    static_cast<long long>(rows), static_cast<long long>(k.documents),
-                    static_cast<long long>(rows - distinct), static_cast<long long>(skipped), ok ? "PASS" : "FAIL");
-    }
-    return pass;
+    return bench::numbersHold(
+        c, {{"entry numbers of March 2025",
+             "SELECT EntityNo AS n FROM details WHERE Mon = '03' AND Yr = '2025' GROUP BY EntityNo",
+             all.saved[Opening], true},
+            {"credit note numbers", "SELECT crddbtno AS n FROM crdbtlist WHERE xtype = 'Credit'",
+             all.saved[CreditNote]},
+            {"debit note numbers", "SELECT crddbtno AS n FROM crdbtlist WHERE xtype = 'Debit'", all.saved[DebitNote]},
+            {"settlement numbers",
+             "SELECT CAST(compromise AS UNSIGNED) AS n FROM agentmove WHERE applyx = 1 GROUP BY compromise",
+             all.saved[Settlement]},
+            {"invoice numbers", "SELECT invno AS n FROM invoices GROUP BY invno", all.saved[CreditInvoice]}});
 }
 
 bench::Run programRun(vtest::TempDatabase& db, vdb::Connection& admin, int stations, int total, Sent& sent,
@@ -314,10 +276,6 @@ bench::Run programRun(vtest::TempDatabase& db, vdb::Connection& admin, int stati
 {
     const int each = (total + stations - 1) / stations;
     fresh(admin, stations, each);
-    bench::BareClient probe(db.name());
-    const bench::LockWaits before = bench::serverLockWaits(probe);
-    std::vector<Tally> tallies(static_cast<std::size_t>(stations));
-    const long long retriesBefore = vdb::retryCount();
     sent.assign(std::size_t(stations), {});
     for (auto& s : sent)
         s.reserve(std::size_t(each));
@@ -325,46 +283,13 @@ bench::Run programRun(vtest::TempDatabase& db, vdb::Connection& admin, int stati
         if (tKeep)
             tKeep->push_back(text);
     });
-    QElapsedTimer clock;
-    {
-        std::latch ready(stations + 1);
-        std::vector<std::thread> threads;
-        for (int k = 0; k < stations; ++k)
-            threads.emplace_back(workstation, db.name(), k, each, std::ref(tallies[std::size_t(k)]),
-                                 std::ref(sent[std::size_t(k)]), std::ref(ready));
-        ready.arrive_and_wait();
-        clock.start();
-        for (std::thread& t : threads)
-            t.join();
-    }
-    vdb::setStatementTap({});
-    bench::Run r;
-    r.savers = stations;
-    r.seconds = double(clock.nsecsElapsed()) / 1e9;
-    r.waits = bench::serverLockWaits(probe) - before;
-    const long long retries = vdb::retryCount() - retriesBefore;
+    const QString name = db.name();
     Tally all;
-    for (const Tally& t : tallies)
-        for (int k = 0; k < Kinds; ++k) {
-            all.saved[k] += t.saved[k];
-            all.failed[k] += t.failed[k];
-            all.ns[k] += t.ns[k];
-            if (all.firstFailure.isEmpty())
-                all.firstFailure = t.firstFailure;
-        }
-    for (int k = 0; k < Kinds; ++k) {
-        r.saves += all.saved[k];
-        r.failed += all.failed[k];
-        r.saverSeconds += all.ns[k] / 1e9;
-    }
-    bench::printRun(stations == 1 ? "workstation" : "workstations", r);
-    std::printf("    %lld conflicts retried%s%s\n", retries, all.firstFailure.isEmpty() ? "" : ", first failure: ",
-                qPrintable(all.firstFailure));
-    for (int k = 0; k < Kinds; ++k) {
-        const int calls = all.saved[k] + all.failed[k];
-        std::printf("    %-11s %5d saved, mean call %.1f ms\n", kKindNames[k], all.saved[k],
-                    calls ? all.ns[k] / calls / 1e6 : 0.0);
-    }
+    const bench::Run r = bench::stationsRun<Kinds>(
+        name, stations, kKindNames,
+        [&](int k, Tally& t, std::latch& ready) { workstation(name, k, each, t, sent[std::size_t(k)], ready); },
+        all);
+    vdb::setStatementTap({});
     numbersPass = numbersHold(admin, all) && numbersPass;
     std::fflush(stdout);
     return r;
@@ -395,9 +320,9 @@ bench::Run plainRun(vtest::TempDatabase& db, vdb::Connection& admin, const Sent&
 
 int main(int argc, char** argv)
 {
-    const int total = argc > 1 && std::atoi(argv[1]) > 0 ? std::atoi(argv[1]) : 1000;
-    const int stations = argc > 2 && std::atoi(argv[2]) > 0 ? std::atoi(argv[2]) : 8;
-    const int rounds = argc > 3 && std::atoi(argv[3]) > 0 ? std::atoi(argv[3]) : 3;
+    const int total = bench::countArgument(argc, argv, 1, 1000);
+    const int stations = bench::countArgument(argc, argv, 2, 8);
+    const int rounds = bench::countArgument(argc, argv, 3, 3);
 
     bench::BoxBench box(QStringLiteral("mixdocs"), stations);
     seedAccounts(box.c, stations, total / Kinds + 3);
@@ -405,19 +330,10 @@ int main(int argc, char** argv)
     std::printf("openings, notes, credit invoices and settlements mixed, %d saves a run, %d rounds in turns\n", total,
                 rounds);
     bool numbersPass = true;
-    std::set<int> counts;
-    for (int n : {1, 4, stations})
-        if (n <= stations)
-            counts.insert(n);
-    bench::PairedRuns paired;
-    for (int round = 0; round < rounds; ++round)
-        for (int n : counts) {
-            const bench::Run p = programRun(box.db, box.c, n, total, sent, numbersPass);
-            paired[n].emplace_back(p, plainRun(box.db, box.c, sent, n, total));
-        }
-    const bench::Run& most = paired.rbegin()->second.back().first;
-    std::printf("%d workstations: %.0f documents per second\n", most.savers, most.perSecond());
-    bench::printPairedCeiling("mixed documents", paired);
+    bench::pairedRounds(
+        "mixed documents", rounds, stations,
+        [&](int n) { return programRun(box.db, box.c, n, total, sent, numbersPass); },
+        [&](int n) { return plainRun(box.db, box.c, sent, n, total); });
     std::printf("numbers: %s\n", numbersPass ? "PASS" : "FAIL");
     return numbersPass ? 0 : 1;
 }

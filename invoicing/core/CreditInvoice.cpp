@@ -93,16 +93,17 @@ CreditResult saveCreditInvoice(const core::Context& ctx, const CreditInvoice& in
 
     return core::saveInTransaction<CreditResult>(ctx.company(), [&] {
         SavedCreditInvoice s = n;
-        if (const std::optional<QString> sold = firstInvoiced(ctx, services))
-            core::rollBackWith(CreditResult::refuse(CreditRefusal::Invoiced, alreadyInvoicedText(*sold), {},
-                                                    core::Severity::Error));
-        // One statement draws the invoice's numbers and the operation serial
-        // and writes every row (the audit rows, the lines, the header with
-        // its posting, the cashier marks), empties the chosen lines and
-        // commits, so that the counter rows are held for that statement and
-        // the commit only. The rows name the numbers by its variables.
+        // One statement locks the chosen services and refuses one already
+        // invoiced (before any number is drawn: another workstation's
+        // invoice of one of them waits there and then finds it invoiced),
+        // draws the invoice's numbers and the operation serial and writes
+        // every row (the audit rows, the lines, the header with its posting,
+        // the cashier marks), empties the chosen lines and commits, so that
+        // the counter rows are held for that statement and the commit only.
+        // The rows name the numbers by its variables.
         core::faultPoint("numbers");
         ledger::DrawingStatement last;
+        last.first = invoicedCheck(services);
         last.entry = false;
         last.numbersOnlyInAnswer = true;
         drawInvoiceNumbers(ctx, last, inv.custid);
@@ -136,6 +137,9 @@ CreditResult saveCreditInvoice(const core::Context& ctx, const CreditInvoice& in
             s.subinvno = numbers.subinvno;
             s.seqsn = numbers.seqsn;
         } catch (const ledger::DrawnRowsError& e) {
+            if (const std::optional<QString> sold = soldIn(e))
+                core::rollBackWith(CreditResult::refuse(CreditRefusal::Invoiced, alreadyInvoicedText(*sold), {},
+                                                        core::Severity::Error));
             // The statement stopped at the check: the numbers and the first
             // audit row it wrote before it are kept by the commit.
             if (e.step() == ledger::DrawnStep{ledger::DrawnStep::Write::After, 0})

@@ -201,11 +201,6 @@ core::Outcome<HotelNumbers> saveHotelInvoice(const core::Context& ctx, const Hot
                                           QStringLiteral("EE1"), core::Severity::Error);
         }
 
-        // The picked services are taken only while no other invoice has
-        // them: their cashier rows are read under lock before any write.
-        if (const std::optional<QString> sold = firstInvoiced(ctx, pickedServices(picked)))
-            core::rollBackWith(Result::refuse(alreadyInvoicedText(*sold), {}, core::Severity::Error));
-
         HotelNumbers n;
         n.lines = int(lines.size());
         n.totals = hotelTotals(lines, c.services, c.discount, ctx.places);
@@ -220,6 +215,10 @@ core::Outcome<HotelNumbers> saveHotelInvoice(const core::Context& ctx, const Hot
         ledger::DrawingStatement last;
         last.entry = false;
         last.numbersOnlyInAnswer = true;
+        // The picked services are taken only while no other invoice has
+        // them: the statement locks and checks their cashier rows before it
+        // draws a number or writes.
+        last.first = invoicedCheck(pickedServices(picked));
         drawInvoiceNumbers(ctx, last, c.custid);
         const auto drawn = [](const QString& name) { return QVariant::fromValue(vdb::Variable{name}); };
         const QString ids = idList(inv.lineIds);
@@ -283,10 +282,7 @@ core::Outcome<HotelNumbers> saveHotelInvoice(const core::Context& ctx, const Hot
         if (!inv.pickedIds.isEmpty())
             last.after << QStringLiteral("DELETE FROM `%1` WHERE id IN (%2)").arg(pickedTable, idList(inv.pickedIds));
         const QDate today = ctx.workstationNow().date();
-        const DrawnInvoice numbers = drawnInvoice(
-            ledger::writeDocumentRowsDrawing(ctx, ledger::monthOf(today), ledger::yearOf(today), {}, {}, {}, last,
-                                             ctx.company().mayCommitInStatement())
-                .drawn);
+        const DrawnInvoice numbers = drawnInvoice(writeUninvoiced<Result>(ctx, today, last).drawn);
         n.invno = numbers.invno;
         n.subinvno = numbers.subinvno;
         n.seqsn = numbers.seqsn;

@@ -377,9 +377,6 @@ Result saveFromScratch(const core::Context& ctx, const BuilderInvoice& inv, bool
         const QList<ScratchLine> lines = savedLines(ctx, table, inv.lineIds);
         if (const std::optional<Result> r = linesRefusal(lines, custid))
             return *r;
-        if (invoice)
-            if (const std::optional<QString> sold = firstInvoiced(ctx, pickedServices(lines)))
-                core::rollBackWith(Result::refuse(alreadyInvoicedText(*sold), {}, core::Severity::Error));
         BuilderNumbers n;
         n.lines = int(lines.size());
         n.totals = builderTotals(lines, inv.figures, ctx.places);
@@ -387,13 +384,16 @@ Result saveFromScratch(const core::Context& ctx, const BuilderInvoice& inv, bool
         ledger::DrawingStatement last;
         last.entry = false;
         last.numbersOnlyInAnswer = true;
+        // The picked services are locked and checked by the statement that
+        // writes, before it draws a number: another invoice of one of them
+        // waits there and then finds it invoiced.
+        if (invoice)
+            last.first = invoicedCheck(pickedServices(lines));
         write(n, lines, custid, table, ids, last);
         core::faultPoint("scratch");
         last.after << QStringLiteral("DELETE FROM `%1` WHERE id IN (%2)").arg(table, ids);
         const QDate today = ctx.workstationNow().date();
-        const ledger::DrawnRows drawn = ledger::writeDocumentRowsDrawing(
-            ctx, ledger::monthOf(today), ledger::yearOf(today), {}, {}, {}, last, ctx.company().mayCommitInStatement());
-        numbers(n, drawn.drawn);
+        numbers(n, writeUninvoiced<Result>(ctx, today, last).drawn);
         return Result::done(n);
     });
 }

@@ -15,6 +15,8 @@
 
 #include "shell/core/Context.h"
 #include "shell/core/Money.h"
+#include "shell/core/Outcome.h"
+#include "shell/core/SaveRun.h"
 
 #include <QDate>
 #include <QList>
@@ -66,6 +68,21 @@ QStringList invoicedCheck(const QList<qint64>& usns);
 std::optional<QString> soldIn(const vdb::DbError& error);
 // The refusal of a save naming the service already invoiced.
 QString alreadyInvoicedText(const QString& fulldoc);
+// Writes `last`, whose `first` holds invoicedCheck(), under the month of
+// `day` (committing the save when the transaction is its own): a service
+// invoiced already rolls the save back with an outcome R refusing it.
+template <class R>
+ledger::DrawnRows writeUninvoiced(const core::Context& ctx, const QDate& day, const ledger::DrawingStatement& last)
+{
+    try {
+        return ledger::writeDocumentRowsDrawing(ctx, ledger::monthOf(day), ledger::yearOf(day), {}, {}, {}, last,
+                                                ctx.company().mayCommitInStatement());
+    } catch (const ledger::DrawnRowsError& e) {
+        if (const std::optional<QString> sold = soldIn(e))
+            core::rollBackWith(R::refuse(alreadyInvoicedText(*sold), {}, core::Severity::Error));
+        throw;
+    }
+}
 
 // ---- the header (`invoices`)
 

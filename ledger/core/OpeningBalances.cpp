@@ -27,24 +27,17 @@ bool isLocal(const core::Context& ctx, const QString& xcurr)
     return xcurr.trimmed().compare(ctx.localCurrency.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
-bool accountInChart(const core::Context& ctx, const QString& accno)
-{
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT ano FROM acclist WHERE ano = :a"));
-    q.bind(QStringLiteral("a"), accno);
-    q.open();
-    return !q.eof();
-}
-
 // The party's own ledger account: the customer's or vendor's, or the
-// account itself. Empty when the party is not on file.
+// account itself (on file when `facts`, the chart's facts read with the
+// offset's, have it in the chart). Empty when the party is not on file.
 struct PartyAccount {
     bool found = false;
     QString accno;
     qint64 number = 0;  // customer number or vendor code
 };
 
-PartyAccount partyAccount(const core::Context& ctx, Party party, const QString& no)
+PartyAccount partyAccount(const core::Context& ctx, Party party, const QString& no,
+                          const QHash<QString, ledger::AccountFacts>& facts)
 {
     PartyAccount p;
     vdb::Query q(ctx.company());
@@ -67,8 +60,8 @@ PartyAccount partyAccount(const core::Context& ctx, Party party, const QString& 
         return p;
     }
     case Party::Other:
-        p.found = !no.trimmed().isEmpty() && accountInChart(ctx, no.trimmed());
         p.accno = no.trimmed();
+        p.found = !p.accno.isEmpty() && facts.value(p.accno).inChart;
         return p;
     }
     q.open();
@@ -363,10 +356,10 @@ ledger::VendorRow vendorRow(const core::Context& ctx, const Input& in, qint64 co
 // One voucher row numbered 99999 of the balance's kind, carrying the
 // entry's operation serial (a number, or the variable of the statement that
 // draws it); an earlier one of either kind for the account and currency
-// goes now, so the vouchers say what the journal says. The row is given
-// back to be written.
+// (`earlier`: formerVoucher found and locked one) goes now, so the vouchers
+// say what the journal says. The row is given back to be written.
 vdb::Insert voucherRow(const core::Context& ctx, const Input& in, const QString& accno, const Rate& rate,
-                       const Amount& amount, const QVariant& seqsn)
+                       const Amount& amount, const QVariant& seqsn, bool earlier)
 {
     for (const QString& sql : {QStringLiteral("DELETE FROM receipt WHERE receiptno = :no AND srvcode = :c AND fracc = :id AND xcurr = :x"),
                                QStringLiteral("DELETE FROM paidout WHERE returnno = :no AND srvcode = :c AND fracc = :id AND xcurr = :x")}) {
@@ -374,7 +367,8 @@ vdb::Insert voucherRow(const core::Context& ctx, const Input& in, const QString&
         del.setSql(sql);
         del.bind(QStringLiteral("no"), kVoucherNo).bind(QStringLiteral("c"), kOpeningCode);
         del.bind(QStringLiteral("id"), accno).bind(QStringLiteral("x"), in.xcurr);
-        del.exec();
+        if (earlier)
+            del.exec();
     }
 
     const bool receipt = in.side == Side::Debit;
@@ -412,13 +406,15 @@ vdb::Insert voucherRow(const core::Context& ctx, const Input& in, const QString&
     }
 }
 
-void recordOffset(const core::Context& ctx, const QString& accno)
+// The offset account chosen, kept as the next opening's default. Every
+// opening writes this one row: a first opening sends it with its rows in
+// the statement that commits, so that the row is held for that statement
+// only; a rewrite sends it on its own.
+QString offsetStatement(const core::Context& ctx, const QString& accno)
 {
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("INSERT INTO openbalset (id, offsetacc) VALUES (1, :a) "
-                            "ON DUPLICATE KEY UPDATE offsetacc = VALUES(offsetacc)"));
-    q.bind(QStringLiteral("a"), accno);
-    q.exec();
+    return QStringLiteral("INSERT INTO openbalset (id, offsetacc) VALUES (1, %1) "
+                          "ON DUPLICATE KEY UPDATE offsetacc = VALUES(offsetacc)")
+        .arg(ctx.company().quote(accno));
 }
 
 } // namespace
@@ -487,18 +483,23 @@ core::Outcome<Saved> save(const core::Context& ctx, const Input& in)
     if (!in.date.isValid())
         throw std::invalid_argument("an opening balance needs a date");
 
-    const PartyAccount party = partyAccount(ctx, in.party, in.partyNo);
+    const QString offset = in.offsetAccno.trimmed();
+    // Both accounts' facts in one read (another account is its own party:
+    // read at once). The sub-ledgers follow the journal: a customer's or
+    // vendor's account is opened only with its ledger row, from its own
+    // window.
+    QHash<QString, ledger::AccountFacts> facts;
+    if (in.party == Party::Other)
+        facts = ledger::accountFacts(ctx, {in.partyNo, offset});
+    const PartyAccount party = partyAccount(ctx, in.party, in.partyNo, facts);
     if (!party.found)
         return refuse(Refusal::NoParty);
     bool numeric = false;
     const qint64 vendorAcc = party.accno.toLongLong(&numeric);
     if (party.accno.isEmpty() || (in.party == Party::Vendor && !numeric))
         return refuse(Refusal::NoAccount);
-    const QString offset = in.offsetAccno.trimmed();
-    // Both accounts' facts in one read. The sub-ledgers follow the journal:
-    // a customer's or vendor's account is opened only with its ledger row,
-    // from its own window.
-    const QHash<QString, ledger::AccountFacts> facts = ledger::accountFacts(ctx, {party.accno, offset});
+    if (in.party != Party::Other)
+        facts = ledger::accountFacts(ctx, {party.accno, offset});
     auto ledgerAccount = [&](const QString& accno) {
         const ledger::AccountFacts f = facts.value(accno);
         return f.customer.has_value() || f.vendor;
@@ -546,6 +547,9 @@ core::Outcome<Saved> save(const core::Context& ctx, const Input& in)
                                                                  ledger::kDrawnSerial};
         }
         ledger::Posting posting = entryPosting(ctx, input, party.accno, rate, r.amount, r.local, seqsn, line);
+        // Both accounts' facts were read above: the check reads them again
+        // no more.
+        posting.know(facts);
         if (auto refusal = posting.check())
             core::rollBackWith(O::refusedAs(*refusal));
         // The party's ledger row: an earlier one is rewritten in place,
@@ -579,7 +583,7 @@ core::Outcome<Saved> save(const core::Context& ctx, const Input& in)
             break;
         }
         case Party::Other: {
-            vdb::Insert voucher = voucherRow(ctx, input, party.accno, rate, r.amount, serial);
+            vdb::Insert voucher = voucherRow(ctx, input, party.accno, rate, r.amount, serial, former.found);
             if (fresh)
                 last.more << voucher;
             else
@@ -592,7 +596,12 @@ core::Outcome<Saved> save(const core::Context& ctx, const Input& in)
             settled.reason = int(Refusal::Settled);
             core::rollBackWith(settled);
         }
-        recordOffset(ctx, offset);
+        if (line) {
+            vdb::Query q(ctx.company());
+            q.setExpandedSql(offsetStatement(ctx, offset));
+            q.exec();
+        } else
+            last.after << offsetStatement(ctx, offset);
         const auto written = writeEntry(ctx, posting, input.date, line, last);
         if (!written.saved())
             core::rollBackWith(O::refusedAs(written));

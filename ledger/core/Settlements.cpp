@@ -254,12 +254,6 @@ core::Outcome<Settled> settleRows(const core::Context& ctx, const SettleRequest&
         } else if (!s.totals.difference().isZero()) {
             core::rollBackWith(Result::refuse(QString::fromUtf8(kSettleNotZero), {}, core::Severity::Error));
         }
-        if (settlementNumberUsed(ctx, r.book, r.shownNumber))
-            core::rollBackWith(
-                Result::refuse(QString::fromUtf8(kSettleNumberUsed), QStringLiteral("Edit4"), core::Severity::Error));
-
-        if (!r.scratchTable.isEmpty())
-            ctx.company().execute(QStringLiteral("DELETE FROM `%1`").arg(r.scratchTable));
 
         // One statement draws the settlement's number, then the operation
         // serial when the settlement takes one (the order every save takes
@@ -274,6 +268,13 @@ core::Outcome<Settled> settleRows(const core::Context& ctx, const SettleRequest&
         DrawingStatement last;
         last.entry = false;
         last.numbersOnlyInAnswer = true;
+        // The number the form shows, when some line of the book carries it
+        // already, refuses the save before anything is drawn or written.
+        const QString shown = r.shownNumber.trimmed();
+        if (!shown.isEmpty())
+            last.first << QStringLiteral("IF EXISTS (SELECT 1 FROM %1 WHERE compromise = %2) THEN "
+                                         "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'settlement number used'; END IF")
+                              .arg(QLatin1String(b.table), ctx.company().quote(shown));
         last.draws << DrawingStatement::Draw{kDrawnSettlement, QStringLiteral("BIGINT"),
                                              core::drawStatement(ctx, b.series, {}, kDrawnSettlement)};
         if (serial)
@@ -343,13 +344,17 @@ core::Outcome<Settled> settleRows(const core::Context& ctx, const SettleRequest&
             last.more << core::traceRow(ctx, QStringLiteral("تسوية خطوط"), number, r.partyNo, QStringLiteral("0"),
                                         QStringLiteral("0"));
         }
+        // The form's scratch selection is emptied with the rows written.
+        if (!r.scratchTable.isEmpty())
+            last.after << QStringLiteral("DELETE FROM `%1`").arg(r.scratchTable);
         const QDate today = ctx.workstationNow().date();
         DrawnRows written;
         try {
             written = writeDocumentRowsDrawing(ctx, monthOf(today), yearOf(today), {}, {}, {}, last,
                                                ctx.company().mayCommitInStatement());
         } catch (const DrawnRowsError& e) {
-            if (e.step() == DrawnStep{DrawnStep::Write::After, 0})
+            if (e.step() == DrawnStep{DrawnStep::Write::After, 0} ||
+                (!shown.isEmpty() && e.step() == DrawnStep{DrawnStep::Write::First, 0}))
                 core::rollBackWith(Result::refuse(QString::fromUtf8(kSettleNumberUsed), QStringLiteral("Edit4"),
                                                   core::Severity::Error));
             throw;

@@ -327,15 +327,20 @@ void Connection::startTransaction()
 namespace {
 
 // `first` and then `statement` as one compound statement. The statement goes
-// on a line of its own, so that a comment at its end stops there, and
-// without its closing ';'s (an empty statement is refused in a compound).
-QString inCompound(const QString& first, const QString& statement)
+// on a line of its own (after `lead`), so that a comment at its end stops
+// there, and without its closing ';'s (an empty statement is refused in a
+// compound). Put together in one allocation: a save's statement runs to
+// many kilobytes.
+QString inCompound(QStringView first, QStringView statement, QLatin1StringView lead = {})
 {
-    QStringView body = QStringView(statement).trimmed();
+    QStringView body = statement.trimmed();
     while (body.endsWith(QLatin1Char(';')))
         body = body.chopped(1).trimmed();
-    return QStringLiteral("BEGIN NOT ATOMIC ") + first + QStringLiteral(";\n") + body.toString() +
-           QStringLiteral("\n; END");
+    const QLatin1StringView open("BEGIN NOT ATOMIC "), between(";\n"), close("\n; END");
+    QString out;
+    out.reserve(open.size() + first.size() + between.size() + lead.size() + body.size() + close.size());
+    out.append(open).append(first).append(between).append(lead).append(body).append(close);
+    return out;
 }
 
 } // namespace
@@ -945,7 +950,7 @@ void Query::run(bool read)
             // holds its first counter row. It reports no affected rows
             // either way.
             sql = inCompound(std::exchange(conn_->pendingStart_, QString()),
-                             QStringLiteral("BEGIN ") + sql.trimmed().mid(compound.size()));
+                             QStringView(sql).trimmed().mid(compound.size()), QLatin1StringView("BEGIN "));
         else
             conn_->sendPendingStart();
     }
@@ -1010,12 +1015,12 @@ bool Query::openCommitting()
         // (Connection::takeSaveToken): the token's row goes in front of it,
         // in the same statement.
         // A compound statement of its own becomes a block inside that one.
-        const QString sql = expandedSql().trimmed();
+        const QString text = expandedSql();
+        const QStringView sql = QStringView(text).trimmed();
         const QLatin1StringView compound("BEGIN NOT ATOMIC ");
-        setExpandedSql(inCompound(std::exchange(c.pendingToken_, QString()),
-                                  sql.startsWith(compound, Qt::CaseInsensitive)
-                                      ? QStringLiteral("BEGIN ") + sql.mid(compound.size())
-                                      : sql));
+        const bool block = sql.startsWith(compound, Qt::CaseInsensitive);
+        setExpandedSql(inCompound(std::exchange(c.pendingToken_, QString()), block ? sql.mid(compound.size()) : sql,
+                                  block ? QLatin1StringView("BEGIN ") : QLatin1StringView()));
     }
     // What became of the transaction is asked of the server again; the
     // answer is the save's token.

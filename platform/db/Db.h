@@ -243,7 +243,8 @@ public:
     void clear();
     Query& add(const QString& line);
     void setSql(const QString& sql);
-    QString sql() const { return lines_.join(QLatin1Char('\n')); }
+    // One line (the common case, a whole statement) is shared, not copied.
+    QString sql() const { return lines_.size() == 1 ? lines_.first() : lines_.join(QLatin1Char('\n')); }
 
     // Parameters by name (without the colon, case-insensitive). A parameter
     // left unset makes open()/exec() fail rather than silently write NULL.

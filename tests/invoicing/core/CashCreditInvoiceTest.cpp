@@ -6,6 +6,7 @@
 #include "invoicing/core/CashSale.h"
 #include "invoicing/core/CreditInvoice.h"
 #include "platform/clock/Clock.h"
+#include "platform/db/StatementTap.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/RowWriters.h"
 #include "support/CommitHook.h"
@@ -424,6 +425,32 @@ TEST_F(CashCreditInvoiceTest, ACreditInvoiceTakesTheSalesOrTheReturnsRoad)
     EXPECT_EQ(rows("SELECT Debit, Credit, description, amount FROM invmovement"),
               QStringList{"0.0000|80.0000|فاتورة مرتجعات آجلة|-80.0000"});
     EXPECT_EQ(rows("SELECT invno, amount, total FROM invoices"), QStringList{"2|-80.0000|-80.0000"});
+}
+
+// A credit invoice of services another invoice holds already is refused,
+// naming the first of them, and writes nothing. The services are locked and
+// checked by the statement that draws the invoice's numbers and writes its
+// rows, not in a round trip of their own.
+TEST_F(CashCreditInvoiceTest, ACreditInvoiceOfInvoicedServicesIsRefusedByItsSavingStatement)
+{
+    chooseBoth();
+    ASSERT_TRUE(saveCreditInvoice(ctx, credit()).saved());
+    chooseBoth();
+    QStringList sent;
+    vdb::setStatementTap([&](const vdb::Connection&, const QByteArray& text) { sent << QString::fromUtf8(text); });
+    const CreditResult again = saveCreditInvoice(ctx, credit());
+    vdb::setStatementTap({});
+    EXPECT_FALSE(again.saved());
+    EXPECT_EQ(again.reasonAs<CreditRefusal>(), CreditRefusal::Invoiced);
+    EXPECT_EQ(again.message, QStringLiteral("تمت فوترة هذه الخدمة سابقاً، لا يمكن فوترتها مرة اخرى 148-1111111111"));
+    const QStringList locks = sent.filter(QStringLiteral("FROM cashier WHERE usn IN"));
+    ASSERT_EQ(locks.size(), 1) << sent.join(u'\n').toStdString();
+    EXPECT_TRUE(locks.first().contains(QStringLiteral("INSERT INTO invdetails"))) << locks.first().toStdString();
+    for (const char* t : {"invoices", "invmovement"})
+        EXPECT_EQ(count(t), 1) << t;
+    EXPECT_EQ(count("invdetails"), 2);
+    EXPECT_EQ(count("temproforma01"), 2);
+    EXPECT_EQ(rows("SELECT invno FROM invno"), QStringList{"1"});
 }
 
 TEST_F(CashCreditInvoiceTest, CreditTotalsAndAZeroTotal)

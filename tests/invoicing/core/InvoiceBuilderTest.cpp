@@ -5,6 +5,7 @@
 // for later, the reload of a saved invoice and the bank block.
 #include "invoicing/core/InvoiceBuilder.h"
 #include "platform/db/Db.h"
+#include "platform/db/StatementTap.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/Numbers.h"
 #include "support/CoreContext.h"
@@ -282,6 +283,31 @@ TEST_F(InvoiceBuilderTest, RefusalsWriteNothing)
     EXPECT_EQ(saveBuilderInvoice(ctx, twoCustomers).message, QStringLiteral("لم يتم اختيار أي خدمة في هذه الفاتورة"));
     EXPECT_EQ(rows("SELECT COUNT(*) FROM invoices"), QStringList{"0"});
     EXPECT_EQ(rows("SELECT COUNT(*) FROM invno"), QStringList{"0"});
+}
+
+// A picked service another invoice took meanwhile refuses the invoice,
+// naming it, and nothing is written; the services are locked and checked by
+// the statement that draws the number and writes the rows, not in a round
+// trip of their own.
+TEST_F(InvoiceBuilderTest, AServiceInvoicedMeanwhileIsRefusedByTheSavingStatement)
+{
+    picked(201, "1111111111", "1000");
+    picked(202, "2222222222", "500");
+    exec(QStringLiteral("UPDATE cashier SET invstatus = 1, invno = 7 WHERE usn = 202"));
+    QStringList sent;
+    vdb::setStatementTap([&](const vdb::Connection&, const QByteArray& text) { sent << QString::fromUtf8(text); });
+    const auto r = saveBuilderInvoice(ctx, invoice(services("0", "0")));
+    vdb::setStatementTap({});
+    EXPECT_TRUE(r.refused());
+    EXPECT_EQ(r.message, QStringLiteral("تمت فوترة هذه الخدمة سابقاً، لا يمكن فوترتها مرة اخرى 148-2222222222"));
+    const QStringList locks = sent.filter(QStringLiteral("FROM cashier WHERE usn IN"));
+    ASSERT_EQ(locks.size(), 1) << sent.join(u'\n').toStdString();
+    EXPECT_TRUE(locks.first().contains(QStringLiteral("INSERT INTO invoices"))) << locks.first().toStdString();
+    for (const char* t : {"invoices", "invdetails", "invno", "traceop"})
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t))), QStringList{"0"}) << t;
+    EXPECT_EQ(rows("SELECT usn, invstatus, invno FROM cashier WHERE usn IN (201, 202) ORDER BY usn"),
+              (QStringList{"201|0|0", "202|1|7"}));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM tempinv01"), QStringList{"2"});
 }
 
 TEST_F(InvoiceBuilderTest, ABrokenSaveLeavesNothingAndTheScratchRowsInPlace)

@@ -6,8 +6,12 @@
 #include "ledger/core/OpeningBalances.h"
 #include "shell/core/Numbers.h"
 #include "support/CoreContext.h"
+#include "support/CounterProbe.h"
+#include "platform/db/StatementTap.h"
 
 #include <gtest/gtest.h>
+
+#include <QRegularExpression>
 
 using money::Rate;
 using openbal::Party;
@@ -228,6 +232,24 @@ TEST_F(OpeningBalancesTest, OtherAccountVoucherStaysOutsideTheNumbering)
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM details")), QStringLiteral("2"));
 }
 
+// A first opening of an account sends only what it needs: the chart read
+// once for both accounts (the account's own check and the entry's take
+// those facts), and no
+// delete of an earlier voucher that the locked read found missing. A
+// second one still removes the first's voucher (above).
+TEST_F(OpeningBalancesTest, FirstOpeningSendsNoNeedlessStatement)
+{
+    QStringList sent;
+    vdb::setStatementTap([&](const vdb::Connection&, const QByteArray& text) { sent << QString::fromUtf8(text); });
+    const bool saved = openbal::save(ctx, input(Party::Other, "111011001", "LYD", "300", Side::Credit)).saved();
+    vdb::setStatementTap({});
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(sent.filter(QStringLiteral("FROM acclist")).size(), 1) << sent.join(u'\n').toStdString();
+    EXPECT_EQ(sent.filter(QRegularExpression(QStringLiteral("^DELETE"))).size(), 0) << sent.join(u'\n').toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT returnno, srvcode, fracc FROM paidout")),
+              QStringList{QStringLiteral("99999|22|111011001")});
+}
+
 TEST_F(OpeningBalancesTest, RefusalsWriteNothing)
 {
     const struct {
@@ -364,10 +386,24 @@ TEST_F(OpeningBalancesTest, AnOpeningWithoutASerialIsRewrittenByItsAccount)
               QStringLiteral("2"));
 }
 
+// The offset chosen is the next opening's default, kept by a first opening
+// and by the rewrite of an earlier one alike. The one settings row every
+// opening writes is written by a first opening's statement that commits:
+// no step before it holds the row, so other workstations' openings do not
+// wait on this one's reads.
 TEST_F(OpeningBalancesTest, OffsetAccountIsRemembered)
 {
     EXPECT_EQ(openbal::offsetAccount(ctx), QString());
-    ASSERT_TRUE(openbal::save(ctx, input(Party::Customer, "12", "LYD", "1")).saved());
+    {
+        vtest::CounterProbe probe(db->name(), {QStringLiteral("openbalset")});
+        ASSERT_TRUE(openbal::save(ctx, input(Party::Customer, "12", "LYD", "1")).saved());
+        EXPECT_FALSE(probe.steps().isEmpty());
+        EXPECT_TRUE(probe.held().isEmpty()) << probe.held().join(QStringLiteral(", ")).toStdString();
+    }
+    EXPECT_EQ(openbal::offsetAccount(ctx), QStringLiteral("311"));
+    exec(QStringLiteral("UPDATE openbalset SET offsetacc = '111011001'"));
+    ASSERT_TRUE(openbal::save(ctx, input(Party::Customer, "12", "LYD", "2")).saved());
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM agentmove")), QStringList{QStringLiteral("1")});
     EXPECT_EQ(openbal::offsetAccount(ctx), QStringLiteral("311"));
     EXPECT_EQ(openbal::rateOf(ctx, QStringLiteral("USD")), Rate::fromMicros(4852500));
     EXPECT_EQ(openbal::rateOf(ctx, QStringLiteral("lyd")), Rate::one());

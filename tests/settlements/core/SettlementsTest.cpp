@@ -4,6 +4,7 @@
 // settled meanwhile by another workstation), the number skip, the undo with
 // its difference question, and the deletion of a settled line.
 #include "ledger/core/Settlements.h"
+#include "platform/db/StatementTap.h"
 #include "statements/core/Ledgers.h"
 
 #include "support/CoreContext.h"
@@ -107,6 +108,30 @@ TEST_F(SettlementsTest, RefusalsWriteNothing)
     EXPECT_TRUE(ledger::settle(ctx, customerRequest({3, 4})).saved());
     customerLine(6, "100", "0");
     EXPECT_TRUE(ledger::settle(ctx, customerRequest({5, 6}, "000002")).saved());
+}
+
+// The shown number's check and the emptying of the form's selection go to
+// the server with the statement that draws the number and marks the lines,
+// not in round trips of their own.
+TEST_F(SettlementsTest, TheShownNumberAndTheSelectionGoWithTheSavingStatement)
+{
+    customerLine(1, "0", "100");
+    customerLine(2, "100", "0");
+    ledger::SettleRequest r = customerRequest({1, 2});
+    r.scratchTable = ledger::settlementScratch(ctx, SettlementBook::Customer);
+    exec(QStringLiteral("INSERT INTO `%1` (sn) VALUES (1), (2)").arg(r.scratchTable));
+    QStringList sent;
+    vdb::setStatementTap([&](const vdb::Connection&, const QByteArray& text) { sent << QString::fromUtf8(text); });
+    const auto o = ledger::settle(ctx, r);
+    vdb::setStatementTap({});
+    ASSERT_TRUE(o.saved()) << o.message.toStdString();
+    for (const QString& part : {QStringLiteral("compromise = '000001'"), r.scratchTable}) {
+        const QStringList with = sent.filter(part);
+        ASSERT_EQ(with.size(), 1) << part.toStdString() << "\n" << sent.join(u'\n').toStdString();
+        EXPECT_TRUE(with.first().contains(QStringLiteral("UPDATE agentmove SET applyx = 1"))) << part.toStdString();
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM `%1`").arg(r.scratchTable)), QStringList{"0"});
+    EXPECT_EQ(marks(), (QStringList{"1|1|000001", "2|1|000001"}));
 }
 
 TEST_F(SettlementsTest, AShownNumberInTheLedgerIsRefusedUntilSkipped)

@@ -1,0 +1,190 @@
+// What the mixed-document benches share: workstations on threads of their
+// own saving documents of several kinds in turns, each run tallied by kind
+// and timed from the moment every workstation has logged in; the numbers
+// checked after each run (each given once, none skipped); and the runs at
+// 1, 4 and the most workstations, each paired with as many plain clients,
+// round by round.
+#pragma once
+
+#include "Scaling.h"
+#include "platform/db/Db.h"
+
+#include <QElapsedTimer>
+#include <QString>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <functional>
+#include <initializer_list>
+#include <latch>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace bench {
+
+// One workstation's saves of each of `Kinds` kinds: how many were saved,
+// how many not, the time they took and why the first one failed.
+template <int Kinds>
+struct KindTally {
+    int saved[Kinds] = {};
+    int failed[Kinds] = {};
+    double ns[Kinds] = {};
+    QString firstFailure;
+
+    // Times one save of `kind`: `save` answers whether it saved and says
+    // why not; `thrown` puts right what a save that threw left behind.
+    void time(int kind, const std::function<bool(QString& why)>& save, const std::function<void()>& thrown = {})
+    {
+        QElapsedTimer clock;
+        clock.start();
+        bool ok = false;
+        QString why;
+        try {
+            ok = save(why);
+        } catch (const std::exception& e) {
+            why = QString::fromUtf8(e.what());
+            if (thrown)
+                thrown();
+        }
+        ns[kind] += double(clock.nsecsElapsed());
+        if (ok) {
+            ++saved[kind];
+        } else {
+            ++failed[kind];
+            if (firstFailure.isEmpty())
+                firstFailure = why;
+        }
+    }
+
+    void add(const KindTally& o)
+    {
+        for (int k = 0; k < Kinds; ++k) {
+            saved[k] += o.saved[k];
+            failed[k] += o.failed[k];
+            ns[k] += o.ns[k];
+        }
+        if (firstFailure.isEmpty())
+            firstFailure = o.firstFailure;
+    }
+};
+
+// One run of `stations` workstations on the company `db`: `station(k,
+// tally, ready)` logs workstation k in, arrives at `ready` and saves; the
+// clock runs from when all have arrived to when the last is done. Prints
+// the run, the conflicts the saves retried and each kind's mean call time
+// (`names`), and answers the run and, in `all`, the tallies summed.
+template <int Kinds>
+Run stationsRun(const QString& db, int stations, const char* const (&names)[Kinds],
+                const std::function<void(int k, KindTally<Kinds>& tally, std::latch& ready)>& station,
+                KindTally<Kinds>& all)
+{
+    BareClient probe(db);
+    const LockWaits before = serverLockWaits(probe);
+    std::vector<KindTally<Kinds>> tallies(static_cast<std::size_t>(stations));
+    const long long retriesBefore = vdb::retryCount();
+    QElapsedTimer clock;
+    {
+        std::latch ready(stations + 1);
+        std::vector<std::thread> threads;
+        for (int k = 0; k < stations; ++k)
+            threads.emplace_back(station, k, std::ref(tallies[std::size_t(k)]), std::ref(ready));
+        ready.arrive_and_wait();
+        clock.start();
+        for (std::thread& t : threads)
+            t.join();
+    }
+    Run r;
+    r.savers = stations;
+    r.seconds = double(clock.nsecsElapsed()) / 1e9;
+    r.waits = serverLockWaits(probe) - before;
+    const long long retries = vdb::retryCount() - retriesBefore;
+    all = {};
+    for (const KindTally<Kinds>& t : tallies)
+        all.add(t);
+    for (int k = 0; k < Kinds; ++k) {
+        r.saves += all.saved[k];
+        r.failed += all.failed[k];
+        r.saverSeconds += all.ns[k] / 1e9;
+    }
+    printRun(stations == 1 ? "workstation" : "workstations", r);
+    std::printf("    %lld conflicts retried%s%s\n", retries, all.firstFailure.isEmpty() ? "" : ", first failure: ",
+                qPrintable(all.firstFailure));
+    for (int k = 0; k < Kinds; ++k) {
+        const int calls = all.saved[k] + all.failed[k];
+        std::printf("    %-11s %5d saved, mean call %.1f ms\n", names[k], all.saved[k],
+                    calls ? all.ns[k] / calls / 1e6 : 0.0);
+    }
+    std::fflush(stdout);
+    return r;
+}
+
+// The one value `sql` answers.
+inline qint64 scalar(vdb::Connection& c, const QString& sql)
+{
+    vdb::Query q(c);
+    q.setSql(sql);
+    q.open();
+    return q.field(0).asInt64();
+}
+
+// A run of numbers the saves drew: `source` gives one row per document,
+// its number in `n`; `documents` of them were saved (with `atLeast`, at
+// least that many rows).
+struct NumberCheck {
+    const char* what;
+    const char* source;
+    qint64 documents;
+    bool atLeast = false;
+};
+
+// Each number once and none skipped, and as many as the documents saved:
+// prints each check (PASS or FAIL) and answers whether all passed.
+inline bool numbersHold(vdb::Connection& c, std::initializer_list<NumberCheck> checks)
+{
+    bool pass = true;
+    for (const NumberCheck& k : checks) {
+        const QString from = QStringLiteral(" FROM (%1) d").arg(QLatin1String(k.source));
+        const qint64 rows = scalar(c, QStringLiteral("SELECT COUNT(*)") + from);
+        const qint64 distinct = scalar(c, QStringLiteral("SELECT COUNT(DISTINCT n)") + from);
+        const qint64 skipped = scalar(c, QStringLiteral("SELECT COALESCE(MAX(n), 0)") + from) - distinct;
+        const bool ok = rows == distinct && skipped == 0 && (k.atLeast ? rows >= k.documents : rows == k.documents);
+        pass = pass && ok;
+        std::printf("    %s: %lld for %lld documents, %lld given twice, %lld skipped: %s\n", k.what,
+                    static_cast<long long>(rows), static_cast<long long>(k.documents),
+                    static_cast<long long>(rows - distinct), static_cast<long long>(skipped), ok ? "PASS" : "FAIL");
+    }
+    return pass;
+}
+
+// The `i`th argument as a positive count, or `fallback`.
+inline int countArgument(int argc, char** argv, int i, int fallback)
+{
+    return argc > i && std::atoi(argv[i]) > 0 ? std::atoi(argv[i]) : fallback;
+}
+
+// `rounds` rounds, each running the program (`program(n)`) and then as
+// many plain clients (`plain(n)`) at 1, 4 and `stations` at once (those not
+// above `stations`); prints the most workstations' rate and the median and
+// spread of each round's own ratio at each count; `rateTarget` follows the
+// rate.
+inline void pairedRounds(const char* what, int rounds, int stations, const std::function<Run(int n)>& program,
+                         const std::function<Run(int n)>& plain, const char* rateTarget = "")
+{
+    std::set<int> counts;
+    for (int n : {1, 4, stations})
+        if (n <= stations)
+            counts.insert(n);
+    PairedRuns paired;
+    for (int round = 0; round < rounds; ++round)
+        for (int n : counts) {
+            const Run p = program(n);
+            paired[n].emplace_back(p, plain(n));
+        }
+    const Run& most = paired.rbegin()->second.back().first;
+    std::printf("%d workstations: %.0f documents per second%s\n", most.savers, most.perSecond(), rateTarget);
+    printPairedCeiling(what, paired);
+}
+
+} // namespace bench
