@@ -251,11 +251,13 @@ ledger::Posting entryPosting(const core::Context& ctx, const Input& in, const QS
 // place (its lines keep their rows), keeping its number while the entry
 // stays in its month; one moved to another month takes the next number of
 // that month, drawn by the statement that moves it.
-// `last`: what the statement that draws a new opening's entry number draws
-// and writes besides (its operation serial and voucher row).
+// `last`: what the statement that ends the save draws and writes besides
+// (the operation serial of an opening that has none yet, its voucher row).
+// An earlier entry rewritten while it has no serial carries a placeholder
+// in its lines (the posting's key); that statement puts the serial it draws
+// in its place, so that the serial's counter row is held for it only.
 core::Outcome<ledger::Written> writeEntry(const core::Context& ctx, ledger::Posting& posting, const QDate& date,
-                                          const std::optional<FormerLine>& former,
-                                          const ledger::DrawingStatement& last)
+                                          const std::optional<FormerLine>& former, ledger::DrawingStatement last)
 {
     const QString mon = ledger::monthOf(date), yr = ledger::yearOf(date);
     vdb::Connection& company = ctx.company();
@@ -270,7 +272,27 @@ core::Outcome<ledger::Written> writeEntry(const core::Context& ctx, ledger::Post
     const bool keep = former->key.mon == mon && former->key.yr == yr;
     auto written = posting.rewrite(former->key, keep ? EntryKey{former->key.entityNo, mon, yr} : former->key,
                                    ledger::Dropped::Remove);
-    if (keep || !written.saved())
+    if (!written.saved())
+        return written;
+    if (!last.draws.isEmpty()) {
+        vdb::Query lines(company);
+        lines.setSql(QStringLiteral("UPDATE details SET seqsn = ") + ledger::kDrawnSerial +
+                     (keep ? QString() : QStringLiteral(", EntityNo = ") + ledger::kDrawnEntry +
+                                             QStringLiteral(", Mon = :tm, Yr = :ty")) +
+                     QStringLiteral(" WHERE EntityNo = :n AND Mon = :m AND Yr = :y AND srvcode = :c AND seqsn = :s"));
+        if (!keep)
+            lines.bind(QStringLiteral("tm"), mon).bind(QStringLiteral("ty"), yr);
+        lines.bind(QStringLiteral("n"), former->key.entityNo).bind(QStringLiteral("m"), former->key.mon);
+        lines.bind(QStringLiteral("y"), former->key.yr).bind(QStringLiteral("c"), kOpeningCode);
+        lines.bind(QStringLiteral("s"), posting.key().seqsn);
+        last.after.prepend(lines.expandedSql());
+        last.entry = !keep;
+        const ledger::DrawnRows drawn = ledger::writeDocumentRowsDrawing(ctx, mon, yr, {}, {}, {}, last, commit);
+        if (!keep)
+            written.numbers.entry = {drawn.entityNo, mon, yr};
+        return written;
+    }
+    if (keep)
         return written;
     const ledger::RowSelection none = ledger::RowSelection::ofRows({});
     written.numbers.entry = ledger::moveEntryDrawing(ctx, posting.key(), former->key, mon, yr, none, none, {}, commit);
@@ -531,20 +553,40 @@ core::Outcome<Saved> save(const core::Context& ctx, const Input& in)
         const bool byAccount = input.party != Party::Customer ||
                                (former.found && !accountShared(ctx, party.accno, party.number, input.xcurr));
         const std::optional<FormerLine> line = formerLine(ctx, party.accno, input.xcurr, former.seqsn, byAccount);
-        // A new opening (no earlier row of the party, no earlier entry)
-        // takes its serial from the statement that draws its entry number
-        // and commits; an earlier one written before openings carried a
-        // serial takes one now, for the rewrite of its rows.
+        // An opening without a serial (a new one, or one written before
+        // openings carried a serial) takes it from the statement that ends
+        // the save and commits. Rows written before that statement carry
+        // none until it puts the serial on them: an earlier entry's lines a
+        // placeholder no serial takes (its line's key, negative), the
+        // party's ledger rows 0.
         const bool fresh = former.seqsn <= 0 && !former.found && !line;
-        const qint64 seqsn = former.seqsn > 0 ? former.seqsn : fresh ? 0 : core::drawSerial(ctx);
+        const bool drawn = former.seqsn <= 0;
+        const qint64 seqsn = former.seqsn > 0 ? former.seqsn : line ? -line->sn : 0;
         ledger::DrawingStatement last;
-        const QVariant serial = fresh ? QVariant::fromValue(vdb::Variable{ledger::kDrawnSerial}) : QVariant(seqsn);
-        if (fresh) {
+        const QVariant serial = drawn ? QVariant::fromValue(vdb::Variable{ledger::kDrawnSerial}) : QVariant(seqsn);
+        if (drawn) {
             last.draws << ledger::DrawingStatement::Draw{ledger::kDrawnSerial, QStringLiteral("BIGINT"),
                                                          core::serialStatement(ledger::kDrawnSerial)};
             for (const char* table : {"details", "agentmove", "vendorstatment"})
                 last.columns << ledger::DrawingStatement::Column{QString::fromLatin1(table), QStringLiteral("seqsn"),
                                                                  ledger::kDrawnSerial};
+        }
+        if (drawn && !fresh) {
+            vdb::Connection& c = ctx.company();
+            if (input.party == Party::Customer)
+                last.after << QStringLiteral("UPDATE agentmove SET seqsn = %1 WHERE agentid = %2 AND srvcode = %3 "
+                                             "AND xcurr = %4")
+                                  .arg(ledger::kDrawnSerial)
+                                  .arg(party.number)
+                                  .arg(kOpeningCode)
+                                  .arg(c.quote(input.xcurr));
+            else if (input.party == Party::Vendor)
+                last.after << QStringLiteral("UPDATE vendorstatment SET seqsn = %1 WHERE vendorid = %2 AND srvstype = %3 "
+                                             "AND xcurr = %4")
+                                  .arg(ledger::kDrawnSerial)
+                                  .arg(vendorAcc)
+                                  .arg(kOpeningCode)
+                                  .arg(c.quote(input.xcurr));
         }
         ledger::Posting posting = entryPosting(ctx, input, party.accno, rate, r.amount, r.local, seqsn, line);
         // Both accounts' facts were read above: the check reads them again
@@ -584,7 +626,7 @@ core::Outcome<Saved> save(const core::Context& ctx, const Input& in)
         }
         case Party::Other: {
             vdb::Insert voucher = voucherRow(ctx, input, party.accno, rate, r.amount, serial, former.found);
-            if (fresh)
+            if (drawn)
                 last.more << voucher;
             else
                 voucher.exec(ctx.company());

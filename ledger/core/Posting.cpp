@@ -1750,7 +1750,7 @@ quint64 changeJournalLines(const core::Context& ctx, const LineSelection& which,
 
 quint64 giveSerialToOlderLines(const core::Context& ctx, const DocumentKey& key, const EntryKey& entry)
 {
-    if (!isSet(key.seqsn) || key.seqsn.toLongLong() <= 0 || !isSet(key.srvcode) || key.docno.trimmed().isEmpty() ||
+    if (!isSet(key.seqsn) || key.seqsn.toLongLong() == 0 || !isSet(key.srvcode) || key.docno.trimmed().isEmpty() ||
         !entry.valid())
         throw std::invalid_argument("older lines take a serial by their document's code, number and entry");
     core::faultPoint("details");

@@ -607,9 +607,10 @@ quint64 changeJournalLines(const core::Context& ctx, const LineSelection& which,
 
 // The lines of the document `key` (its srvcode and docno) in the entry
 // `entry` written before operation serials existed (seqsn NULL or 0) take
-// the key's serial, so that its rewrite finds them. std::invalid_argument
-// for a key without a serial, a code or a document number, or an entry
-// that is no entry's. Returns the lines that took it.
+// the key's serial, so that its rewrite finds them (a negative one: a
+// placeholder the statement that ends the save replaces with the serial it
+// draws). std::invalid_argument for a key without a serial, a code or a
+// document number, or an entry that is no entry's. Returns the lines that took it.
 quint64 giveSerialToOlderLines(const core::Context& ctx, const DocumentKey& key, const EntryKey& entry);
 
 // The journal lines of the document `key` in the entry `entry` (as rewrite()

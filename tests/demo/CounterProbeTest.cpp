@@ -619,6 +619,38 @@ TEST_F(CounterProbeTest, NoSaveHoldsACounterRowBeforeItsLastStatement)
                  return answered(openbal::save(ctx, in));
              };
          }},
+        {"customer's opening saved before serials, saved again",
+         [] {
+             const openbal::Input in = opening(openbal::Party::Customer, madar.number, "LYD");
+             EXPECT_EQ(answered(openbal::save(ctx, in)), QString());
+             const QString seqsn = rows(QStringLiteral("SELECT seqsn FROM agentmove WHERE agentid = %1 AND srvcode = %2 "
+                                                       "AND xcurr = 'LYD'")
+                                            .arg(madar.number)
+                                            .arg(openbal::kOpeningCode))
+                                       .value(0);
+             withoutSerial(seqsn.toLongLong(), {"agentmove", "details"});
+             return [in] {
+                 openbal::Input again = in;
+                 again.amountText = QStringLiteral("120");
+                 return answered(openbal::save(ctx, again));
+             };
+         }},
+        {"account's opening saved before serials, moved to another month",
+         [] {
+             const openbal::Input in = opening(openbal::Party::Other, bank, "LYD");
+             EXPECT_EQ(answered(openbal::save(ctx, in)), QString());
+             const QString seqsn =
+                 rows(QStringLiteral("SELECT seqsn FROM receipt WHERE fracc = '%1' AND srvcode = %2 AND xcurr = 'LYD'")
+                          .arg(bank)
+                          .arg(openbal::kOpeningCode))
+                     .value(0);
+             withoutSerial(seqsn.toLongLong(), {"receipt", "details"});
+             return [in] {
+                 openbal::Input again = in;
+                 again.date = today.addMonths(-1);
+                 return answered(openbal::save(ctx, again));
+             };
+         }},
         {"journal entry",
          [] {
              const journal::Scratch s = journal::scratchNames(ctx.scratchSuffix);

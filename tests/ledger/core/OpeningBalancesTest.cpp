@@ -386,6 +386,58 @@ TEST_F(OpeningBalancesTest, AnOpeningWithoutASerialIsRewrittenByItsAccount)
               QStringLiteral("2"));
 }
 
+// An opening of each party whose rows lost their serial (as one written
+// before openings carried one), saved again in its month and in another:
+// its lines, its ledger or voucher row all take one new serial, the same,
+// and nothing is left with a stand-in for it.
+TEST_F(OpeningBalancesTest, AnOpeningWithoutASerialTakesOneSerialOnEveryRow)
+{
+    const struct {
+        const char* name;
+        Party party;
+        const char* no;
+        const char* rowTable;
+        int month;  // the second save's
+        int entry;  // the entry it ends in
+    } cases[] = {
+        {"customer, same month", Party::Customer, "12", "agentmove", 1, 1},
+        {"customer, moved", Party::Customer, "12", "agentmove", 3, 1},
+        {"vendor, same month", Party::Vendor, "7", "vendorstatment", 1, 1},
+        {"vendor, moved", Party::Vendor, "7", "vendorstatment", 2, 1},
+        {"account, same month", Party::Other, "111011001", "receipt", 1, 1},
+        {"account, moved", Party::Other, "111011001", "receipt", 2, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        ASSERT_TRUE(openbal::save(ctx, input(c.party, c.no, "LYD", "50")).saved());
+        const QString first = value(QStringLiteral("SELECT seqsn FROM details LIMIT 1"));
+        for (const char* t : {"details", "agentmove", "vendorstatment", "receipt"})
+            exec(QStringLiteral("UPDATE %1 SET seqsn = 0").arg(QLatin1String(t)));
+        openbal::Input again = input(c.party, c.no, "LYD", "65");
+        again.date = QDate(2025, c.month, 1);
+        const auto r = openbal::save(ctx, again);
+        ASSERT_TRUE(r.saved());
+        EXPECT_EQ(r.numbers.key, ledger::EntryKey::of(c.entry, again.date));
+        const QString serial = value(QStringLiteral("SELECT seqsn FROM ") + QLatin1String(c.rowTable));
+        EXPECT_GT(serial.toLongLong(), first.toLongLong());
+        EXPECT_EQ(rows(QStringLiteral("SELECT EntityNo, Mon, AccNo, madeen, daeen, seqsn FROM details ORDER BY sn")),
+                  (QStringList{QStringLiteral("%1|%2|%3|65.0000|0.0000|%4")
+                                   .arg(c.entry)
+                                   .arg(c.month, 2, 10, QLatin1Char('0'))
+                                   .arg(value(QStringLiteral("SELECT AccNo FROM details ORDER BY sn LIMIT 1")), serial),
+                               QStringLiteral("%1|%2|311|0.0000|65.0000|%3")
+                                   .arg(c.entry)
+                                   .arg(c.month, 2, 10, QLatin1Char('0'))
+                                   .arg(serial)}));
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(c.rowTable)), QStringLiteral("1"));
+        for (const char* t : {"details", "agentmove", "vendorstatment", "receipt", "paidout"})
+            EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE seqsn < 0").arg(QLatin1String(t))),
+                      QStringLiteral("0"))
+                << t;
+    }
+}
+
 // The offset chosen is the next opening's default, kept by a first opening
 // and by the rewrite of an earlier one alike. The one settings row every
 // opening writes is written by a first opening's statement that commits:
