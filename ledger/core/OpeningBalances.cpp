@@ -555,10 +555,10 @@ core::Outcome<Saved> save(const core::Context& ctx, const Input& in)
         const std::optional<FormerLine> line = formerLine(ctx, party.accno, input.xcurr, former.seqsn, byAccount);
         // An opening without a serial (a new one, or one written before
         // openings carried a serial) takes it from the statement that ends
-        // the save and commits. Rows written before that statement carry
-        // none until it puts the serial on them: an earlier entry's lines a
-        // placeholder no serial takes (its line's key, negative), the
-        // party's ledger rows 0.
+        // the save and commits, which puts it on the rows written before
+        // it: until then an earlier entry's lines, and the rows rewritten
+        // with them, carry a placeholder that no serial is (the key of the
+        // entry's line, negative), or 0 without an earlier entry.
         const bool fresh = former.seqsn <= 0 && !former.found && !line;
         const bool drawn = former.seqsn <= 0;
         const qint64 seqsn = former.seqsn > 0 ? former.seqsn : line ? -line->sn : 0;
