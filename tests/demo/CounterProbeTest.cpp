@@ -727,8 +727,9 @@ TEST_F(CounterProbeTest, NoSaveHoldsACounterRowBeforeItsLastStatement)
              claims::clearServiceClaim(ctx);
              for (const claims::LedgerLine& l :
                   claims::customerLedgerLines(ctx, waha.number.toLongLong(), today.addMonths(-2), today))
-                 if (!l.requested && l.sn > 0 && claims::serviceClaimLines(ctx).isEmpty())
+                 if (!l.requested && l.sn > 0 && claims::serviceClaimLines(ctx).isEmpty()) {
                      EXPECT_EQ(answered(claims::addClaimLine(ctx, l)), QString());
+                 }
              EXPECT_FALSE(claims::serviceClaimLines(ctx).isEmpty());
              return [] {
                  claims::ClaimHeader h;
@@ -891,8 +892,9 @@ TEST_F(CounterProbeTest, NoSaveHoldsACounterRowBeforeItsLastStatement)
         EXPECT_TRUE(held.isEmpty()) << held.join(QStringLiteral(", ")).toStdString();
         // The save was probed, and it drew its numbers.
         EXPECT_FALSE(steps.isEmpty());
-        if (c.draws)
+        if (c.draws) {
             EXPECT_NE(counters(), before);
+        }
     }
 }
 
