@@ -222,6 +222,24 @@ BEGIN
 
   -- Narrower: not a DECIMAL at all (the old DOUBLE rate), or fewer decimals
   -- or fewer whole digits than the definition.
+  -- The columns of this database alone, named by its literal name and
+  -- without a join between the dictionary's views: either way the server
+  -- reads the dictionary of every database, and a table another session is
+  -- altering meanwhile stops the statement ("skipped since its definition
+  -- is being modified").
+  DROP TEMPORARY TABLE IF EXISTS vtxOwnColumns;
+  SET @vtxColumns = CONCAT(
+    'CREATE TEMPORARY TABLE vtxOwnColumns AS ',
+    'SELECT c.TABLE_SCHEMA, c.TABLE_NAME, c.COLUMN_NAME, c.ORDINAL_POSITION, c.DATA_TYPE, ',
+    'c.NUMERIC_SCALE, c.NUMERIC_PRECISION, c.CHARACTER_MAXIMUM_LENGTH ',
+    'FROM information_schema.COLUMNS c ',
+    'WHERE c.TABLE_SCHEMA = ', QUOTE(DATABASE()), ' AND c.TABLE_NAME IN ',
+    '(SELECT t.TABLE_NAME FROM information_schema.TABLES t WHERE t.TABLE_SCHEMA = ', QUOTE(DATABASE()),
+    ' AND t.TABLE_TYPE = ', QUOTE('BASE TABLE'), ')');
+  PREPARE st FROM @vtxColumns;
+  EXECUTE st;
+  DEALLOCATE PREPARE st;
+
   DROP TEMPORARY TABLE IF EXISTS vtxWidenTodo;
   CREATE TEMPORARY TABLE vtxWidenTodo AS
     SELECT c.TABLE_NAME AS tbl,
@@ -230,9 +248,7 @@ BEGIN
            GROUP_CONCAT(DISTINCT CONCAT('MODIFY `', c.COLUMN_NAME, '` ', m.def) ORDER BY c.ORDINAL_POSITION
                         SEPARATOR ', ')
              AS changes
-    FROM information_schema.COLUMNS c
-    JOIN information_schema.TABLES t
-      ON t.TABLE_SCHEMA = c.TABLE_SCHEMA AND t.TABLE_NAME = c.TABLE_NAME AND t.TABLE_TYPE = 'BASE TABLE'
+    FROM vtxOwnColumns c
     JOIN vtxMoneyColumns m
       ON c.COLUMN_NAME = m.col
      AND (c.TABLE_NAME = m.tbl
@@ -257,6 +273,7 @@ BEGIN
   CLOSE todo;
 
   DROP TEMPORARY TABLE vtxWidenTodo;
+  DROP TEMPORARY TABLE vtxOwnColumns;
   DROP TEMPORARY TABLE vtxMoneyColumns;
 END$$
 

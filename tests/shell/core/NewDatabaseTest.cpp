@@ -271,7 +271,7 @@ TEST(NewDatabase, OwnOperatorsDatabaseGetsTheAdministratorAndTheCompany)
     OwnName bare("nd_bare", "krm_");
     const newdb::Outcome failed = create(bare.name, account(), vtest::sqlDir(), operators.name());
     EXPECT_FALSE(failed.created);
-    EXPECT_TRUE(failed.removed);
+    EXPECT_TRUE(failed.removed) << failed.report().toStdString();
     EXPECT_TRUE(failed.report().contains(QStringLiteral("0000"))) << failed.report().toStdString();
     EXPECT_FALSE(exists(bare.name));
 }
@@ -399,7 +399,8 @@ TEST(DatabaseUpdate, AnOlderCompanyIsBroughtUpToItsScriptsOnce)
     EXPECT_TRUE(second.steps.isEmpty());
     EXPECT_EQ(schemaAndRows(db.name), after);
     vtest::exec(db.name, QStringLiteral("UPDATE schemaversion SET version = 1"));
-    ASSERT_TRUE(newdb::updateDatabase(admin, db.name, vtest::sqlDir()).updated);
+    const newdb::UpdateOutcome third = newdb::updateDatabase(admin, db.name, vtest::sqlDir());
+    ASSERT_TRUE(third.updated) << third.report().toStdString();
     EXPECT_EQ(schemaAndRows(db.name), after);
 }
 
@@ -433,7 +434,8 @@ TEST(DatabaseUpdate, AnUpdateUnderWayElsewhereIsWaitedForThenRefused)
     release.open();
     release.close();
     other.close();
-    EXPECT_TRUE(newdb::updateDatabase(admin, db.name, vtest::sqlDir(), 1).updated);
+    const newdb::UpdateOutcome released = newdb::updateDatabase(admin, db.name, vtest::sqlDir(), 1);
+    EXPECT_TRUE(released.updated) << released.report().toStdString();
 }
 
 TEST(DatabaseUpdate, TheScriptsVersionIsTheHighestStampTheyWrite)
