@@ -326,7 +326,7 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
     QList<DrawnStep> steps{{DrawnStep::Write::Draw}};
     const auto stepTo = [&](DrawnStep step) {
         steps << step;
-        return QStringLiteral("SET vStep = %1; ").arg(steps.size() - 1);
+        return QStringLiteral("SET vStep = ") + QString::number(steps.size() - 1) + QStringLiteral("; ");
     };
     QString block = QStringLiteral("BEGIN NOT ATOMIC DECLARE ") + kDrawnEntry + QStringLiteral(" BIGINT DEFAULT 0; DECLARE ") +
                     kDrawnReference + QStringLiteral(" VARCHAR(40); DECLARE vFirst BIGINT DEFAULT 0; ");

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <charconv>
 #include <cstring>
 #include <mutex>
 
@@ -112,6 +113,35 @@ bool isSafeName(const QString& name)
 }
 
 namespace {
+
+// The characters the client library escapes in a text value: NUL, the two
+// line ends, the backslash, both quotes and ^Z.
+bool needsEscape(const QString& v)
+{
+    for (const QChar c : v) {
+        switch (c.unicode()) {
+        case 0: case '\n': case '\r': case '\\': case '\'': case '"': case 0x1a:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+// Two names alike but for the case of their ASCII letters: the columns of
+// an insert are plain names, told apart here without a library call.
+bool sameName(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype k = 0; k < a.size(); ++k) {
+        const char16_t x = a[k].unicode(), y = b[k].unicode();
+        if (x != y && !((x | 0x20) == (y | 0x20) && (x | 0x20) >= 'a' && (x | 0x20) <= 'z'))
+            return false;
+    }
+    return true;
+}
 
 QString escapeLike(const QString& text)
 {
@@ -444,6 +474,9 @@ QString Connection::tokenRow(const QString& note)
 
 QString Connection::quote(const QString& value)
 {
+    // A text with nothing to escape, the common case, is quoted as it is.
+    if (!needsEscape(value))
+        return QLatin1Char('\'') + value + QLatin1Char('\'');
     const QByteArray in = value.toUtf8();
     QByteArray out(in.size() * 2 + 1, Qt::Uninitialized);
     const unsigned long n = mysql_real_escape_string(handle(), out.data(), in.constData(), in.size());
@@ -654,25 +687,6 @@ QVariant Field::asVariant() const
 
 // ---------------------------------------------------------------- Query
 
-namespace {
-
-// The characters the client library escapes in a text value: NUL, the two
-// line ends, the backslash, both quotes and ^Z.
-bool needsEscape(const QString& v)
-{
-    for (const QChar c : v) {
-        switch (c.unicode()) {
-        case 0: case '\n': case '\r': case '\\': case '\'': case '"': case 0x1a:
-            return true;
-        default:
-            break;
-        }
-    }
-    return false;
-}
-
-} // namespace
-
 Query::Query(Connection& connection) : conn_(&connection) {}
 
 Query::~Query() { close(); }
@@ -699,13 +713,42 @@ void Query::setSql(const QString& sql)
     lines_.append(sql);
 }
 
+namespace {
+
+// Up to this many parameters are found by looking through them.
+constexpr qsizetype kParamsLookedThrough = 12;
+
+bool sameParamName(QStringView a, QStringView b)
+{
+    return a.size() == b.size() && (a == b || a.compare(b, Qt::CaseInsensitive) == 0);
+}
+
+} // namespace
+
+qsizetype Query::paramAt(QStringView name) const
+{
+    if (paramIndex_.isEmpty()) {
+        for (qsizetype k = 0; k < params_.size(); ++k)
+            if (sameParamName(params_[k].first, name))
+                return k;
+        return -1;
+    }
+    const auto found = paramIndex_.constFind(name.toString().toCaseFolded());
+    return found == paramIndex_.constEnd() ? -1 : *found;
+}
+
 QVariant& Query::param(const QString& name)
 {
-    const QString key = name.toCaseFolded();
-    const auto found = paramIndex_.constFind(key);
-    if (found != paramIndex_.constEnd())
-        return params_[*found].second;
-    paramIndex_.insert(key, int(params_.size()));
+    const qsizetype at = paramAt(name);
+    if (at >= 0)
+        return params_[at].second;
+    if (!paramIndex_.isEmpty()) {
+        paramIndex_.insert(name.toCaseFolded(), int(params_.size()));
+    } else if (params_.size() == kParamsLookedThrough) {
+        for (qsizetype k = 0; k < params_.size(); ++k)
+            paramIndex_.insert(params_[k].first.toCaseFolded(), int(k));
+        paramIndex_.insert(name.toCaseFolded(), int(params_.size()));
+    }
     params_.append({name, QVariant()});
     // A parameter that is named but never given a value stays invalid and is
     // refused at run time; callers that want NULL say so with a null QVariant
@@ -725,43 +768,101 @@ void Query::clearParams()
     paramIndex_.clear();
 }
 
-const QVariant* Query::findParam(const QString& name) const
+const QVariant* Query::findParam(QStringView name) const
 {
-    const auto found = paramIndex_.constFind(name.toCaseFolded());
-    return found == paramIndex_.constEnd() ? nullptr : &params_[*found].second;
+    const qsizetype at = paramAt(name);
+    return at < 0 ? nullptr : &params_[at].second;
 }
 
 namespace {
 
-// Writes one bound value as the literal the statement carries. `name`
+// A statement's text written straight into one buffer. QString's own
+// append checks for sharing and growth on every call, and a save's
+// statement is built of several hundred pieces: here a piece is a copy.
+class TextOut {
+public:
+    explicit TextOut(qsizetype reserve) { grow(std::max<qsizetype>(reserve, 64)); }
+
+    void add(QStringView v)
+    {
+        const qsizetype n = v.size();
+        if (size_ + n > cap_)
+            grow(size_ + n);
+        std::memcpy(data_ + size_, v.utf16(), std::size_t(n) * sizeof(char16_t));
+        size_ += n;
+    }
+    void add(QLatin1StringView v)
+    {
+        const qsizetype n = v.size();
+        if (size_ + n > cap_)
+            grow(size_ + n);
+        const char* from = v.data();
+        for (qsizetype k = 0; k < n; ++k)
+            data_[size_ + k] = char16_t(uchar(from[k]));
+        size_ += n;
+    }
+    void add(char c)
+    {
+        if (size_ + 1 > cap_)
+            grow(size_ + 1);
+        data_[size_++] = char16_t(uchar(c));
+    }
+    template <class Int>
+    void number(Int n)
+    {
+        char buf[24];
+        const auto end = std::to_chars(buf, buf + sizeof buf, n).ptr;
+        add(QLatin1StringView(buf, end - buf));
+    }
+    QString take()
+    {
+        text_.resize(size_);
+        return std::move(text_);
+    }
+
+private:
+    void grow(qsizetype need)
+    {
+        cap_ = std::max(need, cap_ * 2);
+        text_.resize(cap_);
+        data_ = reinterpret_cast<char16_t*>(text_.data());
+    }
+    QString text_;
+    char16_t* data_ = nullptr;
+    qsizetype size_ = 0;
+    qsizetype cap_ = 0;
+};
+
+// Writes one bound value as the literal the statement carries. `name()`
 // names the parameter in the refusal of a value that has none.
-void appendLiteral(QString& out, const QVariant& value, Connection& conn, const std::function<QString()>& name)
+template <class Name>
+void appendLiteral(TextOut& out, const QVariant& value, Connection& conn, const Name& name)
 {
     if (!value.isValid())
         throw DbError(0, QStringLiteral("HY000"), QStringLiteral("parameter :%1 has no value").arg(name()));
     if (value.isNull()) {
-        out += QLatin1String("NULL");
+        out.add(QLatin1StringView("NULL"));
         return;
     }
     switch (value.typeId()) {
     case QMetaType::Bool:
-        out += value.toBool() ? QLatin1Char('1') : QLatin1Char('0');
+        out.add(value.toBool() ? '1' : '0');
         return;
     case QMetaType::Int:
-        out += QString::number(*static_cast<const int*>(value.constData()));
+        out.number(*static_cast<const int*>(value.constData()));
         return;
     case QMetaType::LongLong:
-        out += QString::number(*static_cast<const qlonglong*>(value.constData()));
+        out.number(*static_cast<const qlonglong*>(value.constData()));
         return;
     case QMetaType::Short:
     case QMetaType::Long:
-        out += QString::number(value.toLongLong());
+        out.number(value.toLongLong());
         return;
     case QMetaType::UInt:
     case QMetaType::UShort:
     case QMetaType::ULong:
     case QMetaType::ULongLong:
-        out += QString::number(value.toULongLong());
+        out.number(value.toULongLong());
         return;
     case QMetaType::Double:
     case QMetaType::Float: {
@@ -769,18 +870,21 @@ void appendLiteral(QString& out, const QVariant& value, Connection& conn, const 
         if (!std::isfinite(d))
             throw DbError(0, QStringLiteral("HY000"),
                           QStringLiteral("parameter :%1 is not a finite number").arg(name()));
-        out += QString::number(d, 'g', QLocale::FloatingPointShortest);
+        out.add(QString::number(d, 'g', QLocale::FloatingPointShortest));
         return;
     }
     case QMetaType::QDate: {
         const QDate d = *static_cast<const QDate*>(value.constData());
         if (!d.isValid() || d.year() < 1 || d.year() > 9999) {
-            out += QLatin1Char('\'') + d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
+            out.add('\'');
+            out.add(d.toString(QStringLiteral("yyyy-MM-dd")));
+            out.add('\'');
             return;
         }
         // Written by hand: a statement of many rows writes many dates.
         char buf[12];
-        const int y = d.year(), m = d.month(), dd = d.day();
+        int y = 0, m = 0, dd = 0;
+        d.getDate(&y, &m, &dd);
         buf[0] = '\'';
         buf[1] = char('0' + y / 1000);
         buf[2] = char('0' + y / 100 % 10);
@@ -793,18 +897,29 @@ void appendLiteral(QString& out, const QVariant& value, Connection& conn, const 
         buf[9] = char('0' + dd / 10);
         buf[10] = char('0' + dd % 10);
         buf[11] = '\'';
-        out += QLatin1String(buf, 12);
+        out.add(QLatin1StringView(buf, 12));
         return;
     }
     case QMetaType::QDateTime:
-        out += QLatin1Char('\'') + value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
-               QLatin1Char('\'');
+        out.add('\'');
+        out.add(value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+        out.add('\'');
         return;
-    case QMetaType::QTime:
-        out += QLatin1Char('\'') + value.toTime().toString(QStringLiteral("hh:mm:ss")) + QLatin1Char('\'');
+    case QMetaType::QTime: {
+        const QTime t = *static_cast<const QTime*>(value.constData());
+        if (!t.isValid()) {
+            out.add(QLatin1StringView("''"));
+            return;
+        }
+        // By hand, as the date: every voucher and audit row writes one.
+        const int h = t.hour(), m = t.minute(), sec = t.second();
+        const char buf[10] = {'\'', char('0' + h / 10), char('0' + h % 10), ':', char('0' + m / 10),
+                              char('0' + m % 10), ':', char('0' + sec / 10), char('0' + sec % 10), '\''};
+        out.add(QLatin1StringView(buf, 10));
         return;
+    }
     case QMetaType::QByteArray:
-        out += hexLiteral(value.toByteArray());
+        out.add(hexLiteral(value.toByteArray()));
         return;
     case QMetaType::QString: {
         // A text without a character that needs escaping is written as it
@@ -812,26 +927,38 @@ void appendLiteral(QString& out, const QVariant& value, Connection& conn, const 
         // values spends its time on.
         const QString& v = *static_cast<const QString*>(value.constData());
         if (needsEscape(v)) {
-            out += conn.quote(v);
+            out.add(conn.quote(v));
         } else {
-            out += QLatin1Char('\'');
-            out += v;
-            out += QLatin1Char('\'');
+            out.add('\'');
+            out.add(v);
+            out.add('\'');
         }
         return;
     }
     default: {
         const QString v = value.toString();
-        if (needsEscape(v))
-            out += conn.quote(v);
-        else
-            out += QLatin1Char('\'') + v + QLatin1Char('\'');
+        if (needsEscape(v)) {
+            out.add(conn.quote(v));
+        } else {
+            out.add('\'');
+            out.add(v);
+            out.add('\'');
+        }
         return;
     }
     }
 }
 
 } // namespace
+
+QString Connection::literal(const QVariant& value)
+{
+    if (!value.isValid())
+        throw std::invalid_argument("a literal of a value that has none");
+    TextOut out(16);
+    appendLiteral(out, value, *this, [] { return QString(); });
+    return out.take();
+}
 
 void Query::setExpandedSql(const QString& sql)
 {
@@ -845,15 +972,14 @@ QString Query::expandedSql()
     const QString text = sql();
     if (expanded_)
         return text;
-    QString out;
-    out.reserve(text.size() + 64 + params_.size() * 12);
+    TextOut out(text.size() + 64 + params_.size() * 12);
     const QStringView all(text);
     const int n = text.size();
     int i = 0;
     int plain = 0;  // where the run of text copied as it stands begins
     auto flush = [&](int upTo) {
         if (upTo > plain)
-            out += all.mid(plain, upTo - plain);
+            out.add(all.mid(plain, upTo - plain));
     };
     while (i < n) {
         const QChar c = text[i];
@@ -893,10 +1019,10 @@ QString Query::expandedSql()
             while (j < n && isIdentChar(text[j]))
                 ++j;
             flush(i);
-            const QString name = text.mid(i + 1, j - i - 1);
+            const QStringView name = all.mid(i + 1, j - i - 1);
             static const QVariant none;
             const QVariant* value = findParam(name);
-            appendLiteral(out, value ? *value : none, *conn_, [&] { return name; });
+            appendLiteral(out, value ? *value : none, *conn_, [&] { return name.toString(); });
             i = j;
             plain = j;
             continue;
@@ -904,7 +1030,7 @@ QString Query::expandedSql()
         ++i;
     }
     flush(n);
-    return out;
+    return out.take();
 }
 
 namespace {
@@ -1147,11 +1273,15 @@ Insert& Insert::set(const QString& column, const QVariant& value)
     if (rows_ == 1) {
         if (!isSafeName(column))
             throw std::invalid_argument("unsafe column name: \"" + column.toStdString() + '"');
-        if (columns_.contains(column, Qt::CaseInsensitive))
-            throw std::logic_error("column " + column.toStdString() + " set twice");
+        for (const QString& c : std::as_const(columns_))
+            if (sameName(c, column))
+                throw std::logic_error("column " + column.toStdString() + " set twice");
+        if (columns_.isEmpty()) {
+            columns_.reserve(48);
+            values_.reserve(48);
+        }
         columns_.append(column);
-    } else if (column_ >= columns_.size() ||
-               (columns_[column_] != column && columns_[column_].compare(column, Qt::CaseInsensitive) != 0)) {
+    } else if (column_ >= columns_.size() || !sameName(columns_[column_], column)) {
         throw std::logic_error("the rows of the insert into " + table_.toStdString() +
                                " set different columns: " + column.toStdString());
     }
@@ -1170,7 +1300,7 @@ Insert& Insert::replace(const QString& column, const QVariant& value)
     closeRow();
     qsizetype c = -1;
     for (qsizetype k = 0; k < columns_.size() && c < 0; ++k)
-        if (columns_[k].compare(column, Qt::CaseInsensitive) == 0)
+        if (sameName(columns_[k], column))
             c = k;
     if (c < 0)
         throw std::logic_error("the rows of the insert into " + table_.toStdString() + " set no column " +
@@ -1232,25 +1362,32 @@ QString Insert::expandedSql(Connection& connection) const
     closeRow();
     // Written straight out, value after value: a multi-row insert of
     // thousands of values costs the same per value as a small one.
-    QString s;
-    s.reserve(32 + columns_.size() * 12 + values_.size() * 14);
-    s += QStringLiteral("INSERT INTO ") + table_ + QStringLiteral(" (") + columns_.join(QStringLiteral(", ")) +
-         QStringLiteral(") VALUES ");
+    TextOut s(32 + columns_.size() * 12 + values_.size() * 14);
+    s.add(QLatin1StringView("INSERT INTO "));
+    s.add(table_);
+    s.add(QLatin1StringView(" ("));
+    for (qsizetype c = 0; c < columns_.size(); ++c) {
+        if (c)
+            s.add(QLatin1StringView(", "));
+        s.add(columns_[c]);
+    }
+    s.add(QLatin1StringView(") VALUES "));
     const int width = int(columns_.size());
-    for (int k = 0; k < values_.size(); ++k) {
-        const int c = width ? k % width : 0;
+    for (int k = 0, c = 0; k < values_.size(); ++k) {
         if (c == 0)
-            s += k ? QStringLiteral(", (") : QStringLiteral("(");
+            s.add(k ? QLatin1StringView(", (") : QLatin1StringView("("));
         else
-            s += QStringLiteral(", ");
+            s.add(QLatin1StringView(", "));
         if (variables_ && values_[k].metaType() == QMetaType::fromType<Variable>())
-            s += static_cast<const Variable*>(values_[k].constData())->name;
+            s.add(static_cast<const Variable*>(values_[k].constData())->name);
         else
             appendLiteral(s, values_[k], connection, [&] { return QStringLiteral("v") + QString::number(k); });
-        if (c == width - 1)
-            s += QLatin1Char(')');
+        if (++c == width) {
+            s.add(')');
+            c = 0;
+        }
     }
-    return s;
+    return s.take();
 }
 
 quint64 Insert::exec(Connection& connection)

@@ -147,6 +147,9 @@ public:
 
     // Quotes a text value for SQL (with the surrounding quotes).
     QString quote(const QString& value);
+    // Any value as the literal a statement carries, as a bound parameter
+    // would be written (std::invalid_argument for a value that has none).
+    QString literal(const QVariant& value);
 
     st_mysql* handle();            // opens the connection when it is closed
     [[noreturn]] void raise();     // throws the connection's last error
@@ -297,12 +300,14 @@ private:
     Connection* conn_;
     QStringList lines_;
     QVector<std::pair<QString, QVariant>> params_;
-    // Where each parameter is in params_, by its case-folded name: a
-    // statement of thousands of parameters binds and expands in time
-    // proportional to them, not to their square.
+    // Where each parameter is in params_, by its case-folded name, once
+    // there are more than a few: a statement of thousands of parameters
+    // binds and expands in time proportional to them, not to their square,
+    // and one of three is not made to build a table for them.
     QHash<QString, int> paramIndex_;
     bool expanded_ = false;
-    const QVariant* findParam(const QString& name) const;
+    qsizetype paramAt(QStringView name) const;  // -1 when not bound
+    const QVariant* findParam(QStringView name) const;
     st_mysql_res* res_ = nullptr;
     char** row_ = nullptr;
     unsigned long* lengths_ = nullptr;

@@ -57,8 +57,12 @@ QHash<QString, qint64> widthsOf(const Context& ctx, const QSet<QString>& tables)
 
 std::optional<Outcome<>> textTooLong(const Context& ctx, const QList<ColumnText>& texts)
 {
+    // An empty text fits any column: its columns are neither checked nor
+    // looked up (most of a voucher's texts are empty).
     QSet<QString> tables;
     for (const ColumnText& t : texts) {
+        if (t.text.isEmpty())
+            continue;
         for (const QString& c : t.columns) {
             const qsizetype dot = c.indexOf(QLatin1Char('.'));
             if (dot <= 0 || !vdb::isSafeName(c.left(dot)) || !vdb::isSafeName(c.mid(dot + 1)))
@@ -70,6 +74,8 @@ std::optional<Outcome<>> textTooLong(const Context& ctx, const QList<ColumnText>
         return std::nullopt;
     const QHash<QString, qint64> widths = widthsOf(ctx, tables);
     for (const ColumnText& t : texts) {
+        if (t.text.isEmpty())
+            continue;
         // The columns count characters; a letter outside the basic plane is
         // one character in two UTF-16 units.
         const qint64 length = t.text.toUcs4().size();

@@ -157,21 +157,12 @@ QString drawCall(vdb::Connection& conn, const SequenceInfo& info, const NumberSc
     checkScope(info, scope);
     if (!vdb::isSafeName(variable))
         throw std::invalid_argument("drawStatement: the variable is no plain name");
-    vdb::Query q(conn);
-    QStringList params;
-    if (info.routineNamesSequence) {
-        params << QStringLiteral(":seq");
-        q.bind(QStringLiteral("seq"), QLatin1String(info.name));
-    }
-    const QVariantList& values = scope.values();
-    for (int k = 0; k < values.size(); ++k) {
-        params << QStringLiteral(":v%1").arg(k);
-        q.bind(QStringLiteral("v%1").arg(k), values[k]);
-    }
-    params << variable;
-    q.setSql(QStringLiteral("CALL ") + QLatin1String(info.routine) + QLatin1Char('(') +
-             params.join(QStringLiteral(", ")) + QLatin1Char(')'));
-    return q.expandedSql();
+    QString call = QStringLiteral("CALL ") + QLatin1String(info.routine) + QLatin1Char('(');
+    if (info.routineNamesSequence)
+        call += conn.literal(QString::fromLatin1(info.name)) + QStringLiteral(", ");
+    for (const QVariant& v : scope.values())
+        call += conn.literal(v) + QStringLiteral(", ");
+    return call + variable + QLatin1Char(')');
 }
 
 } // namespace

@@ -123,17 +123,11 @@ QList<Field> proformaFields(const Context& ctx, const ProformaLine& l)
 void insertScratchRow(const Context& ctx, const QString& setting, const QString& templ, const QList<Field>& fields)
 {
     const QString table = scratchName(setting);
-    QStringList columns, params;
-    for (const Field& f : fields) {
-        columns << QLatin1String(f.column);
-        params << QLatin1Char(':') + QLatin1String(f.column);
-    }
-    vdb::Query q(ctx.company());
-    q.add(QStringLiteral("insert into ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
-          + QStringLiteral(")"));
-    q.add(QStringLiteral("values (") + params.join(QStringLiteral(", ")) + QStringLiteral(")"));
+    vdb::Insert ins(table);
     for (const Field& f : fields)
-        q.bind(QLatin1String(f.column), f.value);
+        ins.set(QLatin1String(f.column), f.value);
+    vdb::Query q(ctx.company());
+    q.setExpandedSql(ins.expandedSql(ctx.company()));
     insertIntoScratch(q, table, templ);
 }
 

@@ -118,6 +118,73 @@ TEST_F(DbTest, ThousandsOfParametersBindByNameAndInsertInOneStatement)
     EXPECT_EQ(q.field(3).asString(), QStringLiteral("سطر 0 'x'"));
 }
 
+// Parameters past the few looked through are found by a table: any case,
+// a second bind replacing the first, before and after the table is made.
+TEST_F(DbTest, ManyParametersAreFoundByNameWhateverTheirCase)
+{
+    vdb::Query q(conn);
+    QStringList sum;
+    for (int k = 0; k < 20; ++k) {
+        sum << QStringLiteral(":P%1").arg(k);
+        q.bind(QStringLiteral("p%1").arg(k), k);
+    }
+    q.bind(QStringLiteral("P3"), 100).bind(QStringLiteral("p19"), 1000);
+    q.setSql(QStringLiteral("select ") + sum.join(QStringLiteral(" + ")));
+    q.open();
+    EXPECT_EQ(q.field(0).asInt64(), 190 - 3 + 100 - 19 + 1000);
+}
+
+// A value written into a statement as its literal (quote, literal) reads
+// back as it was, whatever it holds; a value that has none is refused.
+TEST_F(DbTest, LiteralsReadBackAsTheValuesTheyWrite)
+{
+    const QString plain = QStringLiteral("الخزينة الرئيسية");
+    const QString awkward = QString::fromUtf8("it's \\ \"نقل\"\n") + QChar(0) + QChar(0x1a);
+    const struct {
+        QVariant value;
+        QString expected;
+    } cases[] = {
+        {plain, plain},
+        {awkward, awkward},
+        {QDate(2025, 3, 9), QStringLiteral("2025-03-09")},
+        {QTime(7, 5, 3), QStringLiteral("07:05:03")},
+        {QVariant(-42LL), QStringLiteral("-42")},
+        {QVariant(QMetaType::fromType<QString>()), QString()},
+    };
+    for (const auto& c : cases) {
+        vdb::Query q(conn);
+        q.setExpandedSql(QStringLiteral("select ") + conn.literal(c.value));
+        q.open();
+        EXPECT_EQ(q.field(0).isNull(), c.value.isNull()) << qPrintable(c.expected);
+        EXPECT_EQ(q.field(0).asString(), c.expected);
+    }
+    for (const QString& text : {plain, awkward, QString()}) {
+        vdb::Query q(conn);
+        q.setExpandedSql(QStringLiteral("select ") + conn.quote(text));
+        q.open();
+        EXPECT_EQ(q.field(0).asString(), text);
+    }
+    EXPECT_THROW(conn.literal(QVariant()), std::invalid_argument);
+}
+
+// The columns of an insert are told apart without regard to case, and
+// every row sets the first row's columns in their order.
+TEST(DbInsert, ColumnsAreCheckedWhateverTheirCase)
+{
+    vdb::Insert twice(QStringLiteral("rt"));
+    twice.set(QStringLiteral("amt"), 1).set(QStringLiteral("t"), 2);
+    EXPECT_THROW(twice.set(QStringLiteral("AMT"), 3), std::logic_error);
+
+    vdb::Insert rows(QStringLiteral("rt"));
+    rows.set(QStringLiteral("amt"), 1).set(QStringLiteral("t"), QStringLiteral("a"));
+    rows.row();
+    rows.set(QStringLiteral("AMT"), 2);
+    EXPECT_THROW(rows.set(QStringLiteral("n"), 3), std::logic_error);
+    EXPECT_NO_THROW(rows.set(QStringLiteral("T"), QStringLiteral("b")));
+    EXPECT_THROW(rows.replace(QStringLiteral("ant"), 5), std::logic_error);
+    EXPECT_NO_THROW(rows.replace(QStringLiteral("Amt"), 5));
+}
+
 // A variable of the compound statement an insert is sent in: written by
 // its name there, never sent on its own, and only a plain name.
 TEST_F(DbTest, AnInsertNamingAVariableGoesInsideItsStatement)
