@@ -160,14 +160,14 @@ struct BoxBench {
 // do the same work: the operator's right on the box (`right`: xreceipt or
 // xpaidout; a company that keeps no rights lets every operator), and the
 // chart's word on the box's and the customer's accounts with the customer
-// the account belongs to.
+// the account belongs to and whether it is a vendor's.
 inline void bareVoucherChecks(BareClient& b, const char* right, int k = 0)
 {
     b.value(QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM casarights) OR EXISTS (SELECT 1 FROM casarights "
                            "WHERE userid = '0001' AND casaid = '%1' AND %2 <> 0)")
                 .arg(kBox, QLatin1String(right)));
-    b.read(QStringLiteral("SELECT a.ano, a.aname, g.agencyid FROM acclist a LEFT JOIN agencies g ON g.GenAccNo = a.ano "
-                          "WHERE a.ano IN ('%1', '%2')")
+    b.read(QStringLiteral("SELECT a.ano, a.aname, g.agencyid, v.GLaccno IS NOT NULL FROM acclist a LEFT JOIN agencies "
+                          "g ON g.GenAccNo = a.ano LEFT JOIN vendors v ON v.GLaccno = a.ano WHERE a.ano IN ('%1', '%2')")
                .arg(kBox, customerAccount(k))
                .toUtf8());
 }
@@ -260,7 +260,8 @@ inline QString forCustomer(QString sql, int k)
 // and commits the transaction (the program's way, and a plain client's
 // fastest): the save's token, the serial, the box's number and the month's
 // entry drawn, then the two journal lines, the customer's ledger row, the
-// voucher, its ledger-by-invoices row and its two audit rows.
+// voucher, its ledger-by-invoices row and its two audit rows; the numbers
+// drawn answered, as the program reads them back.
 inline void bareReceipt(BareClient& b, int k = 0)
 {
     bareVoucherChecks(b, "xreceipt", k);
@@ -291,6 +292,7 @@ inline void bareReceipt(BareClient& b, int k = 0)
     s.add(QStringLiteral("INSERT INTO traceop (OpID, XDate, XTime, Operation, details, PC, more1, more2, GenCompID, "
                          "usn) VALUES ") +
           trace + QStringLiteral(", ") + trace);
+    s.add(QStringLiteral("SELECT @vtEntry, @vtSeq, @vtNo"));
     s.add(QStringLiteral("COMMIT"));
     b.run(forCustomer(s.text(), k));
 }
@@ -299,7 +301,8 @@ inline void bareReceipt(BareClient& b, int k = 0)
 // checks (the customer's among them), in one statement that opens and
 // commits the transaction: the save's token, the serial, the box's number
 // and the entry drawn, then the two journal lines, the customer's ledger
-// row, the voucher, its ledger-by-invoices row and its two audit rows.
+// row, the voucher, its ledger-by-invoices row and its two audit rows; the
+// numbers drawn answered, as the program reads them back.
 inline void barePayment(BareClient& b, int k = 0)
 {
     bareVoucherChecks(b, "xpaidout", k);
@@ -331,6 +334,7 @@ inline void barePayment(BareClient& b, int k = 0)
                          "'111011001', '1', @vtSeq), ('BN', '2025-03-10', '12:00:00', 'ايصال دفع', %1, 'BENCH', "
                          "'شركة النخيل 1', '111011001', '1', @vtSeq)")
               .arg(six));
+    s.add(QStringLiteral("SELECT @vtEntry, @vtSeq, @vtNo"));
     s.add(QStringLiteral("COMMIT"));
     b.run(forCustomer(s.text(), k));
 }

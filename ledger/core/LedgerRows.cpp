@@ -7,6 +7,8 @@
 #include "shell/core/FaultHook.h"
 #include "shell/core/Numbers.h"
 
+#include <QStringBuilder>
+
 #include <stdexcept>
 
 namespace ledger {
@@ -324,24 +326,26 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
     // costs the server next to nothing per write; a session one is a
     // statement of its own each time.
     QList<DrawnStep> steps{{DrawnStep::Write::Draw}};
+    QString block;
+    block.reserve(8192);  // a document's statement, written without growing
     const auto stepTo = [&](DrawnStep step) {
         steps << step;
-        return QStringLiteral("SET vStep = ") + QString::number(steps.size() - 1) + QStringLiteral("; ");
+        block += QStringLiteral("SET vStep = ") % QString::number(steps.size() - 1) % QStringLiteral("; ");
     };
-    QString block = QStringLiteral("BEGIN NOT ATOMIC DECLARE ") + kDrawnEntry + QStringLiteral(" BIGINT DEFAULT 0; DECLARE ") +
-                    kDrawnReference + QStringLiteral(" VARCHAR(40); DECLARE vFirst BIGINT DEFAULT 0; ");
+    block += QStringLiteral("BEGIN NOT ATOMIC DECLARE ") % kDrawnEntry % QStringLiteral(" BIGINT DEFAULT 0; DECLARE ") %
+             kDrawnReference % QStringLiteral(" VARCHAR(40); DECLARE vFirst BIGINT DEFAULT 0; ");
     QStringList selected{kDrawnEntry, QStringLiteral("vFirst")};
     QString declared;
     for (const DrawingStatement::Draw& d : statement.draws) {
         if (!vdb::isSafeName(d.variable) || !vdb::isSafeName(d.type))
             throw std::invalid_argument("a drawn number's variable and type are plain names");
-        declared += QStringLiteral("DECLARE ") + d.variable + QLatin1Char(' ') + d.type + QStringLiteral("; ");
+        declared += QStringLiteral("DECLARE ") % d.variable % QLatin1Char(' ') % d.type % QStringLiteral("; ");
         selected << d.variable;
     }
     for (const DrawingStatement::Text& t : statement.texts) {
         if (!vdb::isSafeName(t.variable))
             throw std::invalid_argument("a drawn text's variable is a plain name");
-        declared += QStringLiteral("DECLARE ") + t.variable + QStringLiteral(" VARCHAR(255); ");
+        declared += QStringLiteral("DECLARE ") % t.variable % QStringLiteral(" VARCHAR(255); ");
     }
     block += declared;
     // The numbers a document cannot find its rows without, where a lost
@@ -362,27 +366,29 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
     block += QStringLiteral("DECLARE vStep INT DEFAULT 0; DECLARE EXIT HANDLER FOR SQLEXCEPTION BEGIN "
                             "SET @vStep = vStep; RESIGNAL; END; SET @vStep = 0; ");
     if (!statement.first.isEmpty()) {
-        for (int k = 0; k < statement.first.size(); ++k)
-            block += stepTo({DrawnStep::Write::First, k}) + statement.first[k] + QStringLiteral("; ");
-        block += stepTo({DrawnStep::Write::Draw});
+        for (int k = 0; k < statement.first.size(); ++k) {
+            stepTo({DrawnStep::Write::First, k});
+            block += statement.first[k] % QStringLiteral("; ");
+        }
+        stepTo({DrawnStep::Write::Draw});
     }
     for (int k = 0; k < statement.draws.size(); ++k)
         block += (drawnBefore.isEmpty() ? statement.draws[k].sql
-                                        : QStringLiteral("SET %1 = %2").arg(statement.draws[k].variable).arg(drawnBefore[k])) +
+                                        : QStringLiteral("SET %1 = %2").arg(statement.draws[k].variable).arg(drawnBefore[k])) %
                  QStringLiteral("; ");
     if (statement.entry)
-        block += QStringLiteral("CALL spDrawEntry(") + m + QStringLiteral(", ") + y + QStringLiteral(", ") +
-                 kDrawnEntry + QStringLiteral("); ");
+        block += QStringLiteral("CALL spDrawEntry(") % m % QStringLiteral(", ") % y % QStringLiteral(", ") %
+                 kDrawnEntry % QStringLiteral("); ");
     else if (statement.keptEntry > 0)
-        block += QStringLiteral("SET ") + kDrawnEntry + QStringLiteral(" = ") +
-                 QString::number(statement.keptEntry) + QStringLiteral("; ");
+        block += QStringLiteral("SET ") % kDrawnEntry % QStringLiteral(" = ") %
+                 QString::number(statement.keptEntry) % QStringLiteral("; ");
     else if (!lines.isEmpty())
         throw std::invalid_argument("journal lines are written under the entry the statement draws or keeps");
-    block += QStringLiteral("SET ") + kDrawnReference + QStringLiteral(" = CONCAT(") + kDrawnEntry +
-             QStringLiteral(", ") + company.quote(QStringLiteral(" / ") + mon + QStringLiteral(" / ") + yr) +
+    block += QStringLiteral("SET ") % kDrawnReference % QStringLiteral(" = CONCAT(") % kDrawnEntry %
+             QStringLiteral(", ") % company.quote(QStringLiteral(" / ") + mon + QStringLiteral(" / ") + yr) %
              QStringLiteral("); ");
     for (const DrawingStatement::Text& t : statement.texts)
-        block += QStringLiteral("SET ") + t.variable + QStringLiteral(" = ") + t.sql + QStringLiteral("; ");
+        block += QStringLiteral("SET ") % t.variable % QStringLiteral(" = ") % t.sql % QStringLiteral("; ");
     if (!lines.isEmpty()) {
         vdb::Insert ins(QStringLiteral("details"));
         for (JournalLine l : lines) {
@@ -393,19 +399,28 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
             journalRow(ins, l, true);
         }
         putDrawn(ins, QStringLiteral("details"), statement.columns);
-        block += stepTo({DrawnStep::Write::Journal}) + ins.expandedSql(company) +
-                 QStringLiteral("; SET vFirst = LAST_INSERT_ID(); ");
+        stepTo({DrawnStep::Write::Journal});
+        block += ins.expandedSql(company) % QStringLiteral("; SET vFirst = LAST_INSERT_ID(); ");
     }
-    if (!customers.isEmpty())
-        block += stepTo({DrawnStep::Write::Customers}) + ledgerInserts(ctx, customers, {}, statement.columns);
-    if (!vendors.isEmpty())
-        block += stepTo({DrawnStep::Write::Vendors}) + ledgerInserts(ctx, {}, vendors, statement.columns);
-    for (int k = 0; k < more.size(); ++k)
-        if (!more[k].isEmpty())
-            block += stepTo({DrawnStep::Write::More, k}) + more[k].expandedSql(company) + QStringLiteral("; ");
-    for (int k = 0; k < statement.after.size(); ++k)
-        block += stepTo({DrawnStep::Write::After, k}) + statement.after[k] + QStringLiteral("; ");
-    block += stepTo({DrawnStep::Write::More, -1});
+    if (!customers.isEmpty()) {
+        stepTo({DrawnStep::Write::Customers});
+        block += ledgerInserts(ctx, customers, {}, statement.columns);
+    }
+    if (!vendors.isEmpty()) {
+        stepTo({DrawnStep::Write::Vendors});
+        block += ledgerInserts(ctx, {}, vendors, statement.columns);
+    }
+    for (int k = 0; k < more.size(); ++k) {
+        if (!more[k].isEmpty()) {
+            stepTo({DrawnStep::Write::More, k});
+            block += more[k].expandedSql(company) % QStringLiteral("; ");
+        }
+    }
+    for (int k = 0; k < statement.after.size(); ++k) {
+        stepTo({DrawnStep::Write::After, k});
+        block += statement.after[k] % QStringLiteral("; ");
+    }
+    stepTo({DrawnStep::Write::More, -1});
     if (commit) {
         // The save's token, with the numbers drawn on it (the entry's, then
         // the document's own), where they are read back when the answer to
@@ -417,7 +432,7 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
         if (!token.isEmpty())
             block += token + QStringLiteral("; ");
     }
-    block += QStringLiteral("SELECT ") + selected.join(QStringLiteral(", ")) + QStringLiteral("; ") +
+    block += QStringLiteral("SELECT ") % selected.join(QStringLiteral(", ")) % QStringLiteral("; ") %
              (commit ? QStringLiteral("COMMIT; END") : QStringLiteral("END"));
     vdb::Query q(company);
     q.setExpandedSql(block);

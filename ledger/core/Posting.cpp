@@ -357,16 +357,14 @@ QHash<QString, AccountFacts> accountFacts(const core::Context& ctx, const QStrin
     // their keys. A database made before a customer's account was unique may
     // give two customers one account (two rows): the account is then the
     // first one's. An account the chart lacks keeps its facts as not found.
-    vdb::Query q(ctx.company());
-    QStringList params;
-    for (int k = 0; k < wanted.size(); ++k) {
-        params << QStringLiteral(":a%1").arg(k);
-        q.bind(QStringLiteral("a%1").arg(k), wanted[k]);
-    }
-    q.setSql(QStringLiteral("SELECT a.ano, 1, a.aname, CAST(g.agencyid AS SIGNED), v.GLaccno IS NOT NULL "
-                            "FROM acclist a LEFT JOIN agencies g ON g.GenAccNo = a.ano "
-                            "LEFT JOIN vendors v ON v.GLaccno = a.ano WHERE a.ano IN (") +
-             params.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    vdb::Connection& company = ctx.company();
+    QString sql = QStringLiteral("SELECT a.ano, 1, a.aname, CAST(g.agencyid AS SIGNED), v.GLaccno IS NOT NULL "
+                                 "FROM acclist a LEFT JOIN agencies g ON g.GenAccNo = a.ano "
+                                 "LEFT JOIN vendors v ON v.GLaccno = a.ano WHERE a.ano IN (");
+    for (int k = 0; k < wanted.size(); ++k)
+        sql += (k ? QStringLiteral(", ") : QString()) + company.literal(wanted[k]);
+    vdb::Query q(company);
+    q.setExpandedSql(sql + QLatin1Char(')'));
     q.open();
     for (; !q.eof(); q.next()) {
         const auto it = facts.find(q.field(0).asString().trimmed());

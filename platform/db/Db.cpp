@@ -1273,9 +1273,17 @@ Insert& Insert::set(const QString& column, const QVariant& value)
     if (rows_ == 1) {
         if (!isSafeName(column))
             throw std::invalid_argument("unsafe column name: \"" + column.toStdString() + '"');
-        for (const QString& c : std::as_const(columns_))
-            if (sameName(c, column))
-                throw std::logic_error("column " + column.toStdString() + " set twice");
+        // A name is compared with the others only when one of its length
+        // and first and last letters came before: a row of forty columns is not made
+        // to compare each with all before it.
+        const quint64 bit = quint64(1) << ((column.size() * 7 + (column[0].unicode() | 0x20) * 3 +
+                                             (column.back().unicode() | 0x20)) % 64);
+        if (namesSeen_ & bit) {
+            for (const QString& c : std::as_const(columns_))
+                if (sameName(c, column))
+                    throw std::logic_error("column " + column.toStdString() + " set twice");
+        }
+        namesSeen_ |= bit;
         if (columns_.isEmpty()) {
             columns_.reserve(48);
             values_.reserve(48);
@@ -1327,6 +1335,7 @@ Insert& Insert::append(const Insert& other)
             throw std::logic_error("rows of the insert into " + other.table_.toStdString() +
                                    " added to the insert into " + table_.toStdString());
         columns_ = other.columns_;
+        namesSeen_ = other.namesSeen_;
     } else if (other.table_.compare(table_, Qt::CaseInsensitive) != 0 || other.columns_ != columns_) {
         throw std::logic_error("rows added to the insert into " + table_.toStdString() +
                                " set other columns or belong to another table");

@@ -372,6 +372,7 @@ private:
     QVector<QVariant> values_;  // row after row
     int rows_ = 0;
     int column_ = 0;  // the next column of the current row
+    quint64 namesSeen_ = 0;  // a bit per length and first and last letters of the columns
     quint64 lastInsertId_ = 0;
     bool variables_ = false;
 };

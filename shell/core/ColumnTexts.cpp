@@ -78,10 +78,16 @@ std::optional<Outcome<>> textTooLong(const Context& ctx, const QList<ColumnText>
             continue;
         // The columns count characters; a letter outside the basic plane is
         // one character in two UTF-16 units.
-        const qint64 length = t.text.toUcs4().size();
+        qint64 length = t.text.size();
+        for (qsizetype k = 1; k < t.text.size(); ++k)
+            if (t.text[k].isLowSurrogate() && t.text[k - 1].isHighSurrogate())
+                --length;
         std::optional<qint64> narrowest;
         for (const QString& c : t.columns) {
-            const auto w = widths.constFind(c.toLower());
+            // Most callers name their columns in lower case already.
+            auto w = widths.constFind(c);
+            if (w == widths.cend())
+                w = widths.constFind(c.toLower());
             if (w != widths.cend() && (!narrowest || *w < *narrowest))
                 narrowest = *w;
         }
