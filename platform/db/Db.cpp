@@ -488,14 +488,14 @@ QString Connection::quote(const QString& value)
 
 const char* Field::data() const
 {
-    if (!q_->row_ || index_ < 0 || index_ >= q_->fieldNames_.size())
+    if (!q_->row_ || index_ < 0 || index_ >= q_->fieldCount_)
         return nullptr;
     return q_->row_[index_];
 }
 
 unsigned long Field::length() const
 {
-    if (!q_->row_ || index_ < 0 || index_ >= q_->fieldNames_.size())
+    if (!q_->row_ || index_ < 0 || index_ >= q_->fieldCount_)
         return 0;
     return q_->lengths_[index_];
 }
@@ -1115,13 +1115,14 @@ void Query::run(bool read)
     }
     fieldNames_.clear();
     fieldTypes_.clear();
+    fieldCount_ = 0;
     if (res_) {
         const unsigned nf = mysql_num_fields(res_);
         MYSQL_FIELD* fs = mysql_fetch_fields(res_);
-        for (unsigned k = 0; k < nf; ++k) {
-            fieldNames_.append(QString::fromUtf8(fs[k].name, fs[k].name_length));
+        fieldCount_ = int(nf);
+        fieldTypes_.reserve(fieldCount_);
+        for (unsigned k = 0; k < nf; ++k)
             fieldTypes_.append(int(fs[k].type));
-        }
         row_ = mysql_fetch_row(res_);
         lengths_ = row_ ? mysql_fetch_lengths(res_) : nullptr;
     }
@@ -1188,6 +1189,22 @@ quint64 Query::exec()
     return n;
 }
 
+void Query::knowFieldNames() const
+{
+    if (fieldNames_.size() == fieldCount_ || !res_)
+        return;
+    fieldNames_.clear();
+    const MYSQL_FIELD* fs = mysql_fetch_fields(res_);
+    for (int k = 0; k < fieldCount_; ++k)
+        fieldNames_.append(QString::fromUtf8(fs[k].name, fs[k].name_length));
+}
+
+QString Query::fieldName(int index) const
+{
+    knowFieldNames();
+    return fieldNames_.value(index);
+}
+
 void Query::close()
 {
     if (res_) {
@@ -1219,6 +1236,7 @@ int Query::recordCount() const { return res_ ? int(mysql_num_rows(res_)) : 0; }
 
 int Query::fieldIndex(const QString& name) const
 {
+    knowFieldNames();
     for (int k = 0; k < fieldNames_.size(); ++k)
         if (fieldNames_[k].compare(name, Qt::CaseInsensitive) == 0)
             return k;

@@ -286,8 +286,8 @@ public:
     quint64 rowsAffected() const { return rowsAffected_; }
     quint64 lastInsertId() const { return lastInsertId_; }
 
-    int fieldCount() const { return fieldNames_.size(); }
-    QString fieldName(int index) const { return fieldNames_.value(index); }
+    int fieldCount() const { return fieldCount_; }
+    QString fieldName(int index) const;
     int fieldIndex(const QString& name) const;   // -1 when absent
     Field field(const QString& name) const;      // throws DbError when absent
     Field field(int index) const { return Field(this, index); }
@@ -311,8 +311,12 @@ private:
     st_mysql_res* res_ = nullptr;
     char** row_ = nullptr;
     unsigned long* lengths_ = nullptr;
-    QStringList fieldNames_;
+    // The result's column names, made only when one is asked for by name:
+    // most reads take their columns by number.
+    mutable QStringList fieldNames_;
     QVector<int> fieldTypes_;
+    int fieldCount_ = 0;
+    void knowFieldNames() const;
     quint64 rowsAffected_ = 0;
     quint64 lastInsertId_ = 0;
 };
