@@ -833,6 +833,19 @@ private:
     qsizetype cap_ = 0;
 };
 
+// A text as its quoted literal: as it stands when nothing in it needs
+// escaping, through the client library otherwise.
+void addText(TextOut& out, const QString& v, Connection& conn)
+{
+    if (needsEscape(v)) {
+        out.add(conn.quote(v));
+        return;
+    }
+    out.add('\'');
+    out.add(v);
+    out.add('\'');
+}
+
 // Writes one bound value as the literal the statement carries. `name()`
 // names the parameter in the refusal of a value that has none.
 template <class Name>
@@ -925,27 +938,12 @@ void appendLiteral(TextOut& out, const QVariant& value, Connection& conn, const 
         // A text without a character that needs escaping is written as it
         // stands: the common case, and the one a statement of thousands of
         // values spends its time on.
-        const QString& v = *static_cast<const QString*>(value.constData());
-        if (needsEscape(v)) {
-            out.add(conn.quote(v));
-        } else {
-            out.add('\'');
-            out.add(v);
-            out.add('\'');
-        }
+        addText(out, *static_cast<const QString*>(value.constData()), conn);
         return;
     }
-    default: {
-        const QString v = value.toString();
-        if (needsEscape(v)) {
-            out.add(conn.quote(v));
-        } else {
-            out.add('\'');
-            out.add(v);
-            out.add('\'');
-        }
+    default:
+        addText(out, value.toString(), conn);
         return;
-    }
     }
 }
 
