@@ -267,6 +267,63 @@ QString ledgerInserts(const core::Context& ctx, const QList<CustomerRow>& custom
     return block;
 }
 
+// Set in a drawing statement before its first write: a refused write is
+// found by sending the statement again from here.
+const char* const kWritesSavepoint = "SAVEPOINT vt_writes; ";
+
+// The writes of a drawing statement (`block` from `from` to `end`, the
+// savepoint first) numbered as the server reaches them, step k + 1 where
+// `at[k]` begins: a handler keeps the number of the write the server
+// refuses in @vStep and raises the refusal again. Nothing is committed.
+QString numberedWrites(const QString& block, qsizetype from, const QList<qsizetype>& at, qsizetype end)
+{
+    QString s = block.left(from);
+    s += QStringLiteral("DECLARE vStep INT DEFAULT 0; DECLARE EXIT HANDLER FOR SQLEXCEPTION BEGIN "
+                        "SET @vStep = vStep; RESIGNAL; END; SET @vStep = 0; ");
+    for (qsizetype k = 0; k < at.size(); ++k) {
+        s += QStringView(block).mid(from, at[k] - from);
+        s += QStringLiteral("SET vStep = ") % QString::number(k + 1) % QStringLiteral("; ");
+        from = at[k];
+    }
+    s += QStringView(block).mid(from, end - from);
+    return s + QStringLiteral("END");
+}
+
+// The number of the write the server refused in a drawing statement that
+// stopped with a refusal inside the saving transaction: what the statement
+// wrote is undone back to its savepoint and `numbered` sent in its place.
+// -1 when that cannot be told (the savepoint is gone, or the writes pass
+// this time). A conflict met on the way is thrown as it comes.
+int refusedStep(vdb::Connection& company, const QString& numbered)
+{
+    try {
+        company.execute(QStringLiteral("ROLLBACK TO SAVEPOINT vt_writes"));
+    } catch (const vdb::DeadlockError&) {
+        throw;
+    } catch (const vdb::DbError& e) {
+        if (e.code() == 0 || e.code() >= 2000)
+            throw;
+        return -1;
+    }
+    try {
+        vdb::Query again(company);
+        again.setExpandedSql(numbered);
+        again.open();
+        return -1;
+    } catch (const vdb::DeadlockError&) {
+        throw;
+    } catch (const vdb::NotSavedError&) {
+        throw;
+    } catch (const vdb::DbError& e) {
+        if (e.code() == 0 || e.code() >= 2000)
+            throw;
+    }
+    vdb::Query at(company);
+    at.setSql(QStringLiteral("SELECT @vStep"));
+    at.open();
+    return at.field(0).isNull() ? -1 : at.field(0).asInteger();
+}
+
 } // namespace
 
 qint64 writeDocumentRows(const core::Context& ctx, const QList<JournalLine>& lines,
@@ -319,18 +376,19 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
     // months handing out the same numbers (throws).
     core::NumberScope::month(mon, yr);
     const QString m = company.quote(mon), y = company.quote(yr);
-    // Each write is numbered in a local variable as the statement reaches
-    // it: when the server refuses one, a handler copies the number into a
-    // session variable and raises the refusal again, and the variable names
-    // the write (read only then, in one more round trip). A local variable
-    // costs the server next to nothing per write; a session one is a
-    // statement of its own each time.
+    // The statement goes out without telling its writes apart: numbering
+    // each as it is reached, with a handler to keep the number, costs the
+    // server as much as a small write does, on every save. The places
+    // between the writes are kept instead; only when the server refuses one
+    // is the statement sent again, from a savepoint before its writes, with
+    // each write numbered (refusedStep).
     QList<DrawnStep> steps{{DrawnStep::Write::Draw}};
+    QList<qsizetype> stepsAt;  // where each step after the first begins in `block`
     QString block;
     block.reserve(8192);  // a document's statement, written without growing
     const auto stepTo = [&](DrawnStep step) {
         steps << step;
-        block += QStringLiteral("SET vStep = ") % QString::number(steps.size() - 1) % QStringLiteral("; ");
+        stepsAt << block.size();
     };
     block += QStringLiteral("BEGIN NOT ATOMIC DECLARE ") % kDrawnEntry % QStringLiteral(" BIGINT DEFAULT 0; DECLARE ") %
              kDrawnReference % QStringLiteral(" VARCHAR(40); DECLARE vFirst BIGINT DEFAULT 0; ");
@@ -363,8 +421,8 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
         for (int k = 0; k < statement.draws.size(); ++k)
             drawnBefore << q.field(k).asInt64();
     }
-    block += QStringLiteral("DECLARE vStep INT DEFAULT 0; DECLARE EXIT HANDLER FOR SQLEXCEPTION BEGIN "
-                            "SET @vStep = vStep; RESIGNAL; END; SET @vStep = 0; ");
+    const qsizetype writesFrom = block.size();
+    block += QLatin1StringView(kWritesSavepoint);
     if (!statement.first.isEmpty()) {
         for (int k = 0; k < statement.first.size(); ++k) {
             stepTo({DrawnStep::Write::First, k});
@@ -421,6 +479,7 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
         block += statement.after[k] % QStringLiteral("; ");
     }
     stepTo({DrawnStep::Write::More, -1});
+    const qsizetype writesEnd = block.size();
     if (commit) {
         // The save's token, with the numbers drawn on it (the entry's, then
         // the document's own), where they are read back when the answer to
@@ -460,10 +519,7 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
         // library's 2000): after a lost connection there is no step to read.
         if (e.code() == 0 || e.code() >= 2000)
             throw;
-        vdb::Query at(company);
-        at.setSql(QStringLiteral("SELECT @vStep"));
-        at.open();
-        const int k = at.field(0).isNull() ? -1 : at.field(0).asInteger();
+        const int k = refusedStep(company, numberedWrites(block, writesFrom, stepsAt, writesEnd));
         if (k < 0 || k >= steps.size() - 1)
             throw;
         throw DrawnRowsError(e, steps[k]);

@@ -443,9 +443,12 @@ TEST_F(CashCreditInvoiceTest, ACreditInvoiceOfInvoicedServicesIsRefusedByItsSavi
     EXPECT_FALSE(again.saved());
     EXPECT_EQ(again.reasonAs<CreditRefusal>(), CreditRefusal::Invoiced);
     EXPECT_EQ(again.message, QStringLiteral("تمت فوترة هذه الخدمة سابقاً، لا يمكن فوترتها مرة اخرى 148-1111111111"));
+    // The refused statement is sent once more, from its savepoint, only to
+    // tell which write was refused: each time the lock goes with the writes.
     const QStringList locks = sent.filter(QStringLiteral("FROM cashier WHERE usn IN"));
-    ASSERT_EQ(locks.size(), 1) << sent.join(u'\n').toStdString();
-    EXPECT_TRUE(locks.first().contains(QStringLiteral("INSERT INTO invdetails"))) << locks.first().toStdString();
+    ASSERT_FALSE(locks.isEmpty()) << sent.join(u'\n').toStdString();
+    for (const QString& l : locks)
+        EXPECT_TRUE(l.contains(QStringLiteral("INSERT INTO invdetails"))) << l.toStdString();
     for (const char* t : {"invoices", "invmovement"})
         EXPECT_EQ(count(t), 1) << t;
     EXPECT_EQ(count("invdetails"), 2);

@@ -300,9 +300,12 @@ TEST_F(InvoiceBuilderTest, AServiceInvoicedMeanwhileIsRefusedByTheSavingStatemen
     vdb::setStatementTap({});
     EXPECT_TRUE(r.refused());
     EXPECT_EQ(r.message, QStringLiteral("تمت فوترة هذه الخدمة سابقاً، لا يمكن فوترتها مرة اخرى 148-2222222222"));
+    // The refused statement is sent once more, from its savepoint, only to
+    // tell which write was refused: each time the lock goes with the writes.
     const QStringList locks = sent.filter(QStringLiteral("FROM cashier WHERE usn IN"));
-    ASSERT_EQ(locks.size(), 1) << sent.join(u'\n').toStdString();
-    EXPECT_TRUE(locks.first().contains(QStringLiteral("INSERT INTO invoices"))) << locks.first().toStdString();
+    ASSERT_FALSE(locks.isEmpty()) << sent.join(u'\n').toStdString();
+    for (const QString& l : locks)
+        EXPECT_TRUE(l.contains(QStringLiteral("INSERT INTO invoices"))) << l.toStdString();
     for (const char* t : {"invoices", "invdetails", "invno", "traceop"})
         EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t))), QStringList{"0"}) << t;
     EXPECT_EQ(rows("SELECT usn, invstatus, invno FROM cashier WHERE usn IN (201, 202) ORDER BY usn"),

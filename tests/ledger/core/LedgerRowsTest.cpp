@@ -136,6 +136,83 @@ TEST_F(LedgerRowsTest, VendorRowTakesTheBranchFromTheContext)
                                          "404.9415|0|7|0")});
 }
 
+// A document's statement whose write the server refuses: the refusal names
+// that write, and the saving transaction holds what the statement wrote
+// before it, no more and no less, whichever write it is.
+TEST_F(LedgerRowsTest, AWriteTheServerRefusesIsNamedAndWhatCameBeforeItIsKept)
+{
+    using W = ledger::DrawnStep::Write;
+    struct Case {
+        const char* table;  // refused by a trigger
+        ledger::DrawnStep step;
+        // Rows the transaction then holds in invno, details, agentmove,
+        // invmovement, traceop and compromisn.
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"invno", {W::First, 0}, "0|0|0|0|0|0"},
+        {"details", {W::Journal}, "1|0|0|0|0|0"},
+        {"agentmove", {W::Customers}, "1|2|0|0|0|0"},
+        {"traceop", {W::More, 1}, "1|2|1|1|0|0"},
+        {"compromisn", {W::After, 0}, "1|2|1|1|1|0"},
+    };
+    const char* const counted[] = {"invno", "details", "agentmove", "invmovement", "traceop", "compromisn"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        exec(QStringLiteral("CREATE TRIGGER refuse_write BEFORE INSERT ON %1 FOR EACH ROW "
+                            "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused by the test'")
+                 .arg(QLatin1String(c.table)));
+        QList<ledger::JournalLine> lines;
+        for (const ledger::Side side : {ledger::Side::Debit, ledger::Side::Credit}) {
+            ledger::JournalLine l = ledger::JournalLine::posted(side, amount("50"), amount("50"));
+            l.xdate = QDate(2025, 3, 15);
+            l.accno = QLatin1String(side == ledger::Side::Debit ? "111011001" : "113011001");
+            l.xcurr = QStringLiteral("LYD");
+            l.xrate = Rate::one();
+            lines << l;
+        }
+        ledger::CustomerRow r;
+        r.agentId = 12;
+        r.accno = QStringLiteral("113011001");
+        r.xdate = QDate(2025, 3, 15);
+        r.credit = amount("50");
+        r.xcurr = QStringLiteral("LYD");
+        r.amount = amount("50");
+        r.xrate = Rate::one();
+        ledger::DrawingStatement s;
+        s.first << QStringLiteral("INSERT INTO invno (invno) VALUES (9)");
+        vdb::Insert movement(QStringLiteral("invmovement"));
+        movement.set(QStringLiteral("Remarks"), QStringLiteral("one"));
+        vdb::Insert trace(QStringLiteral("traceop"));
+        trace.set(QStringLiteral("Operation"), QStringLiteral("two"));
+        s.more << movement << trace;
+        s.after << QStringLiteral("INSERT INTO compromisn (sn) VALUES (3)");
+        QStringList kept;
+        {
+            vdb::Transaction t(ctx.company());
+            try {
+                ledger::writeDocumentRowsDrawing(ctx, QStringLiteral("03"), QStringLiteral("2025"), lines, {r}, {},
+                                                 s, false);
+                ADD_FAILURE() << "the write was not refused";
+            } catch (const ledger::DrawnRowsError& e) {
+                EXPECT_EQ(e.step(), c.step);
+                EXPECT_EQ(e.message(), QStringLiteral("refused by the test"));
+            }
+            // Read inside the transaction, before it rolls back.
+            for (const char* table : counted) {
+                vdb::Query q(ctx.company());
+                q.setSql(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table));
+                q.open();
+                kept << QString::number(q.field(0).asInt64());
+            }
+        }
+        EXPECT_EQ(kept.join(u'|'), QLatin1String(c.kept));
+        exec(QStringLiteral("DROP TRIGGER refuse_write"));
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT (SELECT COUNT(*) FROM details) + (SELECT COUNT(*) FROM invno)")),
+              QStringList{QStringLiteral("0")});
+}
+
 TEST_F(LedgerRowsTest, WhoseAccount)
 {
     EXPECT_EQ(ledger::customerOfAccount(ctx, QStringLiteral("113011001")), 12);
