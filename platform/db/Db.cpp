@@ -16,6 +16,7 @@
 #include <utility>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -102,13 +103,20 @@ DbError::DbError(unsigned code, QString sqlState, QString message)
 
 bool isSafeName(const QString& name)
 {
-    if (name.isEmpty() || name.size() > 64)
+    // Every column of every row written asks: one look-up a character.
+    static constexpr auto plain = [] {
+        std::array<bool, 128> t{};
+        for (int c = 0; c < 128; ++c)
+            t[std::size_t(c)] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+        return t;
+    }();
+    const qsizetype n = name.size();
+    if (n == 0 || n > 64)
         return false;
-    for (const QChar c : name) {
-        const char16_t u = c.unicode();
-        if (!((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_'))
+    const QChar* u = name.constData();
+    for (qsizetype k = 0; k < n; ++k)
+        if (u[k].unicode() >= 128 || !plain[u[k].unicode()])
             return false;
-    }
     return true;
 }
 
@@ -1257,8 +1265,10 @@ Insert::Insert(const QString& table) : table_(table)
 {
     // A table may be named within its database ("company.traceop") when the
     // connection that writes it sits on another one.
-    const QStringList parts = table.split(QLatin1Char('.'));
-    if (parts.size() > 2 || !std::all_of(parts.begin(), parts.end(), isSafeName))
+    const qsizetype dot = table.indexOf(QLatin1Char('.'));
+    const bool safe = dot < 0 ? isSafeName(table)
+                              : isSafeName(table.left(dot)) && isSafeName(table.mid(dot + 1));
+    if (!safe)
         throw std::invalid_argument("unsafe table name: \"" + table.toStdString() + '"');
 }
 
@@ -1282,7 +1292,7 @@ Insert& Insert::row()
     return *this;
 }
 
-Insert& Insert::set(const QString& column, const QVariant& value)
+Insert& Insert::set(const QString& column, QVariant value)
 {
     if (rows_ == 0)
         row();
@@ -1314,7 +1324,7 @@ Insert& Insert::set(const QString& column, const QVariant& value)
             throw std::invalid_argument("unsafe variable name in the insert into " + table_.toStdString());
         variables_ = true;
     }
-    values_.append(value);
+    values_.append(std::move(value));
     ++column_;
     return *this;
 }

@@ -348,7 +348,7 @@ public:
     Insert& row();
     // A value, or a vdb::Variable (then the insert can only be sent inside
     // the compound statement that declares it: expandedSql(), not exec()).
-    Insert& set(const QString& column, const QVariant& value);
+    Insert& set(const QString& column, QVariant value);
     // Gives `column`, which the rows already set, the value `value` in every
     // row: e.g. a number the statement draws, put on rows a writer built
     // before it was known. std::logic_error for a column the rows do not set.
