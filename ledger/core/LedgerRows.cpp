@@ -289,6 +289,16 @@ QString numberedWrites(const QString& block, qsizetype from, const QList<qsizety
     return s + QStringLiteral("END");
 }
 
+// A refusal of one of a drawing statement's writes by the server itself
+// (its codes stay below the client library's 2000): not a conflict, which
+// the save retries, nor a lost connection, after which there is no step to
+// read.
+bool isWriteRefusal(const vdb::DbError& e)
+{
+    return !dynamic_cast<const vdb::DeadlockError*>(&e) && !dynamic_cast<const vdb::NotSavedError*>(&e) &&
+           e.code() != 0 && e.code() < 2000;
+}
+
 // The number of the write the server refused in a drawing statement that
 // stopped with a refusal inside the saving transaction: what the statement
 // wrote is undone back to its savepoint and `numbered` sent in its place.
@@ -298,10 +308,8 @@ int refusedStep(vdb::Connection& company, const QString& numbered)
 {
     try {
         company.execute(QStringLiteral("ROLLBACK TO SAVEPOINT vt_writes"));
-    } catch (const vdb::DeadlockError&) {
-        throw;
     } catch (const vdb::DbError& e) {
-        if (e.code() == 0 || e.code() >= 2000)
+        if (!isWriteRefusal(e))
             throw;
         return -1;
     }
@@ -310,12 +318,8 @@ int refusedStep(vdb::Connection& company, const QString& numbered)
         again.setExpandedSql(numbered);
         again.open();
         return -1;
-    } catch (const vdb::DeadlockError&) {
-        throw;
-    } catch (const vdb::NotSavedError&) {
-        throw;
     } catch (const vdb::DbError& e) {
-        if (e.code() == 0 || e.code() >= 2000)
+        if (!isWriteRefusal(e))
             throw;
     }
     vdb::Query at(company);
@@ -510,14 +514,8 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
         }
         if (!commit)
             q.open();
-    } catch (const vdb::DeadlockError&) {
-        throw;
-    } catch (const vdb::NotSavedError&) {
-        throw;
     } catch (const vdb::DbError& e) {
-        // The server's own refusals only (its codes stay below the client
-        // library's 2000): after a lost connection there is no step to read.
-        if (e.code() == 0 || e.code() >= 2000)
+        if (!isWriteRefusal(e))
             throw;
         const int k = refusedStep(company, numberedWrites(block, writesFrom, stepsAt, writesEnd));
         if (k < 0 || k >= steps.size() - 1)

@@ -37,6 +37,19 @@ protected:
     }
 
     static Amount amount(const char* text, int places = 3) { return *Amount::parse(QLatin1String(text), places); }
+
+    // Customer 12's row of 15 March 2025, `amount` in `xcurr` at `rate`.
+    static ledger::CustomerRow customerRow(const QString& xcurr, const Amount& amount, const Rate& rate)
+    {
+        ledger::CustomerRow r;
+        r.agentId = 12;
+        r.accno = QStringLiteral("113011001");
+        r.xdate = QDate(2025, 3, 15);
+        r.xcurr = xcurr;
+        r.amount = amount;
+        r.xrate = rate;
+        return r;
+    }
 };
 
 TEST_F(LedgerRowsTest, JournalLineWritesItsSideAndKeepsAGivenKeyAndItsNulls)
@@ -94,10 +107,7 @@ TEST_F(LedgerRowsTest, CustomerRowSignsAForeignCreditAndTakesOperatorAndBranchFr
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         exec(QStringLiteral("DELETE FROM agentmove"));
-        ledger::CustomerRow r;
-        r.agentId = 12;
-        r.accno = QStringLiteral("113011001");
-        r.xdate = QDate(2025, 3, 15);
+        ledger::CustomerRow r = customerRow(QLatin1String(c.xcurr), amount("40"), Rate::fromMicros(4852500));
         r.docno = QStringLiteral("5 / 03 / 2025");
         r.orderno = QStringLiteral("RC-9");
         (c.credit ? r.credit : r.debit) = amount("194.1");
@@ -105,9 +115,6 @@ TEST_F(LedgerRowsTest, CustomerRowSignsAForeignCreditAndTakesOperatorAndBranchFr
         r.status = QStringLiteral("GL");
         r.paxname = QStringLiteral("نقدا");
         r.srvcode = 19;
-        r.xcurr = QLatin1String(c.xcurr);
-        r.amount = amount("40");
-        r.xrate = Rate::fromMicros(4852500);
         ledger::writeCustomerRow(ctx, r);
         EXPECT_EQ(rows(QStringLiteral("SELECT agentid, GenAccno, Docno, Orderno, Debit + Credit, OpID, GenCompID, "
                                       "GenOfficeID, Status, paxname, airlineid, srvcode, amount, xrate FROM agentmove")),
@@ -171,14 +178,8 @@ TEST_F(LedgerRowsTest, AWriteTheServerRefusesIsNamedAndWhatCameBeforeItIsKept)
             l.xrate = Rate::one();
             lines << l;
         }
-        ledger::CustomerRow r;
-        r.agentId = 12;
-        r.accno = QStringLiteral("113011001");
-        r.xdate = QDate(2025, 3, 15);
+        ledger::CustomerRow r = customerRow(QStringLiteral("LYD"), amount("50"), Rate::one());
         r.credit = amount("50");
-        r.xcurr = QStringLiteral("LYD");
-        r.amount = amount("50");
-        r.xrate = Rate::one();
         ledger::DrawingStatement s;
         s.first << QStringLiteral("INSERT INTO invno (invno) VALUES (9)");
         vdb::Insert movement(QStringLiteral("invmovement"));
