@@ -269,7 +269,7 @@ QString ledgerInserts(const core::Context& ctx, const QList<CustomerRow>& custom
 
 // Set in a drawing statement before its first write: a refused write is
 // found by sending the statement again from here.
-const char* const kWritesSavepoint = "SAVEPOINT vt_writes; ";
+const QLatin1StringView kWritesSavepoint("vt_writes");
 
 // The writes of a drawing statement (`block` from `from` to `end`, the
 // savepoint first) numbered as the server reaches them, step k + 1 where
@@ -307,7 +307,7 @@ bool isWriteRefusal(const vdb::DbError& e)
 int refusedStep(vdb::Connection& company, const QString& numbered)
 {
     try {
-        company.execute(QStringLiteral("ROLLBACK TO SAVEPOINT vt_writes"));
+        company.execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + kWritesSavepoint);
     } catch (const vdb::DbError& e) {
         if (!isWriteRefusal(e))
             throw;
@@ -426,7 +426,7 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
             drawnBefore << q.field(k).asInt64();
     }
     const qsizetype writesFrom = block.size();
-    block += QLatin1StringView(kWritesSavepoint);
+    block += QStringLiteral("SAVEPOINT ") % kWritesSavepoint % QStringLiteral("; ");
     if (!statement.first.isEmpty()) {
         for (int k = 0; k < statement.first.size(); ++k) {
             stepTo({DrawnStep::Write::First, k});
