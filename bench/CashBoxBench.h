@@ -221,14 +221,23 @@ inline QString voucherLines(const QString& entry, const QString& doc, const QStr
            rows.join(QStringLiteral(", "));
 }
 
-// The first statements of a bare voucher's save: its transaction, its
-// token, the serial into @vtSeq, the box's number into @vtNo, the month's
-// entry into @vtEntry, and the voucher's document number into @vtDoc.
+// The save's token, written last as the program writes it: its note names
+// the numbers drawn (`numbers`), which a save whose answer was lost reads
+// back.
+inline QString savedToken(const QString& numbers)
+{
+    return QStringLiteral("INSERT INTO savetokens (token, savedat, note) VALUES (UUID(), UTC_TIMESTAMP(), "
+                          "CONCAT_WS(' ', %1))")
+        .arg(numbers);
+}
+
+// The first statements of a bare voucher's save: its transaction, the
+// serial into @vtSeq, the box's number into @vtNo, the month's entry into
+// @vtEntry, and the voucher's document number into @vtDoc.
 inline BareBlock voucherStart(bool receipt)
 {
     BareBlock b;
     b.add(QStringLiteral("START TRANSACTION"));
-    b.add(QStringLiteral("INSERT INTO savetokens (token, savedat) VALUES (UUID(), UTC_TIMESTAMP())"));
     b.draw(QStringLiteral("@vtSeq"), serialStep());
     drawBoxNumber(b, QStringLiteral("@vtNo"), receipt);
     b.drawEntry(QStringLiteral("@vtEntry"));
@@ -258,10 +267,10 @@ inline QString forCustomer(QString sql, int k)
 // The rows of one customer receipt of 250 LYD from a customer (12, the first), as the
 // program writes them, after the same checks, in one statement that opens
 // and commits the transaction (the program's way, and a plain client's
-// fastest): the save's token, the serial, the box's number and the month's
-// entry drawn, then the two journal lines, the customer's ledger row, the
-// voucher, its ledger-by-invoices row and its two audit rows; the numbers
-// drawn answered, as the program reads them back.
+// fastest): the serial, the box's number and the month's entry drawn, then
+// the two journal lines, the customer's ledger row, the voucher, its
+// ledger-by-invoices row, its two audit rows and the save's token; the
+// numbers drawn answered, as the program reads them back.
 inline void bareReceipt(BareClient& b, int k = 0)
 {
     bareVoucherChecks(b, "xreceipt", k);
@@ -292,6 +301,7 @@ inline void bareReceipt(BareClient& b, int k = 0)
     s.add(QStringLiteral("INSERT INTO traceop (OpID, XDate, XTime, Operation, details, PC, more1, more2, GenCompID, "
                          "usn) VALUES ") +
           trace + QStringLiteral(", ") + trace);
+    s.add(savedToken(QStringLiteral("@vtEntry, @vtSeq, @vtNo")));
     s.add(QStringLiteral("SELECT @vtEntry, @vtSeq, @vtNo"));
     s.add(QStringLiteral("COMMIT"));
     b.run(forCustomer(s.text(), k));
@@ -299,10 +309,10 @@ inline void bareReceipt(BareClient& b, int k = 0)
 
 // The rows of one payment as the program writes them, after the same
 // checks (the customer's among them), in one statement that opens and
-// commits the transaction: the save's token, the serial, the box's number
-// and the entry drawn, then the two journal lines, the customer's ledger
-// row, the voucher, its ledger-by-invoices row and its two audit rows; the
-// numbers drawn answered, as the program reads them back.
+// commits the transaction: the serial, the box's number and the entry
+// drawn, then the two journal lines, the customer's ledger row, the
+// voucher, its ledger-by-invoices row, its two audit rows and the save's
+// token; the numbers drawn answered, as the program reads them back.
 inline void barePayment(BareClient& b, int k = 0)
 {
     bareVoucherChecks(b, "xpaidout", k);
@@ -334,6 +344,7 @@ inline void barePayment(BareClient& b, int k = 0)
                          "'111011001', '1', @vtSeq), ('BN', '2025-03-10', '12:00:00', 'ايصال دفع', %1, 'BENCH', "
                          "'شركة النخيل 1', '111011001', '1', @vtSeq)")
               .arg(six));
+    s.add(savedToken(QStringLiteral("@vtEntry, @vtSeq, @vtNo")));
     s.add(QStringLiteral("SELECT @vtEntry, @vtSeq, @vtNo"));
     s.add(QStringLiteral("COMMIT"));
     b.run(forCustomer(s.text(), k));
@@ -364,7 +375,7 @@ inline void barePick(BareClient& b, qint64 usn, int k = 0)
 // refuses it when sold already, draws the settlement's, the invoice's, the
 // customer's sub-invoice's, the serial, the box's and the entry's numbers,
 // writes the rows, marks the service paid and settled, empties the chosen
-// rows, answers the numbers drawn and commits.
+// rows, writes the save's token, answers the numbers drawn and commits.
 inline void bareCashSale(BareClient& b, qint64 usn, int k = 0)
 {
     bareVoucherChecks(b, "xreceipt", k);
@@ -378,7 +389,6 @@ inline void bareCashSale(BareClient& b, qint64 usn, int k = 0)
     const QString service = QString::number(usn);
     BareBlock s;
     s.add(QStringLiteral("START TRANSACTION"));
-    s.add(QStringLiteral("INSERT INTO savetokens (token, savedat) VALUES (UUID(), UTC_TIMESTAMP())"));
     s.add(QStringLiteral("SET @vtSold = NULL"));
     s.add(QStringLiteral("SELECT IF(invstatus <> 0 OR invno <> 0, CONCAT(TRIM(IFNULL(airlineid, '')), '-', "
                          "TRIM(IFNULL(docno, ''))), NULL) INTO @vtSold FROM cashier WHERE usn IN (%1) "
@@ -449,6 +459,7 @@ inline void bareCashSale(BareClient& b, qint64 usn, int k = 0)
                          "usn) VALUES ") +
           traces.join(QStringLiteral(", ")));
     s.add(QStringLiteral("DELETE FROM `%1`").arg(bareChosenTable(k)));
+    s.add(savedToken(QStringLiteral("@vtEntry, @vtComp, @vtInv, @vtSub, @vtSeq, @vtNo")));
     s.add(QStringLiteral("SELECT @vtEntry, @vtComp, @vtInv, @vtSub, @vtSeq, @vtNo"));
     s.add(QStringLiteral("COMMIT"));
     b.run(forCustomer(s.text(), k));
