@@ -299,9 +299,9 @@ CashSaleResult saveCashSale(const core::Context& ctx, const CashSale& s)
     Plan p{s, saleDate(ctx, s.date), {}, s.cashAccount.trimmed()};
     p.local = isLocal(ctx, s.currency) ? s.equivalent.rounded(ctx.places)
                                        : s.equivalent.times(s.rate, money::kMaxPlaces).rounded(ctx.places);
-    // The chart's facts of the two accounts, read before the save holds
-    // any counter row.
-    const QHash<QString, ledger::AccountFacts> facts = ledger::accountFacts(ctx, {p.box, s.custAccount.trimmed()});
+    // The chart's facts of the two accounts, asked before the save holds
+    // any counter row and answered while its statement is built.
+    ledger::AccountFactsAhead facts(ctx, {p.box, s.custAccount.trimmed()});
     return core::saveInTransaction<CashSaleResult>(ctx.company(), [&] {
         const QList<qint64>& usns = chosen.services;
         SavedCashSale n;

@@ -370,8 +370,14 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
 
 DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon, const QString& yr,
                                    const QList<JournalLine>& lines, const QList<CustomerRow>& customers,
-                                   const QList<VendorRow>& vendors, const DrawingStatement& statement, bool commit)
+                                   const QList<VendorRow>& vendors, const DrawingStatement& statement, bool commit,
+                                   const std::function<void()>& beforeSending)
 {
+    bool checked = !beforeSending;
+    const auto check = [&] {
+        if (!std::exchange(checked, true))
+            beforeSending();
+    };
     const QList<vdb::Insert>& more = statement.more;
     vdb::Connection& company = ctx.company();
     if (!company.inTransaction())
@@ -415,6 +421,7 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
     // statement of their own, and only set in this one.
     QList<qint64> drawnBefore;
     if (commit && statement.numbersOnlyInAnswer && !company.savesNotes() && !statement.draws.isEmpty()) {
+        check();
         QString first = QStringLiteral("BEGIN NOT ATOMIC ") + declared;
         for (const DrawingStatement::Draw& d : statement.draws)
             first += d.sql + QStringLiteral("; ");
@@ -484,6 +491,7 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
     }
     stepTo({DrawnStep::Write::More, -1});
     const qsizetype writesEnd = block.size();
+    check();
     if (commit) {
         // The save's token, with the numbers drawn on it (the entry's, then
         // the document's own), where they are read back when the answer to

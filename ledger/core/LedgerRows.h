@@ -17,6 +17,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 namespace ledger {
@@ -262,9 +263,12 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
                                    const QList<VendorRow>& vendors, const QList<vdb::Insert>& more = {},
                                    bool commit = false);
 // The same with the document's own draws and writes (`statement`).
+// `beforeSending`, when given, runs once the statement is built and before
+// anything of it goes out (it throws to stop the save).
 DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon, const QString& yr,
                                    const QList<JournalLine>& lines, const QList<CustomerRow>& customers,
-                                   const QList<VendorRow>& vendors, const DrawingStatement& statement, bool commit);
+                                   const QList<VendorRow>& vendors, const DrawingStatement& statement, bool commit,
+                                   const std::function<void()>& beforeSending = {});
 
 // A document that writes no journal lines and no ledger rows (a claim, a
 // request): its own numbers drawn by `statement`, its rows and checks in

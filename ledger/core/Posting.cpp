@@ -5,6 +5,7 @@
 #include "platform/db/Db.h"
 #include "shell/core/FaultHook.h"
 
+#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
@@ -339,19 +340,18 @@ AccountFacts accountFactsAt(const vdb::Query& q, int first)
     return f;
 }
 
-QHash<QString, AccountFacts> accountFacts(const core::Context& ctx, const QStringList& accnos)
+AccountFactsAhead::AccountFactsAhead(const core::Context& ctx, const QStringList& accnos)
 {
-    QHash<QString, AccountFacts> facts;
     QStringList wanted;
     for (const QString& a : accnos) {
         const QString t = a.trimmed();
-        if (!t.isEmpty() && !facts.contains(t)) {
-            facts.insert(t, AccountFacts{});
+        if (!t.isEmpty() && !facts_.contains(t)) {
+            facts_.insert(t, AccountFacts{});
             wanted << t;
         }
     }
     if (wanted.isEmpty())
-        return facts;
+        return;
     // One statement for every account found in the chart: its name, and
     // whose account it is among the customers and the vendors, joined on
     // their keys. A database made before a customer's account was unique may
@@ -363,14 +363,22 @@ QHash<QString, AccountFacts> accountFacts(const core::Context& ctx, const QStrin
                                  "LEFT JOIN vendors v ON v.GLaccno = a.ano WHERE a.ano IN (");
     for (int k = 0; k < wanted.size(); ++k)
         sql += (k ? QStringLiteral(", ") : QString()) + company.literal(wanted[k]);
-    vdb::Query q(company);
-    q.setExpandedSql(sql + QLatin1Char(')'));
-    q.open();
-    for (; !q.eof(); q.next()) {
-        const auto it = facts.find(q.field(0).asString().trimmed());
-        if (it == facts.end())
+    query_ = std::make_unique<vdb::Query>(company);
+    query_->setExpandedSql(sql + QLatin1Char(')'));
+    query_->sendAhead();
+}
+
+QHash<QString, AccountFacts> AccountFactsAhead::take()
+{
+    if (!query_)
+        return facts_;
+    const std::unique_ptr<vdb::Query> q = std::move(query_);
+    q->open();
+    for (; !q->eof(); q->next()) {
+        const auto it = facts_.find(q->field(0).asString().trimmed());
+        if (it == facts_.end())
             continue;
-        const AccountFacts f = accountFactsAt(q, 1);
+        const AccountFacts f = accountFactsAt(*q, 1);
         if (!it->inChart) {
             *it = f;
             continue;
@@ -379,7 +387,12 @@ QHash<QString, AccountFacts> accountFacts(const core::Context& ctx, const QStrin
             it->customer = f.customer;
         it->vendor = it->vendor || f.vendor;
     }
-    return facts;
+    return facts_;
+}
+
+QHash<QString, AccountFacts> accountFacts(const core::Context& ctx, const QStringList& accnos)
+{
+    return AccountFactsAhead(ctx, accnos).take();
 }
 
 Posting::Posting(const core::Context& ctx, DocumentKey key) : ctx_(ctx), key_(std::move(key)) {}
@@ -439,7 +452,7 @@ void Posting::know(const QHash<QString, AccountFacts>& facts)
         accounts_.insert(it.key().trimmed(), it.value());
 }
 
-const QHash<QString, AccountFacts>& Posting::accounts(const QStringList& more)
+QStringList Posting::unknownAccounts(const QStringList& more) const
 {
     QStringList missing;
     auto want = [&](const QString& a) {
@@ -451,6 +464,14 @@ const QHash<QString, AccountFacts>& Posting::accounts(const QStringList& more)
         want(l.accno);
     for (const QString& a : more)
         want(a);
+    return missing;
+}
+
+const QHash<QString, AccountFacts>& Posting::accounts(const QStringList& more)
+{
+    if (AccountFactsAhead* ahead = std::exchange(ahead_, nullptr))
+        know(ahead->take());
+    const QStringList missing = unknownAccounts(more);
     if (!missing.isEmpty())
         accounts_.insert(accountFacts(ctx_, missing));
     return accounts_;
@@ -491,6 +512,13 @@ std::optional<core::Outcome<>> Posting::check()
 
 std::optional<core::Outcome<>> Posting::checkBalanceAndAccounts()
 {
+    if (auto refusal = checkBalance())
+        return refusal;
+    return checkChart();
+}
+
+std::optional<core::Outcome<>> Posting::checkBalance() const
+{
     // The lines as they are written: each at the company's decimals, summed.
     Amount debit = ctx_.zero(), credit = ctx_.zero();
     for (const JournalLine& l : lines_) {
@@ -508,6 +536,11 @@ std::optional<core::Outcome<>> Posting::checkBalanceAndAccounts()
             return core::Outcome<>::refuse(PostingRefusal::NoAccount,
                                            QStringLiteral("يوجد سطر في القيد بدون رقم حساب"), QString(),
                                            core::Severity::Error);
+    return std::nullopt;
+}
+
+std::optional<core::Outcome<>> Posting::checkChart()
+{
     const QHash<QString, AccountFacts>& facts = accounts();
     for (const JournalLine& l : lines_)
         if (!facts.value(l.accno.trimmed()).inChart)
@@ -661,9 +694,32 @@ core::Outcome<Written> Posting::writeDrawingEntry(const QString& mon, const QStr
 core::Outcome<Written> Posting::writeDrawingEntry(const QString& mon, const QString& yr,
                                                   const DrawingStatement& statement, bool commit)
 {
-    if (auto refusal = check())
+    if (auto refusal = checkBalance())
         return core::Outcome<Written>::refusedAs(*refusal);
-    breakPoints();
+    // The rest of the check wants the chart's answer, which may still be on
+    // its way (know(AccountFactsAhead&)): the statement is built first and
+    // checked just before it goes out.
+    struct Refused {
+        core::Outcome<> outcome;
+    };
+    // Accounts not known yet are asked of the chart now, for the same.
+    std::optional<AccountFactsAhead> asked;
+    if (!ahead_) {
+        if (const QStringList missing = unknownAccounts(); !missing.isEmpty())
+            ahead_ = &asked.emplace(ctx_, missing);
+    }
+    const auto forget = qScopeGuard([&] {
+        if (asked && ahead_ == &*asked)
+            ahead_ = nullptr;
+    });
+    const auto beforeSending = [&] {
+        std::optional<core::Outcome<>> refusal = checkChart();
+        if (!refusal)
+            refusal = checkCurrencies();
+        if (refusal)
+            throw Refused{*refusal};
+        breakPoints();
+    };
     DrawingStatement keyed = statement;
     if (keyDrawn_)
         for (const char* table : {"details", "agentmove", "vendorstatment"}) {
@@ -671,7 +727,12 @@ core::Outcome<Written> Posting::writeDrawingEntry(const QString& mon, const QStr
             keyed.columns << DrawingStatement::Column{t, QStringLiteral("docno"), kDrawnDocno}
                           << DrawingStatement::Column{t, QStringLiteral("seqsn"), kDrawnSerial};
         }
-    const DrawnRows drawn = writeDocumentRowsDrawing(ctx_, mon, yr, lines_, customers_, vendors_, keyed, commit);
+    DrawnRows drawn;
+    try {
+        drawn = writeDocumentRowsDrawing(ctx_, mon, yr, lines_, customers_, vendors_, keyed, commit, beforeSending);
+    } catch (const Refused& r) {
+        return core::Outcome<Written>::refusedAs(r.outcome);
+    }
     Written w;
     w.entry = {drawn.entityNo, mon, yr};
     w.firstLine = drawn.firstLine;

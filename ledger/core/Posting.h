@@ -43,6 +43,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -72,6 +73,20 @@ struct AccountFacts {
 // on: in the chart (1), its name, the customer whose account it is, a
 // vendor's account (1).
 AccountFacts accountFactsAt(const vdb::Query& q, int first);
+
+// The facts of the accounts `accnos`, asked of the server at once and read
+// when first wanted (take): a save builds its statement while the server
+// answers (vdb::Query::sendAhead). The connection may carry other
+// statements meanwhile.
+class AccountFactsAhead {
+public:
+    AccountFactsAhead(const core::Context& ctx, const QStringList& accnos);
+    QHash<QString, AccountFacts> take();
+
+private:
+    QHash<QString, AccountFacts> facts_;
+    std::unique_ptr<vdb::Query> query_;  // none once read, or when no account is asked
+};
 
 // Whether a journal line's `amount` in its own currency times its `rate`
 // (to the local currency) is its local value `local`, signs aside, within
@@ -160,6 +175,10 @@ public:
     // own (one that checks more than the chart): check() takes them as read
     // and does not ask the chart again. Only `inChart` need be known.
     void know(const QHash<QString, AccountFacts>& facts);
+    // The same facts still on their way: taken when the check needs them,
+    // after the statement that writes the rows is built. `ahead` outlives
+    // the posting's writing.
+    void know(AccountFactsAhead& ahead) { ahead_ = &ahead; }
 
     // The refusal of the journal lines, none when they may be written: a
     // line without an account or with one the chart does not know, debits
@@ -224,6 +243,12 @@ public:
 private:
     // check() without the currencies of the lines.
     std::optional<core::Outcome<>> checkBalanceAndAccounts();
+    // Its two halves: the sums and the lines' accounts named, then those
+    // accounts found in the chart.
+    std::optional<core::Outcome<>> checkBalance() const;
+    std::optional<core::Outcome<>> checkChart();
+    // The accounts of the lines (and `more`) whose facts are not known yet.
+    QStringList unknownAccounts(const QStringList& more = {}) const;
     // The currency check of the lines, those of `asStored` (by index) aside:
     // lines a rewrite keeps with the amounts and rate their row holds.
     std::optional<core::Outcome<>> checkCurrencies(const QList<bool>& asStored = {}) const;
@@ -238,6 +263,7 @@ private:
     QList<CustomerRow> customers_;
     QList<VendorRow> vendors_;
     QHash<QString, AccountFacts> accounts_;
+    AccountFactsAhead* ahead_ = nullptr;
     bool keyDrawn_ = false;
     mutable QHash<QString, int> places_;  // placesOf, by currency code
 };
@@ -620,6 +646,5 @@ QList<JournalLine> documentLines(const core::Context& ctx, const DocumentKey& ke
 
 // The facts of the accounts `accnos`, in one statement.
 QHash<QString, AccountFacts> accountFacts(const core::Context& ctx, const QStringList& accnos);
-
 
 } // namespace ledger

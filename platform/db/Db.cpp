@@ -303,6 +303,8 @@ int Connection::defaultIoTimeout()
 
 void Connection::close()
 {
+    if (Query* q = std::exchange(ahead_, nullptr))
+        q->ahead_ = Query::Ahead::Lost;
     if (handle_) {
         mysql_close(handle_);
         handle_ = nullptr;
@@ -310,6 +312,27 @@ void Connection::close()
     inTransaction_ = false;
     pendingStart_.clear();
     pendingToken_.clear();
+}
+
+void Connection::finishAhead()
+{
+    Query* q = std::exchange(ahead_, nullptr);
+    if (!q)
+        return;
+    // Until the answer is in, the read is as good as lost: open() sends it
+    // again and meets whatever went wrong itself.
+    q->ahead_ = Query::Ahead::Lost;
+    if (!handle_ || mysql_read_query_result(handle_) != 0)
+        return;
+    try {
+        q->takeResults(handle_);
+        q->ahead_ = Query::Ahead::Answered;
+    } catch (const DbError&) {
+        q->close();
+        while (mysql_next_result(handle_) == 0)
+            if (MYSQL_RES* r = mysql_store_result(handle_))
+                mysql_free_result(r);
+    }
 }
 
 MYSQL* Connection::handle()
@@ -1067,7 +1090,15 @@ bool carriesStart(QStringView sql)
 
 void Query::run(bool read)
 {
+    if (ahead_ == Ahead::Sent)
+        conn_->finishAhead();
+    if (ahead_ == Ahead::Answered) {
+        ahead_ = Ahead::None;
+        return;
+    }
+    ahead_ = Ahead::None;
     close();
+    conn_->finishAhead();
     QString sql = expandedSql();
     // Open first: a connection opened again keeps a transaction started
     // while it was closed, which the statement below then carries.
@@ -1092,6 +1123,27 @@ void Query::run(bool read)
         statementTap()(*conn_, text);
     if (mysql_real_query(h, text.constData(), text.size()) != 0)
         conn_->raise();
+    takeResults(h);
+}
+
+void Query::sendAhead()
+{
+    close();
+    ahead_ = Ahead::None;
+    if (!conn_->pendingStart_.isEmpty() || conn_->ahead_)
+        return;
+    const QByteArray text = expandedSql().toUtf8();
+    MYSQL* h = conn_->handle();
+    if (mysql_send_query(h, text.constData(), text.size()) != 0)
+        return;
+    if (statementTap())
+        statementTap()(*conn_, text);
+    conn_->ahead_ = this;
+    ahead_ = Ahead::Sent;
+}
+
+void Query::takeResults(MYSQL* h)
+{
     // Take the first result set that has columns; later ones are drained.
     for (;;) {
         MYSQL_RES* r = mysql_store_result(h);
@@ -1213,6 +1265,9 @@ QString Query::fieldName(int index) const
 
 void Query::close()
 {
+    if (ahead_ == Ahead::Sent)
+        conn_->finishAhead();
+    ahead_ = Ahead::None;
     if (res_) {
         mysql_free_result(res_);
         res_ = nullptr;
@@ -1839,6 +1894,7 @@ QStringList splitScript(const QString& script)
 
 void runScript(Connection& connection, const QString& script)
 {
+    connection.finishAhead();
     connection.sendPendingStart();
     for (const QString& statement : splitScript(script)) {
         MYSQL* h = connection.handle();

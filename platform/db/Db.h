@@ -63,6 +63,8 @@ bool isSafeName(const QString& name);
 QString likeContaining(const QString& text);  // the text anywhere
 QString likeBeginning(const QString& text);   // values that begin with the text
 
+class Query;
+
 class Connection {
 public:
     Connection() = default;
@@ -168,11 +170,18 @@ private:
     // The running save's token, not written yet: the statement that commits
     // writes it (empty: written, or no token).
     QString pendingToken_;
+    // The read sent ahead (Query::sendAhead) whose answer is still on the
+    // way; the connection carries nothing else until it is read.
+    Query* ahead_ = nullptr;
 
 public:
     // Sends the transaction's waiting start on its own (for what sends
     // statements without a Query).
     void sendPendingStart();
+    // Reads the answer of a read sent ahead, if one is on the way, and
+    // keeps it for that read's open(): called before anything else goes out
+    // on the connection.
+    void finishAhead();
 
 private:
 
@@ -263,6 +272,13 @@ public:
     void setExpandedSql(const QString& sql);
 
     void open();                  // runs the statement and keeps its first result set
+    // Sends a read without waiting for its answer, which open() then reads:
+    // the caller works while the server answers. Whatever the connection
+    // sends meanwhile first reads this answer and keeps it for open(). A
+    // read that cannot go ahead (a transaction waiting to start, another
+    // read ahead) is sent by open() as usual, and so is one whose answer was
+    // lost: open() meets the error itself.
+    void sendAhead();
     quint64 exec();               // runs the statement, drains its results, returns affected rows
     // Runs, as open() does, the last statement of the running transaction,
     // one that commits the transaction itself as its last step (a compound
@@ -295,7 +311,13 @@ public:
 
 private:
     friend class Field;
+    friend class Connection;
     void run(bool read = false);  // read: run by open()
+    // Takes the statement's result sets from the server: the first one with
+    // columns is kept, the others drained.
+    void takeResults(st_mysql* h);
+    enum class Ahead { None, Sent, Answered, Lost };
+    Ahead ahead_ = Ahead::None;
 
     Connection* conn_;
     QStringList lines_;

@@ -284,10 +284,9 @@ PaymentResult savePayment(const core::Context& ctx, const NewPayment& n)
                          p.custody ? QStringList{QStringLiteral("pettydetails.description")} : QStringList{}))
         return PaymentResult::refusedAs(*tooLong);
     static const char* const payeeKinds[] = {"لعميل ", "لمزود ", "حسابات اخرى "};
-    // The chart's facts of the two accounts, read before the save holds
-    // any counter row.
-    const QHash<QString, ledger::AccountFacts> facts =
-        ledger::accountFacts(ctx, {n.cashAccount.trimmed(), n.partyAccount.trimmed()});
+    // The chart's facts of the two accounts, asked before the save holds
+    // any counter row and answered while its statement is built.
+    ledger::AccountFactsAhead facts(ctx, {n.cashAccount.trimmed(), n.partyAccount.trimmed()});
     return core::saveInTransaction<PaymentResult>(ctx.company(), [&] {
         SavedPayment s;
         s.date = date;

@@ -215,10 +215,9 @@ ReceiptResult saveReceipt(const core::Context& ctx, const NewReceipt& n)
         return ReceiptResult::refuse(wrong->message, wrong->focus, core::Severity::Error);
 
     Plan p{n, *values, date, n.paymentType != 0 && ctx.settings.GenOnHold ? 1 : 0, {}, {}};
-    // The chart's facts of the two accounts, read before the save holds
-    // any counter row.
-    const QHash<QString, ledger::AccountFacts> facts =
-        ledger::accountFacts(ctx, {n.cashAccount.trimmed(), n.partyAccount.trimmed()});
+    // The chart's facts of the two accounts, asked before the save holds
+    // any counter row and answered while its statement is built.
+    ledger::AccountFactsAhead facts(ctx, {n.cashAccount.trimmed(), n.partyAccount.trimmed()});
     return core::saveInTransaction<ReceiptResult>(ctx.company(), [&] {
         SavedReceipt s;
         s.date = date;

@@ -3,14 +3,19 @@
 // zeroes.
 #include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
+#include "platform/db/StatementTap.h"
 #include "shell/core/FaultHook.h"
 #include "support/CoreContext.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
+using ledger::AccountFacts;
+using ledger::AccountFactsAhead;
 using ledger::DocumentKey;
+using ledger::DrawingStatement;
 using ledger::EntryKey;
 using ledger::JournalLine;
 using ledger::Posting;
@@ -153,6 +158,87 @@ TEST_F(PostingTest, RefusesAnUnbalancedSetOrALineWithoutAKnownAccountAndWritesNo
         return p.write(EntryKey::of(1, March));
     });
     EXPECT_TRUE(r.saved());
+}
+
+// A save asks the chart about its accounts ahead and builds its statement
+// while the server answers: what the chart says still decides before
+// anything of the statement goes out, whether the facts were asked ahead by
+// the save, by the posting itself, or read before; and the connection may
+// carry other statements in between.
+TEST_F(PostingTest, ADrawingEntryIsCheckedAgainstTheChartBeforeItsStatementGoesOut)
+{
+    enum class Facts { Ahead, AheadWithAReadBetween, ByThePosting, ReadBefore };
+    const struct {
+        const char* name;
+        Facts facts;
+        const char* creditAccount;
+        const char* creditRate;  // of a line in LYD
+        std::optional<PostingRefusal> refused;
+        const char* message;
+    } cases[] = {
+        {"asked ahead, all in the chart", Facts::Ahead, "411011001", "1", std::nullopt, ""},
+        {"asked ahead, a read between", Facts::AheadWithAReadBetween, "411011001", "1", std::nullopt, ""},
+        {"asked by the posting", Facts::ByThePosting, "411011001", "1", std::nullopt, ""},
+        {"asked ahead, one not in the chart", Facts::Ahead, "499999999", "1", PostingRefusal::UnknownAccount,
+         "الحساب 499999999 غير موجود في دليل الحسابات"},
+        {"a read between, one not in the chart", Facts::AheadWithAReadBetween, "499999999", "1",
+         PostingRefusal::UnknownAccount, "الحساب 499999999 غير موجود في دليل الحسابات"},
+        {"asked by the posting, one not in the chart", Facts::ByThePosting, "499999999", "1",
+         PostingRefusal::UnknownAccount, "الحساب 499999999 غير موجود في دليل الحسابات"},
+        {"read before, one not in the chart", Facts::ReadBefore, "499999999", "1", PostingRefusal::UnknownAccount,
+         "الحساب 499999999 غير موجود في دليل الحسابات"},
+        {"asked ahead, a local line at another rate", Facts::Ahead, "411011001", "0.5",
+         PostingRefusal::CurrencyMismatch,
+         "سطر الحساب 411011001 بالعملة المحلية بسعر صرف 0.500000، وسعر صرف العملة المحلية 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->reset();
+        const QStringList accounts{QStringLiteral("113011001"), QLatin1String(c.creditAccount)};
+        QList<QByteArray> sent;
+        vdb::setStatementTap([&](const vdb::Connection&, const QByteArray& text) { sent << text; });
+        std::optional<AccountFactsAhead> ahead;
+        if (c.facts == Facts::Ahead || c.facts == Facts::AheadWithAReadBetween)
+            ahead.emplace(ctx, accounts);
+        const QHash<QString, AccountFacts> before =
+            c.facts == Facts::ReadBefore ? ledger::accountFacts(ctx, accounts) : QHash<QString, AccountFacts>{};
+        const auto r = inTransaction([&] {
+            if (c.facts == Facts::AheadWithAReadBetween)
+                EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM details")), QStringList{QStringLiteral("0")});
+            Posting p(ctx, key());
+            if (ahead)
+                p.know(*ahead);
+            else if (c.facts == Facts::ReadBefore)
+                p.know(before);
+            p.add(line(Side::Debit, "113011001", "100"));
+            JournalLine credit = line(Side::Credit, c.creditAccount, "100");
+            credit.xrate = *Rate::parse(QLatin1String(c.creditRate));
+            p.add(credit);
+            p.add(customer("100"));
+            return p.writeDrawingEntry(QStringLiteral("03"), QStringLiteral("2025"), DrawingStatement{}, false);
+        });
+        vdb::setStatementTap({});
+        const bool statementSent = std::any_of(sent.cbegin(), sent.cend(), [](const QByteArray& t) {
+            return t.contains("spDrawEntry");
+        });
+        if (c.refused) {
+            ASSERT_TRUE(r.refused());
+            EXPECT_EQ(r.reasonAs<PostingRefusal>(), *c.refused);
+            EXPECT_EQ(r.message, QString::fromUtf8(c.message));
+            EXPECT_FALSE(statementSent);
+            EXPECT_TRUE(rows(QStringLiteral("SELECT sn FROM details")).isEmpty());
+            EXPECT_TRUE(rows(QStringLiteral("SELECT sn FROM agentmove")).isEmpty());
+        } else {
+            ASSERT_TRUE(r.saved()) << r.message.toStdString();
+            EXPECT_TRUE(statementSent);
+            EXPECT_EQ(rows(QStringLiteral("SELECT AccNo, EntityNo FROM details ORDER BY sn")),
+                      (QStringList{QStringLiteral("113011001|1"), QStringLiteral("411011001|1")}));
+            EXPECT_EQ(rows(QStringLiteral("SELECT agentid FROM agentmove")), QStringList{QStringLiteral("12")});
+        }
+        // The connection carries the next statement as ever.
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM acclist WHERE ano = '113011001'")),
+                  QStringList{QStringLiteral("1")});
+    }
 }
 
 // Each line carries its own currency: its amount in `xcurr` times its rate

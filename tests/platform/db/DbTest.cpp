@@ -1,3 +1,4 @@
+#include "platform/db/StatementTap.h"
 #include "support/CommitHook.h"
 #include "support/FormTesting.h"
 #include "support/TestDb.h"
@@ -8,6 +9,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <functional>
 #include <latch>
 #include <mutex>
 #include <thread>
@@ -728,6 +730,94 @@ TEST_F(DbTest, ACommittingStatementsNoteOutlivesALostAnswer)
 // statement; the read is inside the transaction (its locks are held to the
 // end), a write that comes first is sent after the start on its own and
 // keeps its insert key, and a transaction that sends nothing costs nothing.
+TEST_F(DbTest, AReadSentAheadIsAnsweredWhateverTheConnectionSendsMeanwhile)
+{
+    vdb::Connection c;
+    vtest::configure(c, db->name());
+    c.execute("insert into rt (id, t) values (1, 'one'), (2, 'two')");
+    auto count = [&] {
+        vdb::Query q(c);
+        q.setSql(QStringLiteral("SELECT COUNT(*) FROM rt"));
+        q.open();
+        return q.field(0).asInt64();
+    };
+    struct Case {
+        const char* name;
+        const char* read;
+        std::function<void()> meanwhile;
+        qint64 answer;       // the read's first value; -1: its error
+        qint64 rowsAfter;    // in rt once the read is answered
+    };
+    const Case cases[] = {
+        {"nothing", "SELECT COUNT(*) FROM rt", [] {}, 2, 2},
+        // The server answers in the order the statements came: the read
+        // counts the rows as they were before the write sent after it.
+        {"a write", "SELECT COUNT(*) FROM rt", [&] { c.execute("insert into rt (id, t) values (3, 'three')"); }, 2, 3},
+        {"another read", "SELECT COUNT(*) FROM rt", [&] { EXPECT_EQ(count(), 2); }, 2, 2},
+        {"a save", "SELECT COUNT(*) FROM rt",
+         [&] { vdb::runInTransaction(c, [&] { c.execute("insert into rt (id, t) values (3, 'three')"); }); }, 2, 3},
+        {"a script", "SELECT COUNT(*) FROM rt",
+         [&] { vdb::runScript(c, QStringLiteral("insert into rt (id) values (3);\ninsert into rt (id) values (4);")); },
+         2, 4},
+        {"the connection closed", "SELECT COUNT(*) FROM rt", [&] { c.close(); }, 2, 2},
+        {"a read the server refuses", "SELECT COUNT(*) FROM no_such_table", [] {}, -1, 2},
+        {"a refused read and a write", "SELECT COUNT(*) FROM no_such_table",
+         [&] { c.execute("insert into rt (id, t) values (3, 'three')"); }, -1, 3},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        c.execute("delete from rt where id > 2");
+        QList<QByteArray> sent;
+        vdb::setStatementTap([&](const vdb::Connection&, const QByteArray& text) { sent << text; });
+        {
+            vdb::Query q(c);
+            q.setSql(QString::fromUtf8(k.read));
+            q.sendAhead();
+            if (k.answer >= 0)
+                EXPECT_EQ(sent.value(0), QByteArray(k.read)) << "sent before its answer is asked for";
+            k.meanwhile();
+            if (k.answer < 0) {
+                EXPECT_THROW(q.open(), vdb::DbError);
+            } else {
+                q.open();
+                EXPECT_EQ(q.field(0).asInt64(), k.answer);
+            }
+        }
+        vdb::setStatementTap({});
+        EXPECT_EQ(count(), k.rowsAfter);
+    }
+
+    // A read sent ahead and never opened is read off the connection with
+    // the query; one sent while a transaction waits to start goes with the
+    // transaction's first statement instead.
+    c.execute("delete from rt where id > 2");
+    {
+        vdb::Query dropped(c);
+        dropped.setSql(QStringLiteral("SELECT t FROM rt ORDER BY id"));
+        dropped.sendAhead();
+    }
+    EXPECT_EQ(count(), 2);
+    vdb::runInTransaction(c, [&] {
+        vdb::Query q(c);
+        q.setSql(QStringLiteral("SELECT t FROM rt WHERE id = 2"));
+        q.sendAhead();
+        q.open();
+        EXPECT_EQ(q.field(0).asString(), QStringLiteral("two"));
+        c.execute("insert into rt (id, t) values (3, 'three')");
+    });
+    EXPECT_EQ(count(), 3);
+    // Two reads ahead at once: the second waits for its open().
+    vdb::Query first(c), second(c);
+    first.setSql(QStringLiteral("SELECT t FROM rt WHERE id = 1"));
+    second.setSql(QStringLiteral("SELECT t FROM rt WHERE id = 2"));
+    first.sendAhead();
+    second.sendAhead();
+    second.open();
+    first.open();
+    EXPECT_EQ(first.field(0).asString(), QStringLiteral("one"));
+    EXPECT_EQ(second.field(0).asString(), QStringLiteral("two"));
+}
+
 TEST_F(DbTest, ATransactionsStartGoesWithItsFirstRead)
 {
     vdb::Connection c;
