@@ -35,6 +35,15 @@ protected:
 };
 TempDatabase* DbTest::db = nullptr;
 
+// The value in column `column` of the first row `sql` reads on `c`.
+qint64 firstValue(vdb::Connection& c, const QString& sql, int column = 0)
+{
+    vdb::Query q(c);
+    q.setSql(sql);
+    q.open();
+    return q.field(column).asInt64();
+}
+
 TEST_F(DbTest, ValuesRoundTripExactly)
 {
     const QString arabic = QString::fromUtf8("شركة الأمل للسياحة 'والسفر' \\ \"نقل\"");
@@ -726,21 +735,12 @@ TEST_F(DbTest, ACommittingStatementsNoteOutlivesALostAnswer)
     });
 }
 
-// A transaction's start goes to the server with its first read, in one
-// statement; the read is inside the transaction (its locks are held to the
-// end), a write that comes first is sent after the start on its own and
-// keeps its insert key, and a transaction that sends nothing costs nothing.
 TEST_F(DbTest, AReadSentAheadIsAnsweredWhateverTheConnectionSendsMeanwhile)
 {
     vdb::Connection c;
     vtest::configure(c, db->name());
     c.execute("insert into rt (id, t) values (1, 'one'), (2, 'two')");
-    auto count = [&] {
-        vdb::Query q(c);
-        q.setSql(QStringLiteral("SELECT COUNT(*) FROM rt"));
-        q.open();
-        return q.field(0).asInt64();
-    };
+    auto count = [&] { return firstValue(c, QStringLiteral("SELECT COUNT(*) FROM rt")); };
     struct Case {
         const char* name;
         const char* read;
@@ -818,17 +818,16 @@ TEST_F(DbTest, AReadSentAheadIsAnsweredWhateverTheConnectionSendsMeanwhile)
     EXPECT_EQ(second.field(0).asString(), QStringLiteral("two"));
 }
 
+// A transaction's start goes to the server with its first read, in one
+// statement; the read is inside the transaction (its locks are held to the
+// end), a write that comes first is sent after the start on its own and
+// keeps its insert key, and a transaction that sends nothing costs nothing.
 TEST_F(DbTest, ATransactionsStartGoesWithItsFirstRead)
 {
     vdb::Connection c;
     vtest::configure(c, db->name());
     c.execute("insert into rt (id, t) values (1, 'held')");
-    auto questions = [&] {
-        vdb::Query q(c);
-        q.setSql(QStringLiteral("SHOW SESSION STATUS LIKE 'Questions'"));
-        q.open();
-        return q.field(1).asInt64();
-    };
+    auto questions = [&] { return firstValue(c, QStringLiteral("SHOW SESSION STATUS LIKE 'Questions'"), 1); };
     vdb::runInTransaction(c, [] {});  // the connection's first save asks about its tokens once
 
     struct Case {
