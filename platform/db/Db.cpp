@@ -1130,10 +1130,10 @@ void Query::sendAhead()
 {
     close();
     ahead_ = Ahead::None;
+    MYSQL* h = conn_->handle();
     if (!conn_->pendingStart_.isEmpty() || conn_->ahead_)
         return;
     const QByteArray text = expandedSql().toUtf8();
-    MYSQL* h = conn_->handle();
     if (mysql_send_query(h, text.constData(), text.size()) != 0)
         return;
     if (statementTap())
