@@ -24,8 +24,25 @@ QVariant orNull(const QVariant& v, QMetaType type)
 
 } // namespace
 
-QString monthOf(const QDate& date) { return date.toString(QStringLiteral("MM")); }
-QString yearOf(const QDate& date) { return date.toString(QStringLiteral("yyyy")); }
+// Written by hand: every save asks for its month and year, and a date's
+// formatter goes through the calendar and the locale.
+QString monthOf(const QDate& date)
+{
+    if (!date.isValid())
+        return QString();
+    const int m = date.month();
+    const char text[2] = {char('0' + m / 10), char('0' + m % 10)};
+    return QString::fromLatin1(text, 2);
+}
+
+QString yearOf(const QDate& date)
+{
+    const int y = date.year();
+    if (!date.isValid() || y < 1 || y > 9999)
+        return date.toString(QStringLiteral("yyyy"));
+    const char text[4] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10), char('0' + y % 10)};
+    return QString::fromLatin1(text, 4);
+}
 
 EntryKey EntryKey::of(qint64 entityNo, const QDate& date) { return {entityNo, monthOf(date), yearOf(date)}; }
 

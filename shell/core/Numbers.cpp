@@ -1,6 +1,5 @@
 #include "shell/core/Numbers.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -115,9 +114,12 @@ void checkScope(const SequenceInfo& info, const NumberScope& scope)
 NumberScope NumberScope::month(const QString& mon, const QString& yr)
 {
     // "3" and "03" would count as two months and hand out the same numbers.
-    static const QRegularExpression monthRe(QStringLiteral("^(0[1-9]|1[0-2])$"));
-    static const QRegularExpression yearRe(QStringLiteral("^[0-9]{4}$"));
-    if (!monthRe.match(mon).hasMatch() || !yearRe.match(yr).hasMatch())
+    const auto digit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+    const bool monthOk = mon.size() == 2 && digit(mon[0]) && digit(mon[1]) &&
+                         ((mon[0] == QLatin1Char('0') && mon[1] != QLatin1Char('0')) ||
+                          (mon[0] == QLatin1Char('1') && mon[1] <= QLatin1Char('2')));
+    const bool yearOk = yr.size() == 4 && std::all_of(yr.cbegin(), yr.cend(), digit);
+    if (!monthOk || !yearOk)
         throw std::invalid_argument("journal entry scope needs a month \"01\"..\"12\" and a four-digit year");
     NumberScope s;
     s.kind_ = Kind::Month;

@@ -9,6 +9,9 @@ namespace core {
 
 namespace {
 
+// The time of day to the second, written "hh:mm:ss" as the column keeps it.
+QTime wholeSeconds(const QTime& t) { return QTime(t.hour(), t.minute(), t.second()); }
+
 // The columns both rows carry, after the voucher's number.
 vdb::Insert voucherInsert(const Context& ctx, const char* table, const char* numberColumn, qint64 number,
                           const VoucherRow& r, int officeid)
@@ -19,7 +22,7 @@ vdb::Insert voucherInsert(const Context& ctx, const char* table, const char* num
     if (r.srvcode != 0)
         ins.set(QStringLiteral("srvcode"), r.srvcode);
     ins.set(QStringLiteral("xdate"), r.xdate)
-        .set(QStringLiteral("xtime"), ctx.workstationNow().time().toString(QStringLiteral("HH:mm:ss")))
+        .set(QStringLiteral("xtime"), wholeSeconds(ctx.workstationNow().time()))
         .set(QStringLiteral("docno"), r.docno)
         .set(QStringLiteral("name"), r.name)
         .set(QStringLiteral("description"), r.description)

@@ -52,6 +52,19 @@ protected:
     }
 };
 
+// An entry's month and year as its rows and its counter keep them: two
+// digits and four, as the date's own format writes them.
+TEST(LedgerRowsMonth, MonthAndYearAreWrittenAsTheDateFormatWritesThem)
+{
+    for (const QDate& d : {QDate(2025, 3, 10), QDate(2025, 12, 31), QDate(2026, 1, 1), QDate(999, 10, 5),
+                           QDate(1, 1, 1), QDate(9999, 12, 31), QDate(-5, 6, 1), QDate()}) {
+        SCOPED_TRACE(d.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(ledger::monthOf(d), d.toString(QStringLiteral("MM")));
+        EXPECT_EQ(ledger::yearOf(d), d.toString(QStringLiteral("yyyy")));
+    }
+    EXPECT_EQ(ledger::EntryKey::of(7, QDate(2025, 3, 10)).mon, QStringLiteral("03"));
+}
+
 TEST_F(LedgerRowsTest, JournalLineWritesItsSideAndKeepsAGivenKeyAndItsNulls)
 {
     ledger::JournalLine l = ledger::JournalLine::posted(ledger::Side::Credit, amount("194.1"), amount("40"));

@@ -273,9 +273,14 @@ TEST_F(NumbersTest, DrawRefusesToRunOutsideATransactionOrWithAWrongScope)
     vdb::Transaction t(*c);
     EXPECT_THROW(drawNumber(*c, NumberSequence::JournalEntry), std::invalid_argument);
     EXPECT_THROW(drawNumber(*c, NumberSequence::TR, NumberScope::customer(3)), std::invalid_argument);
-    EXPECT_THROW(NumberScope::month(QStringLiteral("3"), QStringLiteral("2025")), std::invalid_argument);
-    EXPECT_THROW(NumberScope::month(QStringLiteral("13"), QStringLiteral("2025")), std::invalid_argument);
-    EXPECT_THROW(NumberScope::month(QStringLiteral("03"), QStringLiteral("25")), std::invalid_argument);
+    // A month is "01".."12" and a year four digits: "3" and "03" would be
+    // two months handing out the same numbers.
+    for (const char* mon : {"3", "13", "00", "1a", "٠٣", " 3", "20", "100"})
+        EXPECT_THROW(NumberScope::month(QString::fromUtf8(mon), QStringLiteral("2025")), std::invalid_argument) << mon;
+    for (const char* yr : {"25", "20a5", "٢٠٢٥", "20255", ""})
+        EXPECT_THROW(NumberScope::month(QStringLiteral("03"), QString::fromUtf8(yr)), std::invalid_argument) << yr;
+    for (const char* mon : {"01", "09", "10", "12"})
+        EXPECT_NO_THROW(NumberScope::month(QLatin1String(mon), QStringLiteral("2025"))) << mon;
     EXPECT_THROW(NumberScope::cashAccount(1, QStringLiteral("LYD"), QString()), std::invalid_argument);
 }
 
