@@ -731,14 +731,24 @@ void Query::clear()
     paramIndex_.clear();
 }
 
+// A statement changed after it was sent ahead: the answer on its way is
+// another statement's, read off the connection and dropped.
+void Query::dropAhead()
+{
+    if (ahead_ != Ahead::None)
+        close();
+}
+
 Query& Query::add(const QString& line)
 {
+    dropAhead();
     lines_.append(line);
     return *this;
 }
 
 void Query::setSql(const QString& sql)
 {
+    dropAhead();
     expanded_ = false;
     lines_.clear();
     lines_.append(sql);
@@ -770,6 +780,7 @@ qsizetype Query::paramAt(QStringView name) const
 
 QVariant& Query::param(const QString& name)
 {
+    dropAhead();
     const qsizetype at = paramAt(name);
     if (at >= 0)
         return params_[at].second;
@@ -795,6 +806,7 @@ Query& Query::bind(const QString& name, const QVariant& value)
 
 void Query::clearParams()
 {
+    dropAhead();
     params_.clear();
     paramIndex_.clear();
 }

@@ -318,6 +318,7 @@ private:
     void takeResults(st_mysql* h);
     enum class Ahead { None, Sent, Answered, Lost };
     Ahead ahead_ = Ahead::None;
+    void dropAhead();
 
     Connection* conn_;
     QStringList lines_;

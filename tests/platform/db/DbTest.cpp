@@ -806,6 +806,20 @@ TEST_F(DbTest, AReadSentAheadIsAnsweredWhateverTheConnectionSendsMeanwhile)
         c.execute("insert into rt (id, t) values (3, 'three')");
     });
     EXPECT_EQ(count(), 3);
+    // A read changed after it went ahead answers as it now stands.
+    {
+        vdb::Query q(c);
+        q.setSql(QStringLiteral("SELECT t FROM rt WHERE id = 1"));
+        q.sendAhead();
+        q.setSql(QStringLiteral("SELECT t FROM rt WHERE id = :id"));
+        q.bind(QStringLiteral("id"), 2);
+        q.open();
+        EXPECT_EQ(q.field(0).asString(), QStringLiteral("two"));
+        q.sendAhead();
+        q.bind(QStringLiteral("id"), 3);
+        q.open();
+        EXPECT_EQ(q.field(0).asString(), QStringLiteral("three"));
+    }
     // Two reads ahead at once: the second waits for its open().
     vdb::Query first(c), second(c);
     first.setSql(QStringLiteral("SELECT t FROM rt WHERE id = 1"));
