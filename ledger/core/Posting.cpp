@@ -4,6 +4,7 @@
 
 #include "platform/db/Db.h"
 #include "shell/core/FaultHook.h"
+#include "shell/core/SaveRun.h"
 
 #include <QScopeGuard>
 #include <QSet>
@@ -699,9 +700,6 @@ core::Outcome<Written> Posting::writeDrawingEntry(const QString& mon, const QStr
     // The rest of the check wants the chart's answer, which may still be on
     // its way (know(AccountFactsAhead&)): the statement is built first and
     // checked just before it goes out.
-    struct Refused {
-        core::Outcome<> outcome;
-    };
     // Accounts not known yet are asked of the chart now, for the same.
     std::optional<AccountFactsAhead> asked;
     if (!ahead_) {
@@ -717,7 +715,7 @@ core::Outcome<Written> Posting::writeDrawingEntry(const QString& mon, const QStr
         if (!refusal)
             refusal = checkCurrencies();
         if (refusal)
-            throw Refused{*refusal};
+            core::rollBackWith(*refusal);
         breakPoints();
     };
     DrawingStatement keyed = statement;
@@ -730,8 +728,10 @@ core::Outcome<Written> Posting::writeDrawingEntry(const QString& mon, const QStr
     DrawnRows drawn;
     try {
         drawn = writeDocumentRowsDrawing(ctx_, mon, yr, lines_, customers_, vendors_, keyed, commit, beforeSending);
-    } catch (const Refused& r) {
-        return core::Outcome<Written>::refusedAs(r.outcome);
+    } catch (const core::Rollback<core::Outcome<>>& refused) {
+        // Refused before anything was sent: the posting answers the
+        // refusal, and its caller decides what becomes of the save.
+        return core::Outcome<Written>::refusedAs(refused.result);
     }
     Written w;
     w.entry = {drawn.entityNo, mon, yr};
