@@ -1,5 +1,5 @@
-// What the mixed-document benches share: workstations on threads of their
-// own saving documents of several kinds in turns, each run tallied by kind
+// What the mixed-document benches share: workstations in processes of
+// their own saving documents of several kinds in turns, each run tallied by kind
 // and timed from the moment every workstation has logged in; the numbers
 // checked after each run (each given once, none skipped); and the runs at
 // 1, 4 and the most workstations, each paired with as many plain clients,
@@ -9,7 +9,10 @@
 #include "Scaling.h"
 #include "platform/db/Db.h"
 
+#include <QDataStream>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QString>
 
 #include <cstdio>
@@ -17,9 +20,9 @@
 #include <exception>
 #include <functional>
 #include <initializer_list>
-#include <latch>
 #include <set>
-#include <thread>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace bench {
@@ -70,39 +73,121 @@ struct KindTally {
     }
 };
 
-// One run of `stations` workstations on the company `db`: `station(k,
-// tally, ready)` logs workstation k in, arrives at `ready` and saves; the
-// clock runs from when all have arrived to when the last is done. Prints
-// the run, the conflicts the saves retried and each kind's mean call time
-// (`names`), and answers the run and, in `all`, the tallies summed.
+// One run of `stations` workstations on the company `db`, each in a
+// process of its own with its own connection, as each is a program on a
+// machine of its own (and as each plain client runs): `station(k, tally,
+// ready)` logs workstation k in, calls `ready()` and saves; the clock runs
+// from when all have called it to when the last is done. `keep(k, out)`,
+// when given, is called in workstation k's process after its saves to
+// write what the run needs of it, which `take(k, in)` then reads in this
+// process. Prints the run, the conflicts the saves retried and each kind's
+// mean call time (`names`), and answers the run and, in `all`, the tallies
+// summed.
 template <int Kinds>
 Run stationsRun(const QString& db, int stations, const char* const (&names)[Kinds],
-                const std::function<void(int k, KindTally<Kinds>& tally, std::latch& ready)>& station,
-                KindTally<Kinds>& all)
+                const std::function<void(int k, KindTally<Kinds>& tally, const std::function<void()>& ready)>& station,
+                KindTally<Kinds>& all, const std::function<void(int k, QDataStream& out)>& keep = {},
+                const std::function<void(int k, QDataStream& in)>& take = {})
 {
     BareClient probe(db);
     const LockWaits before = serverLockWaits(probe);
-    std::vector<KindTally<Kinds>> tallies(static_cast<std::size_t>(stations));
-    const long long retriesBefore = vdb::retryCount();
+    QTemporaryDir dir;
+    std::vector<int> ready(std::size_t(stations) * 2), go(std::size_t(stations) * 2);
+    std::vector<pid_t> children;
+    std::fflush(stdout);
+    for (int k = 0; k < stations; ++k) {
+        if (pipe(&ready[std::size_t(k) * 2]) != 0 || pipe(&go[std::size_t(k) * 2]) != 0)
+            std::exit(1);
+        const pid_t pid = fork();
+        if (pid < 0)
+            std::exit(1);
+        if (pid == 0) {
+            // Nothing thrown here may unwind into the caller's code: this
+            // process only saves, writes its tally and ends.
+            KindTally<Kinds> tally;
+            const long long retriesBefore = vdb::retryCount();
+            try {
+                station(k, tally, [&] {
+                    char c = 1;
+                    if (write(ready[std::size_t(k) * 2 + 1], &c, 1) != 1 || read(go[std::size_t(k) * 2], &c, 1) != 1)
+                        _exit(1);
+                });
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "workstation %d: %s\n", k + 1, e.what());
+                _exit(1);
+            } catch (...) {
+                _exit(1);
+            }
+            QFile f(dir.filePath(QString::number(k)));
+            if (!f.open(QIODevice::WriteOnly))
+                _exit(1);
+            QDataStream out(&f);
+            for (int i = 0; i < Kinds; ++i)
+                out << qint32(tally.saved[i]) << qint32(tally.failed[i]) << tally.ns[i];
+            out << tally.firstFailure << qint64(vdb::retryCount() - retriesBefore);
+            if (keep)
+                keep(k, out);
+            f.close();
+            std::fflush(stdout);
+            _exit(0);
+        }
+        children.push_back(pid);
+        // Only the workstation holds these ends: a workstation that ends
+        // before it is ready is then seen at once.
+        ::close(ready[std::size_t(k) * 2 + 1]);
+        ::close(go[std::size_t(k) * 2]);
+    }
+    for (int k = 0; k < stations; ++k) {
+        char c = 0;
+        if (read(ready[std::size_t(k) * 2], &c, 1) != 1) {
+            std::fprintf(stderr, "workstation %d ended before it was ready\n", k + 1);
+            std::exit(1);
+        }
+    }
     QElapsedTimer clock;
-    {
-        std::latch ready(stations + 1);
-        std::vector<std::thread> threads;
-        for (int k = 0; k < stations; ++k)
-            threads.emplace_back(station, k, std::ref(tallies[std::size_t(k)]), std::ref(ready));
-        ready.arrive_and_wait();
-        clock.start();
-        for (std::thread& t : threads)
-            t.join();
+    clock.start();
+    for (int k = 0; k < stations; ++k) {
+        const char c = 1;
+        if (write(go[std::size_t(k) * 2 + 1], &c, 1) != 1)
+            std::exit(1);
+    }
+    bool allExited = true;
+    for (pid_t pid : children) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        allExited = allExited && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
     Run r;
     r.savers = stations;
     r.seconds = double(clock.nsecsElapsed()) / 1e9;
     r.waits = serverLockWaits(probe) - before;
-    const long long retries = vdb::retryCount() - retriesBefore;
+    long long retries = 0;
     all = {};
-    for (const KindTally<Kinds>& t : tallies)
+    for (int k = 0; k < stations; ++k) {
+        ::close(ready[std::size_t(k) * 2]);
+        ::close(go[std::size_t(k) * 2 + 1]);
+        QFile f(dir.filePath(QString::number(k)));
+        if (!f.open(QIODevice::ReadOnly)) {
+            allExited = false;
+            continue;
+        }
+        QDataStream in(&f);
+        KindTally<Kinds> t;
+        for (int i = 0; i < Kinds; ++i) {
+            qint32 saved = 0, failed = 0;
+            in >> saved >> failed >> t.ns[i];
+            t.saved[i] = saved;
+            t.failed[i] = failed;
+        }
+        qint64 retried = 0;
+        in >> t.firstFailure >> retried;
+        retries += retried;
         all.add(t);
+        if (take)
+            take(k, in);
+    }
+    if (!allExited && all.firstFailure.isEmpty())
+        all.firstFailure = QStringLiteral("a workstation's process ended before its tally was written");
     for (int k = 0; k < Kinds; ++k) {
         r.saves += all.saved[k];
         r.failed += all.failed[k];
@@ -164,23 +249,34 @@ inline int countArgument(int argc, char** argv, int i, int fallback)
     return argc > i && std::atoi(argv[i]) > 0 ? std::atoi(argv[i]) : fallback;
 }
 
-// `rounds` rounds, each running the program (`program(n)`) and then as
-// many plain clients (`plain(n)`) at 1, 4 and `stations` at once (those not
-// above `stations`); prints the most workstations' rate and the median and
+// `rounds` rounds, each running the program (`program(n)`) and as many
+// plain clients (`plain(n)`) at 1, 4 and `stations` at once (those not
+// above `stations`), the program first in every other round, or in every
+// round when the plain clients send what the program's run just sent
+// (`plainFollows`); prints the most workstations' rate and the median and
 // spread of each round's own ratio at each count; `rateTarget` follows the
 // rate.
 inline void pairedRounds(const char* what, int rounds, int stations, const std::function<Run(int n)>& program,
-                         const std::function<Run(int n)>& plain, const char* rateTarget = "")
+                         const std::function<Run(int n)>& plain, const char* rateTarget = "",
+                         bool plainFollows = false)
 {
     std::set<int> counts;
     for (int n : {1, 4, stations})
         if (n <= stations)
             counts.insert(n);
     PairedRuns paired;
+    // The side that runs first in a round runs second in the next, so that
+    // whatever the first run leaves the second (a warmer cache, purge still
+    // going) falls on each side alike.
     for (int round = 0; round < rounds; ++round)
         for (int n : counts) {
-            const Run p = program(n);
-            paired[n].emplace_back(p, plain(n));
+            if (plainFollows || round % 2 == 0) {
+                const Run p = program(n);
+                paired[n].emplace_back(p, plain(n));
+            } else {
+                const Run b = plain(n);
+                paired[n].emplace_back(program(n), b);
+            }
         }
     const Run& most = paired.rbegin()->second.back().first;
     std::printf("%d workstations: %.0f documents per second%s\n", most.savers, most.perSecond(), rateTarget);

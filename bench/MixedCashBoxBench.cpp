@@ -1,5 +1,5 @@
 // Receipts, payments and cash sales mixed on one cash box: each workstation
-// a thread with its own connection and its own customer, taking turns
+// a process with its own connection and its own customer, taking turns
 // through the three kinds (receipt, payment, cash sale, each workstation
 // starting at another kind; a sale's service picked first, as the cashier
 // file picks it) until a fixed count of saves is reached, with 1, 4 and 8
@@ -26,7 +26,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <latch>
+#include <functional>
 
 namespace {
 
@@ -40,7 +40,7 @@ qint64 firstService(int workstation) { return 1000000LL * (workstation + 1); }
 // Each workstation logs in (its connection, context and cashier file)
 // before `ready` lets them all start saving at once; the clock runs from
 // there.
-void workstation(const QString& db, int id, int saves, Tally& t, std::latch& ready)
+void workstation(const QString& db, int id, int saves, Tally& t, const std::function<void()>& ready)
 {
     vdb::Connection c;
     vtest::configure(c, db);
@@ -50,7 +50,7 @@ void workstation(const QString& db, int id, int saves, Tally& t, std::latch& rea
     const vouchers::NewPayment payment = bench::paymentTo(id);
     const invoicing::CashSale sale = bench::cashSaleTo(id);
     qint64 service = firstService(id);
-    ready.arrive_and_wait();
+    ready();
     for (int i = 0; i < saves; ++i) {
         const Kind kind = Kind((i + id) % Kinds);
         t.time(
@@ -130,7 +130,7 @@ bench::Run programRun(bench::BoxBench& box, int stations, int total, bool& numbe
     Tally all;
     const bench::Run r = bench::stationsRun<Kinds>(
         db, stations, kKindNames,
-        [&](int k, Tally& t, std::latch& ready) { workstation(db, k, each, t, ready); }, all);
+        [&](int k, Tally& t, const std::function<void()>& ready) { workstation(db, k, each, t, ready); }, all);
     numbersPass = numbersHold(box.c, all) && numbersPass;
     return r;
 }
@@ -162,7 +162,7 @@ int main(int argc, char** argv)
 {
     const int total = bench::countArgument(argc, argv, 1, 1200);
     const int stations = bench::countArgument(argc, argv, 2, 8);
-    const int rounds = bench::countArgument(argc, argv, 3, 3);
+    const int rounds = bench::countArgument(argc, argv, 3, 5);
 
     bench::BoxBench box(QStringLiteral("mixbench"), stations);
     std::printf("mixed vouchers on one cash box, %d saves a run, %d rounds in turns\n", total, rounds);

@@ -1,6 +1,6 @@
 // The documents beside the cash box, mixed: opening balances, credit and
 // debit notes, credit invoices and settlements of customer lines, each
-// workstation a thread with its own connection and its own customer, taking
+// workstation a process with its own connection and its own customer, taking
 // turns through the kinds (each workstation starting at another kind) until
 // a fixed count of saves is reached, with 1, 4 and 8 workstations; each run
 // paired with the same work sent bare by as many plain clients (a process
@@ -43,7 +43,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <latch>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -231,13 +231,13 @@ void sendBare(bench::BareClient& b, const std::vector<QByteArray>& save)
 // before `ready` lets them all start saving at once; the clock runs from
 // there.
 void workstation(const QString& db, int k, int saves, Tally& t, std::vector<std::vector<QByteArray>>& sent,
-                 std::latch& ready)
+                 const std::function<void()>& ready)
 {
     vdb::Connection c;
     vtest::configure(c, db);
     const Station st{k, bench::boxContext(c, k + 1)};
     invoicing::chosenTable(st.ctx);
-    ready.arrive_and_wait();
+    ready();
     for (int i = 0; i < saves; ++i) {
         const Kind kind = Kind((i + k) % Kinds);
         sent.emplace_back();
@@ -287,8 +287,32 @@ bench::Run programRun(vtest::TempDatabase& db, vdb::Connection& admin, int stati
     Tally all;
     const bench::Run r = bench::stationsRun<Kinds>(
         name, stations, kKindNames,
-        [&](int k, Tally& t, std::latch& ready) { workstation(name, k, each, t, sent[std::size_t(k)], ready); },
-        all);
+        [&](int k, Tally& t, const std::function<void()>& ready) {
+            workstation(name, k, each, t, sent[std::size_t(k)], ready);
+        },
+        all,
+        [&](int k, QDataStream& out) {
+            const auto& saves = sent[std::size_t(k)];
+            out << quint32(saves.size());
+            for (const auto& texts : saves) {
+                out << quint32(texts.size());
+                for (const QByteArray& text : texts)
+                    out << text;
+            }
+        },
+        [&](int k, QDataStream& in) {
+            auto& saves = sent[std::size_t(k)];
+            quint32 count = 0;
+            in >> count;
+            saves.assign(count, {});
+            for (auto& texts : saves) {
+                quint32 n = 0;
+                in >> n;
+                texts.resize(n);
+                for (QByteArray& text : texts)
+                    in >> text;
+            }
+        });
     vdb::setStatementTap({});
     numbersPass = numbersHold(admin, all) && numbersPass;
     std::fflush(stdout);
@@ -322,7 +346,7 @@ int main(int argc, char** argv)
 {
     const int total = bench::countArgument(argc, argv, 1, 1000);
     const int stations = bench::countArgument(argc, argv, 2, 8);
-    const int rounds = bench::countArgument(argc, argv, 3, 3);
+    const int rounds = bench::countArgument(argc, argv, 3, 5);
 
     bench::BoxBench box(QStringLiteral("mixdocs"), stations);
     seedAccounts(box.c, stations, total / Kinds + 3);
@@ -333,7 +357,7 @@ int main(int argc, char** argv)
     bench::pairedRounds(
         "mixed documents", rounds, stations,
         [&](int n) { return programRun(box.db, box.c, n, total, sent, numbersPass); },
-        [&](int n) { return plainRun(box.db, box.c, sent, n, total); });
+        [&](int n) { return plainRun(box.db, box.c, sent, n, total); }, "", true);
     std::printf("numbers: %s\n", numbersPass ? "PASS" : "FAIL");
     return numbersPass ? 0 : 1;
 }
