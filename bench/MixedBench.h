@@ -11,8 +11,6 @@
 
 #include <QDataStream>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QString>
 
 #include <cstdio>
@@ -21,8 +19,6 @@
 #include <functional>
 #include <initializer_list>
 #include <set>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace bench {
@@ -91,102 +87,41 @@ Run stationsRun(const QString& db, int stations, const char* const (&names)[Kind
 {
     BareClient probe(db);
     const LockWaits before = serverLockWaits(probe);
-    QTemporaryDir dir;
-    std::vector<int> ready(std::size_t(stations) * 2), go(std::size_t(stations) * 2);
-    std::vector<pid_t> children;
-    std::fflush(stdout);
-    for (int k = 0; k < stations; ++k) {
-        if (pipe(&ready[std::size_t(k) * 2]) != 0 || pipe(&go[std::size_t(k) * 2]) != 0)
-            std::exit(1);
-        const pid_t pid = fork();
-        if (pid < 0)
-            std::exit(1);
-        if (pid == 0) {
-            // Nothing thrown here may unwind into the caller's code: this
-            // process only saves, writes its tally and ends.
+    long long retries = 0;
+    all = {};
+    bool allWell = true;
+    Run r;
+    r.savers = stations;
+    r.seconds = forkedSavers(
+        stations,
+        [&](int k, const std::function<void()>& ready, QDataStream& out) {
             KindTally<Kinds> tally;
             const long long retriesBefore = vdb::retryCount();
-            try {
-                station(k, tally, [&] {
-                    char c = 1;
-                    if (write(ready[std::size_t(k) * 2 + 1], &c, 1) != 1 || read(go[std::size_t(k) * 2], &c, 1) != 1)
-                        _exit(1);
-                });
-            } catch (const std::exception& e) {
-                std::fprintf(stderr, "workstation %d: %s\n", k + 1, e.what());
-                _exit(1);
-            } catch (...) {
-                _exit(1);
-            }
-            QFile f(dir.filePath(QString::number(k)));
-            if (!f.open(QIODevice::WriteOnly))
-                _exit(1);
-            QDataStream out(&f);
+            station(k, tally, ready);
             for (int i = 0; i < Kinds; ++i)
                 out << qint32(tally.saved[i]) << qint32(tally.failed[i]) << tally.ns[i];
             out << tally.firstFailure << qint64(vdb::retryCount() - retriesBefore);
             if (keep)
                 keep(k, out);
-            f.close();
-            std::fflush(stdout);
-            _exit(0);
-        }
-        children.push_back(pid);
-        // Only the workstation holds these ends: a workstation that ends
-        // before it is ready is then seen at once.
-        ::close(ready[std::size_t(k) * 2 + 1]);
-        ::close(go[std::size_t(k) * 2]);
-    }
-    for (int k = 0; k < stations; ++k) {
-        char c = 0;
-        if (read(ready[std::size_t(k) * 2], &c, 1) != 1) {
-            std::fprintf(stderr, "workstation %d ended before it was ready\n", k + 1);
-            std::exit(1);
-        }
-    }
-    QElapsedTimer clock;
-    clock.start();
-    for (int k = 0; k < stations; ++k) {
-        const char c = 1;
-        if (write(go[std::size_t(k) * 2 + 1], &c, 1) != 1)
-            std::exit(1);
-    }
-    bool allExited = true;
-    for (pid_t pid : children) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        allExited = allExited && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-    Run r;
-    r.savers = stations;
-    r.seconds = double(clock.nsecsElapsed()) / 1e9;
+        },
+        [&](int k, QDataStream& in) {
+            KindTally<Kinds> t;
+            for (int i = 0; i < Kinds; ++i) {
+                qint32 saved = 0, failed = 0;
+                in >> saved >> failed >> t.ns[i];
+                t.saved[i] = saved;
+                t.failed[i] = failed;
+            }
+            qint64 retried = 0;
+            in >> t.firstFailure >> retried;
+            retries += retried;
+            all.add(t);
+            if (take)
+                take(k, in);
+        },
+        allWell);
     r.waits = serverLockWaits(probe) - before;
-    long long retries = 0;
-    all = {};
-    for (int k = 0; k < stations; ++k) {
-        ::close(ready[std::size_t(k) * 2]);
-        ::close(go[std::size_t(k) * 2 + 1]);
-        QFile f(dir.filePath(QString::number(k)));
-        if (!f.open(QIODevice::ReadOnly)) {
-            allExited = false;
-            continue;
-        }
-        QDataStream in(&f);
-        KindTally<Kinds> t;
-        for (int i = 0; i < Kinds; ++i) {
-            qint32 saved = 0, failed = 0;
-            in >> saved >> failed >> t.ns[i];
-            t.saved[i] = saved;
-            t.failed[i] = failed;
-        }
-        qint64 retried = 0;
-        in >> t.firstFailure >> retried;
-        retries += retried;
-        all.add(t);
-        if (take)
-            take(k, in);
-    }
-    if (!allExited && all.firstFailure.isEmpty())
+    if (!allWell && all.firstFailure.isEmpty())
         all.firstFailure = QStringLiteral("a workstation's process ended before its tally was written");
     for (int k = 0; k < Kinds; ++k) {
         r.saves += all.saved[k];

@@ -11,6 +11,8 @@
 
 #include "BareClient.h"
 
+#include <QDataStream>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -18,6 +20,7 @@
 
 #include <cstdio>
 #include <algorithm>
+#include <exception>
 #include <functional>
 #include <map>
 #include <vector>
@@ -71,6 +74,93 @@ inline void printRun(const char* who, const Run& r)
     std::fflush(stdout);
 }
 
+// Runs `count` savers at once, each in a process of its own with its own
+// connection, as each workstation is a program of its own: `saver(k,
+// ready, out)` connects, calls `ready()` when it can start, saves, and
+// writes what this process needs of it to `out`, which `take(k, in)` then
+// reads here. The clock runs from when every saver is ready to when the
+// last has ended. Answers the seconds; `allWell` says whether every saver
+// ended normally and wrote its part. Nothing a saver throws unwinds into
+// the caller's code in the saver's process.
+inline double forkedSavers(int count,
+                           const std::function<void(int k, const std::function<void()>& ready, QDataStream& out)>& saver,
+                           const std::function<void(int k, QDataStream& in)>& take, bool& allWell)
+{
+    QTemporaryDir dir;
+    std::vector<int> ready(std::size_t(count) * 2), go(std::size_t(count) * 2);
+    std::vector<pid_t> children;
+    std::fflush(stdout);
+    for (int k = 0; k < count; ++k) {
+        if (pipe(&ready[std::size_t(k) * 2]) != 0 || pipe(&go[std::size_t(k) * 2]) != 0)
+            std::exit(1);
+        const pid_t pid = fork();
+        if (pid < 0)
+            std::exit(1);
+        if (pid == 0) {
+            QFile f(dir.filePath(QString::number(k)));
+            if (!f.open(QIODevice::WriteOnly))
+                _exit(1);
+            QDataStream out(&f);
+            try {
+                saver(k,
+                      [&] {
+                          char c = 1;
+                          if (write(ready[std::size_t(k) * 2 + 1], &c, 1) != 1 ||
+                              read(go[std::size_t(k) * 2], &c, 1) != 1)
+                              _exit(1);
+                      },
+                      out);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "saver %d: %s\n", k + 1, e.what());
+                _exit(1);
+            } catch (...) {
+                _exit(1);
+            }
+            f.close();
+            std::fflush(stdout);
+            _exit(0);
+        }
+        children.push_back(pid);
+        // Only the saver holds these ends: a saver that ends before it is
+        // ready is then seen at once.
+        ::close(ready[std::size_t(k) * 2 + 1]);
+        ::close(go[std::size_t(k) * 2]);
+    }
+    for (int k = 0; k < count; ++k) {
+        char c = 0;
+        if (read(ready[std::size_t(k) * 2], &c, 1) != 1) {
+            std::fprintf(stderr, "saver %d ended before it was ready\n", k + 1);
+            std::exit(1);
+        }
+    }
+    QElapsedTimer clock;
+    clock.start();
+    for (int k = 0; k < count; ++k) {
+        const char c = 1;
+        if (write(go[std::size_t(k) * 2 + 1], &c, 1) != 1)
+            std::exit(1);
+    }
+    allWell = true;
+    for (pid_t pid : children) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        allWell = allWell && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    for (int k = 0; k < count; ++k) {
+        ::close(ready[std::size_t(k) * 2]);
+        ::close(go[std::size_t(k) * 2 + 1]);
+        QFile f(dir.filePath(QString::number(k)));
+        if (!f.open(QIODevice::ReadOnly) || f.size() == 0) {
+            allWell = false;
+            continue;
+        }
+        QDataStream in(&f);
+        take(k, in);
+    }
+    return seconds;
+}
+
 // Runs `count` plain clients at once, each in a process of its own with its
 // own connection, each calling `save(client, i)` for i = 0, 1, … with
 // nothing in between, until `saves` saves (in all, shared out) are made or,
@@ -82,23 +172,15 @@ inline Run plainClients(const QString& db, int count, int saves, double seconds,
     r.savers = count;
     BareClient probe(db);
     const LockWaits before = serverLockWaits(probe);
-    QTemporaryDir dir;
-    // Every client connects before the clock starts: a pipe each, written
-    // once connected; the clock then starts with a byte to each.
-    std::vector<int> ready(std::size_t(count) * 2), go(std::size_t(count) * 2);
-    QList<pid_t> children;
-    for (int k = 0; k < count; ++k) {
-        if (pipe(&ready[std::size_t(k) * 2]) != 0 || pipe(&go[std::size_t(k) * 2]) != 0)
-            std::exit(1);
-        const pid_t pid = fork();
-        if (pid == 0) {
+    bool allWell = true;
+    r.seconds = forkedSavers(
+        count,
+        [&](int k, const std::function<void()>& ready, QDataStream& out) {
             qint64 n = 0, failed = 0;
             QElapsedTimer clock;
             {
                 BareClient b(db);
-                char c = 1;
-                if (write(ready[std::size_t(k) * 2 + 1], &c, 1) != 1 || read(go[std::size_t(k) * 2], &c, 1) != 1)
-                    _exit(1);
+                ready();
                 clock.start();
                 const int mine = saves > 0 ? (saves + count - 1) / count : 0;
                 for (int i = 0; saves > 0 ? i < mine : clock.elapsed() < seconds * 1000; ++i) {
@@ -108,42 +190,18 @@ inline Run plainClients(const QString& db, int count, int saves, double seconds,
                         ++failed;
                 }
             }
-            QFile out(dir.filePath(QString::number(k)));
-            if (out.open(QIODevice::WriteOnly))
-                out.write(QStringLiteral("%1 %2 %3\n").arg(n).arg(failed).arg(clock.nsecsElapsed()).toUtf8());
-            out.close();
-            _exit(0);
-        }
-        children << pid;
-    }
-    for (int k = 0; k < count; ++k) {
-        char c = 0;
-        if (read(ready[std::size_t(k) * 2], &c, 1) != 1)
-            std::exit(1);
-    }
-    QElapsedTimer clock;
-    clock.start();
-    for (int k = 0; k < count; ++k) {
-        const char c = 1;
-        if (write(go[std::size_t(k) * 2 + 1], &c, 1) != 1)
-            std::exit(1);
-    }
-    for (pid_t pid : children)
-        waitpid(pid, nullptr, 0);
-    r.seconds = double(clock.nsecsElapsed()) / 1e9;
-    for (int k = 0; k < count; ++k) {
-        ::close(ready[std::size_t(k) * 2]);
-        ::close(ready[std::size_t(k) * 2 + 1]);
-        ::close(go[std::size_t(k) * 2]);
-        ::close(go[std::size_t(k) * 2 + 1]);
-        QFile f(dir.filePath(QString::number(k)));
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        const QStringList n = QString::fromUtf8(f.readAll()).trimmed().split(QLatin1Char(' '));
-        r.saves += n.value(0).toLongLong();
-        r.failed += n.value(1).toLongLong();
-        r.saverSeconds += n.value(2).toDouble() / 1e9;
-    }
+            out << n << failed << clock.nsecsElapsed();
+        },
+        [&](int, QDataStream& in) {
+            qint64 n = 0, failed = 0, ns = 0;
+            in >> n >> failed >> ns;
+            r.saves += n;
+            r.failed += failed;
+            r.saverSeconds += double(ns) / 1e9;
+        },
+        allWell);
+    if (!allWell)
+        std::fprintf(stderr, "a plain client ended before it wrote what it saved\n");
     r.waits = serverLockWaits(probe) - before;
     return r;
 }
