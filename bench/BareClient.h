@@ -1,8 +1,7 @@
 // What the benches compare the program with: a plain client-library
 // connection, opened once and kept open as a program keeps its own, running
 // the same statement and reading every column of every row, or sending a
-// save's statements one by one and stepping the counter rows the program
-// draws its numbers from; and the timing of two runs taken in turns (so
+// save's statements one by one; and the timing of two runs taken in turns (so
 // that a busy machine weighs on both alike), reported as medians, and for
 // the saves as the median and spread of each round's own ratio.
 #pragma once
@@ -154,14 +153,6 @@ public:
     }
     // The key the last insert gave, or the value of LAST_INSERT_ID(expr).
     qint64 insertId() const { return qint64(mysql_insert_id(h_)); }
-    // Steps a counter row by an upsert that sets LAST_INSERT_ID(next) when
-    // the row is there, and gives the number drawn: 1 when the row was just
-    // made with it.
-    qint64 step(const QString& upsert)
-    {
-        run(upsert);
-        return mysql_affected_rows(h_) == 1 ? 1 : insertId();
-    }
     // The first column of the first row of `sql`, as a number.
     qint64 value(const QString& sql)
     {
@@ -213,63 +204,19 @@ inline std::pair<double, double> inTurns(int rounds, const std::function<void()>
 
 // ---------------------------------------------------------------- counter rows
 
-// The statements by which a plain client steps the counter rows the program
-// draws its numbers from (BareClient::step gives the number drawn): a
-// sequence's row in `numbercounter` ("JournalEntry" by "2025-03", "Receipt"
-// and "Paidout" by "branch/currency/box", "TR", "Invoice", "SubInvoice" by
-// customer, "Compromise"), the operation serial, an invoice type's year.
-inline QString counterStep(const QString& seq, const QString& scope = {})
-{
-    return QStringLiteral("INSERT INTO numbercounter (seq, scope, lastno) VALUES ('%1', '%2', 1) "
-                          "ON DUPLICATE KEY UPDATE lastno = LAST_INSERT_ID(lastno + 1)")
-        .arg(seq, scope);
-}
-inline QString serialStep()
-{
-    return QStringLiteral("INSERT INTO genusn (id, usn) VALUES (1, 1) ON DUPLICATE KEY UPDATE usn = LAST_INSERT_ID(usn + 1)");
-}
-inline QString invoiceTypeStep(const QString& type, int year)
-{
-    return QStringLiteral("INSERT INTO invnoseq (InvType, InvYr, InvNo) VALUES ('%1', %2, 1) "
-                          "ON DUPLICATE KEY UPDATE InvNo = LAST_INSERT_ID(InvNo + 1)")
-        .arg(type)
-        .arg(year);
-}
 inline QString six(qint64 n) { return QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0')); }
 
 // A save sent as a plain client sends it at its fastest: one compound
 // statement, one round trip, its numbers drawn into session variables that
-// its later statements name, as the program draws them: each counter row
-// stepped (and held to the commit), then the largest number the table
-// already keeps read with a lock, so that a number written around the
-// counter is stepped over.
+// its later statements name, by the company's routines the program calls
+// (each counter row stepped and held to the commit, then the largest number
+// the table already keeps read with a lock and stepped over).
 class BareBlock {
 public:
     BareBlock& add(const QString& statement)
     {
         sql_ += statement + QStringLiteral(";\n");
         return *this;
-    }
-    // The counter row stepped by `upsert` into `var`; then, when given,
-    // the largest number in use read with a lock into @vtUsed (`largestInto`,
-    // a SELECT ... INTO @vtUsed ... FOR UPDATE) and stepped over.
-    BareBlock& draw(const QString& var, const QString& upsert, const QString& largestInto = {})
-    {
-        add(upsert);
-        add(QStringLiteral("SET %1 = IF(ROW_COUNT() = 1, 1, LAST_INSERT_ID())").arg(var));
-        if (!largestInto.isEmpty()) {
-            add(QStringLiteral("SET @vtUsed = NULL"));
-            add(largestInto);
-            add(QStringLiteral("SET %1 = GREATEST(%1, COALESCE(@vtUsed, 0) + 1)").arg(var));
-        }
-        return *this;
-    }
-    // The month's journal entry number, drawn and checked so.
-    BareBlock& drawEntry(const QString& var)
-    {
-        return draw(var, counterStep(QStringLiteral("JournalEntry"), QStringLiteral("2025-03")),
-                    QStringLiteral("SELECT MAX(EntityNo) INTO @vtUsed FROM details WHERE Mon = '03' AND Yr = '2025' "
-                                   "FOR UPDATE"));
     }
     QString text() const { return QStringLiteral("BEGIN NOT ATOMIC ") + sql_ + QStringLiteral("END"); }
     void send(BareClient& b) const { b.run(text()); }

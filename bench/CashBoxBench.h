@@ -171,23 +171,16 @@ inline void bareVoucherChecks(BareClient& b, const char* right, int k = 0)
                .arg(kBox, customerAccount(k))
                .toUtf8());
 }
-// The box's next receipt (or payment) number, drawn and checked as the
-// program draws it, into `var` of a bare save's statement: the counter
-// stepped, then the top of the box's index read with a lock (an opening
-// balance's voucher on top would not count; the bench's boxes keep none).
-inline void drawBoxNumber(BareBlock& b, const QString& var, bool receipt)
+// The box's next receipt (or payment) number drawn into `var` of a bare
+// save's statement by the routine the program calls: the counter stepped,
+// then the top of the box's index read with a lock.
+inline QString boxNumberCall(const QString& var, bool receipt)
 {
-    b.draw(var,
-           counterStep(receipt ? QStringLiteral("Receipt") : QStringLiteral("Paidout"), QStringLiteral("1/LYD/") + kBox),
-           receipt ? QStringLiteral("SELECT IF(srvcode <> 22, receiptNo, NULL) INTO @vtUsed FROM receipt WHERE "
-                                    "officeid = 1 AND xcurr = 'LYD' AND fracc = '%1' ORDER BY receiptNo DESC LIMIT 1 "
-                                    "FOR UPDATE")
-                         .arg(kBox)
-                   : QStringLiteral("SELECT IF(srvcode <=> 22, NULL, returnno) INTO @vtUsed FROM paidout WHERE "
-                                    "officeid = 1 AND xcurr = 'LYD' AND fracc = '%1' ORDER BY returnno DESC LIMIT 1 "
-                                    "FOR UPDATE")
-                         .arg(kBox));
+    return QStringLiteral("CALL spDrawBoxNo('%1', 1, 'LYD', '%2', %3)")
+        .arg(receipt ? QStringLiteral("Receipt") : QStringLiteral("Paidout"), kBox, var);
 }
+// The month's journal entry number drawn into `var`, as the program draws it.
+inline QString entryCall(const QString& var) { return QStringLiteral("CALL spDrawEntry('03', '2025', %1)").arg(var); }
 
 // A customer-ledger row with every column the program writes, the values to
 // follow.
@@ -238,9 +231,9 @@ inline BareBlock voucherStart(bool receipt)
 {
     BareBlock b;
     b.add(QStringLiteral("START TRANSACTION"));
-    b.draw(QStringLiteral("@vtSeq"), serialStep());
-    drawBoxNumber(b, QStringLiteral("@vtNo"), receipt);
-    b.drawEntry(QStringLiteral("@vtEntry"));
+    b.add(QStringLiteral("CALL spStepGenUSN(@vtSeq)"));
+    b.add(boxNumberCall(QStringLiteral("@vtNo"), receipt));
+    b.add(entryCall(QStringLiteral("@vtEntry")));
     b.add(QStringLiteral("SET @vtDoc = CONCAT('%1-', %2)").arg(kBox, sixOf(QStringLiteral("@vtNo"))));
     return b;
 }
@@ -395,17 +388,12 @@ inline void bareCashSale(BareClient& b, qint64 usn, int k = 0)
                          "ORDER BY invstatus <> 0 OR invno <> 0 DESC, sn LIMIT 1 FOR UPDATE")
               .arg(service));
     s.add(QStringLiteral("IF @vtSold IS NOT NULL THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'sold'; END IF"));
-    s.draw(QStringLiteral("@vtComp"), counterStep(QStringLiteral("Compromise")),
-           QStringLiteral("SELECT MAX(sn) INTO @vtUsed FROM compromisn FOR UPDATE"));
-    s.add(QStringLiteral("INSERT INTO compromisn (sn) VALUES (@vtComp)"));
-    s.draw(QStringLiteral("@vtInv"), counterStep(QStringLiteral("Invoice")),
-           QStringLiteral("SELECT MAX(invno) INTO @vtUsed FROM invno FOR UPDATE"));
-    s.add(QStringLiteral("INSERT INTO invno (invno) VALUES (@vtInv)"));
-    s.draw(QStringLiteral("@vtSub"), counterStep(QStringLiteral("SubInvoice"), QStringLiteral("12")),
-           QStringLiteral("SELECT MAX(subinvno) INTO @vtUsed FROM invoices WHERE custid = 12 FOR UPDATE"));
-    s.draw(QStringLiteral("@vtSeq"), serialStep());
-    drawBoxNumber(s, QStringLiteral("@vtNo"), true);
-    s.drawEntry(QStringLiteral("@vtEntry"));
+    s.add(QStringLiteral("CALL spDrawListed('Compromise', @vtComp)"));
+    s.add(QStringLiteral("CALL spDrawListed('Invoice', @vtInv)"));
+    s.add(QStringLiteral("CALL spDrawSubInvoiceNo(12, @vtSub)"));
+    s.add(QStringLiteral("CALL spStepGenUSN(@vtSeq)"));
+    s.add(boxNumberCall(QStringLiteral("@vtNo"), true));
+    s.add(entryCall(QStringLiteral("@vtEntry")));
     const QString no = sixOf(QStringLiteral("@vtNo")), inv = sixOf(QStringLiteral("@vtInv"));
     s.add(QStringLiteral("SET @vtDoc = CONCAT('111011001-', %1), @vtInv6 = %2, @vtNo6 = %1").arg(no, inv));
 
