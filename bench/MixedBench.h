@@ -186,14 +186,12 @@ inline int countArgument(int argc, char** argv, int i, int fallback)
 
 // `rounds` rounds, each running the program (`program(n)`) and as many
 // plain clients (`plain(n)`) at 1, 4 and `stations` at once (those not
-// above `stations`), the program first in every other round, or in every
-// round when the plain clients send what the program's run just sent
-// (`plainFollows`); prints the most workstations' rate and the median and
+// above `stations`), the program first in the first round and in every
+// other one after it; prints the most workstations' rate and the median and
 // spread of each round's own ratio at each count; `rateTarget` follows the
 // rate.
 inline void pairedRounds(const char* what, int rounds, int stations, const std::function<Run(int n)>& program,
-                         const std::function<Run(int n)>& plain, const char* rateTarget = "",
-                         bool plainFollows = false)
+                         const std::function<Run(int n)>& plain, const char* rateTarget = "")
 {
     std::set<int> counts;
     for (int n : {1, 4, stations})
@@ -205,7 +203,7 @@ inline void pairedRounds(const char* what, int rounds, int stations, const std::
     // going) falls on each side alike.
     for (int round = 0; round < rounds; ++round)
         for (int n : counts) {
-            if (plainFollows || round % 2 == 0) {
+            if (round % 2 == 0) {
                 const Run p = program(n);
                 paired[n].emplace_back(p, plain(n));
             } else {

@@ -7,18 +7,22 @@
 // and a connection each, nothing between their saves), in turns, several
 // rounds.
 //
-// The plain clients send the program's own statements: while the program's
-// workstations save, the database layer's statement tap keeps what each
-// sends, save by save, and the paired run of plain clients starts from the
-// same emptied and seeded tables and sends those texts as they were sent,
-// one round trip each, every save of workstation k by plain client k in
-// its order (the form's work included: the services chosen for an
-// invoice). A statement that fails goes on after the
-// program's own rollback at that point, or, at a conflict the program did
-// not meet, the attempt is sent again. So whatever the program's saves send
-// - where their numbers are drawn, how many round trips, what they read -
-// the plain side sends the same, and the ratio is the program's own cost
-// around the same statements.
+// The plain clients send the program's own statements: in a run of the
+// program before the timed rounds, at each count, the database layer's
+// statement tap keeps what each workstation sends, save by save, and each
+// paired run of plain clients starts from the same emptied and seeded
+// tables and sends those texts as they were sent, one round trip each,
+// every save of workstation k by plain client k in its order (the form's
+// work included: the services chosen for an invoice). The texts carry no
+// number the server has not drawn in them, so they may be sent again in
+// every round; the program's timed runs keep nothing, and in every other
+// round the plain clients go first, as the cash-box bench's do. A
+// statement that fails goes on after the program's own rollback at that
+// point, or, at a conflict the program did not meet, the attempt is sent
+// again. So whatever the program's saves send - where their numbers are
+// drawn, how many round trips, what they read - the plain side sends the
+// same, and the ratio is the program's own cost around the same
+// statements.
 //
 // Prints documents per second, the mean call time of each kind, the
 // conflicts retried, the server's row-lock waits, the median and spread of
@@ -44,6 +48,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace {
@@ -230,7 +235,7 @@ void sendBare(bench::BareClient& b, const std::vector<QByteArray>& save)
 // Each workstation logs in (its connection, context and scratch tables)
 // before `ready` lets them all start saving at once; the clock runs from
 // there.
-void workstation(const QString& db, int k, int saves, Tally& t, std::vector<std::vector<QByteArray>>& sent,
+void workstation(const QString& db, int k, int saves, Tally& t, std::vector<std::vector<QByteArray>>* sent,
                  const std::function<void()>& ready)
 {
     vdb::Connection c;
@@ -240,8 +245,10 @@ void workstation(const QString& db, int k, int saves, Tally& t, std::vector<std:
     ready();
     for (int i = 0; i < saves; ++i) {
         const Kind kind = Kind((i + k) % Kinds);
-        sent.emplace_back();
-        tKeep = &sent.back();
+        if (sent) {
+            sent->emplace_back();
+            tKeep = &sent->back();
+        }
         t.time(
             kind, [&](QString& why) { return st.save(kind, i / Kinds, why); },
             [&] {
@@ -271,48 +278,58 @@ bool numbersHold(vdb::Connection& c, const Tally& all)
             {"invoice numbers", "SELECT invno AS n FROM invoices GROUP BY invno", all.saved[CreditInvoice]}});
 }
 
-bench::Run programRun(vtest::TempDatabase& db, vdb::Connection& admin, int stations, int total, Sent& sent,
+// The program's workstations, `total` saves shared out among them. With
+// `record`, the statements each workstation sends are kept there, save by
+// save; a timed run keeps none, so that keeping them (every text held to
+// the end of the run, the memory growing) is not counted as the program's
+// work.
+bench::Run programRun(vtest::TempDatabase& db, vdb::Connection& admin, int stations, int total, Sent* record,
                       bool& numbersPass)
 {
     const int each = (total + stations - 1) / stations;
     fresh(admin, stations, each);
+    Sent none;
+    Sent& sent = record ? *record : none;
     sent.assign(std::size_t(stations), {});
-    for (auto& s : sent)
-        s.reserve(std::size_t(each));
-    vdb::setStatementTap([](const vdb::Connection&, const QByteArray& text) {
-        if (tKeep)
-            tKeep->push_back(text);
-    });
+    if (record) {
+        for (auto& s : sent)
+            s.reserve(std::size_t(each));
+        vdb::setStatementTap([](const vdb::Connection&, const QByteArray& text) {
+            if (tKeep)
+                tKeep->push_back(text);
+        });
+    }
     const QString name = db.name();
     Tally all;
+    const auto keep = [&](int k, QDataStream& out) {
+        const auto& saves = sent[std::size_t(k)];
+        out << quint32(saves.size());
+        for (const auto& texts : saves) {
+            out << quint32(texts.size());
+            for (const QByteArray& text : texts)
+                out << text;
+        }
+    };
+    const auto take = [&](int k, QDataStream& in) {
+        auto& saves = sent[std::size_t(k)];
+        quint32 count = 0;
+        in >> count;
+        saves.assign(count, {});
+        for (auto& texts : saves) {
+            quint32 n = 0;
+            in >> n;
+            texts.resize(n);
+            for (QByteArray& text : texts)
+                in >> text;
+        }
+    };
     const bench::Run r = bench::stationsRun<Kinds>(
         name, stations, kKindNames,
         [&](int k, Tally& t, const std::function<void()>& ready) {
-            workstation(name, k, each, t, sent[std::size_t(k)], ready);
+            workstation(name, k, each, t, record ? &sent[std::size_t(k)] : nullptr, ready);
         },
-        all,
-        [&](int k, QDataStream& out) {
-            const auto& saves = sent[std::size_t(k)];
-            out << quint32(saves.size());
-            for (const auto& texts : saves) {
-                out << quint32(texts.size());
-                for (const QByteArray& text : texts)
-                    out << text;
-            }
-        },
-        [&](int k, QDataStream& in) {
-            auto& saves = sent[std::size_t(k)];
-            quint32 count = 0;
-            in >> count;
-            saves.assign(count, {});
-            for (auto& texts : saves) {
-                quint32 n = 0;
-                in >> n;
-                texts.resize(n);
-                for (QByteArray& text : texts)
-                    in >> text;
-            }
-        });
+        all, record ? std::function<void(int, QDataStream&)>(keep) : nullptr,
+        record ? std::function<void(int, QDataStream&)>(take) : nullptr);
     vdb::setStatementTap({});
     numbersPass = numbersHold(admin, all) && numbersPass;
     std::fflush(stdout);
@@ -350,14 +367,23 @@ int main(int argc, char** argv)
 
     bench::BoxBench box(QStringLiteral("mixdocs"), stations);
     seedAccounts(box.c, stations, total / Kinds + 3);
-    Sent sent;
     std::printf("openings, notes, credit invoices and settlements mixed, %d saves a run, %d rounds in turns\n", total,
                 rounds);
     bool numbersPass = true;
+    // What the program's workstations send at each count, kept by a run of
+    // their own before the timed rounds; the plain clients at that count
+    // send it in each of theirs.
+    std::map<int, Sent> sent;
+    for (int n : {1, 4, stations}) {
+        if (n > stations || sent.count(n))
+            continue;
+        std::printf("recording what %d workstation%s send (not timed):\n", n, n == 1 ? "" : "s");
+        programRun(box.db, box.c, n, total, &sent[n], numbersPass);
+    }
     bench::pairedRounds(
         "mixed documents", rounds, stations,
-        [&](int n) { return programRun(box.db, box.c, n, total, sent, numbersPass); },
-        [&](int n) { return plainRun(box.db, box.c, sent, n, total); }, "", true);
+        [&](int n) { return programRun(box.db, box.c, n, total, nullptr, numbersPass); },
+        [&](int n) { return plainRun(box.db, box.c, sent.at(n), n, total); });
     std::printf("numbers: %s\n", numbersPass ? "PASS" : "FAIL");
     return numbersPass ? 0 : 1;
 }
