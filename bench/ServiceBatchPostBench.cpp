@@ -67,7 +67,7 @@ void postBare(bench::BareClient& bare, qint64 sn)
                       row[i] = r[i] ? QByteArray(r[i], qsizetype(len[i])) : QByteArray();
               });
     const QByteArray docno = row[10], status = row[11];
-    for (const QString t : {QStringLiteral("agentmove"), QStringLiteral("vendorstatment")}) {
+    for (const QString& t : {QStringLiteral("agentmove"), QStringLiteral("vendorstatment")}) {
         const QString code = t == QLatin1String("agentmove") ? QStringLiteral("srvcode") : QStringLiteral("srvstype");
         const qint64 byKey = bare.value(
             QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 1 AND usn = %3 LIMIT 1 FOR UPDATE").arg(t, code).arg(sn));
