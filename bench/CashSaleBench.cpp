@@ -7,10 +7,11 @@
 // on an open connection: the same checks of the right on the box and of the
 // accounts, the chosen rows read from its own scratch table, then one
 // statement that opens and commits its transaction (as the program sends
-// it), locks the service and refuses it when sold, draws its numbers from
-// the same counter rows (invoice, the customer's sub-invoice, the month's
-// entry, the box's receipt, settlement, operation serial) checked against
-// the largest in use and recorded in the same number tables, writes the
+// it), locks the service and refuses it when sold, draws its numbers by
+// the company's routines the program calls (invoice, the customer's
+// sub-invoice, the month's entry, the box's receipt, settlement, operation
+// serial: each counter stepped, checked against the largest in use and,
+// where the sequence keeps one, recorded in its number table), writes the
 // rows with the save's token row, empties the chosen rows and answers the
 // numbers drawn. Both sides pick their service before the clock starts (the
 // program's form has done so before its save button is pressed). Rounds in

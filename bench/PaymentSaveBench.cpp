@@ -2,8 +2,9 @@
 // to customer 12 through savePayment (checks, right on the box, three
 // numbers drawn, seven rows) against the same rows sent bare by a plain
 // client on an open connection, in one statement that opens and commits its
-// transaction (as the program sends it), its numbers drawn from the same counter rows (the month's entry counter,
-// the operation serial, the box's payment counter). Rounds in turns; prints
+// transaction (as the program sends it), its numbers drawn by the routines
+// the program calls (the operation serial, the box's payment number, the
+// month's entry number). Rounds in turns; prints
 // both times and the median and spread of each round's own ratio (target:
 // at most 1.5).
 //

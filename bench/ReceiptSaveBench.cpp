@@ -2,9 +2,9 @@
 // through saveReceipt (checks, right on the box, three numbers drawn, seven
 // rows) against the same rows sent bare by a plain client on an open
 // connection, in one statement that opens and commits its transaction (as
-// the program sends it), its numbers drawn
-// from the same counter rows (the operation serial, the box's receipt
-// counter, the month's entry counter); rounds in turns, the median and
+// the program sends it), its numbers drawn by the routines the program
+// calls (the operation serial, the box's receipt number, the month's entry
+// number); rounds in turns, the median and
 // spread of each round's own ratio printed (target: at most 1.5). Then 1
 // and 8 processes saving receipts into one box for a few seconds: vouchers
 // per second in all and per process, and whether any receipt number was
