@@ -113,9 +113,8 @@ CreditResult saveCreditInvoice(const core::Context& ctx, const CreditInvoice& in
         // recorded: the number is used, so it stays drawn with the audit row
         // and the next save takes the one after it; these lines are not
         // joined by the new ones.
-        last.after << QStringLiteral("IF EXISTS (SELECT 1 FROM invdetails WHERE invno = %1) THEN "
-                                     "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'invoice number used'; END IF")
-                          .arg(kDrawnInvoiceNo);
+        last.after << ledger::refusalWhenFound(QStringLiteral("invdetails"),
+                                               QStringLiteral("invno = ") + kDrawnInvoiceNo, "invoice number used");
         last.after << chosenLinesInsert(ctx, s.lines, 0)
                           .replace(QStringLiteral("invno"), drawn(kDrawnInvoiceNo))
                           .expandedSql(ctx.company());

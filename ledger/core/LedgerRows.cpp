@@ -347,6 +347,18 @@ int refusedStep(vdb::Connection& company, const QString& numbered)
 
 } // namespace
 
+QString refusalWhenFound(const QString& table, const QString& condition, const char* message)
+{
+    const QLatin1StringView text(message);
+    if (!vdb::isSafeName(table) || text.contains(QLatin1Char('\'')) || text.contains(QLatin1Char('\\')))
+        throw std::invalid_argument("a check's table is a plain name and its message plain text");
+    // A SELECT of its own is a consistent read; the same read inside IF
+    // would lock.
+    return QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") % table % QStringLiteral(" WHERE ") % condition %
+           QStringLiteral(") INTO @vFound; IF @vFound THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = '") % text %
+           QStringLiteral("'; END IF");
+}
+
 qint64 writeDocumentRows(const core::Context& ctx, const QList<JournalLine>& lines,
                          const QList<CustomerRow>& customers, const QList<VendorRow>& vendors)
 {

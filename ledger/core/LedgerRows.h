@@ -235,6 +235,15 @@ struct DrawingStatement {
     QStringList after;
 };
 
+// A check for a drawing statement's `first` or `after`: refuses the save
+// (SIGNAL with `message`, plain ASCII) when some row of `table` meets
+// `condition`. The rows are read as they stand and nothing is locked: an
+// IF EXISTS over them would read with shared locks and hold the index gap it
+// looked at to the commit, so that another save writing into that gap (a
+// settlement marking its lines, a note writing its ledger row) would wait
+// for this one while this one waits for a counter row the other holds.
+QString refusalWhenFound(const QString& table, const QString& condition, const char* message);
+
 // What writeDocumentRowsDrawing drew and wrote.
 struct DrawnRows {
     qint64 entityNo = 0;

@@ -272,9 +272,9 @@ core::Outcome<Settled> settleRows(const core::Context& ctx, const SettleRequest&
         // already, refuses the save before anything is drawn or written.
         const QString shown = r.shownNumber.trimmed();
         if (!shown.isEmpty())
-            last.first << QStringLiteral("IF EXISTS (SELECT 1 FROM %1 WHERE compromise = %2) THEN "
-                                         "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'settlement number used'; END IF")
-                              .arg(QLatin1String(b.table), ctx.company().quote(shown));
+            last.first << refusalWhenFound(QLatin1String(b.table),
+                                           QStringLiteral("compromise = ") + ctx.company().quote(shown),
+                                           "settlement number used");
         last.draws << DrawingStatement::Draw{kDrawnSettlement, QStringLiteral("BIGINT"),
                                              core::drawStatement(ctx, b.series, {}, kDrawnSettlement)};
         if (serial)
@@ -287,9 +287,8 @@ core::Outcome<Settled> settleRows(const core::Context& ctx, const SettleRequest&
         // Lines an older database keeps under a number its counter never
         // recorded: that number is refused (kNumberCarried), before this
         // settlement's own rows carry it.
-        last.after << QStringLiteral("IF EXISTS (SELECT 1 FROM %1 WHERE compromise = %2) THEN "
-                                     "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'settlement number carried'; END IF")
-                          .arg(QLatin1String(b.table), kDrawnSettlementText);
+        last.after << refusalWhenFound(QLatin1String(b.table), QStringLiteral("compromise = ") + kDrawnSettlementText,
+                                       "settlement number carried");
         last.after << QStringLiteral("UPDATE %1 SET %2 = 1, compromise = %3 WHERE sn IN (%4) AND %2 = 0; "
                                      "IF ROW_COUNT() <> %5 THEN "
                                      "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'settle: a locked row changed'; END IF")

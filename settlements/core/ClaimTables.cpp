@@ -58,9 +58,7 @@ std::optional<qint64> writeNumberedClaim(const core::Context& ctx, core::NumberS
                                                  core::drawStatement(ctx, sequence, {}, drawn)};
     // A number an older database used without recording it in the number
     // table.
-    last.after << QStringLiteral("IF EXISTS (SELECT 1 FROM %1 WHERE requestno = %2) THEN "
-                                 "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'claim number used'; END IF")
-                      .arg(claimTable, drawn);
+    last.after << ledger::refusalWhenFound(claimTable, QStringLiteral("requestno = ") + drawn, "claim number used");
     last.after << rows(QVariant::fromValue(vdb::Variable{drawn})).expandedSql(ctx.company());
     try {
         return ledger::writeNumberedRows(ctx, last).value(0);

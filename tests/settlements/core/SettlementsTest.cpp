@@ -8,9 +8,13 @@
 #include "statements/core/Ledgers.h"
 
 #include "support/CoreContext.h"
+#include "support/Locks.h"
 #include "support/Workstations.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <thread>
 
 using ledger::SettlementBook;
 using ledger::SettlementLine;
@@ -182,6 +186,58 @@ TEST_F(SettlementsTest, TwoWorkstationsSettlingOverlappingLinesSaveOnce)
     }
     // Three saves over three rounds: three numbers, none given twice.
     EXPECT_EQ(rows("SELECT sn FROM compromisn ORDER BY sn"), (QStringList{"1", "2", "3"}));
+}
+
+// Two settlements meeting at the number: one waits for the counter row
+// while the other, which holds it, marks its lines. The first has looked for
+// its shown number in the ledger by then, and that look must not keep the
+// other out of the ledger's index: the other marks its lines and commits,
+// and the first then saves under the next number, with no deadlock between
+// them and no retry.
+TEST_F(SettlementsTest, ASettlementWaitingForTheNumberLetsTheOneHoldingItMarkItsLines)
+{
+    customerLine(1, "0", "100");
+    customerLine(2, "100", "0");
+    customerLine(3, "0", "100");
+    customerLine(4, "100", "0");
+    const long long retriedBefore = vdb::retryCount();
+    vdb::Connection other;
+    vtest::configure(other, db->name());
+    other.startTransaction();
+    other.execute(QStringLiteral("CALL spDrawListed('Compromise', @n)"));
+
+    std::atomic<quint64> id{0};
+    std::atomic<bool> done{false};
+    std::optional<core::Outcome<ledger::Settled>> o;
+    QString firstError;
+    std::thread first([&] {
+        try {
+            vdb::Connection c;
+            vtest::configure(c, db->name());
+            id = vtest::sessionId(c);
+            o = ledger::settle(vtest::coreContext(c), customerRequest({1, 2}));
+        } catch (const std::exception& e) {
+            firstError = QString::fromUtf8(e.what());
+        }
+        done = true;
+    });
+    const bool waited = vtest::waitUntilLockWait(id, done);
+    QString otherError;
+    try {
+        other.execute(QStringLiteral("UPDATE agentmove SET applyx = 1, compromise = '000001' WHERE sn IN (3, 4)"));
+        other.commit();
+    } catch (const vdb::DbError& e) {
+        otherError = e.message();
+        other.rollback();
+    }
+    first.join();
+    EXPECT_TRUE(waited) << "the settlement did not wait for the counter row";
+    EXPECT_EQ(otherError, QString());
+    EXPECT_EQ(firstError, QString());
+    ASSERT_TRUE(o && o->saved()) << (o ? o->message.toStdString() : std::string());
+    EXPECT_EQ(o->numbers.number, "000002");
+    EXPECT_EQ(vdb::retryCount() - retriedBefore, 0);
+    EXPECT_EQ(marks(), (QStringList{"1|1|000002", "2|1|000002", "3|1|000001", "4|1|000001"}));
 }
 
 TEST_F(SettlementsTest, UndoAnsweredNoChangesNothingAndYesDropsTheDifferenceAndReleasesEveryLine)
