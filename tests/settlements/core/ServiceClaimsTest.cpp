@@ -139,6 +139,22 @@ TEST_F(ServiceClaimsTest, RefusalsWriteNothing)
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM agentmove WHERE requested = 1")), QStringList({"1"}));
 }
 
+// A claim number an older database wrote into the claims without recording
+// it in the number table: the save that draws it is refused and writes
+// nothing, the lines stay on the claim and unclaimed in the ledger.
+TEST_F(ServiceClaimsTest, ANumberTheClaimsHoldWithoutItsCounterIsRefused)
+{
+    exec(QStringLiteral("INSERT INTO finalrequest (requestno, agentid, tktno) VALUES (1, 16, 'OLD')"));
+    addAll();
+    const auto taken = saveServiceClaim(ctx, header());
+    ASSERT_TRUE(taken.refused());
+    EXPECT_EQ(taken.message, QStringLiteral("توجد مطالبة سابقة بنفس الرقم في ملف الحركة"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT requestno, tktno FROM finalrequest")), QStringList({"1|OLD"}));
+    EXPECT_TRUE(rows(QStringLiteral("SELECT * FROM requestsn")).isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM agentmove WHERE requested = 1")), QStringList({"0"}));
+    EXPECT_EQ(serviceClaimLines(ctx).size(), 2);
+}
+
 TEST_F(ServiceClaimsTest, ModificationKeepsTheClaimsNumberDateAndLineColumns)
 {
     addAll();

@@ -161,6 +161,23 @@ TEST_F(SettlementsTest, AShownNumberInTheLedgerIsRefusedUntilSkipped)
     EXPECT_EQ(o.numbers.number, "000002");
 }
 
+// The number drawn, when lines an older database settled carry it without
+// its counter having recorded it (the number shown was another, or none):
+// refused with the same message, nothing marked and no number taken.
+TEST_F(SettlementsTest, ADrawnNumberTheLedgerCarriesIsRefused)
+{
+    customerLine(1, "0", "100");
+    customerLine(2, "100", "0");
+    customerLine(9, "0", "0");
+    exec("UPDATE agentmove SET compromise = '000001', applyx = 1 WHERE sn = 9");
+    const auto o = ledger::settle(ctx, customerRequest({1, 2}, QString()));
+    ASSERT_TRUE(o.refused());
+    EXPECT_EQ(o.message, QString::fromUtf8(ledger::kSettleNumberUsed));
+    EXPECT_EQ(marks(), (QStringList{"1|0|", "2|0|", "9|1|000001"}));
+    EXPECT_TRUE(rows("SELECT sn FROM compromisn").isEmpty());
+    EXPECT_TRUE(rows("SELECT * FROM traceop").isEmpty());
+}
+
 TEST_F(SettlementsTest, TwoWorkstationsSettlingOverlappingLinesSaveOnce)
 {
     customerLine(1, "0", "100");
