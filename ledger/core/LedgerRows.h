@@ -207,9 +207,10 @@ struct DrawingStatement {
     // database whose tokens keep no notes has them drawn in a statement of
     // their own before, as drawnBefore() does.
     bool numbersOnlyInAnswer = false;
-    // Statements run before any number is drawn: checks that lock the
-    // document's own rows and refuse the save with SIGNAL (DrawnStep::First)
-    // before it holds any counter row.
+    // Statements run before any number is drawn: checks that refuse the
+    // save with SIGNAL (DrawnStep::First) before it holds any counter row,
+    // locking the document's own rows when a second save of them must wait
+    // here (a look for a number in use locks nothing: refusalWhenFound).
     QStringList first;
     // Columns of the posting's rows that carry one of the statement's
     // variables in every row of their table ("details", "agentmove" or
