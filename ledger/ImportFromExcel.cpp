@@ -37,7 +37,7 @@ std::optional<migration::Cells> readCells(const QString& windowsPath)
     try {
         sheet = vsheet::readSheet(path);
     } catch (const vsheet::SheetError& e) {
-        vui::messageDlg(e.message(), vui::MsgType::Error, vui::mbOK);
+        vui::reportError(e.message());
         return std::nullopt;
     }
     return sheet.texts();
@@ -49,7 +49,7 @@ bool report(const migration::Outcome& outcome, const QString& success)
         if (!outcome.serverText.isEmpty())
             WriteLog(QStringLiteral("Import From Excel Error, ") + outcome.message() + QStringLiteral(" ==> ") +
                      outcome.serverText);
-        vui::messageDlg(outcome.message(), vui::MsgType::Error, vui::mbOK);
+        vui::reportError(outcome.message());
         return false;
     }
     vui::showMessage(success);

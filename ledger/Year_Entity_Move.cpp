@@ -54,7 +54,8 @@ void TYear_Entity_Move::B1Click()
 {
     list_ = journallists::yearLines(reportui::context(), SE2->value());
     reportui::showRows(DBGrid2, list_.lines.size());
-    reportui::showCreditBalance(*this, ledgerui::places(), money::Shown::Plain);
+    // The totals grouped by thousands as the grid's figures above them are.
+    reportui::showCreditBalance(*this, ledgerui::places(), money::Shown::Grouped);
 }
 
 void TYear_Entity_Move::B3Click()

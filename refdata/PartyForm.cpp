@@ -233,7 +233,7 @@ bool PartyForm::XlsChartOfAccounts_To_MySQL(const QString& AXLSFile)
     try {
         sheet = vsheet::readSheet(AXLSFile);
     } catch (const vsheet::SheetError& e) {
-        vui::messageDlg(e.message(), vui::MsgType::Error, vui::mbOK);
+        vui::reportError(e.message());
         return false;
     }
     // A long import shows how far it is instead of a frozen window; the

@@ -1,4 +1,5 @@
 #include "reports/ImportWindow.h"
+#include "shell/ReportWindow.h"
 
 #include "platform/sheet/Sheet.h"
 #include "platform/ui/Dialogs.h"
@@ -96,9 +97,9 @@ QString importSummaryText(const salesimport::ImportSummary& s)
 void showImportSummary(const salesimport::ImportSummary& s)
 {
     const QString text = importSummaryText(s);
-    const vui::MsgType type = !s.failure.isEmpty() ? vui::MsgType::Error
-                              : s.registered == 0  ? vui::MsgType::Warning
-                                                   : vui::MsgType::Information;
+    const vui::MsgType type = !s.failure.isEmpty()                            ? vui::MsgType::Error
+                              : s.registered == 0 || salesimport::linesLeft(s) > 0 ? vui::MsgType::Warning
+                                                                                  : vui::MsgType::Information;
     if (s.unmatched.isEmpty()) {
         vui::messageDlg(text, type, vui::mbOK);
         return;
@@ -107,11 +108,9 @@ void showImportSummary(const salesimport::ImportSummary& s)
     if (vui::messageDlg(ask, type == vui::MsgType::Error ? type : vui::MsgType::Confirmation, vui::mbYesNo) !=
         vui::mrYes)
         return;
-    try {
-        salesimport::exportUnmatched(s.unmatched);
-    } catch (const vsheet::SheetError& e) {
-        vui::messageDlg(e.message(), vui::MsgType::Error, vui::mbOK);
-    }
+    // Told where the workbook went, as every export is.
+    vsheet::ExportResult written;
+    reportui::exportAndTell([&] { return salesimport::exportUnmatched(s.unmatched); }, written);
 }
 
 } // namespace reports

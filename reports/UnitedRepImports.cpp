@@ -171,6 +171,10 @@ void TUnitedRep::SpeedButton1Click()
                 vui::messageDlg(salesimport::nothingRegisteredText(lastImport_), vui::MsgType::Warning, vui::mbOK);
             else if (!lastImport_.failure.isEmpty())
                 vui::messageDlg(lastImport_.failure, vui::MsgType::Error, vui::mbOK);
+            else if (const int left = salesimport::linesLeft(lastImport_); left > 0)
+                // Not "all": the summary listed the lines left out.
+                vui::messageDlg(QStringLiteral("تم الانتهاء من الاستيراد، وبقيت %1 من اسطر الملف لم تسجل").arg(left),
+                                vui::MsgType::Warning, vui::mbOK);
             else
                 vui::messageDlg(QStringLiteral("تم الانتهاء من استيراد جميع البيانات بنجاح"),
                                 vui::MsgType::Information, vui::mbOK);

@@ -81,7 +81,7 @@ QString routeText(const std::array<QString, 12>& points)
 
 QString localCurrency()
 {
-    return MF ? MF->GenxCurr : QString();
+    return mainContext().localCurrency;
 }
 
 QDate today()
@@ -523,7 +523,8 @@ void TModifyUnitedform::FormShow()
     WhoCallMe = 0;
     GenFlag = 0;
     // Installation 80 keeps the customer of a service to its top level.
-    const bool customerLocked = MF && MF->GenCompID == 80 && MF->OperatorLevel < 4;
+    const core::Context& ctx = mainContext();
+    const bool customerLocked = ctx.compId == 80 && ctx.operatorLevel < 4;
     for (QComboBox* c : {EE1, EE2, EE3})
         c->setEnabled(!customerLocked);
     loadLists();
@@ -1015,10 +1016,9 @@ namespace {
 
 bool granted(std::initializer_list<const char*> items)
 {
-    if (!MF)
-        return false;
+    const TMF& mf = mainWindow();
     for (const char* item : items)
-        if (!MF->menuItemEnabled(QLatin1String(item)))
+        if (!mf.menuItemEnabled(QLatin1String(item)))
             return false;
     return true;
 }

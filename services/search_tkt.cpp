@@ -398,15 +398,14 @@ void Tsearch_tkt::B1Click()
 void Tsearch_tkt::fillHeader()
 {
     document_ = {};
-    if (!MF)
-        return;
-    document_.companyName = MF->GencompEName;
-    document_.iata = MF->Geniata;
-    document_.arabicHeader = {MF->GenAT1, MF->GenAT2, MF->GenAT3, MF->GenAT4};
-    document_.arabicFonts = {MF->GenAF1, MF->GenAF2, MF->GenAF3, MF->GenAF4};
-    document_.englishHeader = {MF->GenET1, MF->GenET2, MF->GenET3, MF->GenET4};
-    document_.englishFonts = {MF->GenEF1, MF->GenEF2, MF->GenEF3, MF->GenEF4};
-    document_.footer = MF->PrnOfficeFooter;
+    const core::CompanySettings& g = mainContext().settings;
+    document_.companyName = g.GencompEName;
+    document_.iata = g.Geniata;
+    document_.arabicHeader = {g.GenAT1, g.GenAT2, g.GenAT3, g.GenAT4};
+    document_.arabicFonts = {g.GenAF1, g.GenAF2, g.GenAF3, g.GenAF4};
+    document_.englishHeader = {g.GenET1, g.GenET2, g.GenET3, g.GenET4};
+    document_.englishFonts = {g.GenEF1, g.GenEF2, g.GenEF3, g.GenEF4};
+    document_.footer = g.PrnOfficeFooter;
     document_.logo = logoFile();
 }
 
@@ -440,7 +439,7 @@ void Tsearch_tkt::searchRegistered()
     const int found = q.recordCount();
     {
         // The count is told only when the issuing operator is known.
-        vdb::Query op(MF->MyConnection2);
+        vdb::Query op(mainContext().operators());
         op.add(QStringLiteral("select username from operators where usersign = :X1"));
         op.bind(QStringLiteral("X1"), q.field(QStringLiteral("opid")).asString());
         op.open();
@@ -560,7 +559,7 @@ void Tsearch_tkt::showArchiveRow(int row)
 
 void Tsearch_tkt::DBEdit4Change()
 {
-    if (archiveRow_ < 0 || archiveRow_ >= archive_.size() || !MF)
+    if (archiveRow_ < 0 || archiveRow_ >= archive_.size())
         return;
     const QHash<QString, QString>& row = archive_[archiveRow_];
     const QString airline = row.value(QStringLiteral("airlineid"));
@@ -577,14 +576,14 @@ void Tsearch_tkt::DBEdit4Change()
         vdb::Query q(companyConnection());
         q.add(QStringLiteral("select agency from agencies where agencyid = :X1"));
         // Parties that are not clients stay hidden from the lower levels.
-        if (MF->OperatorLevel < 2)
+        if (mainContext().operatorLevel < 2)
             q.add(QStringLiteral(" and isnotclient <> 1"));
         q.bind(QStringLiteral("X1"), agent.trimmed().toLongLong());
         q.open();
         if (!q.eof())
             DBEdit2->setText(q.field(0).asString());
     }
-    vdb::Query op(MF->MyConnection2);
+    vdb::Query op(mainContext().operators());
     op.add(QStringLiteral("select username from operators where usersign = :X1"));
     op.bind(QStringLiteral("X1"), row.value(QStringLiteral("issueopid")));
     op.open();

@@ -100,9 +100,7 @@ TEmailRec OperatorMailRecord(const TMF& mf)
 ReminderDatabase ReminderDatabase::ofMainWindow()
 {
     ReminderDatabase d;
-    if (!MF)
-        return d;
-    const vdb::Connection& c = MF->MyConnection1;
+    const vdb::Connection& c = mainContext().company();
     d.server = c.server;
     d.port = c.port;
     d.user = c.userName;
@@ -158,8 +156,7 @@ void TSender::SendEmail(const TEmailRec& AEmail, QObject* receiver, TCallBack AC
     // server may answer long after the form was closed: a mail that did not
     // go is then told through the main window, never passed over in silence.
     // One given up because the program closes is told to no one.
-    QObject* context = MF ? static_cast<QObject*>(MF.data()) : QCoreApplication::instance();
-    connect(sender, &TSender::Done, context,
+    connect(sender, &TSender::Done, QCoreApplication::instance(),
             [form = QPointer<QObject>(receiver), cb = std::move(done)](bool sent, const QString& message,
                                                                         bool cancelled) {
                 vui::runGuarded([&] {

@@ -229,16 +229,16 @@ TComp_Madionia::TComp_Madionia(QWidget* parent) : reportui::ReportWindow(parent)
 
     auto text = [this](auto f) { return [this, f](int r) { return f(rows_[r]); }; };
     // Debit and credit at the company's places (the currency's are for the
-    // statements), the balance in its fixed mask.
-    auto money = [this](Amount PartyBalance::*m) {
-        return [this, m](int r) { return statements::shownAmount(rows_[r].*m, places()); };
+    // statements), grouped by thousands as the balance beside them is.
+    auto grouped = [this](Amount PartyBalance::*m) {
+        return [this, m](int r) { return money::shown(rows_[r].*m, places(), money::Shown::Grouped); };
     };
     DBGrid1->gridModel()->setColumns({
         {QStringLiteral("AgencyID"), QStringLiteral("رقم الجهة"), text([](const PartyBalance& p) { return QString::number(p.party); })},
         {QStringLiteral("Agency"), QStringLiteral("اسم الجهة"), text([](const PartyBalance& p) { return p.name; })},
         {QStringLiteral("xcurr"), QStringLiteral("العملة"), text([](const PartyBalance& p) { return p.currency; })},
-        {QStringLiteral("Debit"), QStringLiteral("مدين"), money(&PartyBalance::debit), true},
-        {QStringLiteral("Credit"), QStringLiteral("دائن"), money(&PartyBalance::credit), true},
+        {QStringLiteral("Debit"), QStringLiteral("مدين"), grouped(&PartyBalance::debit), true},
+        {QStringLiteral("Credit"), QStringLiteral("دائن"), grouped(&PartyBalance::credit), true},
         {QStringLiteral("Balance"), QStringLiteral("الرصيد"), [this](int r) { return rows_[r].balance.format(QStringLiteral("###,##0.000")); }, true},
         {QStringLiteral("LastPaymentDate"), QStringLiteral("آخر سداد"), text([](const PartyBalance& p) { return p.lastPayment.toString(QStringLiteral("dd/MM/yyyy")); })},
         {QStringLiteral("tel1"), QStringLiteral("هاتف"), text([](const PartyBalance& p) { return p.phone; })},
@@ -582,17 +582,17 @@ TVendorStatementAll::TVendorStatementAll(QWidget* parent) : reportui::ReportWind
               {B1, B2, B4, B5});
     addBody(DBGrid1);
     // Debit and credit at the company's places (the currency's are for the
-    // statements), the balance in its fixed mask.
-    auto money = [this](Amount PartyBalance::*m) {
-        return [this, m](int r) { return statements::shownAmount(rows_[r].*m, places()); };
+    // statements), grouped by thousands as the balance beside them is.
+    auto grouped = [this](Amount PartyBalance::*m) {
+        return [this, m](int r) { return money::shown(rows_[r].*m, places(), money::Shown::Grouped); };
     };
     DBGrid1->gridModel()->setColumns({
         {QStringLiteral("code"), QStringLiteral("رقم المزود"), [this](int r) { return rows_[r].code; }},
         {QStringLiteral("vendorid"), QStringLiteral("رقم المزود"), [this](int r) { return rows_[r].account; }},
         {QStringLiteral("vendorname"), QStringLiteral("اسم المزود"), [this](int r) { return rows_[r].name; }},
         {QStringLiteral("xcurr"), QStringLiteral("العملة"), [this](int r) { return rows_[r].currency; }},
-        {QStringLiteral("Debit"), QStringLiteral("مدين"), money(&PartyBalance::debit), true},
-        {QStringLiteral("Credit"), QStringLiteral("دائن"), money(&PartyBalance::credit), true},
+        {QStringLiteral("Debit"), QStringLiteral("مدين"), grouped(&PartyBalance::debit), true},
+        {QStringLiteral("Credit"), QStringLiteral("دائن"), grouped(&PartyBalance::credit), true},
         {QStringLiteral("balance"), QStringLiteral("الرصيد"), [this](int r) { return rows_[r].balance.format(QStringLiteral("###,##0.000")); }, true},
     });
     MnOpenBalance = menuItem(this, "MnOpenBalance", QStringLiteral("Balance As Of ..."));

@@ -319,8 +319,8 @@ bool TInvComp_Rep::readLines(Shown which)
                                           which == Shown::DebitSide, RB1->isChecked());
         return true;
     case Shown::Statement: {
-        // The balances shown are the ledger's stored ones, repaired first:
-        // a save leaves them to the repair.
+        // The balances shown are run from the lines; the stored ones are
+        // written only by "ضبط".
         auto o = statements::invoiceStatementInCurrency(ctx, request());
         if (!vui::showOutcome(this, o))
             return false;

@@ -440,7 +440,7 @@ TSender::TDoneCallBack mailOutcome(std::function<void()> sent)
 {
     return [sent = std::move(sent)](const TSendResult& r) {
         if (!r.sent)
-            vui::messageDlg(r.message, vui::MsgType::Error, vui::mbOK);
+            vui::reportError(r.message, QStringLiteral("mail"));
         else if (sent)
             sent();
     };

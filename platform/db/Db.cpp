@@ -335,8 +335,16 @@ void Connection::finishAhead()
     }
 }
 
+namespace {
+// When this thread last sent a statement: a lost connection names the time
+// it was actually waited on, not the longest it could have been. The
+// failure is raised on the thread that sent the statement, right after it.
+thread_local std::chrono::steady_clock::time_point sentAt{};
+} // namespace
+
 MYSQL* Connection::handle()
 {
+    sentAt = std::chrono::steady_clock::now();
     if (!handle_)
         open();
     return handle_;
@@ -356,7 +364,13 @@ void Connection::raise()
     if (code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST) {
         // A lost connection also loses its transaction: the server rolls back
         // whatever was not committed, and the next use reconnects.
-        const int seconds = ioTimeout;
+        // The time the statement was waited on: a server that went away
+        // (a restart, a reset) answers long before the read timeout.
+        const auto waited = std::chrono::steady_clock::now() - sentAt;
+        const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(waited).count();
+        const int seconds = sentAt == std::chrono::steady_clock::time_point{}
+                                ? ioTimeout
+                                : int(std::min<long long>((ms + 999) / 1000, ioTimeout > 0 ? ioTimeout : ms));
         close();
         throwFor(code, state,
                  QStringLiteral("انقطع الاتصال بخادم قاعدة البيانات %1 على المنفذ %2 أو لم يجب خلال %3 ثانية، وما لم "
@@ -1783,33 +1797,49 @@ LostCommit resolveLostCommit(Connection& connection, const QString& token, const
     // saved" too early; a locking read waits on the token's row until that
     // commit or its rollback is done. On a cluster the node first applies
     // every commit the cluster has made.
-    try {
-        connection.close();
-        connection.open();
-        const bool cluster = isClusterNode(connection);
-        if (cluster)
-            connection.execute(QStringLiteral("set session wsrep_sync_wait = 1"));
-        const bool notes = note && keepsSaveTokens(connection) && connection.savesNotes();
-        Query q(connection);
-        q.add(notes ? QStringLiteral("select count(*), max(note) from savetokens where token = :t lock in share mode")
-                    : QStringLiteral("select count(*) from savetokens where token = :t lock in share mode"));
-        q.bind(QStringLiteral("t"), token);
-        q.open();
-        const bool saved = q.field(0).asInteger() > 0;
-        if (notes && saved)
-            *note = q.field(1).asString();
-        q.close();
-        if (cluster)
-            connection.execute(QStringLiteral("set session wsrep_sync_wait = 0"));
-        // The locking read ran in a statement of its own: nothing stays locked.
-        return saved ? LostCommit::Saved : LostCommit::NotSaved;
-    } catch (const DbError&) {
-        // The server cannot be asked, or the token's row stayed locked
-        // beyond the lock wait: what happened is unknown.
-        throw DbError(lost.code(), lost.sqlState(),
-                      QStringLiteral("انقطع الاتصال بخادم قاعدة البيانات اثناء الحفظ، ولا يعرف ان كانت العملية قد "
-                                     "حفظت: راجعها قبل ان تعيد حفظها (%1)")
-                          .arg(lost.message()));
+    //
+    // A server that is restarting refuses connections for a while: the
+    // look-up is tried again within the save's budget, and only a server
+    // that stays away that long leaves the answer unknown.
+    using namespace std::chrono;
+    const auto start = steady_clock::now();
+    const milliseconds budget = retryPolicy().budget;
+    for (int attempt = 0;; ++attempt) {
+        try {
+            connection.close();
+            connection.open();
+            const bool cluster = isClusterNode(connection);
+            if (cluster)
+                connection.execute(QStringLiteral("set session wsrep_sync_wait = 1"));
+            const bool notes = note && keepsSaveTokens(connection) && connection.savesNotes();
+            Query q(connection);
+            q.add(notes ? QStringLiteral("select count(*), max(note) from savetokens where token = :t lock in share mode")
+                        : QStringLiteral("select count(*) from savetokens where token = :t lock in share mode"));
+            q.bind(QStringLiteral("t"), token);
+            q.open();
+            const bool saved = q.field(0).asInteger() > 0;
+            if (notes && saved)
+                *note = q.field(1).asString();
+            q.close();
+            if (cluster)
+                connection.execute(QStringLiteral("set session wsrep_sync_wait = 0"));
+            // The locking read ran in a statement of its own: nothing stays locked.
+            return saved ? LostCommit::Saved : LostCommit::NotSaved;
+        } catch (const DbError&) {
+            const auto elapsed = steady_clock::now() - start;
+            if (elapsed < budget) {
+                const milliseconds pause = std::min<milliseconds>(milliseconds(100 << std::min(attempt, 3)),
+                                                                  duration_cast<milliseconds>(budget - elapsed));
+                std::this_thread::sleep_for(pause);
+                continue;
+            }
+            // The server could not be asked within the budget, or the
+            // token's row stayed locked beyond it: what happened is unknown.
+            throw DbError(lost.code(), lost.sqlState(),
+                          QStringLiteral("انقطع الاتصال بخادم قاعدة البيانات اثناء الحفظ، ولا يعرف ان كانت العملية قد "
+                                         "حفظت: راجعها قبل ان تعيد حفظها (%1)")
+                              .arg(lost.message()));
+        }
     }
 }
 

@@ -113,7 +113,10 @@ std::unique_ptr<QMessageBox> makeMessageBox(const QString& text, const QString& 
     box->setWindowTitle(caption);
     box->setTextFormat(Qt::PlainText);
     box->setText(text);
-    box->setIcon(iconOf(type));
+    // A confirmation that asks nothing (its OK alone) tells of something
+    // done: it carries the information icon, not a question mark.
+    const bool asks = (buttons & (buttons - 1)) != 0;
+    box->setIcon(type == MsgType::Confirmation && !asks ? QMessageBox::Information : iconOf(type));
     box->setLayoutDirection(Qt::RightToLeft);
     for (const ButtonInfo& b : buttonTable) {
         if (!(buttons & b.bit))

@@ -320,7 +320,7 @@ QString duplicateLine(const QString& status, const QString& carrier, const QStri
            QLatin1Char('-') + docno;
 }
 
-QString exportUnmatched(const QList<Unmatched>& unmatched, const QString& path)
+vsheet::ExportResult exportUnmatched(const QList<Unmatched>& unmatched, const QString& path)
 {
     QVector<QVariantList> rows;
     for (const Unmatched& u : unmatched)
@@ -330,8 +330,10 @@ QString exportUnmatched(const QList<Unmatched>& unmatched, const QString& path)
     o.title = QStringLiteral("Unmatched");
     o.headings = {QStringLiteral("السطر"), QStringLiteral("التذكرة"), QStringLiteral("السبب")};
     o.open = path.isEmpty();
-    return vsheet::exportRows(rows, o).path;
+    return vsheet::exportRows(rows, o);
 }
+
+int linesLeft(const ImportSummary& s) { return int(s.unmatched.size()) + s.blankTickets; }
 
 QString noTicketMessage() { return QStringLiteral("لا توجد في الملف تذاكر يمكن استيرادها"); }
 QString tooManyMessage() { return QStringLiteral("لا يمكن استيراد اكثر من 99 تذكرة في مرة واحدة"); }

@@ -33,6 +33,7 @@
 // claimed whenever a ticket was written, whatever happens to a later batch.
 #pragma once
 
+#include "platform/sheet/Sheet.h"
 #include "shell/core/Context.h"
 #include "shell/core/Money.h"
 #include "shell/core/Outcome.h"
@@ -212,7 +213,11 @@ QString nothingRegisteredText(const ImportSummary& s);
 
 // Writes the unmatched lines to a workbook (line, ticket, reason) for the
 // operator to correct the sheet; returns the file written.
-QString exportUnmatched(const QList<Unmatched>& unmatched, const QString& path = {});
+vsheet::ExportResult exportUnmatched(const QList<Unmatched>& unmatched, const QString& path = {});
+
+// The sheet's lines an import left unregistered: those it could not match
+// and those without a ticket number.
+int linesLeft(const ImportSummary& s);
 
 // The duplicate's log line.
 QString duplicateLine(const QString& status, const QString& carrier, const QString& docno);

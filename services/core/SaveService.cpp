@@ -114,6 +114,10 @@ std::optional<SaveOutcome> checkGiven(const NewService& s, const Pricing& p)
         {s.staffSign, 50, "رمز الموظف", Box::StaffSign},
         {s.customerName, 100, "اسم العميل", Box::Customer},
         {s.bookingClass, 5, "درجة الحجز", Box::None},
+        {s.carrier, 3, "الناقل", Box::Carrier},
+        {s.paxAge, 3, "الفئة العمرية", Box::PaxAge},
+        // The journal's description carries it after "اثبات مبيعات ".
+        {s.serviceName, 255 - 13, "نوع الخدمة", Box::Service},
     };
     for (const auto& t : texts)
         if (t.text.trimmed().size() > t.longest)

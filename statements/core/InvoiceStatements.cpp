@@ -72,11 +72,14 @@ int repairInvoiceBalances(const core::Context& ctx, qint64 customer, const QStri
 
 core::Outcome<Statement> invoiceStatementInCurrency(const core::Context& ctx, const Request& r)
 {
-    const std::optional<qint64> customer = customerOf(r.party);
-    if (!customer || r.currency.trimmed().isEmpty())
-        return stored(ctx, invoiceLedger(), r);  // its refusal
-    repairInvoiceBalances(ctx, *customer, r.currency, r.view == View::Unsettled);
-    return stored(ctx, invoiceLedger(), r);
+    // Looking writes nothing: the balances are run here as the repair would
+    // store them, and the stored ones change only on "ضبط" (a view of the
+    // open lines alone would otherwise overwrite the figures of the whole
+    // account, and an undo or a delete would lose the balances it keeps).
+    auto o = computed(ctx, invoiceLedger(), r);
+    if (o.saved() && !o.numbers.lines.isEmpty())
+        o.numbers.lastStored = o.numbers.lines.constLast().balance;
+    return o;
 }
 
 Statement sideView(const core::Context& ctx, qint64 customer, const QDate& from, const QDate& to, bool debitSide,

@@ -237,6 +237,9 @@ TEST_F(LedgerReportFormsTest, MovementWindows)
     y->B1Click();
     EXPECT_EQ(y->DBGrid2->rowCount(), 14);
     EXPECT_EQ(y->Edit3->text(), QStringLiteral("-0.500"));
+    // The totals take the grid's format: grouped by thousands.
+    EXPECT_EQ(y->DBGrid2->text(0, QStringLiteral("Madeen")), QStringLiteral("1,000.000"));
+    EXPECT_EQ(y->Edit1->text(), QStringLiteral("2,955.500"));
     EXPECT_EQ(y->lblSide->text(), QStringLiteral("مدين"));
 
     TSearch_EntryMoney* s = open(Search_EntryMoney);

@@ -192,6 +192,28 @@ TEST_F(UnitedRepImportsTest, ImportButtonThatRegistersNothingSaysSoAndWhy)
     EXPECT_TRUE(end.text.contains(QStringLiteral("لا يوجد مزود بهذا الرقم")));
 }
 
+// An import that registered some lines and left others does not end by
+// calling the whole file imported.
+TEST_F(UnitedRepImportsTest, ImportButtonThatLeftLinesSaysSoAtTheEnd)
+{
+    TUnitedRep* f = openReport();
+    f->CHB5->setChecked(true);
+    f->CB22->setCurrentIndex(f->CB22->findText(QStringLiteral("Ajniha")));
+    vui::FileDialogRecorder files;
+    files.answer(workbook({line("75", "075-1234567890-1"), line("76", "075-1234567891-1")}));
+    boxes->answer(vui::mrYes);  // import
+    boxes->answer(vui::mrYes);  // and export the line left
+    f->SpeedButton1->click();
+    ASSERT_EQ(files.asked().size(), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM foreigntrans")), 1);
+    EXPECT_FALSE(shown(QStringLiteral("تم الانتهاء من استيراد جميع البيانات بنجاح")))
+        << boxes->texts().join('\n').toStdString();
+    ASSERT_FALSE(boxes->boxes().isEmpty());
+    const vui::ShownBox& end = boxes->boxes().last();
+    EXPECT_EQ(end.text, QStringLiteral("تم الانتهاء من الاستيراد، وبقيت 1 من اسطر الملف لم تسجل"));
+    EXPECT_EQ(end.type, vui::MsgType::Warning);
+}
+
 TEST_F(UnitedRepImportsTest, LinesBelowTheTableAreToldAsTheSheetIsRead)
 {
     TUnitedRep* f = openReport();
@@ -254,8 +276,12 @@ TEST_F(UnitedRepImportsTest, UnmatchedLinesAreShownAndOfferedAsAWorkbook)
     const int before = int(out.entryList({QStringLiteral("Unmatched*")}, QDir::Files).size());
     boxes->answer(vui::mrYes);
     EXPECT_TRUE(f->N9Click());
-    ASSERT_EQ(boxes->boxes().size(), 1);
+    // The summary's question, then where the workbook went.
+    ASSERT_EQ(boxes->boxes().size(), 2);
     const vui::ShownBox& box = boxes->boxes().first();
+    const QStringList written = out.entryList({QStringLiteral("Unmatched*")}, QDir::Files, QDir::Time);
+    ASSERT_FALSE(written.isEmpty());
+    EXPECT_TRUE(boxes->boxes().last().text.contains(written.first())) << boxes->boxes().last().text.toStdString();
     EXPECT_EQ(box.buttons, vui::mbYesNo);
     EXPECT_TRUE(box.text.contains(QStringLiteral("لا يوجد مزود بهذا الرقم"))) << box.text.toStdString();
     EXPECT_TRUE(box.text.contains(QStringLiteral("075-1234567891")));

@@ -224,7 +224,8 @@ TEST_F(BalanceFormsTest, ListsShowTheCompanysPlacesAndTheStatementTheCallersForm
     TVendorStatementAll* v = open(VendorStatementAll);
     v->ComboBox1->setCurrentText(QStringLiteral("USD"));
     v->B1Click();
-    EXPECT_EQ(column(v->DBGrid1, "Credit"), QStringList{"1000.000"});
+    // One format in the grid: debit and credit grouped as the balance is.
+    EXPECT_EQ(column(v->DBGrid1, "Credit"), QStringList{"1,000.000"});
 
     // A USD statement opened by a caller in "0.000" shows three places.
     TComp_Rep* c = statements::openCustomerStatement({1, 15, QStringLiteral("USD"), 3, {}, {}, {}});

@@ -160,7 +160,41 @@ TEST_F(InvoiceStatementFormsTest, TheStatementShowsItsBalancesWhenShown)
     EXPECT_EQ(s->L03->text(), "-1410.000");
 }
 
-TEST_F(InvoiceStatementFormsTest, TheOneCurrencyStatementNeedsACurrencyAndRepairsBeforeItShows)
+// Showing the statement, in either view and in one currency, leaves the
+// stored balances as they were; only "ضبط" writes them.
+TEST_F(InvoiceStatementFormsTest, ShowingTheStatementWritesNoStoredBalance)
+{
+    row(1, D(1, 2), "100", "0");
+    row(2, D(2, 2), "0", "30");
+    row(3, D(3, 2), "0", "10");
+    exec(QStringLiteral("UPDATE invmovement SET Balance = -130"));
+    exec(QStringLiteral("UPDATE invmovement SET applyx = 1, compromise = 9 WHERE sn = 1"));
+    const QStringList stored = rows("SELECT sn, Balance FROM invmovement ORDER BY sn");
+
+    TInvComp_Rep* s = shown(InvComp_Rep);
+    s->RB1->setChecked(true);
+    s->BitBtn5Click();
+    ASSERT_EQ(s->DBGrid2->rowCount(), 2);
+    EXPECT_EQ(s->DBGrid2->text(1, QStringLiteral("balance")), "40.000");
+    EXPECT_EQ(s->L03->text(), "40.000");
+    s->RB2->setChecked(true);
+    s->BitBtn5Click();
+    ASSERT_EQ(s->DBGrid2->rowCount(), 3);
+    EXPECT_EQ(s->DBGrid2->text(2, QStringLiteral("balance")), "-60.000");
+    EXPECT_EQ(s->L03->text(), "-60.000");
+    TInvComp_Rep88* f = shown(InvComp_Rep88);
+    f->E7->setCurrentText(QStringLiteral("LYD"));
+    f->RB2->setChecked(true);
+    f->BitBtn5Click();
+    EXPECT_EQ(f->DBGrid2->rowCount(), 3);
+    EXPECT_EQ(rows("SELECT sn, Balance FROM invmovement ORDER BY sn"), stored);
+
+    s->N6Click();  // "ضبط" alone writes them
+    EXPECT_EQ(rows("SELECT sn, Balance FROM invmovement ORDER BY sn"),
+              (QStringList{"1|-100.0000", "2|-70.0000", "3|-60.0000"}));
+}
+
+TEST_F(InvoiceStatementFormsTest, TheOneCurrencyStatementNeedsACurrencyAndShowsItsOpening)
 {
     row(5, D(1, 1), "100", "0");
     row(3, D(2, 1), "0", "30");

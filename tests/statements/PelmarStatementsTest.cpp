@@ -417,17 +417,26 @@ TEST_F(PelmarStatementsTest, ReminderCarriesItsOwnFileWithTheOperatorsLogin)
 
     const QList<QByteArray> got = sink.messages(2);
     ASSERT_EQ(got.size(), 2);
+    // The two mails go out on threads of their own and may reach the
+    // server in either order: each is paired with its file by name.
+    QStringList attached;
     for (int i = 0; i < 2; ++i) {
         const QJsonObject mail = vtest::parseMail(got[i]);
         EXPECT_EQ(mail[QStringLiteral("subject")].toString(), QStringLiteral("تذكير بسداد مديونية"));
         const QJsonArray parts = mail[QStringLiteral("parts")].toArray();
         ASSERT_EQ(parts.size(), 2);
-        const QString own = i == 0 ? first.numbers : second.numbers;
-        EXPECT_EQ(parts[1].toObject()[QStringLiteral("filename")].toString(), QFileInfo(own).fileName());
+        const QString name = parts[1].toObject()[QStringLiteral("filename")].toString();
+        attached << name;
+        const QString own = name == QFileInfo(second.numbers).fileName() ? second.numbers : first.numbers;
+        EXPECT_EQ(name, QFileInfo(own).fileName());
         EXPECT_EQ(QByteArray::fromBase64(parts[1].toObject()[QStringLiteral("data")].toString().toLatin1()),
                   fileBytes(own));
         EXPECT_TRUE(sink.envelope(i).contains(QStringLiteral("to a@b.c"))) << sink.envelope(i).join(' ').toStdString();
     }
+    attached.sort();
+    QStringList own = {QFileInfo(first.numbers).fileName(), QFileInfo(second.numbers).fileName()};
+    own.sort();
+    EXPECT_EQ(attached, own);
     EXPECT_EQ(rows(QStringLiteral("select agencyid, rtype, status from reminder order by sn")),
               (QStringList{"15|Credit Reminder|OK", "15|Credit Reminder|OK"}));
     EXPECT_TRUE(texts.contains(TSender::MessageSentOK));

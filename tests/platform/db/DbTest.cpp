@@ -432,7 +432,9 @@ namespace {
 // way a frozen server (or a dead network) looks to the program.
 class FreezableRelay {
 public:
-    FreezableRelay(const QString& host, int port)
+    // `opensAfter`: the port refuses connections that long before it
+    // listens, as a server that is restarting does.
+    FreezableRelay(const QString& host, int port, std::chrono::milliseconds opensAfter = {})
     {
         listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
@@ -440,11 +442,18 @@ public:
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         a.sin_port = 0;
         ::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(listen_, 4);
+        if (opensAfter.count() == 0)
+            ::listen(listen_, 4);
         socklen_t len = sizeof a;
         ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len);
         port_ = ntohs(a.sin_port);
-        thread_ = std::thread([this, host, port] { run(host, port); });
+        thread_ = std::thread([this, host, port, opensAfter] {
+            if (opensAfter.count() > 0) {
+                std::this_thread::sleep_for(opensAfter);
+                ::listen(listen_, 4);
+            }
+            run(host, port);
+        });
     }
     ~FreezableRelay()
     {
@@ -1079,6 +1088,75 @@ TEST_F(DbTest, TheLostCommitLookUpWaitsForACommitStillUnderWay)
         lookUp.join();
         EXPECT_EQ(answer, commits ? vdb::LostCommit::Saved : vdb::LostCommit::NotSaved);
     }
+}
+
+// A server that restarts refuses connections for a moment: the look-up
+// after a lost commit waits for it within the save's budget and then says
+// saved or not saved, instead of giving up at the first refusal.
+TEST_F(DbTest, TheLostCommitLookUpWaitsForARestartingServer)
+{
+    const vtest::ServerInfo s = vtest::server();
+    const vdb::DbError lost(2013, "HY000", "Lost connection to server during query");
+    for (const bool saved : {true, false}) {
+        SCOPED_TRACE(saved ? "the save was made" : "the save was not made");
+        const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        if (saved)
+            conn.execute(QStringLiteral("insert into savetokens (token, savedat) values ('%1', utc_timestamp())")
+                             .arg(token));
+        FreezableRelay restarting(s.host, s.port, std::chrono::milliseconds(1200));
+        vdb::Connection c;
+        vtest::configure(c, db->name());
+        c.port = restarting.port();
+        const auto start = std::chrono::steady_clock::now();
+        vdb::LostCommit answer = vdb::LostCommit::NotSaved;
+        EXPECT_NO_THROW(answer = vdb::detail::resolveLostCommit(c, token, lost));
+        EXPECT_EQ(answer, saved ? vdb::LostCommit::Saved : vdb::LostCommit::NotSaved);
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    }
+    // A server that stays away past the budget: the answer is unknown, and
+    // the message says so.
+    const auto before = vdb::retryPolicy();
+    vdb::retryPolicy().budget = std::chrono::milliseconds(600);
+    FreezableRelay away(s.host, s.port, std::chrono::milliseconds(3000));
+    vdb::Connection c;
+    vtest::configure(c, db->name());
+    c.port = away.port();
+    try {
+        vdb::detail::resolveLostCommit(c, QStringLiteral("no-such-token"), lost);
+        ADD_FAILURE() << "a server that stays away cannot answer";
+    } catch (const vdb::DbError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("ولا يعرف ان كانت العملية قد حفظت"))) << e.message().toStdString();
+    }
+    vdb::retryPolicy() = before;
+}
+
+// A connection the server drops at once says how long it was waited on,
+// not the read timeout it was never near.
+TEST_F(DbTest, ALostConnectionNamesTheTimeActuallyWaited)
+{
+    vdb::Connection c;
+    vtest::configure(c, db->name());
+    c.ioTimeout = 600;
+    c.open();
+    vdb::Query who(c);
+    who.add("select connection_id()");
+    who.open();
+    const QString id = who.field(0).asString();
+    who.close();
+    std::thread killer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        vdb::Connection k;
+        vtest::configure(k, db->name());
+        k.execute(QStringLiteral("kill connection ") + id);
+    });
+    try {
+        c.execute("select sleep(20)");
+        ADD_FAILURE() << "the killed connection must fail";
+    } catch (const vdb::DbError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral(" 1 ثانية"))) << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains(QStringLiteral("600"))) << e.message().toStdString();
+    }
+    killer.join();
 }
 
 // Tokens older than a day are pruned by the first save of a connection.

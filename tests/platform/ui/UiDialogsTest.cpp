@@ -136,6 +136,25 @@ TEST_F(DialogsTest, RealBoxReturnsTheButtonPressed)
     EXPECT_EQ(messageBox("Continue?", "Vantoro", MB_YESNO), IDYES);
 }
 
+// A confirmation with OK alone reports something done: the information
+// icon; one that asks keeps its question mark.
+TEST_F(DialogsTest, AConfirmationThatAsksNothingCarriesTheInformationIcon)
+{
+    for (const auto& [buttons, icon] : {std::pair{int(mbOK), QMessageBox::Information},
+                                        std::pair{int(mbYesNo), QMessageBox::Question},
+                                        std::pair{int(mbOKCancel), QMessageBox::Question}}) {
+        QMessageBox::Icon seen = QMessageBox::NoIcon;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            seen = box->icon();
+            box->buttons().first()->click();
+        });
+        messageDlg(QString::fromUtf8("تم تغيير كلمة المرور بنجاح"), MsgType::Confirmation, buttons);
+        EXPECT_EQ(seen, icon) << buttons;
+    }
+}
+
 TEST_F(DialogsTest, TerminateClosesAnOpenRealBox)
 {
     QTimer::singleShot(0, [] { terminate(); });

@@ -415,7 +415,7 @@ TEST_F(SalesImportTest, ReaderSkipsBlankTicketsAndListsWhatItCannotRegister)
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines, (QStringList{"5", "6", "7"}));
     // The list can be handed to the operator as a workbook.
-    const vsheet::Sheet listed = vsheet::readSheet(exportUnmatched(r.numbers.unmatched, dir->filePath("unmatched.xlsx")));
+    const vsheet::Sheet listed = vsheet::readSheet(exportUnmatched(r.numbers.unmatched, dir->filePath("unmatched.xlsx")).path);
     EXPECT_EQ(listed.rowCount(), 5 + 3);
     // No service without a vendor account.
     EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM foreigntrans WHERE vendglaccno = '' OR vendglaccno IS NULL")),

@@ -423,6 +423,13 @@ TEST_F(SaveServiceTest, EachCheckWithItsMessageAndNothingWritten)
          "النص في خانة اسم الشخص أطول من 75 حرفا", Box::PaxName},
         {"description over 200", [](NewService& s) { s.description = QString(201, QChar(0x0628)); },
          "النص في خانة البيان أطول من 200 حرفا", Box::None},
+        // Texts the server would turn down in English ("Data too long").
+        {"carrier over 3", [](NewService& s) { s.carrier = QStringLiteral("1234"); },
+         "النص في خانة الناقل أطول من 3 حرفا", Box::Carrier},
+        {"passenger's age over 3", [](NewService& s) { s.paxAge = QStringLiteral("ADULT"); },
+         "النص في خانة الفئة العمرية أطول من 3 حرفا", Box::PaxAge},
+        {"service name over the journal's description", [](NewService& s) { s.serviceName = QString(243, QChar(0x0641)); },
+         "النص في خانة نوع الخدمة أطول من 242 حرفا", Box::Service},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
