@@ -290,6 +290,8 @@ CashSaleResult saveCashSale(const core::Context& ctx, const CashSale& s)
         return refuse("يوجد في الفاتورة سطر لا يخص خدمة مسجلة، لا يمكن اصدار الفاتورة");
     if (!isLocal(ctx, s.currency) && s.rate.isZero())
         return refuse("سعر الصرف يجب ان لا يساوي صفر", cashbox::Currency);
+    if (const std::optional<QString> repriced = repricedSinceChosen(ctx, lines))
+        return CashSaleResult::refuse(*repriced, {}, core::Severity::Error);
     // The statement is also the payment's passenger text in the customer's ledger.
     if (const std::optional<core::Outcome<>> tooLong =
             vouchers::textsTooLong(ctx, QStringLiteral("receipt"), vouchers::PartyKind::Customer,
@@ -319,8 +321,10 @@ CashSaleResult saveCashSale(const core::Context& ctx, const CashSale& s)
         ledger::DrawingStatement last;
         // The chosen services, locked until the sale ends before any number
         // is drawn: another workstation's sale of one of them waits there
-        // and then finds it sold.
-        last.first = invoicedCheck(usns);
+        // and then finds it sold; one moved to another customer, settled,
+        // claimed or changed since it was chosen is refused, naming who
+        // holds it now.
+        last.first = chosenServicesCheck(usns, s.custid, true);
         const auto draw = [&](const QString& variable, core::NumberSequence seq, const core::NumberScope& scope) {
             last.draws << ledger::DrawingStatement::Draw{variable, QStringLiteral("BIGINT"),
                                                          core::drawStatement(ctx, seq, scope, variable)};
@@ -371,6 +375,8 @@ CashSaleResult saveCashSale(const core::Context& ctx, const CashSale& s)
         } catch (const ledger::DrawnRowsError& e) {
             if (const std::optional<QString> sold = soldIn(e))
                 core::rollBackWith(CashSaleResult::refuse(alreadyInvoicedText(*sold), {}, core::Severity::Error));
+            if (const std::optional<QString> held = heldIn(e))
+                core::rollBackWith(CashSaleResult::refuse(*held, {}, core::Severity::Error));
             throw;
         }
         if (written.refused())

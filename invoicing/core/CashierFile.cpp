@@ -2,12 +2,15 @@
 
 #include "invoicing/core/CashierSearch.h"
 #include "invoicing/core/ChosenServices.h"
+#include "invoicing/core/InvoiceRecords.h"
 #include "invoicing/core/PaidRefund.h"
 #include "platform/db/Db.h"
 #include "platform/db/SharedTexts.h"
 #include "shell/core/Audit.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/RowWriters.h"
+
+#include <QHash>
 
 #include <optional>
 #include <stdexcept>
@@ -225,6 +228,58 @@ void traceDisplay(const core::Context& ctx, const QDate& from, const QDate& to)
                      QStringLiteral("0"));
 }
 
+namespace {
+
+// The first chosen item whose customer-ledger rows another document holds
+// already: a settlement (a ticket paid by a receipt in the customer's
+// statement, a refund taken there as credit) or a claim of services that
+// asks the customer for it. A cash sale or a paid refund of it would take
+// or pay the money a second time. The refusal names the item and that
+// document.
+std::optional<QString> firstHeld(const core::Context& ctx, const QList<CashierFileRow>& chosen)
+{
+    QStringList ids;
+    for (const CashierFileRow& r : chosen)
+        if (r.usn > 0)
+            ids << QString::number(r.usn);
+    if (ids.isEmpty())
+        return std::nullopt;
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT m.usn, MIN(IF(m.applyx = 1 OR TRIM(IFNULL(m.compromise, '')) NOT IN ('', '0'), "
+                            "IFNULL(NULLIF(TRIM(m.compromise), ''), '0'), NULL)), "
+                            "(SELECT MIN(f.requestno) FROM finalrequest f "
+                            " WHERE f.movesn IN (SELECT x.sn FROM agentmove x WHERE x.usn = m.usn)) "
+                            "FROM agentmove m WHERE m.usn IN (%1) AND (m.applyx = 1 OR m.requested <> 0 OR "
+                            "TRIM(IFNULL(m.compromise, '')) NOT IN ('', '0')) GROUP BY m.usn")
+                 .arg(ids.join(QLatin1Char(','))));
+    q.open();
+    struct Held {
+        std::optional<QString> settlement;  // its number; none: not settled
+        QString claim;                      // the claim's number; empty: not known
+    };
+    QHash<qint64, Held> held;
+    for (; !q.eof(); q.next()) {
+        Held& h = held[q.field(0).asInt64()];
+        if (!q.field(1).isNull())
+            h.settlement = q.field(1).asString();
+        h.claim = q.field(2).isNull() ? QString() : q.field(2).asString().trimmed();
+    }
+    for (const CashierFileRow& r : chosen) {
+        const auto h = held.constFind(r.usn);
+        if (h == held.constEnd())
+            continue;
+        if (h->settlement)
+            return settledServiceText(r.fulldoc, *h->settlement);
+        if (h->claim.isEmpty())
+            return QStringLiteral("الخدمة %1 مضافة الى مطالبة، لا يمكن فوترتها او سدادها").arg(r.fulldoc.trimmed());
+        return QStringLiteral("الخدمة %1 مضافة الى المطالبة رقم %2، لا يمكن فوترتها او سدادها")
+            .arg(r.fulldoc.trimmed(), h->claim);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 CashierInvoiceResult prepareCashierInvoice(const core::Context& ctx, CashierButton button,
                                            const QList<CashierFileRow>& listed, bool mayPay)
 {
@@ -275,6 +330,10 @@ CashierInvoiceResult prepareCashierInvoice(const core::Context& ctx, CashierButt
         plan.sum += (foreign ? r.amount : r.total).rounded(ctx.places);
         plan.localSum += r.total.rounded(ctx.places);
     }
+    // A credit invoice may bill an item its customer has settled already; a
+    // cash sale or a paid refund settles it itself.
+    if (const std::optional<QString> held = cash ? firstHeld(ctx, chosen) : std::nullopt)
+        return CashierInvoiceResult::refuse(*held, {}, core::Severity::Error);
     plan.last = chosen.last();
     plan.firstCurrency = first.xcurr;
 

@@ -87,6 +87,8 @@ CreditResult saveCreditInvoice(const core::Context& ctx, const CreditInvoice& in
         });
         return CreditResult::refuse(CreditRefusal::ZeroTotal, QString());
     }
+    if (const std::optional<QString> repriced = repricedSinceChosen(ctx, n.lines))
+        return CreditResult::refuse(CreditRefusal::Changed, *repriced, {}, core::Severity::Error);
     QList<qint64> services;
     for (const ChosenService& c : n.lines)
         services << c.usn;
@@ -103,7 +105,7 @@ CreditResult saveCreditInvoice(const core::Context& ctx, const CreditInvoice& in
         // The rows name the numbers by its variables.
         core::faultPoint("numbers");
         ledger::DrawingStatement last;
-        last.first = invoicedCheck(services);
+        last.first = chosenServicesCheck(services, inv.custid, false);
         last.entry = false;
         last.numbersOnlyInAnswer = true;
         drawInvoiceNumbers(ctx, last, inv.custid);
@@ -139,6 +141,8 @@ CreditResult saveCreditInvoice(const core::Context& ctx, const CreditInvoice& in
             if (const std::optional<QString> sold = soldIn(e))
                 core::rollBackWith(CreditResult::refuse(CreditRefusal::Invoiced, alreadyInvoicedText(*sold), {},
                                                         core::Severity::Error));
+            if (const std::optional<QString> held = heldIn(e))
+                core::rollBackWith(CreditResult::refuse(CreditRefusal::Changed, *held, {}, core::Severity::Error));
             // The statement stopped at the check: the numbers and the first
             // audit row it wrote before it are kept by the commit.
             if (e.step() == ledger::DrawnStep{ledger::DrawnStep::Write::After, 0})

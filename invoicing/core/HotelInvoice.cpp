@@ -218,7 +218,7 @@ core::Outcome<HotelNumbers> saveHotelInvoice(const core::Context& ctx, const Hot
         // The picked services are taken only while no other invoice has
         // them: the statement locks and checks their cashier rows before it
         // draws a number or writes.
-        last.first = invoicedCheck(pickedServices(picked));
+        last.first = chosenServicesCheck(pickedServices(picked), c.custid, false);
         drawInvoiceNumbers(ctx, last, c.custid);
         const auto drawn = [](const QString& name) { return QVariant::fromValue(vdb::Variable{name}); };
         const QString ids = idList(inv.lineIds);

@@ -388,7 +388,7 @@ Result saveFromScratch(const core::Context& ctx, const BuilderInvoice& inv, bool
         // writes, before it draws a number: another invoice of one of them
         // waits there and then finds it invoiced.
         if (invoice)
-            last.first = invoicedCheck(pickedServices(lines));
+            last.first = chosenServicesCheck(pickedServices(lines), custid, false);
         write(n, lines, custid, table, ids, last);
         core::faultPoint("scratch");
         last.after << QStringLiteral("DELETE FROM `%1` WHERE id IN (%2)").arg(table, ids);

@@ -209,6 +209,48 @@ void releaseServices(const core::Context& ctx, qint64 invno, const QList<qint64>
     q.exec();
 }
 
+// Inside a void, the invoice's headers locked until it ends: why it may not
+// be voided, naming the document that holds it, or none. A claim that asks
+// the customer for the invoice would keep asking for rows the void zeroes;
+// a cash sale's receipt would stay paid and settled while its services
+// are sold again. The receipt is voided on its own form first, under its
+// box's rights and period lock: that releases the settlement and unpays
+// the services, and the invoice may then be voided.
+std::optional<QString> voidRefusal(const core::Context& ctx, qint64 invno, const OwnRow& own)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT i.custid, i.requested, "
+                            "(SELECT MIN(r.requestno) FROM invrequests r WHERE r.invoiceno = i.invno "
+                            " AND r.agentid = i.custid) "
+                            "FROM invoices i WHERE i.invno = :inv ORDER BY i.sn FOR UPDATE"));
+    q.bind(QStringLiteral("inv"), invno);
+    q.open();
+    for (; !q.eof(); q.next()) {
+        if (!q.field(2).isNull())
+            return QStringLiteral("هذه الفاتورة مضافة الى المطالبة رقم %1، لا يمكن الغاؤها قبل حذفها من المطالبة")
+                .arg(q.field(2).asString().trimmed());
+        if (q.field(1).asInteger() == 1)
+            return QStringLiteral("هذه الفاتورة مضافة الى مطالبة، لا يمكن الغاؤها قبل حذفها من المطالبة");
+    }
+    // The sale's receipt carries the serial of the invoice's own row; a
+    // sale saved before serials is known by its services' payment marks.
+    vdb::Query paid(ctx.company());
+    if (own.seqsn > 0) {
+        paid.setSql(QStringLiteral("SELECT CONCAT(TRIM(fracc), '-', LPAD(receiptno, 6, '0')) FROM receipt "
+                                   "WHERE seqsn = :s AND IFNULL(xstatus, '') <> 'VO' ORDER BY sn LIMIT 1 FOR UPDATE"));
+        paid.bind(QStringLiteral("s"), own.seqsn);
+    } else {
+        paid.setSql(QStringLiteral("SELECT TRIM(receiptno) FROM cashier WHERE invno = :inv "
+                                   "AND TRIM(IFNULL(receiptno, '')) <> '' ORDER BY sn LIMIT 1 FOR UPDATE"));
+        paid.bind(QStringLiteral("inv"), invno);
+    }
+    paid.open();
+    if (!paid.eof())
+        return QStringLiteral("هذه الفاتورة مدفوعة بايصال القبض %1، يجب الغاء الايصال قبل الغاء الفاتورة")
+            .arg(paid.field(0).asString());
+    return std::nullopt;
+}
+
 } // namespace
 
 core::Outcome<> setLineServices(const core::Context& ctx, qint64 id, const QString& typed)
@@ -384,7 +426,10 @@ core::Outcome<qint64> voidInvoice(const core::Context& ctx, const InvoiceVoid& v
         return Result::refuse(kNoInvoice, {}, core::Severity::Error);
     const QString docno = core::sixDigits(invno);
 
-    return vdb::runInTransaction(ctx.company(), [&]() -> Result {
+    return core::saveInTransaction<Result>(ctx.company(), [&]() -> Result {
+        const OwnRow own = ownMovementRow(ctx, invno);
+        if (const std::optional<QString> held = voidRefusal(ctx, invno, own))
+            core::rollBackWith(Result::refuse(*held, {}, core::Severity::Error));
         core::WriteTrace(ctx, QStringLiteral("الغاء فاتورة"),
                          v.invoiceNo.trimmed() + QLatin1Char('-') + v.xdate.toString(QStringLiteral("dd/MM/yyyy")),
                          v.custNo.trimmed() + QLatin1Char('-') + v.custname.trimmed(), v.custNo.trimmed(),
@@ -404,7 +449,6 @@ core::Outcome<qint64> voidInvoice(const core::Context& ctx, const InvoiceVoid& v
             q.exec();
         }
         core::faultPoint("invmovement");
-        const OwnRow own = ownMovementRow(ctx, invno);
         if (own.sn > 0) {
             vdb::Query q(ctx.company());
             q.setSql(QStringLiteral("UPDATE invmovement SET Debit = 0, Credit = 0, amount = 0, Remarks = 'VOID' "

@@ -64,7 +64,10 @@ struct InvoiceVoid {
 // Voids the invoice: the audit row, its cashier rows released and unpaid,
 // its lines zeroed and marked "VOID", its posting zeroed, its header zeroed
 // and described "VOID". Nothing is deleted. Refused with nothing written
-// without a customer, for number 0, or for a number with no lines saved.
+// without a customer, for number 0, for a number with no lines saved, for
+// an invoice on a claim (naming the claim) and for a cash sale whose
+// receipt stands (naming the receipt: voiding that receipt first releases
+// the settlement and unpays the services).
 core::Outcome<qint64> voidInvoice(const core::Context& ctx, const InvoiceVoid& v);
 
 // A loaded line's services charge or remarks as the operator typed them in

@@ -103,6 +103,81 @@ QStringList invoicedCheck(const QList<qint64>& usns)
                 .arg(kSoldMark)};
 }
 
+namespace {
+
+// What a held-row refusal starts with, before its text.
+const QString kHeldMark = QStringLiteral("vantoro-held:");
+
+// The look at the customer-ledger rows of the services `in` (their keys, a
+// list for IN) that lock them, the one that names the first of them another
+// customer or document holds now first: moved to another customer than
+// `party`, and for a document that settles them (`marks`) settled or put on
+// a claim of services. Each row's text, NULL for a row as chosen. `into` is
+// the INTO clause, or empty.
+QString heldRowsSelect(const QString& in, qint64 party, bool marks, const QString& into)
+{
+    const QString doc = QStringLiteral("TRIM(IFNULL(m.Docno, ''))");
+    const QString reason =
+        QStringLiteral(
+            "CASE WHEN IFNULL(m.agentid, 0) <> %1 THEN CONCAT('الحركة ', %2, ' نقلت الى حساب العميل رقم ', "
+            "IFNULL(m.agentid, 0), ' بعد اختيارها، لم يتم الحفظ') "
+            "WHEN %3 AND (m.applyx = 1 OR TRIM(IFNULL(m.compromise, '')) NOT IN ('', '0')) THEN CONCAT('الحركة ', %2, "
+            "' تمت تسويتها بالتسوية رقم ', IFNULL(NULLIF(TRIM(m.compromise), ''), '0'), ' بعد اختيارها، لم يتم الحفظ') "
+            "WHEN %3 AND m.requested <> 0 THEN CONCAT('الحركة ', %2, ' وضعت في المطالبة رقم ', IFNULL((SELECT "
+            "MIN(f.requestno) FROM finalrequest f WHERE f.movesn = m.sn), '0'), ' بعد اختيارها، لم يتم الحفظ') END")
+            .arg(party)
+            .arg(doc, marks ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+    return QStringLiteral("SELECT %1%2 FROM agentmove m WHERE m.usn IN (%3) ORDER BY (%1) IS NULL, m.sn LIMIT 1 "
+                          "FOR UPDATE")
+        .arg(reason, into, in);
+}
+
+QString keysIn(const QList<qint64>& usns)
+{
+    QStringList ids;
+    for (qint64 usn : usns)
+        if (usn > 0)
+            ids << QString::number(usn);
+    return ids.join(QLatin1Char(','));
+}
+
+} // namespace
+
+QStringList chosenServicesCheck(const QList<qint64>& usns, qint64 party, bool settles)
+{
+    QStringList statements = invoicedCheck(usns);
+    const QString in = keysIn(usns);
+    if (in.isEmpty())
+        return statements;
+    // After the cashier rows, in the order every save and move takes them.
+    return statements
+           << QStringLiteral("SET @vHeld = NULL") << heldRowsSelect(in, party, settles, QStringLiteral(" INTO @vHeld"))
+           << QStringLiteral("IF @vHeld IS NOT NULL THEN BEGIN DECLARE vHeldText VARCHAR(255) DEFAULT CONCAT('%1', "
+                             "LEFT(@vHeld, 110)); SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = vHeldText; END; END IF")
+                  .arg(kHeldMark);
+}
+
+std::optional<QString> firstHeldService(const core::Context& ctx, const QList<qint64>& usns, qint64 party)
+{
+    const QString in = keysIn(usns);
+    if (in.isEmpty())
+        return std::nullopt;
+    vdb::Query q(ctx.company());
+    q.setSql(heldRowsSelect(in, party, true, QString()));
+    q.open();
+    if (q.eof() || q.field(0).isNull())
+        return std::nullopt;
+    return q.field(0).asString();
+}
+
+std::optional<QString> heldIn(const vdb::DbError& error)
+{
+    constexpr unsigned kSignal = 1644;  // ER_SIGNAL_EXCEPTION
+    if (error.code() != kSignal || !error.message().startsWith(kHeldMark))
+        return std::nullopt;
+    return error.message().mid(kHeldMark.size());
+}
+
 std::optional<QString> soldIn(const vdb::DbError& error)
 {
     constexpr unsigned kSignal = 1644;  // ER_SIGNAL_EXCEPTION
@@ -114,6 +189,12 @@ std::optional<QString> soldIn(const vdb::DbError& error)
 QString alreadyInvoicedText(const QString& fulldoc)
 {
     return QStringLiteral("تمت فوترة هذه الخدمة سابقاً، لا يمكن فوترتها مرة اخرى ") + fulldoc;
+}
+
+QString settledServiceText(const QString& fulldoc, const QString& settlement)
+{
+    return QStringLiteral("تمت تسوية الخدمة %1 في التسوية رقم %2، لا يمكن فوترتها او سدادها مرة اخرى")
+        .arg(fulldoc.trimmed(), settlement.trimmed());
 }
 
 // ---------------------------------------------------------------- the invoice

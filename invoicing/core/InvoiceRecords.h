@@ -65,9 +65,28 @@ std::optional<QString> firstInvoiced(const core::Context& ctx, const QList<qint6
 // refusal back: the service as firstInvoiced names it, none for another
 // error.
 QStringList invoicedCheck(const QList<qint64>& usns);
+// The statements of the compound statement that saves (first) for the
+// services `usns` an invoice takes for the customer `party`: the lock and
+// check of invoicedCheck(), then the services' customer-ledger rows locked
+// and the statement refused, naming the other customer or document, when
+// one of them now belongs to another customer, or, for a document that
+// `settles` them (the cash sale), carries a settlement or is on a claim of
+// services (its choice offers none that is: a mark there now came after
+// the choice). heldIn() reads the refusal back: its text, none for another
+// error.
+QStringList chosenServicesCheck(const QList<qint64>& usns, qint64 party, bool settles);
+std::optional<QString> heldIn(const vdb::DbError& error);
+// The same look, for a document that settles them, inside a save's
+// transaction outside its statement: the rows locked until the save ends,
+// and the refusal's text, or none.
+std::optional<QString> firstHeldService(const core::Context& ctx, const QList<qint64>& usns, qint64 party);
 std::optional<QString> soldIn(const vdb::DbError& error);
 // The refusal of a save naming the service already invoiced.
 QString alreadyInvoicedText(const QString& fulldoc);
+// The refusal of a choice or a save naming the service (its carrier, "-"
+// and document) whose customer-ledger rows another settlement holds, and
+// that settlement's number.
+QString settledServiceText(const QString& fulldoc, const QString& settlement);
 // Writes `last`, whose `first` holds invoicedCheck(), under the month of
 // `day` (committing the save when the transaction is its own): a service
 // invoiced already rolls the save back with an outcome R refusing it.
@@ -80,6 +99,8 @@ ledger::DrawnRows writeUninvoiced(const core::Context& ctx, const QDate& day, co
     } catch (const ledger::DrawnRowsError& e) {
         if (const std::optional<QString> sold = soldIn(e))
             core::rollBackWith(R::refuse(alreadyInvoicedText(*sold), {}, core::Severity::Error));
+        if (const std::optional<QString> held = heldIn(e))
+            core::rollBackWith(R::refuse(*held, {}, core::Severity::Error));
         throw;
     }
 }

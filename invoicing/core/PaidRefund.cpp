@@ -36,7 +36,7 @@ QList<RefundLine> refundLines(const core::Context& ctx)
 {
     vdb::Query q(ctx.company());
     q.setSql(QStringLiteral("SELECT a.id, a.sn, a.xdate, a.srvcode, b.servname, a.airlineid, a.docno, a.paxname, "
-                            "a.description, a.amount, a.opid, a.extstatus, a.usn "
+                            "a.description, a.amount, a.opid, a.extstatus, a.usn, a.custid "
                             "FROM `%1` a JOIN services b ON b.servcode = a.srvcode ORDER BY a.id")
                  .arg(refundTable(ctx)));
     q.open();
@@ -56,6 +56,7 @@ QList<RefundLine> refundLines(const core::Context& ctx)
         l.opid = q.field(10).asString();
         l.extstatus = q.field(11).asInteger();
         l.usn = q.field(12).asString().trimmed().toLongLong();
+        l.custid = q.field(13).asInt64();
         out.append(l);
     }
     return out;
@@ -149,14 +150,31 @@ std::optional<QString> firstPaidRefund(const core::Context& ctx, const QList<Ref
     return std::nullopt;
 }
 
-// Inside the save, with the cashier rows held: each chosen refund's ledger
-// rows locked and read as they are now, and the first refund whose
-// approval was withdrawn since it was chosen, or which was approved again
-// at another amount (a commission taken on another workstation), named by
-// its carrier and document; nothing is paid for it. The roads that choose
-// a refund show it at its rows' credit with their extra commission, in the
-// local or in its own currency, some with the service's commission beside
-// it: the chosen line is one of those figures, or the approval moved.
+// Inside the save, with the cashier rows held: the chosen refunds'
+// customer-ledger rows locked until the save ends, and why the first that
+// another customer or document holds now is not paid: a refund moved to
+// another customer since it was chosen is that customer's to be paid, one
+// taken as credit in a settlement of the customer's statement is paid
+// already. The refusal names the customer or the settlement.
+std::optional<QString> firstHeldRefund(const core::Context& ctx, const QList<RefundLine>& lines)
+{
+    QHash<qint64, QList<qint64>> byCustomer;
+    for (const RefundLine& l : lines)
+        byCustomer[l.custid] << l.usn;
+    for (auto c = byCustomer.cbegin(); c != byCustomer.cend(); ++c)
+        if (const std::optional<QString> held = firstHeldService(ctx, c.value(), c.key()))
+            return held;
+    return std::nullopt;
+}
+
+// Then each chosen refund's ledger rows locked and read as they are now,
+// and the first refund whose approval was withdrawn since it was chosen, or
+// which was approved again at another amount (a commission taken on another
+// workstation), named by its carrier and document; nothing is paid for it.
+// The roads that choose a refund show it at its rows' credit with their
+// extra commission, in the local or in its own currency, some with the
+// service's commission beside it: the chosen line is one of those figures,
+// or the approval moved.
 std::optional<QString> firstChangedRefund(const core::Context& ctx, const QList<RefundLine>& lines)
 {
     QStringList ids;
@@ -369,6 +387,8 @@ PaidRefundResult savePaidRefund(const core::Context& ctx, const PaidRefund& r)
             core::rollBackWith(PaidRefundResult::refuse(
                 QStringLiteral("تم سداد هذا الترجيع سابقاً، لا يمكن سداده مرة اخرى ") + *paid, {},
                 core::Severity::Error));
+        if (const std::optional<QString> held = firstHeldRefund(ctx, lines))
+            core::rollBackWith(PaidRefundResult::refuse(*held, {}, core::Severity::Error));
         if (const std::optional<QString> changed = firstChangedRefund(ctx, lines))
             core::rollBackWith(PaidRefundResult::refuse(
                 QStringLiteral("تغير اعتماد هذا الترجيع او قيمته المعتمدة بعد اختياره، يجب اختياره من جديد ") + *changed,

@@ -46,6 +46,7 @@ struct RefundLine {
     QString opid;
     int extstatus = 0;
     qint64 usn = 0;
+    qint64 custid = 0;         // the customer the refund was chosen for
 };
 
 // The scratch table's name, checked; made from its template when missing

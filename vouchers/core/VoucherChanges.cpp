@@ -546,9 +546,14 @@ std::optional<qint64> readMovementRow(const core::Context& ctx, const VoucherTab
 {
     const bool serial = seqsn > 0;
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT sn FROM invmovement WHERE Docno = :d AND optype = 2 AND ") +
-             (serial ? QStringLiteral("seqsn = :s") : QStringLiteral("agencyid = :a AND %1 = 0").arg(partyZeroSide(t))) +
-             QStringLiteral(" ORDER BY sn LIMIT 1") + (lock ? QStringLiteral(" FOR UPDATE") : QString()));
+    // With a serial the row is the operation's payment row whatever its
+    // document: a cash sale writes its receipt's row under the invoice's
+    // number, and a void that looked for the receipt's number would leave
+    // the sale paid in the ledger by invoices.
+    q.setSql(QStringLiteral("SELECT sn FROM invmovement WHERE optype = 2 AND ") +
+             (serial ? QStringLiteral("seqsn = :s ORDER BY Docno = :d DESC, sn")
+                     : QStringLiteral("Docno = :d AND agencyid = :a AND %1 = 0 ORDER BY sn").arg(partyZeroSide(t))) +
+             QStringLiteral(" LIMIT 1") + (lock ? QStringLiteral(" FOR UPDATE") : QString()));
     q.bind(QStringLiteral("d"), docno);
     if (serial)
         q.bind(QStringLiteral("s"), seqsn);

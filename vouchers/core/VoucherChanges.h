@@ -127,8 +127,9 @@ StoredJournal readJournal(vdb::Query& q, const QString& cashAccount);
 QString journalColumns(const VoucherTable& t);
 
 // A customer's row of the ledger by invoices of the voucher's document
-// `docno`: by the serial (an invoice of the same document number carries
-// its own); a row written before serials by the document, the customer
+// `docno`: by the serial, whatever document the row carries (a cash sale's
+// payment row carries the invoice's number; an invoice of the same document
+// number carries its own serial); a row written before serials by the document, the customer
 // `agencyId`, the vouchers' kind and the party's side. `lock` reads it for
 // update.
 std::optional<qint64> readMovementRow(const core::Context& ctx, const VoucherTable& t, const QString& docno,

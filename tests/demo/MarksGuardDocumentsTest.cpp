@@ -1,0 +1,570 @@
+// Documents that act on rows chosen earlier (the cash sale, the credit
+// invoice, the paid refund) and the voids that undo one of them. Between the
+// choice and the save a second workstation settles, moves or pays the chosen
+// rows; the save reads them again in the statement that commits and refuses,
+// naming the other document, with nothing written. A void that would leave
+// a receipt, a settlement or a claim standing on rows it reopens is refused
+// naming that document; the void of the receipt releases what it held.
+#include "demo/core/DemoCompany.h"
+#include "invoicing/core/CashSale.h"
+#include "invoicing/core/CashierFile.h"
+#include "invoicing/core/CreditInvoice.h"
+#include "invoicing/core/InvoiceChange.h"
+#include "invoicing/core/PaidRefund.h"
+#include "ledger/core/Settlements.h"
+#include "platform/clock/Clock.h"
+#include "platform/db/Db.h"
+#include "services/core/ModifyService.h"
+#include "services/core/MoveServices.h"
+#include "services/core/RegistrationLists.h"
+#include "services/core/SaveService.h"
+#include "settlements/core/InvoiceClaims.h"
+#include "settlements/core/Notes.h"
+#include "shell/core/CompanySettings.h"
+#include "shell/core/FaultHook.h"
+#include "shell/core/Numbers.h"
+#include "statements/core/Ledgers.h"
+#include "support/FormTesting.h"
+#include "support/TestDb.h"
+#include "tickets/core/RefundApproval.h"
+#include "vouchers/core/ReceiptChange.h"
+#include "vouchers/core/ReceiptSave.h"
+
+#include <gtest/gtest.h>
+
+#include <QTimeZone>
+
+#include <functional>
+
+using money::Amount;
+using money::Rate;
+using vtest::TempDatabase;
+
+namespace {
+
+const QDate today(2026, 6, 1);
+
+struct Party {
+    QString number, name, account;
+};
+const Party nakheel{QStringLiteral("1"), QStringLiteral("شركة النخيل للسفر"), QStringLiteral("113011001")};
+const Party waha{QStringLiteral("2"), QStringLiteral("وكالة الواحة للسياحة"), QStringLiteral("113011002")};
+const Party libyan{QStringLiteral("148"), QStringLiteral("الخطوط الجوية الليبية"), QStringLiteral("211011001")};
+const QString mainBox = QStringLiteral("111011001");
+
+template <class N>
+QString answered(core::Outcome<N> r)
+{
+    for (int asked = 0; r.asking() && asked < 5; ++asked)
+        r = r.answer(true);
+    if (r.saved())
+        return {};
+    return r.message.isEmpty() ? QStringLiteral("refused") : r.message;
+}
+
+class MarksGuardDocumentsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        vclock::setOverride(QDateTime(today, QTime(8, 0), QTimeZone::utc()));
+        db = new TempDatabase(TempDatabase::Both, QStringLiteral("marks"));
+        vtest::loadScript(db->name(), QStringLiteral("demo/operators.sql"));
+        vtest::loadScript(db->name(), QStringLiteral("demo/company.sql"));
+        company = new vdb::Connection;
+        vtest::configure(*company, db->name());
+        ctx = contextOn(*company, QStringLiteral("99"));
+        const demo::SeedReport seeded = demo::seedCompany(ctx, today);
+        ASSERT_EQ(seeded.refused, QStringList{});
+        vclock::setOverride(QDateTime(today, QTime(15, 0), QTimeZone::utc()));
+        // The other workstation: a connection and scratch tables of its own.
+        other = new vdb::Connection;
+        vtest::configure(*other, db->name());
+        elsewhere = contextOn(*other, QStringLiteral("98"));
+        invoicing::scratchTable(ctx);
+    }
+    static void TearDownTestSuite()
+    {
+        delete other;
+        delete company;
+        delete db;
+        vclock::clearOverride();
+    }
+
+    static core::Context contextOn(vdb::Connection& c, const QString& suffix)
+    {
+        core::Context x;
+        x.connection = &c;
+        x.operatorsConnection = &c;
+        x.operatorId = QStringLiteral("0001");
+        x.userSign = QStringLiteral("AS");
+        x.operatorLevel = 2;
+        x.officeId = 1;
+        x.pcName = QStringLiteral("DEMO") + suffix;
+        x.scratchSuffix = suffix;
+        x.tempProforma = QStringLiteral("temproforma") + suffix;
+        x.tempurProforma = QStringLiteral("tempurchproforma") + suffix;
+        x.setSettings(*core::readCompanySettings(c, c));
+        return x;
+    }
+
+    static QStringList rows(const QString& sql) { return vtest::rows(db->name(), sql); }
+    static QString row(const QString& sql) { return rows(sql).value(0); }
+
+    // ---- the documents
+
+    // A ticket of `customer` sold today (or its refund, registered at
+    // `status`); its service key.
+    static qint64 sold(const Party& customer, const QString& docno, const QString& status = services::kSale)
+    {
+        services::NewService n;
+        n.settings.discountAccount = ctx.settings.allowediscountAccNo;
+        // A refund stays with its customer (no refunds account): the
+        // cashier file offers it to be paid to that customer.
+        n.vendorCode = libyan.number;
+        n.vendorAccount = libyan.account;
+        n.customerNo = customer.number;
+        n.customerName = customer.name;
+        n.customerAccount = customer.account;
+        n.serviceCode = 1;
+        n.serviceName = QStringLiteral("تذاكر طيران");
+        n.airTicket = true;
+        n.carrier = QStringLiteral("148");
+        n.docno = docno;
+        n.paxAge = QStringLiteral("ADT");
+        n.paxName = QStringLiteral("GUARD/TEST MR");
+        n.date = today;
+        n.from = today.addDays(10);
+        n.to = today.addDays(17);
+        n.refno = QStringLiteral("GRD") + docno.right(3);
+        n.staffSign = ctx.userSign;
+        n.payType = 1;
+        services::PricingInput& p = n.pricing;
+        p.places = ctx.places;
+        p.status = status;
+        p.baseFare = Amount::fromInt(300);
+        p.taxes = Amount::fromInt(40);
+        p.purchaseCurrency = p.saleCurrency = QStringLiteral("LYD");
+        p.saleRate = p.purchaseRate = p.saleLocalRate = Rate::one();
+        n.taxes.yq = p.taxes;
+        n.route = {QStringLiteral("TIP"), QStringLiteral("IST")};
+        n.bookingClass = QStringLiteral("Y");
+        n.flight = QStringLiteral("LN101");
+        services::SaveOutcome r = services::saveNewService(ctx, n);
+        for (int asked = 0; r.asking() && asked < 5; ++asked)
+            r = r.answer(true);
+        EXPECT_TRUE(r.saved()) << r.message.toStdString();
+        return r.numbers.usn;
+    }
+    // The ticket `docno` of `customer` sold and refunded, the refund
+    // approved; the refund's service key.
+    static qint64 refunded(const Party& customer, const QString& docno)
+    {
+        sold(customer, docno);
+        const qint64 usn = sold(customer, docno, services::kRefund);
+        tickets::ApprovalFilter f;
+        f.from = f.to = today;
+        f.currency = QStringLiteral("LYD");
+        f.view = tickets::ApprovalView::Pending;
+        for (const tickets::RefundApprovalRow& r : tickets::approvalRows(ctx, f)) {
+            if (r.usn == usn) {
+                EXPECT_EQ(answered(tickets::approveRefund(ctx, r, Amount::fromInt(0), {})), QString());
+            }
+        }
+        return usn;
+    }
+
+    // The customer's items of today with `status`, chosen in the cashier
+    // file for `button`; the sum the chosen invoice takes.
+    static Amount chosen(const Party& customer, invoicing::CashierButton button, const QString& status,
+                         const QString& docno)
+    {
+        invoicing::CashierFileFilter f;
+        f.from = f.to = today;
+        f.currency = QStringLiteral("LYD");
+        f.which = invoicing::CashierWhich::Uninvoiced;
+        f.custid = customer.number.toLongLong();
+        f.statuses = {status};
+        f.fulldoc = QStringLiteral("148-") + docno;
+        const QList<invoicing::CashierFileRow> list = invoicing::cashierRows(ctx, f);
+        EXPECT_EQ(list.size(), 1) << docno.toStdString();
+        invoicing::CashierInvoiceResult r = invoicing::prepareCashierInvoice(ctx, button, list, true);
+        for (int asked = 0; r.asking() && asked < 5; ++asked)
+            r = r.answer(true);
+        EXPECT_TRUE(r.saved()) << r.message.toStdString();
+        return r.saved() ? r.numbers.sum.abs() : Amount();
+    }
+    static invoicing::CashSale cashSale(const Party& customer, const Amount& sum)
+    {
+        invoicing::CashSale s;
+        s.date = today;
+        s.cashAccount = mainBox;
+        s.proposedReceiptNo = QStringLiteral("000001");
+        s.cashAccountName = QStringLiteral("الخزينة");
+        s.custid = customer.number.toInt();
+        s.custname = customer.name;
+        s.custAccount = customer.account;
+        s.payer = QStringLiteral("سالم علي");
+        s.amount = s.equivalent = s.toBePaid = sum;
+        s.amountText = sum.toString();
+        s.paymentType = 0;
+        s.paymentName = QStringLiteral("نقدا");
+        s.statement = QStringLiteral("سداد قيمة تذكرة");
+        s.currency = ctx.localCurrency;
+        s.rate = Rate::one();
+        return s;
+    }
+    static QString creditInvoice(const Party& customer)
+    {
+        invoicing::CreditInvoice inv;
+        inv.custid = customer.number.toInt();
+        inv.custname = customer.name;
+        inv.custAccount = customer.account;
+        inv.addressee = QStringLiteral("السيد المدير المالي");
+        inv.remarks = QStringLiteral("فاتورة للتجربة");
+        inv.currency = ctx.localCurrency;
+        inv.rate = Rate::one();
+        inv.servicesPercent = inv.discountPercent = Amount::fromInt(0);
+        return answered(invoicing::saveCreditInvoice(ctx, inv));
+    }
+    static QString paidRefund(const Party& customer, const Amount& owed)
+    {
+        invoicing::PaidRefund r;
+        r.road = invoicing::SettlementRoad::Cash;
+        r.proposedNo = core::sixDigits(core::nextNumber(
+            ctx, core::NumberSequence::Paidout, core::NumberScope::cashAccount(ctx.officeId, QStringLiteral("LYD"), mainBox)));
+        r.cashAccount = mainBox;
+        r.cashAccountName = QStringLiteral("الخزينة الرئيسية");
+        r.partyId = customer.number.toInt();
+        r.partyName = customer.name;
+        r.partyAccount = customer.account;
+        r.payee = QStringLiteral("سالم علي");
+        r.amountText = owed.toString();
+        r.amount = r.toBePaid = owed;
+        r.paymentType = 0;
+        r.paymentName = QStringLiteral("نقدا");
+        r.statement = QStringLiteral("سداد قيمة ترجيع");
+        r.currency = QStringLiteral("LYD");
+        r.rate = Rate::one();
+        return answered(invoicing::savePaidRefund(ctx, r));
+    }
+
+    // ---- what the other workstation does
+
+    // A receipt of `value` from `customer` saved there; its document number.
+    static QString received(const Party& customer, const Amount& value)
+    {
+        vouchers::NewReceipt n;
+        n.kind = vouchers::PartyKind::Customer;
+        n.date = n.dueDate = today;
+        n.cashAccount = mainBox;
+        n.cashAccountName = QStringLiteral("الخزينة الرئيسية");
+        n.boxCurrency = n.accountCurrency = QStringLiteral("LYD");
+        n.partyCode = customer.number;
+        n.partyName = customer.name;
+        n.partyAccount = customer.account;
+        n.amount = n.equivalent = value;
+        n.amountText = value.toString();
+        n.rate = Rate::one();
+        n.paymentType = 0;
+        n.paymentName = QStringLiteral("نقدا");
+        n.statement = QStringLiteral("دفعة");
+        n.proposedNo = QStringLiteral("000001");
+        n.payer = QStringLiteral("سالم علي");
+        const vouchers::ReceiptResult r = vouchers::saveReceipt(elsewhere, n);
+        EXPECT_TRUE(r.saved()) << r.message.toStdString();
+        return r.numbers.docno;
+    }
+    // A debit note of `value` to `customer` issued there; its document number.
+    static QString debited(const Party& customer, const Amount& value)
+    {
+        settlements::NoteInput n;
+        n.kind = settlements::NoteKind::Debit;
+        n.party = settlements::NoteParty::Customer;
+        n.number = core::sixDigits(core::nextNumber(elsewhere, core::NumberSequence::DebitNote));
+        n.partyNo = customer.number;
+        n.partyName = customer.name;
+        n.partyAccount = customer.account;
+        n.currency = QStringLiteral("LYD");
+        n.date = today;
+        n.amountText = value.toString();
+        n.statement = QStringLiteral("اشعار");
+        EXPECT_EQ(answered(settlements::issueNote(elsewhere, n)), QString());
+        return n.number;
+    }
+    // The customer-ledger rows of the service `usn` and of the document
+    // `docno` of kind `srvcode` settled together there; the settlement's number.
+    static QString settledThere(const Party& customer, qint64 usn, int srvcode, const QString& docno)
+    {
+        ledger::SettleRequest r;
+        r.book = ledger::SettlementBook::Customer;
+        for (const QString& sn : rows(QStringLiteral("SELECT sn FROM agentmove WHERE (usn = %1 AND Debit + Credit <> 0) "
+                                                     "OR (srvcode = %2 AND Docno = '%3') ORDER BY sn")
+                                          .arg(usn)
+                                          .arg(srvcode)
+                                          .arg(docno)))
+            r.lines << ledger::SettlementLine{sn.toLongLong(), docno};
+        const statements::LineValue& v = statements::customerLedger().local;
+        r.value = {v.credit, v.debit};
+        r.partyNo = customer.number;
+        r.partyName = customer.name;
+        auto done = ledger::settle(elsewhere, r);
+        for (int asked = 0; done.asking() && asked < 5; ++asked)
+            done = done.answer(true);
+        EXPECT_TRUE(done.saved()) << done.message.toStdString();
+        return done.numbers.number;
+    }
+    // The service `usn` moved there to `to`.
+    static void movedThere(qint64 usn, const Party& to)
+    {
+        const QString table = services::pickedTableName(elsewhere.scratchSuffix);
+        services::ensurePickedTable(*other, table);
+        services::clearPicked(elsewhere, table);
+        services::MoveFilter f;
+        f.from = f.to = today;
+        int picked = 0;
+        for (const services::ListedService& s : services::listServices(elsewhere, f))
+            if (s.sn == usn) {
+                EXPECT_EQ(answered(services::pickService(elsewhere, table, s)), QString());
+                ++picked;
+            }
+        EXPECT_EQ(picked, 1);
+        services::MoveTarget t;
+        t.customerNo = to.number;
+        t.listedName = QStringLiteral("x");
+        EXPECT_EQ(answered(services::moveServices(elsewhere, table, t)), QString());
+        EXPECT_EQ(row(QStringLiteral("SELECT agentid FROM agentmove WHERE usn = %1 ORDER BY sn LIMIT 1").arg(usn)),
+                  to.number);
+    }
+
+    // The service `usn` sold again there at another fare.
+    static void repricedThere(qint64 usn)
+    {
+        std::optional<services::LoadedService> loaded = services::loadService(elsewhere, usn);
+        ASSERT_TRUE(loaded.has_value());
+        services::ServiceFields f = loaded->fields;
+        f.settings.discountAccount = ctx.settings.allowediscountAccNo;
+        f.settings.refundsCustomer = ctx.settings.GenRFAccNo;
+        f.settings.refundsAccount = ctx.settings.GenRFAccNoGL;
+        f.pricing.baseFare = Amount::fromInt(360);
+        EXPECT_EQ(answered(services::saveModification(elsewhere, *loaded, f)), QString());
+    }
+    // How a refusal names the customer a row belongs to now.
+    static QString ownedBy(const Party& p) { return QStringLiteral("العميل رقم ") + p.number; }
+
+    // Every customer settlement's rows net to zero in each currency and stay
+    // with one customer.
+    static QStringList unsoundSettlements()
+    {
+        return rows(QStringLiteral(
+            "SELECT CONCAT_WS('/', compromise, xcurr, SUM(Debit) - SUM(Credit), COUNT(DISTINCT agentid)) FROM agentmove "
+            "WHERE applyx = 1 AND TRIM(IFNULL(compromise, '')) NOT IN ('', '0') GROUP BY compromise, xcurr "
+            "HAVING SUM(Debit) - SUM(Credit) <> 0 OR COUNT(DISTINCT agentid) > 1"));
+    }
+
+    static TempDatabase* db;
+    static vdb::Connection* company;
+    static vdb::Connection* other;
+    static core::Context ctx;
+    static core::Context elsewhere;
+};
+
+TempDatabase* MarksGuardDocumentsTest::db = nullptr;
+vdb::Connection* MarksGuardDocumentsTest::company = nullptr;
+vdb::Connection* MarksGuardDocumentsTest::other = nullptr;
+core::Context MarksGuardDocumentsTest::ctx;
+core::Context MarksGuardDocumentsTest::elsewhere;
+
+TEST_F(MarksGuardDocumentsTest, ADocumentRefusesRowsChangedSinceTheyWereChosen)
+{
+    using invoicing::CashierButton;
+    struct Case {
+        const char* name;
+        // Chooses, lets the other workstation act, saves; the save's answer
+        // (empty: saved) and the text the refusal must name.
+        std::function<std::pair<QString, QString>()> run;
+    };
+    const Case cases[] = {
+        {"cash sale of a ticket settled with a receipt after it was chosen",
+         [] {
+             const qint64 usn = sold(nakheel, QStringLiteral("1482109000001"));
+             const Amount sum = chosen(nakheel, CashierButton::Cash, services::kSale, QStringLiteral("1482109000001"));
+             const QString settlement = settledThere(nakheel, usn, 4, received(nakheel, sum));
+             return std::pair{answered(invoicing::saveCashSale(ctx, cashSale(nakheel, sum))), settlement};
+         }},
+        {"cash sale of a ticket settled while its numbers were drawn",
+         [] {
+             const qint64 usn = sold(nakheel, QStringLiteral("1482109000002"));
+             const Amount sum = chosen(nakheel, CashierButton::Cash, services::kSale, QStringLiteral("1482109000002"));
+             QString settlement;
+             QString answer;
+             {
+                 // The save has read its chosen rows; the settlement commits
+                 // before its statement goes out.
+                 bool once = true;
+                 core::ScopedFaultHook hook([&](const QString& step) {
+                     if (once && step == QLatin1String("numbers")) {
+                         once = false;
+                         settlement = settledThere(nakheel, usn, 4, received(nakheel, sum));
+                     }
+                 });
+                 answer = answered(invoicing::saveCashSale(ctx, cashSale(nakheel, sum)));
+             }
+             return std::pair{answer, settlement};
+         }},
+        {"cash sale of a ticket moved to another customer after it was chosen",
+         [] {
+             const qint64 usn = sold(nakheel, QStringLiteral("1482109000004"));
+             const Amount sum = chosen(nakheel, CashierButton::Cash, services::kSale, QStringLiteral("1482109000004"));
+             movedThere(usn, waha);
+             return std::pair{answered(invoicing::saveCashSale(ctx, cashSale(nakheel, sum))), ownedBy(waha)};
+         }},
+        {"credit invoice of a ticket moved to another customer after it was chosen",
+         [] {
+             const qint64 usn = sold(nakheel, QStringLiteral("1482109000005"));
+             chosen(nakheel, CashierButton::Credit, services::kSale, QStringLiteral("1482109000005"));
+             movedThere(usn, waha);
+             return std::pair{creditInvoice(nakheel), ownedBy(waha)};
+         }},
+        {"cash sale of a ticket repriced after it was chosen",
+         [] {
+             const qint64 usn = sold(nakheel, QStringLiteral("1482109000008"));
+             const Amount sum = chosen(nakheel, CashierButton::Cash, services::kSale, QStringLiteral("1482109000008"));
+             repricedThere(usn);
+             return std::pair{answered(invoicing::saveCashSale(ctx, cashSale(nakheel, sum))),
+                              QStringLiteral("148-1482109000008")};
+         }},
+        {"paid refund of a refund taken as credit in a settlement after it was chosen",
+         [] {
+             const qint64 usn = refunded(waha, QStringLiteral("1482109000006"));
+             const Amount owed = chosen(waha, CashierButton::Cash, services::kRefund, QStringLiteral("1482109000006"));
+             const QString settlement = settledThere(waha, usn, 15, debited(waha, owed));
+             return std::pair{paidRefund(waha, owed), settlement};
+         }},
+        {"paid refund of a refund moved to another customer after it was chosen",
+         [] {
+             const qint64 usn = refunded(waha, QStringLiteral("1482109000007"));
+             const Amount owed = chosen(waha, CashierButton::Cash, services::kRefund, QStringLiteral("1482109000007"));
+             movedThere(usn, nakheel);
+             return std::pair{paidRefund(waha, owed), ownedBy(nakheel)};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString invoicesBefore = row(QStringLiteral("SELECT COUNT(*) FROM invoices"));
+        const QStringList unsoundBefore = unsoundSettlements();
+        const QString paidBefore = row(QStringLiteral("SELECT COUNT(*) FROM paidout"));
+        const auto [answer, named] = c.run();
+        ASSERT_FALSE(named.isEmpty());
+        EXPECT_TRUE(answer.contains(named)) << answer.toStdString() << " / " << named.toStdString();
+        // Nothing of the refused save stays, and the other workstation's
+        // settlement stands whole.
+        EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM invoices")), invoicesBefore);
+        EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM paidout")), paidBefore);
+        EXPECT_EQ(unsoundSettlements(), unsoundBefore);
+    }
+}
+
+// A refund already taken as credit in the customer's statement is not
+// offered for payment again.
+TEST_F(MarksGuardDocumentsTest, TheCashierFileDoesNotOfferARefundAlreadySettled)
+{
+    const qint64 usn = refunded(waha, QStringLiteral("1482109000011"));
+    const QString settlement = settledThere(waha, usn, 15, debited(waha, Amount::fromInt(340)));
+    invoicing::CashierFileFilter f;
+    f.which = invoicing::CashierWhich::Uninvoiced;
+    f.from = f.to = today;
+    f.currency = QStringLiteral("LYD");
+    f.custid = waha.number.toLongLong();
+    f.statuses = {services::kRefund};
+    f.fulldoc = QStringLiteral("148-1482109000011");
+    const QList<invoicing::CashierFileRow> list = invoicing::cashierRows(ctx, f);
+    ASSERT_EQ(list.size(), 1);
+    const invoicing::CashierInvoiceResult r =
+        invoicing::prepareCashierInvoice(ctx, invoicing::CashierButton::Cash, list, true);
+    ASSERT_TRUE(r.refused());
+    EXPECT_TRUE(r.message.contains(settlement)) << r.message.toStdString();
+}
+
+// The cash sale's receipt stands: the invoice is not voided, and its
+// services are not sold again. Voiding the receipt releases the settlement
+// and the sale's payment in the ledger by invoices; the invoice may then be
+// voided and its services sold once more.
+TEST_F(MarksGuardDocumentsTest, APaidCashSaleIsVoidedThroughItsReceipt)
+{
+    sold(nakheel, QStringLiteral("1482109000021"));
+    const Amount sum = chosen(nakheel, invoicing::CashierButton::Cash, services::kSale, QStringLiteral("1482109000021"));
+    const invoicing::CashSaleResult sale = invoicing::saveCashSale(ctx, cashSale(nakheel, sum));
+    ASSERT_TRUE(sale.saved()) << sale.message.toStdString();
+    const QString invno = QString::number(sale.numbers.invno);
+    const QStringList unsoundBefore = unsoundSettlements();
+    const auto byInvoices = [&] {
+        return row(QStringLiteral("SELECT SUM(Debit) - SUM(Credit) FROM invmovement WHERE seqsn = %1")
+                       .arg(sale.numbers.seqsn));
+    };
+    ASSERT_EQ(byInvoices(), QStringLiteral("0.0000"));
+
+    invoicing::InvoiceVoid v;
+    v.invoiceNo = invno;
+    v.xdate = today;
+    v.custNo = nakheel.number;
+    v.custname = nakheel.name;
+    const QString refused = answered(invoicing::voidInvoice(ctx, v));
+    EXPECT_TRUE(refused.contains(sale.numbers.docno)) << refused.toStdString();
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM cashier WHERE invno = %1").arg(invno)), QStringLiteral("1"));
+    EXPECT_EQ(row(QStringLiteral("SELECT Description FROM invoices WHERE invno = %1").arg(invno)) == QLatin1String("VOID"),
+              false);
+
+    // The receipt's void: the settlement released, the sale's payment row
+    // by invoices gone with it, so both books say the invoice is owed.
+    const auto loaded = vouchers::loadReceipt(
+        ctx, vouchers::ReceiptKey{ctx.officeId, QStringLiteral("LYD"), mainBox, sale.numbers.receiptNo});
+    ASSERT_TRUE(loaded.saved()) << loaded.message.toStdString();
+    EXPECT_EQ(answered(vouchers::voidReceipt(ctx, loaded.numbers, loaded.numbers.shown)), QString());
+    EXPECT_EQ(Amount::parse(byInvoices(), 4)->rounded(ctx.places), sum.rounded(ctx.places));
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM agentmove WHERE compromise = '%1' AND applyx = 1")
+                      .arg(core::sixDigits(sale.numbers.compromiseNo))),
+              QStringLiteral("0"));
+    EXPECT_EQ(unsoundSettlements(), unsoundBefore);
+
+    // Now the invoice goes, and its ticket is sold once more.
+    EXPECT_EQ(answered(invoicing::voidInvoice(ctx, v)), QString());
+    const Amount again = chosen(nakheel, invoicing::CashierButton::Cash, services::kSale, QStringLiteral("1482109000021"));
+    EXPECT_EQ(answered(invoicing::saveCashSale(ctx, cashSale(nakheel, again))), QString());
+    EXPECT_EQ(unsoundSettlements(), unsoundBefore);
+}
+
+// An invoice on a claim is not voided: the claim would keep asking the
+// customer for it.
+TEST_F(MarksGuardDocumentsTest, AClaimedInvoiceIsNotVoided)
+{
+    sold(waha, QStringLiteral("1482109000031"));
+    chosen(waha, invoicing::CashierButton::Credit, services::kSale, QStringLiteral("1482109000031"));
+    ASSERT_EQ(creditInvoice(waha), QString());
+    const qint64 invno = row(QStringLiteral("SELECT MAX(invno) FROM invoices WHERE custid = %1").arg(waha.number)).toLongLong();
+    claims::ensureInvoiceClaimTable(ctx);
+    claims::clearInvoiceClaim(ctx);
+    for (const claims::InvoiceRow& i : claims::customerInvoices(ctx, waha.number.toLongLong(), today, today)) {
+        if (i.invno == invno) {
+            ASSERT_EQ(answered(claims::addInvoiceToClaim(ctx, i)), QString());
+        }
+    }
+    claims::InvoiceClaimHeader h;
+    h.date = today;
+    h.customer = waha.number.toLongLong();
+    h.remarks = QStringLiteral("مطالبة");
+    ASSERT_EQ(answered(claims::saveInvoiceClaim(ctx, h)), QString());
+    const QString claim = row(QStringLiteral("SELECT requestno FROM invrequests WHERE invoiceno = %1").arg(invno));
+    ASSERT_FALSE(claim.isEmpty());
+
+    invoicing::InvoiceVoid v;
+    v.invoiceNo = QString::number(invno);
+    v.xdate = today;
+    v.custNo = waha.number;
+    v.custname = waha.name;
+    const QString refused = answered(invoicing::voidInvoice(ctx, v));
+    EXPECT_TRUE(refused.contains(claim)) << refused.toStdString();
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM invdetails WHERE invno = %1 AND remarks = 'VOID'").arg(invno)),
+              QStringLiteral("0"));
+}
+
+} // namespace
