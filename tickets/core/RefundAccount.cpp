@@ -16,12 +16,12 @@ namespace {
 
 using money::Amount;
 
-const QString kColumns = QStringLiteral(
-    "SELECT a.sn, a.tr, a.remarks, a.oldagentid, a.xdate, a.paxname, CONCAT(a.airlineid, '-', a.docno) AS docno, "
-    "a.applyx, a.compromise, a.status, a.debit, a.credit + a.extracomm AS credit, a.amount, a.xcurr, a.xrate, "
-    "a.airlineid, a.docno AS doc2, a.srvcode, b.servname, a.rfstatus, a.usn, " +
-    invoicing::refundOwedColumns(QStringLiteral("a.")) +
-    QStringLiteral(" FROM agentmove a INNER JOIN services b ON a.srvcode = b.servcode "));
+const QString kColumns =
+    QStringLiteral("SELECT a.sn, a.tr, a.remarks, a.oldagentid, a.xdate, a.paxname, CONCAT(a.airlineid, '-', a.docno) "
+                   "AS docno, a.applyx, a.compromise, a.status, a.debit, a.credit + a.extracomm AS credit, a.amount, "
+                   "a.xcurr, a.xrate, a.airlineid, a.docno AS doc2, a.srvcode, b.servname, a.rfstatus, a.usn, %1 "
+                   "FROM agentmove a INNER JOIN services b ON a.srvcode = b.servcode ")
+        .arg(invoicing::refundOwedColumns(QStringLiteral("a.")));
 
 RefundAccountRow readRow(const core::Context& ctx, const vdb::Query& q)
 {
