@@ -318,13 +318,13 @@ TEST_F(MarksGuardCurrencyTest, ADollarRefundIsPaidInItsDollarsThroughTheRefundsA
         dollarRefund("1480000000401", true);
         const invoicing::PaidRefundResult r = c.pay(handed(refunds));
         if (c.refusal) {
-            ASSERT_TRUE(r.refused());
+            EXPECT_TRUE(r.refused());
             EXPECT_TRUE(r.message.startsWith(QString::fromUtf8(c.refusal))) << r.message.toStdString();
             EXPECT_TRUE(r.message.contains(QStringLiteral("1480000000401"))) << r.message.toStdString();
             EXPECT_EQ(count("paidout"), QStringLiteral("0"));
             EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM agentmove WHERE applyx = 1")), QStringList{"0"});
         } else {
-            ASSERT_TRUE(r.saved()) << r.message.toStdString();
+            EXPECT_TRUE(r.saved()) << r.message.toStdString();
             EXPECT_EQ(rows(QStringLiteral("SELECT xcurr, amount, xmoney FROM paidout")),
                       QStringList{QStringLiteral("USD|100.0000|485.0000")});
             EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*), MIN(xcurr), MAX(xcurr) FROM agentmove WHERE applyx = 1")),
@@ -364,14 +364,16 @@ TEST_F(MarksGuardCurrencyTest, ADollarRefundMovedWithACommissionKeepsItsCashierI
         f.currency = QStringLiteral("USD");
         f.statuses = {services::kRefund};
         const QList<invoicing::CashierFileRow> listed = invoicing::cashierRows(ctx, f);
-        ASSERT_EQ(listed.size(), 1);
+        EXPECT_EQ(listed.size(), 1);
+        if (listed.size() != 1)
+            continue;
         EXPECT_EQ(listed[0].total, amount("-98.97"));
         EXPECT_EQ(listed[0].amount, amount("-98.97"));
         if (!c.approved)
             continue;
         const invoicing::CashierInvoiceResult credit =
             invoicing::prepareCashierInvoice(ctx, invoicing::CashierButton::CreditForeign, listed, true);
-        ASSERT_TRUE(credit.saved()) << credit.message.toStdString();
+        EXPECT_TRUE(credit.saved()) << credit.message.toStdString();
         EXPECT_EQ(credit.numbers.sum, amount("-98.97"));
 
         const Handed h = handed(madar);
@@ -379,7 +381,7 @@ TEST_F(MarksGuardCurrencyTest, ADollarRefundMovedWithACommissionKeepsItsCashierI
         EXPECT_EQ(h.own, amount("98.97"));
         EXPECT_EQ(h.local, amount("480"));
         const invoicing::PaidRefundResult r = paid(madar, dollarBox, h.currency, h.rate, h.own);
-        ASSERT_TRUE(r.saved()) << r.message.toStdString();
+        EXPECT_TRUE(r.saved()) << r.message.toStdString();
         EXPECT_EQ(rows(QStringLiteral("SELECT xcurr, amount FROM paidout")), QStringList{QStringLiteral("USD|98.9700")});
     }
 }
@@ -448,8 +450,8 @@ TEST_F(MarksGuardCurrencyTest, AVoucherAcrossTwoCurrenciesHasItsLostPartyRowWrit
         } catch (const std::exception& e) {
             ADD_FAILURE() << "thrown: " << e.what();
         }
-        ASSERT_TRUE(r.saved()) << r.message.toStdString();
-        EXPECT_TRUE(r.numbers);
+        EXPECT_TRUE(r.saved()) << r.message.toStdString();
+        EXPECT_TRUE(r.saved() && r.numbers);
         // The row as the voucher posts it: 100 dollars, 480 dinars.
         EXPECT_EQ(rows(QStringLiteral("SELECT xcurr, ABS(amount), Debit + Credit FROM %1").arg(QLatin1String(c.table))),
                   QStringList{QStringLiteral("USD|100.0000|480.0000")});
