@@ -13,6 +13,7 @@
 #include "refdata/core/Lookups.h"
 #include "services/core/MoveServices.h"
 #include "shell/MF.h"
+#include "shell/core/Lookups.h"
 #include "shell/core/MoneyWords.h"
 #include "shell/ReportWindow.h"
 
@@ -391,7 +392,11 @@ void TOldRF::N1Click()
     if (!r.numbers.open)
         return;
     const tickets::RefundPayment& p = r.numbers;
-    const QString figure = p.creditSum.format(money::formatOf(ctx.places));
+    // The refunds are paid in their own currency at their own rate, so that
+    // the payment settles them in the currency they are owed in.
+    const bool local = p.currency.compare(ctx.localCurrency.trimmed(), Qt::CaseInsensitive) == 0;
+    const QString figure =
+        p.ownSum.format(money::formatOf(local ? ctx.places : lookups::currencyPlaces(ctx, p.currency)));
     auto* f = new TGLpurchasecash;
     GLpurchasecash = f;
     f->GenOldFT = p.last.oldagentid;
@@ -399,17 +404,17 @@ void TOldRF::N1Click()
     f->EE2->setText(CB1->currentText());
     f->EE0->setText(CB3->currentText());
     f->EE4->setText(figure);
-    f->Edit9->setText(figure);
-    f->XE7->setCurrentText(ctx.localCurrency);
-    f->Genxcurr = ctx.localCurrency;
-    f->Edit8->setText(QStringLiteral("1.000"));
+    f->Edit9->setText(p.creditSum.format(money::formatOf(ctx.places)));
+    f->XE7->setCurrentText(p.currency);
+    f->Genxcurr = p.currency;
+    f->Edit8->setText(local ? QStringLiteral("1.000") : p.rate.toString());
     f->XE7->setEnabled(false);
     f->Edit8->setEnabled(false);
     f->Edit5->setText(p.last.paxname);
     f->GenSn = int(p.last.sn);
     // The refund rows keep their amounts negative; what is paid is their size.
     f->Moneytobepaid = p.amountSum.abs();
-    f->Edit1->setText(money::Convert_Number_To_Money_Word(ctx.company(), p.creditSum, ctx.localCurrency));
+    f->Edit1->setText(money::Convert_Number_To_Money_Word(ctx.company(), p.ownSum, p.currency));
     f->EE5->setEditText(QStringLiteral("سداد قيمة تذكرة"));
     f->WhoCallme = 3;
     f->showEmbedded();

@@ -196,11 +196,17 @@ R repair(const core::Context& ctx, const MovementLine& line, Which which)
         switch (which) {
         case Which::Customer:
             posting.takeVendorRows();
-            vouchers::changes::writePartyRowsAgain(ctx, posting, v->branch, operation, line.agencyId, amount);
+            if (const core::Outcome<> written =
+                    vouchers::changes::writePartyRowsAgain(ctx, posting, v->branch, operation, line.agencyId, amount);
+                written.refused())
+                core::rollBackWith(R::refusedAs(written));
             break;
         case Which::Vendor:
             posting.takeCustomerRows();
-            vouchers::changes::writePartyRowsAgain(ctx, posting, v->branch, operation, line.account, amount);
+            if (const core::Outcome<> written =
+                    vouchers::changes::writePartyRowsAgain(ctx, posting, v->branch, operation, line.account, amount);
+                written.refused())
+                core::rollBackWith(R::refusedAs(written));
             break;
         case Which::Journal: {
             posting.takeCustomerRows();

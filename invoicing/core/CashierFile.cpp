@@ -4,6 +4,7 @@
 #include "invoicing/core/ChosenServices.h"
 #include "invoicing/core/InvoiceRecords.h"
 #include "invoicing/core/PaidRefund.h"
+#include "invoicing/core/RefundOwed.h"
 #include "platform/db/Db.h"
 #include "platform/db/SharedTexts.h"
 #include "shell/core/Audit.h"
@@ -104,24 +105,24 @@ struct RefundState {
 // commission (what the refunds account pays), never the item's total: the
 // approval takes its commission off the rows' credit in both currencies
 // and leaves the item as the registration wrote it. The item is in the
-// refund's own currency, so the rows are read in it too.
+// refund's own currency, so the rows are read in it too (refundOwed: a
+// move's commission is kept in the local currency).
 RefundState refundState(const core::Context& ctx, const CashierFileRow& r)
 {
     if (!r.refund() || r.usn == 0)
         return {};
-    const bool local = sameCurrency(r.xcurr, ctx.localCurrency);
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT COALESCE(SUM(coalesce(rfstatus, 0) = 1), 0), "
-                            "COALESCE(SUM(Status = 'RF' AND coalesce(rfstatus, 0) = 0), 0), "
-                            "SUM(CASE WHEN Status = 'RF' AND coalesce(rfstatus, 0) = 0 THEN %1 END) FROM agentmove "
-                            "WHERE usn <> 0 AND usn = :u")
-                 .arg(local ? QStringLiteral("Credit + extracomm") : QStringLiteral("xcredit + extracomm")));
+    q.setSql(QStringLiteral("SELECT coalesce(rfstatus, 0) = 1, Status = 'RF' AND coalesce(rfstatus, 0) = 0, %1 "
+                            "FROM agentmove WHERE usn <> 0 AND usn = :u")
+                 .arg(refundOwedColumns()));
     q.bind(QStringLiteral("u"), r.usn);
     q.open();
     RefundState state;
-    state.awaiting = q.field(0).asInteger() > 0;
-    if (q.field(1).asInteger() > 0)
-        state.owed = Amount::of(q.field(2));
+    for (; !q.eof(); q.next()) {
+        state.awaiting = state.awaiting || q.field(0).asBoolean();
+        if (q.field(1).asBoolean())
+            state.owed = state.owed.value_or(ctx.zero()) + refundOwedOf(ctx, q, 2).own;
+    }
     return state;
 }
 

@@ -2,6 +2,7 @@
 
 #include "invoicing/core/ChosenServices.h"
 #include "invoicing/core/InvoiceRecords.h"
+#include "invoicing/core/RefundOwed.h"
 #include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
 #include "shell/core/Audit.h"
@@ -186,16 +187,16 @@ std::optional<QString> firstChangedRefund(const core::Context& ctx, const QList<
     };
     QHash<qint64, Held> held;
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT usn, rfstatus, Credit + extracomm, xcredit + extracomm, MonyComm FROM agentmove "
-                            "WHERE usn IN (%1) AND Status = 'RF' ORDER BY sn FOR UPDATE")
-                 .arg(ids.join(QLatin1Char(','))));
+    q.setSql(QStringLiteral("SELECT usn, rfstatus, Credit + extracomm, MonyComm, %1 FROM agentmove "
+                            "WHERE usn IN (%2) AND Status = 'RF' ORDER BY sn FOR UPDATE")
+                 .arg(refundOwedColumns(), ids.join(QLatin1Char(','))));
     q.open();
     for (; !q.eof(); q.next()) {
         Held& h = held[q.field(0).asInt64()];
         h.awaiting = h.awaiting || q.field(1).asInteger() == 1;
         h.local += Amount::of(q.field(2));
-        h.own += Amount::of(q.field(3));
-        h.commission += Amount::of(q.field(4));
+        h.own += refundOwedOf(ctx, q, 4).own;
+        h.commission += Amount::of(q.field(3));
     }
     for (const RefundLine& l : lines) {
         const auto h = held.constFind(l.usn);
@@ -207,6 +208,53 @@ std::optional<QString> firstChangedRefund(const core::Context& ctx, const QList<
             same = same || figure.abs() == chosen;
         if (h->awaiting || !same)
             return l.airlineid.trimmed() + QLatin1Char('-') + l.docno.trimmed();
+    }
+    return std::nullopt;
+}
+
+// Inside the save, with the refunds' rows held: why the first chosen
+// refund cannot be paid by this invoice, none when each can. A refund is
+// paid in its own currency and at its own figure in it: its ledger row and
+// the payment's are settled under one number, and a settlement nets in
+// each of its rows' currencies only when the payment's row is in theirs.
+std::optional<QString> refundInAnotherCurrency(const core::Context& ctx, const PaidRefund& r,
+                                               const QList<RefundLine>& lines)
+{
+    QStringList ids;
+    for (const RefundLine& l : lines)
+        ids << QString::number(l.usn);
+    struct Held {
+        QString currency;
+        Amount own, commission;
+    };
+    QHash<qint64, Held> held;
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT usn, MonyComm, %1 FROM agentmove WHERE usn IN (%2) AND Status = 'RF' "
+                            "ORDER BY sn FOR UPDATE")
+                 .arg(refundOwedColumns(), ids.join(QLatin1Char(','))));
+    q.open();
+    for (; !q.eof(); q.next()) {
+        const RefundOwed owed = refundOwedOf(ctx, q, 2);
+        Held& h = held[q.field(0).asInt64()];
+        h.currency = owed.currency;
+        h.own += owed.own;
+        h.commission += Amount::of(q.field(1));
+    }
+    const QString paidIn = r.currency.trimmed();
+    for (const RefundLine& l : lines) {
+        const auto h = held.constFind(l.usn);
+        if (h == held.constEnd())
+            continue;
+        const QString name = l.airlineid.trimmed() + QLatin1Char('-') + l.docno.trimmed();
+        if (h->currency.compare(paidIn, Qt::CaseInsensitive) != 0)
+            return QStringLiteral("لا يمكن سداد الترجيع %1 بعملة %2، يجب سداده بعملته %3")
+                .arg(name, paidIn, h->currency);
+        const Amount chosen = l.amount.abs();
+        if (chosen != h->own.abs() && chosen != (h->own + h->commission).abs()) {
+            const int places = lookups::currencyPlaces(ctx, h->currency);
+            return QStringLiteral("قيمة الترجيع %1 في الفاتورة %2 لا تساوي قيمته بعملته %3 %4، يجب اختياره من جديد")
+                .arg(name, chosen.rounded(places).toString(), h->own.abs().rounded(places).toString(), h->currency);
+        }
     }
     return std::nullopt;
 }
@@ -393,6 +441,8 @@ PaidRefundResult savePaidRefund(const core::Context& ctx, const PaidRefund& r)
             core::rollBackWith(PaidRefundResult::refuse(
                 QStringLiteral("تغير اعتماد هذا الترجيع او قيمته المعتمدة بعد اختياره، يجب اختياره من جديد ") + *changed,
                 {}, core::Severity::Error));
+        if (const std::optional<QString> foreign = refundInAnotherCurrency(ctx, r, lines))
+            core::rollBackWith(PaidRefundResult::refuse(*foreign, {}, core::Severity::Error));
         SavedPaidRefund n;
         n.date = p.date;
         n.localValue = p.local;

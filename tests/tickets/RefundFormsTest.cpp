@@ -201,6 +201,49 @@ TEST_F(RefundFormsTest, TheRefundsAccountPaysApprovedRowsThroughThePaidReturnsIn
               (QStringList{QStringLiteral("%1|0").arg(first), QStringLiteral("%1|0").arg(second)}));
 }
 
+// A dollar refund of 100 USD (485 LYD at 4.85) goes to the paid returns
+// invoice in its dollars and at its rate, the boxes closed, so that the
+// payment settles it in dollars; chosen with a dinar refund it is refused,
+// and nothing opens.
+TEST_F(RefundFormsTest, TheRefundsAccountHandsADollarRefundInItsOwnCurrencyAndRate)
+{
+    vtest::RefundRows dollars;
+    dollars.usn = 501;
+    dollars.docno = "1000000001";
+    dollars.rfstatus = 0;
+    dollars.currency = "USD";
+    dollars.rate = "4.85";
+    vtest::insertRefund([](const QString& sql) { exec(sql); }, dollars);
+    refund(502, "1000000002", "50", 0);
+    TOldRF* form = open(OldRF);
+    form->DTP1->setDate(QDate(2025, 3, 1));
+    form->DTP2->setDate(QDate(2025, 3, 10));
+    const int i = form->CB2->findText(QStringLiteral("12"));
+    ASSERT_GE(i, 0);
+    for (QComboBox* c : {form->CB1, form->CB2, form->CB3})
+        c->setCurrentIndex(i);
+    form->B1->click();
+    ASSERT_EQ(form->DBGrid1->rowCount(), 2);
+
+    select(form->DBGrid1, {0, 1});
+    form->N1Click();
+    EXPECT_EQ(boxes->texts().value(0), QStringLiteral("لا يمكن اختيار اكثر من عملة في نفس الفاتورة"));
+    EXPECT_FALSE(GLpurchasecash);
+
+    select(form->DBGrid1, {0});
+    form->N1Click();
+    ASSERT_TRUE(GLpurchasecash);
+    EXPECT_EQ(GLpurchasecash->XE7->currentText(), QStringLiteral("USD"));
+    EXPECT_EQ(GLpurchasecash->Genxcurr, QStringLiteral("USD"));
+    EXPECT_EQ(GLpurchasecash->Edit8->text(), QStringLiteral("4.850000"));
+    EXPECT_FALSE(GLpurchasecash->XE7->isEnabled());
+    EXPECT_FALSE(GLpurchasecash->Edit8->isEnabled());
+    EXPECT_EQ(GLpurchasecash->EE4->text(), QStringLiteral("100.00"));
+    EXPECT_EQ(GLpurchasecash->Edit9->text(), QStringLiteral("485.000"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT xcurr, xrate, amount, xmoney FROM `%1`").arg(mainContext().tempurProforma)),
+              QStringList{QStringLiteral("USD|4.850000|100.0000|485.0000")});
+}
+
 TEST_F(RefundFormsTest, TheRefundsAccountGridWritesItsEditsAndPrintsItsList)
 {
     refund(501, "1000000001", "90", 0);

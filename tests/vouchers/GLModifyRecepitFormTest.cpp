@@ -101,6 +101,44 @@ TEST_F(GLModifyRecepitFormTest, AnOpenerShowsTheVoucherByItsKey)
     EXPECT_TRUE(boxes->texts()[0].startsWith(QStringLiteral("لا يوجد ايصال قبض بهذا الرقم")));
 }
 
+// A receipt of 480 LYD into the dinar box from a customer whose account is
+// in dollars (100 USD) lost its customer row: Yes to the question at the
+// load writes the row again as the receipt posted it, and the form shows
+// the voucher whole.
+TEST_F(GLModifyRecepitFormTest, AMissingRowOfAReceiptFromADollarAccountIsWrittenAgainOnYes)
+{
+    exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel, xcurr) VALUES ('113011007', 'شركة الدولار', 6, "
+                        "'USD')"));
+    exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo, isnotclient) VALUES "
+                        "('17', 'شركة الدولار', '113011007', 0)"));
+    exec(QStringLiteral("INSERT INTO exchangecurr (fcurr, tcurr, xrate) VALUES ('USD', 'LYD', 4.8), "
+                        "('LYD', 'USD', 0.208333)"));
+    vouchers::NewReceipt n = vtest::workedReceipt(MF->context().serverNow().date());
+    n.partyCode = QStringLiteral("17");
+    n.partyName = QStringLiteral("شركة الدولار");
+    n.partyAccount = QStringLiteral("113011007");
+    n.accountCurrency = QStringLiteral("USD");
+    n.amountText = QStringLiteral("480");
+    n.amount = money::Amount::fromInt(480, 3);
+    n.rate = *money::Rate::parse(QStringLiteral("0.208333"));
+    n.equivalent = money::Amount::fromInt(100, 2);
+    const vouchers::ReceiptResult saved = vouchers::saveReceipt(MF->context(), n);
+    ASSERT_TRUE(saved.saved()) << saved.message.toStdString();
+    const QString posted = QStringLiteral("SELECT agentid, xcurr, amount, Credit, xcredit FROM agentmove");
+    const QStringList written = rows(posted);
+    ASSERT_EQ(written, QStringList{QStringLiteral("17|USD|-100.0000|480.0000|100.0000")});
+    exec(QStringLiteral("DELETE FROM agentmove"));
+
+    boxes->answer(vui::mrYes);
+    TGLModifyRecepit* f = openReceipt(key16());
+    ASSERT_EQ(boxes->texts().size(), 1);
+    EXPECT_TRUE(boxes->texts()[0].endsWith(QStringLiteral("هل تريد اعادة كتابة هذا الايصال في كشف الحساب")));
+    ASSERT_TRUE(f->loaded().has_value());
+    EXPECT_TRUE(f->loaded()->ledgerMissing.isEmpty());
+    EXPECT_EQ(f->EE4->text(), "480.000");
+    EXPECT_EQ(rows(posted), written);
+}
+
 TEST_F(GLModifyRecepitFormTest, AModificationPrintsThePreviewAndEmptiesTheForm)
 {
     const vouchers::SavedReceipt s = saveOne();

@@ -1,6 +1,7 @@
 #include "tickets/core/RefundAccount.h"
 
 #include "invoicing/core/PaidRefund.h"
+#include "invoicing/core/RefundOwed.h"
 #include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
 #include "services/core/CancelService.h"
@@ -15,13 +16,14 @@ namespace {
 
 using money::Amount;
 
-const QString kColumns = QStringLiteral(
-    "SELECT a.sn, a.tr, a.remarks, a.oldagentid, a.xdate, a.paxname, CONCAT(a.airlineid, '-', a.docno) AS docno, "
-    "a.applyx, a.compromise, a.status, a.debit, a.credit + a.extracomm AS credit, a.amount, a.xcurr, a.xrate, "
-    "a.airlineid, a.docno AS doc2, a.srvcode, b.servname, a.rfstatus, a.usn "
-    "FROM agentmove a INNER JOIN services b ON a.srvcode = b.servcode ");
+const QString kColumns =
+    QStringLiteral("SELECT a.sn, a.tr, a.remarks, a.oldagentid, a.xdate, a.paxname, CONCAT(a.airlineid, '-', a.docno) "
+                   "AS docno, a.applyx, a.compromise, a.status, a.debit, a.credit + a.extracomm AS credit, a.amount, "
+                   "a.xcurr, a.xrate, a.airlineid, a.docno AS doc2, a.srvcode, b.servname, a.rfstatus, a.usn, %1 "
+                   "FROM agentmove a INNER JOIN services b ON a.srvcode = b.servcode ")
+        .arg(invoicing::refundOwedColumns(QStringLiteral("a.")));
 
-RefundAccountRow readRow(const vdb::Query& q)
+RefundAccountRow readRow(const core::Context& ctx, const vdb::Query& q)
 {
     RefundAccountRow r;
     int i = 0;
@@ -46,6 +48,7 @@ RefundAccountRow readRow(const vdb::Query& q)
     r.servname = q.field(i++).asString();
     r.rfstatus = q.field(i++).asInteger();
     r.usn = q.field(i++).asInt64();
+    r.owed = invoicing::refundOwedOf(ctx, q, i);
     return r;
 }
 
@@ -57,7 +60,7 @@ std::optional<RefundAccountRow> rowKeyed(const core::Context& ctx, qint64 sn, bo
     q.open();
     if (q.eof())
         return std::nullopt;
-    return readRow(q);
+    return readRow(ctx, q);
 }
 
 core::Outcome<> refusedError(const char* text)
@@ -124,7 +127,7 @@ QList<RefundAccountRow> refundAccountRows(const core::Context& ctx, const Refund
     q.open();
     QList<RefundAccountRow> out;
     for (; !q.eof(); q.next())
-        out << readRow(q);
+        out << readRow(ctx, q);
     q.close();
     core::WriteTrace(ctx, QStringLiteral("كشف حساب"), f.customerName, f.customerNo.trimmed(), QStringLiteral("0"),
                      QStringLiteral("0"));
@@ -222,23 +225,33 @@ core::Outcome<RefundPayment> prepareRefundPayment(const core::Context& ctx, cons
                                   core::Severity::Error);
         now << *r;
     }
+    // The refunds are paid in their own currency, at their own rate: the
+    // payment's ledger row settles theirs, and a settlement nets in each of
+    // its rows' currencies only when the rows share one.
     RefundPayment p;
     p.amountSum = ctx.zero();
     p.creditSum = ctx.zero();
+    p.ownSum = ctx.zero();
+    p.currency = now.first().owed.currency;
     for (const RefundAccountRow& r : now) {
+        if (r.owed.currency.compare(p.currency, Qt::CaseInsensitive) != 0)
+            return Result::refuse(QStringLiteral("لا يمكن اختيار اكثر من عملة في نفس الفاتورة"), QString(),
+                                  core::Severity::Error);
         p.amountSum += r.amount;
         p.creditSum += r.credit;
+        p.ownSum += r.owed.own;
     }
     p.last = now.last();
+    p.rate = p.last.owed.rate;
     if (p.creditSum.isNegative())
         return Result::done(p);
     const QString table = invoicing::refundTable(ctx);
     vdb::runInTransaction(ctx.company(), [&] {
         ctx.company().execute(QStringLiteral("DELETE FROM `%1`").arg(table));
         for (const RefundAccountRow& r : now)
-            core::AddTempurProforma(ctx, r.xdate.startOfDay(), r.srvcode, 0, customerNo, customerName, r.doc2, r.credit,
-                                    ctx.userSign, r.paxname, r.paxname, r.doc2, 0, r.xcurr, r.xrate, r.credit,
-                                    int(r.sn), r.airlineid, QString::number(r.usn));
+            core::AddTempurProforma(ctx, r.xdate.startOfDay(), r.srvcode, 0, customerNo, customerName, r.doc2,
+                                    r.owed.own, ctx.userSign, r.paxname, r.paxname, r.doc2, 0, r.owed.currency,
+                                    r.owed.rate, r.owed.local, int(r.sn), r.airlineid, QString::number(r.usn));
     });
     p.open = true;
     return Result::done(p);

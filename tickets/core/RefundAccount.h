@@ -5,10 +5,12 @@
 // the paid returns invoice's scratch table of refund lines.
 //
 // What is paid is what the customer is owed on the row: its credit less the
-// refund commission (`credit` + `extracomm`), and only for a refund that was
-// approved: a refund awaiting approval is not yet owed.
+// refund commission (`credit` + `extracomm`), in the refund's own currency
+// at its own rate, and only for a refund that was approved: a refund
+// awaiting approval is not yet owed.
 #pragma once
 
+#include "invoicing/core/RefundOwed.h"
 #include "shell/core/Context.h"
 #include "shell/core/Money.h"
 #include "shell/core/Outcome.h"
@@ -52,6 +54,7 @@ struct RefundAccountRow {
     QString servname;
     int rfstatus = 0;
     qint64 usn = 0;
+    invoicing::RefundOwed owed;  // what it owes, in the local currency and in its own
 };
 
 // The rows, in date and key order, and the audit row ("كشف حساب"). An
@@ -77,13 +80,18 @@ core::Outcome<> cancelRefundRow(const core::Context& ctx, qint64 sn);
 struct RefundPayment {
     bool open = false;               // false: the chosen credit is negative, nothing opens
     money::Amount amountSum;         // the chosen rows' `amount` (Moneytobepaid)
-    money::Amount creditSum;         // their credit + extracomm (what is paid)
+    money::Amount creditSum;         // their credit + extracomm, in the local currency
+    money::Amount ownSum;            // the same in their own currency (what is paid)
+    QString currency;                // their own currency
+    money::Rate rate;                // the last chosen row's rate to the local currency
     RefundAccountRow last;           // the last chosen row
 };
 
 // Checks the chosen rows as they stand now (settled, a debit, nothing owed,
-// not approved: refused with the first failing row's message) and fills the
-// workstation's refund-line scratch table with them in one transaction.
+// not approved: refused with the first failing row's message; rows of two
+// currencies: refused) and fills the workstation's refund-line scratch
+// table with them in one transaction, each line at what its row owes in
+// the row's own currency and rate, its local value beside it.
 core::Outcome<RefundPayment> prepareRefundPayment(const core::Context& ctx, const QList<RefundAccountRow>& chosen,
                                                   int customerNo, const QString& customerName);
 

@@ -1,5 +1,6 @@
 #include "tickets/core/RefundMove.h"
 
+#include "invoicing/core/RefundOwed.h"
 #include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
 #include "services/core/ModifyService.h"
@@ -28,13 +29,19 @@ core::Outcome<> move(const core::Context& ctx, const RefundMoveRequest& r, const
     return core::saveInTransaction<core::Outcome<>>(
         ctx.company(), [&]() -> core::Outcome<> {
             vdb::Query q(ctx.company());
-            q.setSql(QStringLiteral("SELECT Credit, applyx, compromise, agentid, oldagentid, sn FROM agentmove WHERE usn = :u "
-                                    "AND Docno = :d AND airlineid = :a AND Status = 'RF' ORDER BY sn FOR UPDATE"));
+            q.setSql(QStringLiteral("SELECT Credit, applyx, compromise, agentid, oldagentid, sn, %1 FROM agentmove "
+                                    "WHERE usn = :u AND Docno = :d AND airlineid = :a AND Status = 'RF' "
+                                    "ORDER BY sn FOR UPDATE")
+                         .arg(invoicing::refundOwedColumns()));
             q.bind(QStringLiteral("u"), f.usn).bind(QStringLiteral("d"), f.docno).bind(QStringLiteral("a"), f.airline);
             q.open();
             if (q.eof())
                 core::rollBackWith(core::Outcome<>::refuse(notFound(), QStringLiteral("E8"), core::Severity::Error));
-            const Amount credit = Amount::of(q.field(0));
+            // What the customer will be owed: the credit less the new
+            // commission, which replaces any earlier one.
+            const invoicing::RefundOwed held = invoicing::refundOwedOf(ctx, q, 6);
+            const invoicing::RefundOwed owed = invoicing::refundOwed(ctx, held.currency, held.rate, Amount::of(q.field(8)),
+                                                                     Amount::of(q.field(9)), -r.commission);
             const QString recorded = q.field(4).asString().trimmed();
             const QString leaving = recorded.isEmpty() ? q.field(3).asString() : recorded;
             bool settled = false;
@@ -65,18 +72,17 @@ core::Outcome<> move(const core::Context& ctx, const RefundMoveRequest& r, const
                                        ledger::CustomerChange().set(ledger::CustomerColumn::ExtraCommission,
                                                                     -r.commission));
 
-            // What the customer is owed is the ledger's credit less the
-            // commission; the cashier item follows it rather than shrinking
-            // by the commission at every move.
-            const Amount owed = credit - r.commission;
+            // The cashier item follows what the customer is owed rather than
+            // shrinking by the commission at every move, in the item's own
+            // currency, the refund's: a dollar refund's item holds dollars.
             core::faultPoint("cashier");
             q.setSql(QStringLiteral("UPDATE cashier SET custid = :n, genaccno = :acc, agentname = :name, total = :t, "
-                                    "grandtot = :t, dueamount = :t") +
+                                    "grandtot = :t, dueamount = :t, amount = :t") +
                      (r.date ? QStringLiteral(", xdate = :dt") : QString()) +
                      QStringLiteral(" WHERE usn = :u AND docno = :d AND airlineid = :a AND status = 2"));
             q.clearParams();
             q.bind(QStringLiteral("n"), to.number).bind(QStringLiteral("acc"), to.account);
-            q.bind(QStringLiteral("name"), to.name).bind(QStringLiteral("t"), (-owed).toVariant());
+            q.bind(QStringLiteral("name"), to.name).bind(QStringLiteral("t"), (-owed.own).toVariant());
             if (r.date)
                 q.bind(QStringLiteral("dt"), *r.date);
             q.bind(QStringLiteral("u"), f.usn).bind(QStringLiteral("d"), f.docno).bind(QStringLiteral("a"), f.airline);

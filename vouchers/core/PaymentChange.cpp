@@ -742,9 +742,12 @@ core::Outcome<LoadedPayment> writeMissingLedgerRow(const core::Context& ctx, con
     const NewPayment n = paymentOf(l.shown);
     if (!paymentrows::planOf(ctx, n, n.date, l.key.officeId, l.userSign))
         return Result::refuse(PaymentRefusal::NoRate, noRate(), {}, core::Severity::Error);
-    writeMissingPartyRows(ctx, [&] { return partyRowsMissing(readStored(ctx, l, true)); }, paymentPostingKey(l),
-                          [&](ledger::Posting& posting) { addPaymentPosting(ctx, l, posting); }, l.key.officeId,
-                          u("اعادة كتابة ايصال صرف في كشف الحساب"), n.partyCode, n.amountText);
+    const core::Outcome<> written =
+        writeMissingPartyRows(ctx, [&] { return partyRowsMissing(readStored(ctx, l, true)); }, paymentPostingKey(l),
+                              [&](ledger::Posting& posting) { addPaymentPosting(ctx, l, posting); }, l.key.officeId,
+                              u("اعادة كتابة ايصال صرف في كشف الحساب"), n.partyCode, n.amountText);
+    if (written.refused())
+        return Result::refusedAs(written);
     return loadPayment(ctx, l.key, true);
 }
 

@@ -608,9 +608,12 @@ core::Outcome<LoadedReceipt> writeMissingLedgerRow(const core::Context& ctx, con
         return Result::refuse(ReceiptRefusal::NoRate,
                               u("لا يوجد سعر صرف من عملة الخزينة الى العملة المحلية، لا يمكن تسجيل الايصال"), {},
                               core::Severity::Error);
-    writeMissingPartyRows(ctx, [&] { return partyRowsMissing(readStored(ctx, l, true)); }, receiptPostingKey(l),
-                          [&](ledger::Posting& posting) { addReceiptPosting(ctx, l, posting); }, l.key.officeId,
-                          u("اعادة كتابة ايصال قبض في كشف الحساب"), n.partyCode, n.amountText);
+    const core::Outcome<> written =
+        writeMissingPartyRows(ctx, [&] { return partyRowsMissing(readStored(ctx, l, true)); }, receiptPostingKey(l),
+                              [&](ledger::Posting& posting) { addReceiptPosting(ctx, l, posting); }, l.key.officeId,
+                              u("اعادة كتابة ايصال قبض في كشف الحساب"), n.partyCode, n.amountText);
+    if (written.refused())
+        return Result::refusedAs(written);
     return loadReceipt(ctx, l.key, branchName, true);
 }
 

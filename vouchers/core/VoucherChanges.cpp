@@ -266,25 +266,35 @@ QString vendorMissing()
 
 QString writeAgainQuestion() { return QStringLiteral("هل تريد اعادة كتابة هذا الايصال في كشف الحساب"); }
 
-void writePartyRowsAgain(const core::Context& ctx, ledger::Posting& posting, int officeId, const QString& operation,
-                         const QString& more1, const QString& more2)
+core::Outcome<> writePartyRowsAgain(const core::Context& ctx, ledger::Posting& posting, int officeId,
+                                    const QString& operation, const QString& more1, const QString& more2)
 {
-    // A posting of the party's rows alone: the voucher's journal lines are
-    // in the books already and stay as they are.
-    ledger::Posting rows(ctx, posting.key());
+    // The party's rows are checked beside the voucher's journal lines: a
+    // voucher whose box and account are in different currencies keeps on
+    // its party row the box's rate to the account's currency, and only its
+    // lines say at what rate to the local currency the row's local value
+    // was made. The lines are in the books already and are not written.
+    ledger::Posting checked(ctx, posting.key());
+    for (const ledger::JournalLine& line : posting.lines())
+        checked.add(line);
     for (ledger::CustomerRow row : posting.takeCustomerRows()) {
         row.officeId = officeId;
-        rows.add(row);
+        checked.add(row);
     }
     for (ledger::VendorRow row : posting.takeVendorRows()) {
         row.officeId = officeId;
-        rows.add(row);
+        checked.add(row);
     }
-    const core::Outcome<ledger::Written> written = rows.write(ledger::EntryKey{});
-    if (written.refused())  // a posting without journal lines has nothing to refuse
-        throw std::logic_error(written.message.toStdString());
+    if (const std::optional<core::Outcome<>> refusal = checked.check())
+        return *refusal;
+    if (!checked.customerRows().isEmpty())
+        core::faultPoint("agentmove");
+    if (!checked.vendorRows().isEmpty())
+        core::faultPoint("vendorstatment");
+    ledger::writeDocumentRows(ctx, {}, checked.customerRows(), checked.vendorRows());
     core::faultPoint("traceop");
     core::WriteTrace(ctx, operation, posting.key().docno, more1, more2, posting.key().seqsn.toString());
+    return core::Outcome<>::done({});
 }
 
 void carryCashMarks(ledger::Posting& posting, const QString& cashAccount, bool debit, int tag, int reconcil)
@@ -581,16 +591,20 @@ Renumbered renumberedAs(const core::Context& ctx, const VoucherTable& t, const l
     return r;
 }
 
-void writeMissingPartyRows(const core::Context& ctx, const std::function<bool()>& stillMissing,
-                           const ledger::DocumentKey& key, const std::function<void(ledger::Posting&)>& add,
-                           int officeId, const QString& operation, const QString& more1, const QString& more2)
+core::Outcome<> writeMissingPartyRows(const core::Context& ctx, const std::function<bool()>& stillMissing,
+                                      const ledger::DocumentKey& key, const std::function<void(ledger::Posting&)>& add,
+                                      int officeId, const QString& operation, const QString& more1,
+                                      const QString& more2)
 {
-    vdb::runInTransaction(ctx.company(), [&] {
+    return core::saveInTransaction<core::Outcome<>>(ctx.company(), [&] {
         if (!stillMissing())
-            return;
+            return core::Outcome<>::done({});
         ledger::Posting posting(ctx, key);
         add(posting);
-        writePartyRowsAgain(ctx, posting, officeId, operation, more1, more2);
+        const core::Outcome<> written = writePartyRowsAgain(ctx, posting, officeId, operation, more1, more2);
+        if (written.refused())
+            core::rollBackWith(written);
+        return written;
     });
 }
 

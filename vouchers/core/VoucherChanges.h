@@ -387,9 +387,12 @@ core::Outcome<Loaded> askToWriteAgain(const Loaded& loaded, std::function<core::
 // alone), written again for a voucher that lost them: in the voucher's own
 // branch `officeId`, with the audit row `operation` (details the document
 // number, then `more1`, `more2` and the voucher's serial). Inside the
-// caller's transaction, which has read the voucher again under lock.
-void writePartyRowsAgain(const core::Context& ctx, ledger::Posting& posting, int officeId, const QString& operation,
-                         const QString& more1, const QString& more2);
+// caller's transaction, which has read the voucher again under lock. The
+// rows are checked as the voucher posted them, beside its journal lines
+// (each row's local value at the voucher's rate to the local currency); a
+// refusal writes nothing and is answered, never thrown.
+core::Outcome<> writePartyRowsAgain(const core::Context& ctx, ledger::Posting& posting, int officeId,
+                                    const QString& operation, const QString& more1, const QString& more2);
 
 // A voucher's journal lines written anew: the box's line (the box account
 // `cashAccount` on the box's side, a receipt's debit or a payment's credit)
@@ -562,9 +565,11 @@ bool partyRowsMissing(const Stored& stored)
 {
     return stored.found && !stored.voided && !stored.ledgerSn;
 }
-void writeMissingPartyRows(const core::Context& ctx, const std::function<bool()>& stillMissing,
-                           const ledger::DocumentKey& key, const std::function<void(ledger::Posting&)>& add,
-                           int officeId, const QString& operation, const QString& more1, const QString& more2);
+// Answers writePartyRowsAgain's refusal with nothing written.
+core::Outcome<> writeMissingPartyRows(const core::Context& ctx, const std::function<bool()>& stillMissing,
+                                      const ledger::DocumentKey& key, const std::function<void(ledger::Posting&)>& add,
+                                      int officeId, const QString& operation, const QString& more1,
+                                      const QString& more2);
 
 // The 24 audited values of a voucher (writeFieldAudit) from what its form
 // shows: `v` its voucher's boxes, `b` the boxes of its modify form, with

@@ -232,6 +232,9 @@ TEST_F(PaidRefundTest, RefusalsWriteNothing)
 
 TEST_F(PaidRefundTest, AForeignRefundPostsLocalAmountsAndAFailureLeavesNothing)
 {
+    // Dollar refunds of 90 and 50 (432 and 240 dinars at 4.8), paid in their dollars.
+    exec(QStringLiteral("UPDATE agentmove SET xcurr = 'USD', xrate = 4.8, xcredit = Credit, Credit = Credit * 4.8"));
+    exec(QStringLiteral("UPDATE cashier SET xcurr = 'USD', xrate = 4.8 WHERE status = 2"));
     chooseFromLedger();
     PaidRefund r = refund140();
     r.currency = QStringLiteral("USD");
