@@ -422,7 +422,7 @@ TEST_F(BoxNumbersTest, AnOpeningSavedAfterAPaymentTookItsNumberGoesPastIt)
     eachPaymentLoads({first, next});
     // Saved again, the opening keeps its place: its earlier row goes first.
     opened(station[0], "1200");
-    EXPECT_EQ(rows(QStringLiteral("SELECT CONCAT_WS('|', returnno, xmoney + 0) FROM paidout WHERE srvcode = 22")),
+    EXPECT_EQ(rows(QStringLiteral("SELECT CONCAT_WS('|', returnno, CAST(xmoney AS SIGNED)) FROM paidout WHERE srvcode = 22")),
               QStringList{QStringLiteral("100002|1200")});
     EXPECT_EQ(twice(), QStringList{});
 }
