@@ -432,7 +432,6 @@ vdb::Insert voucherRow(const core::Context& ctx, const Input& in, const QString&
     const QString name = receipt ? QStringLiteral("رصيد مرحل") : QStringLiteral("رصيد افتتاحي");
     if (receipt) {
         core::ReceiptRow r;
-        r.receiptno = kVoucherNo;
         r.srvcode = kOpeningCode;
         r.servcode = QString::number(kOpeningCode);
         r.xdate = r.duedate = in.date;
@@ -449,7 +448,6 @@ vdb::Insert voucherRow(const core::Context& ctx, const Input& in, const QString&
             .replace(QStringLiteral("seqsn"), seqsn);
     } else {
         core::PaidoutRow r;
-        r.returnno = kVoucherNo;
         r.srvcode = kOpeningCode;
         r.xdate = in.date;
         r.docno = QStringLiteral("0");

@@ -367,12 +367,12 @@ protected:
         return r.numbers.returnNo;
     }
     // The box's opening balance on the credit side: a payment row of its own.
-    static void opened(const core::Context& ctx, const char* value = "1000")
+    static void opened(const core::Context& ctx, const char* value = "1000", const QDate& date = today)
     {
         openbal::Input in;
         in.party = openbal::Party::Other;
         in.partyNo = mainBox;
-        in.date = today;
+        in.date = date;
         in.xcurr = QStringLiteral("LYD");
         in.rate = Rate::one();
         in.amountText = QString::fromLatin1(value);
@@ -424,6 +424,16 @@ TEST_F(BoxNumbersTest, AnOpeningSavedAfterAPaymentTookItsNumberGoesPastIt)
     opened(station[0], "1200");
     EXPECT_EQ(rows(QStringLiteral("SELECT CONCAT_WS('|', returnno, CAST(xmoney AS SIGNED)) FROM paidout WHERE srvcode = 22")),
               QStringList{QStringLiteral("100002|1200")});
+    EXPECT_EQ(twice(), QStringList{});
+    // Saved again a month earlier: its entry moves to that month, its voucher
+    // keeps to the box's numbering.
+    const QString seqsn = one(QStringLiteral("SELECT seqsn FROM paidout WHERE srvcode = 22"));
+    opened(station[0], "1300", today.addMonths(-1));
+    EXPECT_EQ(rows(QStringLiteral("SELECT CONCAT_WS('|', returnno, CAST(xmoney AS SIGNED), seqsn) FROM paidout "
+                                  "WHERE srvcode = 22")),
+              QStringList{QStringLiteral("100002|1300|") + seqsn});
+    EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT CONCAT_WS('|', Mon, Yr) FROM details WHERE seqsn = %1").arg(seqsn)),
+              QStringList{QStringLiteral("05|2026")});
     EXPECT_EQ(twice(), QStringList{});
 }
 
