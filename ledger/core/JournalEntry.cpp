@@ -259,6 +259,14 @@ void deleteLedgerRows(const core::Context& ctx, const EntryKey& key)
     ledger::removeCustomerRows(ctx, rows.writtenBy(kManualEntryCode));
 }
 
+// The refusal of deleting the entry's ledger rows when one is settled,
+// those rows locked; none when none is.
+std::optional<core::Outcome<>> settledEntryRows(const core::Context& ctx, const EntryKey& key)
+{
+    const auto rows = ledger::RowSelection::ofReference(reference(key), kStatusGL);
+    return ledger::settledRowsRefusal(ctx, rows.writtenBy(kManualEntryCode), rows);
+}
+
 void emptyTable(const core::Context& ctx, const QString& table)
 {
     // DELETE, not TRUNCATE: TRUNCATE is DDL and would end the transaction.
@@ -499,26 +507,39 @@ LoadedEntry loadEntry(const core::Context& ctx, const QString& scratch, const En
 
 DeleteResult deleteEntry(const core::Context& ctx, const EntryKey& key)
 {
-    return vdb::runInTransaction(ctx.company(), [&] {
+    try {
+        return vdb::runInTransaction(ctx.company(), [&] {
+            DeleteResult r;
+            vdb::Query q(ctx.company());
+            q.setSql(QStringLiteral("SELECT COUNT(*) FROM details WHERE EntityNo = :n AND Mon = :m AND Yr = :y "
+                                    "FOR UPDATE"));
+            bindKey(q, key);
+            q.open();
+            const int lines = q.field(0).asInteger();
+            q.close();
+            if (lines == 0)
+                return r;
+            r.document = writingDocument(ctx, key);
+            if (r.refused())
+                return r;
+            // A settled row taken away would leave its settlement unbalanced:
+            // refused before anything goes, naming the settlement.
+            if (const auto settled = settledEntryRows(ctx, key))
+                throw vdb::DbError(1644, QLatin1String(core::kMarkedRowState), settled->message);
+            r.lines = int(ledger::removeJournalLines(ctx, ledger::LineSelection::ofEntry(key)));
+            deleteLedgerRows(ctx, key);
+            core::WriteTrace(ctx, QStringLiteral("Delete MJ"), reference(key), QString(), QString(),
+                             QStringLiteral("0"));
+            return r;
+        });
+    } catch (const vdb::DbError& e) {
+        // Rolled back whole: a row of the entry is settled or claimed.
+        if (!core::isMarkedRowRefusal(e))
+            throw;
         DeleteResult r;
-        vdb::Query q(ctx.company());
-        q.setSql(QStringLiteral("SELECT COUNT(*) FROM details WHERE EntityNo = :n AND Mon = :m AND Yr = :y "
-                                "FOR UPDATE"));
-        bindKey(q, key);
-        q.open();
-        const int lines = q.field(0).asInteger();
-        q.close();
-        if (lines == 0)
-            return r;
-        r.document = writingDocument(ctx, key);
-        if (r.refused())
-            return r;
-        r.lines = int(ledger::removeJournalLines(ctx, ledger::LineSelection::ofEntry(key)));
-        deleteLedgerRows(ctx, key);
-        core::WriteTrace(ctx, QStringLiteral("Delete MJ"), reference(key), QString(), QString(),
-                         QStringLiteral("0"));
+        r.marked = e.message();
         return r;
-    });
+    }
 }
 
 QString otherDocumentMessage(const QString& document)

@@ -149,11 +149,14 @@ LoadedEntry loadEntry(const core::Context& ctx, const QString& scratch, const En
 struct DeleteResult {
     int lines = 0;     // journal lines deleted
     QString document;  // not empty: refused, the entry belongs to this document
-    bool refused() const { return !document.isEmpty(); }
+    QString marked;    // not empty: refused with this text, a ledger row of the entry is settled or claimed
+    bool refused() const { return !document.isEmpty() || !marked.isEmpty(); }
 };
 // Deletes the entry's lines and its ledger rows with the audit row
 // "Delete MJ", in one transaction. An entry that another document wrote is
-// refused and nothing is deleted.
+// refused and nothing is deleted; so is one whose customer or vendor row
+// carries a settlement (the text names it, as a modification's refusal
+// does) or a claim: the settlement would no longer net to zero.
 DeleteResult deleteEntry(const core::Context& ctx, const EntryKey& key);
 
 // The document that wrote the entry, as the operator knows it ("سند قبض

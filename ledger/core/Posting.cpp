@@ -277,11 +277,109 @@ quint64 updateRows(const core::Context& ctx, const RowSelection& which, Ledger l
     return ctx.company().execute(updateStatement(ctx, which, ledger, set, bind));
 }
 
+// ---- the marks guard (see Posting.h): SQL over a ledger row, its columns
+// named with the prefix `p` ("" or "a.").
+
+const char* flagOf(Ledger ledger) { return ledger == Ledger::Customer ? "applyx" : "applied"; }
+const char* partyOf(Ledger ledger) { return ledger == Ledger::Customer ? "agentid" : "vendorid"; }
+
+// The settlement number the row carries; '' for none ("0" is none).
+QString settlementSql(const QString& p = {})
+{
+    return QStringLiteral("IF(TRIM(IFNULL(%1compromise, '')) = '0', '', TRIM(IFNULL(%1compromise, '')))").arg(p);
+}
+// Whether the row carries a settlement, by either of its marks.
+QString settledSql(Ledger ledger, const QString& p = {})
+{
+    return QStringLiteral("(%1%2 <> 0 OR %3 <> '')").arg(p, QLatin1String(flagOf(ledger)), settlementSql(p));
+}
+QString docSql(const QString& p = {}) { return QStringLiteral("TRIM(IFNULL(%1Docno, ''))").arg(p); }
+// The number of the claim whose line the row is.
+QString claimSql(const QString& p = {})
+{
+    return QStringLiteral("IFNULL((SELECT MAX(f.requestno) FROM finalrequest f WHERE f.movesn = %1sn), '')").arg(p);
+}
+
+// Refuses the statement with the text held in @vMarked, when it holds one.
+QString signalMarked()
+{
+    return QStringLiteral("IF @vMarked IS NOT NULL THEN BEGIN DECLARE vMarkedText VARCHAR(500) CHARACTER SET utf8mb4 "
+                          "DEFAULT @vMarked; SIGNAL SQLSTATE '") +
+           QLatin1String(core::kMarkedRowState) + QStringLiteral("' SET MESSAGE_TEXT = vMarkedText; END; END IF");
+}
+
+// `head` + the rows `which` of the ledger + `tail`, written out with its values.
+QString overRows(const core::Context& ctx, const RowSelection& which, Ledger ledger, const QString& head,
+                 const QString& tail)
+{
+    vdb::Query q(ctx.company());
+    const QString where = selected(q, which, ledger);
+    q.setSql(head + QStringLiteral(" FROM ") + QLatin1String(tableOf(ledger)) + where + tail);
+    return q.expandedSql();
+}
+
+// One locking read of the rows `which` whose first answer (the text of a
+// refusal, or NULL) goes to @vMarked, then the refusal: every row matches
+// the read, so every one is locked whatever the isolation level, and a
+// refused one comes first.
+QStringList lockedRefusal(const core::Context& ctx, const RowSelection& which, Ledger ledger, const QString& text)
+{
+    return {QStringLiteral("SET @vMarked = NULL"),
+            overRows(ctx, which, ledger, QStringLiteral("SELECT ") + text + QStringLiteral(" AS vm INTO @vMarked"),
+                     QStringLiteral(" ORDER BY vm IS NULL, sn LIMIT 1 FOR UPDATE")),
+            signalMarked()};
+}
+
+// The checks of a settlement's marks on the rows `which` under the number
+// `number` (SQL: a quoted text or a variable): none may carry another
+// settlement, and all are of one party.
+QStringList settleGuard(const core::Context& ctx, const RowSelection& which, Ledger ledger, const QString& number)
+{
+    QStringList out = lockedRefusal(
+        ctx, which, ledger,
+        QStringLiteral("IF(%1 AND %2 <> %3, CONCAT('الحركة ', %4, ' مسواة بالتسوية رقم ', %2, "
+                       "'، لا يمكن تسويتها بتسوية اخرى قبل الغاء تلك التسوية'), NULL)")
+            .arg(settledSql(ledger), settlementSql(), number, docSql()));
+    out << overRows(ctx, which, ledger,
+                    QStringLiteral("SELECT IF(COUNT(DISTINCT %1) > 1, '%2', NULL) INTO @vMarked")
+                        .arg(QLatin1String(partyOf(ledger)),
+                             ledger == Ledger::Customer
+                                 ? QStringLiteral("لا يمكن ان تجمع تسوية واحدة حركات اكثر من عميل")
+                                 : QStringLiteral("لا يمكن ان تجمع تسوية واحدة حركات اكثر من مزود")),
+                    QStringLiteral(" FOR UPDATE"))
+        << signalMarked();
+    return out;
+}
+
+// The check before rows go or are zeroed: none may carry a settlement or a
+// claim.
+QStringList takenAwayGuard(const core::Context& ctx, const RowSelection& which, Ledger ledger)
+{
+    QString text = QStringLiteral("CASE WHEN %1 THEN CONCAT('الحركة ', %2, ' داخلة في التسوية رقم ', %3, "
+                                  "'، لا يمكن حذفها او الغاؤها قبل الغاء التسوية')")
+                       .arg(settledSql(ledger), docSql(), settlementSql());
+    if (ledger == Ledger::Customer)
+        text += QStringLiteral(" WHEN requested <> 0 THEN CONCAT('الحركة ', %1, ' داخلة في المطالبة رقم ', %2, "
+                               "'، لا يمكن حذفها او الغاؤها قبل رفعها من المطالبة')")
+                    .arg(docSql(), claimSql(QStringLiteral("agentmove.")));
+    return lockedRefusal(ctx, which, ledger, text + QStringLiteral(" END"));
+}
+
+// Statements run at once in one compound statement.
+void runBlock(const core::Context& ctx, const QStringList& statements)
+{
+    if (statements.isEmpty())
+        return;
+    ctx.company().execute(QStringLiteral("BEGIN NOT ATOMIC ") + statements.join(QStringLiteral("; ")) +
+                          QStringLiteral("; END"));
+}
+
 // One DELETE of the ledger's rows `which`.
 quint64 deleteRows(const core::Context& ctx, const RowSelection& which, Ledger ledger)
 {
     if (which.empty())
         return 0;
+    runBlock(ctx, takenAwayGuard(ctx, which, ledger));
     core::faultPoint(tableOf(ledger));
     vdb::Query q(ctx.company());
     const QString where = selected(q, which, ledger);
@@ -936,6 +1034,7 @@ int voidDocument(const core::Context& ctx, const DocumentKey& key, const EntryKe
     const int lines = int(q.exec());
     if (serial) {
         const RowSelection own = RowSelection::ofDocument({QString(), key.seqsn, key.srvcode, key.date});
+        runBlock(ctx, takenAwayGuard(ctx, own, Ledger::Customer) + takenAwayGuard(ctx, own, Ledger::Vendor));
         for (Ledger ledger : {Ledger::Customer, Ledger::Vendor}) {
             vdb::Query z(ctx.company());
             const QString set = voidSet(z, ledger, marks);
@@ -959,6 +1058,7 @@ int voidUnserialRows(const core::Context& ctx, const UnserialRows& rows, const V
         for (qint64 sn : sns)
             if (sn <= 0)
                 throw std::invalid_argument("ledger rows are found by a key above zero");
+        runBlock(ctx, takenAwayGuard(ctx, RowSelection::ofRows(sns), ledger));
         core::faultPoint(tableOf(ledger));
         vdb::Query z(ctx.company());
         const QString set = voidSet(z, ledger, marks);
@@ -1386,6 +1486,9 @@ EntryKey moveEntryDrawing(const core::Context& ctx, const DocumentKey& key, cons
 
 quint64 settleCustomerRows(const core::Context& ctx, const RowSelection& which, const QString& compromise)
 {
+    if (which.empty())
+        return 0;
+    runBlock(ctx, settleGuard(ctx, which, Ledger::Customer, ctx.company().quote(compromise)));
     return updateRows(ctx, which, Ledger::Customer, QStringLiteral("applyx = 1, compromise = :settlement"),
                       [&](vdb::Query& q) { q.bind(QStringLiteral("settlement"), compromise); });
 }
@@ -1394,8 +1497,11 @@ QString settleCustomerRowsStatement(const core::Context& ctx, const RowSelection
 {
     if (which.empty())
         return QString();
-    return updateStatement(ctx, which, Ledger::Customer, QStringLiteral("applyx = 1, compromise = :settlement"),
-                           [&](vdb::Query& q) { q.bind(QStringLiteral("settlement"), compromise); });
+    return (settleGuard(ctx, which, Ledger::Customer, ctx.company().quote(compromise)) +
+            QStringList{updateStatement(ctx, which, Ledger::Customer,
+                                        QStringLiteral("applyx = 1, compromise = :settlement"),
+                                        [&](vdb::Query& q) { q.bind(QStringLiteral("settlement"), compromise); })})
+        .join(QStringLiteral("; "));
 }
 
 QString settleCustomerRowsStatement(const core::Context& ctx, const RowSelection& which,
@@ -1405,12 +1511,18 @@ QString settleCustomerRowsStatement(const core::Context& ctx, const RowSelection
         throw std::invalid_argument("a settlement number's variable is a plain name");
     if (which.empty())
         return QString();
-    return updateStatement(ctx, which, Ledger::Customer, QStringLiteral("applyx = 1, compromise = ") + compromise.name,
-                           [](vdb::Query&) {});
+    return (settleGuard(ctx, which, Ledger::Customer, compromise.name) +
+            QStringList{updateStatement(ctx, which, Ledger::Customer,
+                                        QStringLiteral("applyx = 1, compromise = ") + compromise.name,
+                                        [](vdb::Query&) {})})
+        .join(QStringLiteral("; "));
 }
 
 quint64 settleVendorRows(const core::Context& ctx, const RowSelection& which, const QString& compromise)
 {
+    if (which.empty())
+        return 0;
+    runBlock(ctx, settleGuard(ctx, which, Ledger::Vendor, ctx.company().quote(compromise)));
     return updateRows(ctx, which, Ledger::Vendor, QStringLiteral("applied = 1, compromise = :settlement"),
                       [&](vdb::Query& q) { q.bind(QStringLiteral("settlement"), compromise); });
 }
@@ -1847,6 +1959,127 @@ HeldRows markHeldRows(const core::Context& ctx, const DocumentKey& key, int offi
     rows.vendor = mark("vendorstatment", "srvstype", "officeid");
     rows.journal = mark("details", "srvcode", "costcenter");
     return rows;
+}
+
+// ---------------------------------------------------------------- rows chosen before the save
+
+QList<ChosenRow> chosenRows(const core::Context& ctx, RowLedger book, const RowSelection& which)
+{
+    if (which.empty())
+        return {};
+    const Ledger ledger = book == RowLedger::Customer ? Ledger::Customer : Ledger::Vendor;
+    vdb::Query q(ctx.company());
+    const QString where = selected(q, which, ledger);
+    q.setSql(QStringLiteral("SELECT sn, %1, Debit, Credit, amount, UPPER(TRIM(IFNULL(xcurr, ''))), %2, %3 <> 0, %4, %5, "
+                            "%6 FROM %7")
+                 .arg(QLatin1String(partyOf(ledger)),
+                      ledger == Ledger::Customer ? QStringLiteral("rfstatus") : QStringLiteral("0"),
+                      QLatin1String(flagOf(ledger)), settlementSql(),
+                      ledger == Ledger::Customer ? QStringLiteral("requested <> 0") : QStringLiteral("0"), docSql(),
+                      QLatin1String(tableOf(ledger))) +
+             where + QStringLiteral(" ORDER BY sn"));
+    q.open();
+    QList<ChosenRow> out;
+    for (; !q.eof(); q.next()) {
+        ChosenRow r;
+        r.ledger = book;
+        r.sn = q.field(0).asInt64();
+        r.party = q.field(1).asInt64();
+        r.debit = Amount::of(q.field(2), money::kMaxPlaces);
+        r.credit = Amount::of(q.field(3), money::kMaxPlaces);
+        r.amount = Amount::of(q.field(4), money::kMaxPlaces);
+        r.xcurr = q.field(5).asString();
+        r.approval = q.field(6).asInteger();
+        r.settled = q.field(7).asInteger() != 0;
+        r.settlement = q.field(8).asString();
+        r.claimed = q.field(9).asInteger() != 0;
+        r.docno = q.field(10).asString();
+        out << r;
+    }
+    return out;
+}
+
+namespace {
+
+// The check of the rows of one ledger: the rows as chosen, a derived table
+// `e`, joined to the rows as they stand now, `a`, locked.
+QStringList unchangedCheck(const core::Context& ctx, Ledger ledger, const QList<ChosenRow>& rows)
+{
+    if (rows.isEmpty())
+        return {};
+    vdb::Connection& c = ctx.company();
+    QStringList chosen;
+    for (const ChosenRow& r : rows) {
+        if (r.sn <= 0)
+            throw std::invalid_argument("a chosen ledger row is named by a key above zero");
+        const QString settlement = r.settlement.trimmed() == QLatin1String("0") ? QString() : r.settlement.trimmed();
+        chosen << QStringLiteral("SELECT %1 AS sn, %2 AS party, %3 AS d, %4 AS c, %5 AS am, %6 AS cur, %7 AS ap, "
+                                 "%8 AS fl, %9 AS st, %10 AS cl, %11 AS doc")
+                      .arg(QString::number(r.sn), QString::number(r.party), r.debit.toString(), r.credit.toString(),
+                           r.amount.toString(), c.quote(r.xcurr.trimmed().toUpper()), QString::number(r.approval),
+                           QString::number(r.settled ? 1 : 0), c.quote(settlement))
+                      .arg(QString::number(r.claimed ? 1 : 0), c.quote(r.docno.trimmed()));
+    }
+    const QString a = QStringLiteral("a.");
+    const QString settledNow = QStringLiteral("CONCAT('الحركة ', e.doc, ' تمت تسويتها بالتسوية رقم ', %1, "
+                                              "' بعد اختيارها، لم يتم الحفظ')")
+                                   .arg(settlementSql(a));
+    QString text =
+        QStringLiteral("CASE WHEN a.sn IS NULL THEN CONCAT('الحركة ', e.doc, ' (', e.sn, ') حذفت بعد اختيارها، لم يتم الحفظ') "
+                       "WHEN %1 <> e.st OR (a.%2 <> 0) <> e.fl THEN IF(%3, %4, CONCAT('الحركة ', e.doc, "
+                       "' فكت تسويتها رقم ', e.st, ' بعد اختيارها، لم يتم الحفظ')) ")
+            .arg(settlementSql(a), QLatin1String(flagOf(ledger)), settledSql(ledger, a), settledNow);
+    if (ledger == Ledger::Customer)
+        text += QStringLiteral("WHEN (a.requested <> 0) <> e.cl THEN IF(a.requested <> 0, CONCAT('الحركة ', e.doc, "
+                               "' وضعت في المطالبة رقم ', %1, ' بعد اختيارها، لم يتم الحفظ'), CONCAT('الحركة ', "
+                               "e.doc, ' رفعت من المطالبة بعد اختيارها، لم يتم الحفظ')) ")
+                    .arg(claimSql(a));
+    text += QStringLiteral("WHEN NOT (a.%1 <=> e.party) THEN CONCAT('الحركة ', e.doc, ' نقلت الى حساب %2 ', "
+                           "IFNULL(a.%1, ''), ' بعد اختيارها، لم يتم الحفظ') "
+                           "WHEN a.Debit <> e.d OR a.Credit <> e.c OR a.amount <> e.am OR "
+                           "UPPER(TRIM(IFNULL(a.xcurr, ''))) <> e.cur THEN CONCAT('تغيرت قيمة او عملة الحركة ', "
+                           "e.doc, ' بعد اختيارها، لم يتم الحفظ') ")
+                .arg(QLatin1String(partyOf(ledger)),
+                     ledger == Ledger::Customer ? QStringLiteral("العميل رقم") : QStringLiteral("المزود رقم"));
+    if (ledger == Ledger::Customer)
+        text += QStringLiteral("WHEN a.rfstatus <> e.ap THEN CONCAT('تغير اعتماد الحركة ', e.doc, "
+                               "' بعد اختيارها، لم يتم الحفظ') ");
+    text += QStringLiteral("END");
+    return {QStringLiteral("SET @vMarked = NULL"),
+            QStringLiteral("SELECT ") + text + QStringLiteral(" AS vm INTO @vMarked FROM (") +
+                chosen.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") e LEFT JOIN ") +
+                QLatin1String(tableOf(ledger)) +
+                QStringLiteral(" a ON a.sn = e.sn ORDER BY vm IS NULL, e.sn LIMIT 1 FOR UPDATE"),
+            signalMarked()};
+}
+
+} // namespace
+
+QStringList unchangedRowsCheck(const core::Context& ctx, const QList<ChosenRow>& chosen)
+{
+    QList<ChosenRow> customers, vendors;
+    for (const ChosenRow& r : chosen)
+        (r.ledger == RowLedger::Customer ? customers : vendors) << r;
+    return unchangedCheck(ctx, Ledger::Customer, customers) + unchangedCheck(ctx, Ledger::Vendor, vendors);
+}
+
+std::optional<core::Outcome<>> unchangedRowsRefusal(const core::Context& ctx, const QList<ChosenRow>& chosen)
+{
+    try {
+        runBlock(ctx, unchangedRowsCheck(ctx, chosen));
+    } catch (const vdb::DbError& e) {
+        if (!core::isMarkedRowRefusal(e))
+            throw;
+        return core::Outcome<>::refuse(e.message(), QString(), core::Severity::Error);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> markedRowRefusal(const vdb::DbError& error)
+{
+    if (!core::isMarkedRowRefusal(error))
+        return std::nullopt;
+    return error.message();
 }
 
 } // namespace ledger

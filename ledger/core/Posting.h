@@ -549,6 +549,67 @@ struct CustomerMove {
 // amounts, keys and marks kept. Returns the rows moved.
 quint64 moveCustomerRows(const core::Context& ctx, const RowSelection& which, const CustomerMove& to);
 
+// ---- the marks that tie documents together
+//
+// A ledger row carries marks that other documents put on it: a settlement
+// (applyx/applied and its number in `compromise`), a claim (`requested`, the
+// claim's line in `finalrequest.movesn`), a refund's approval (`rfstatus`).
+// Two workstations may act on one row at once, so the marks are guarded in
+// the statement that commits, under the row's lock, never only when the
+// rows were chosen: settleCustomerRows* and settleVendorRows refuse a row
+// that already carries another settlement and rows of more than one party;
+// removeCustomerRows, removeVendorRows and voidDocument refuse a row that
+// carries a settlement or a claim (a path that may take such a row away
+// releases the marks first, in the same transaction); and a document that
+// acts on rows it chose earlier hands them to unchangedRowsCheck.
+//
+// Every refusal is the server's SIGNAL with core::kMarkedRowState and an
+// Arabic text naming the other document (as the triggers of the two ledgers
+// do, for a path that writes past this layer): core::saveInTransaction
+// answers it as the save's refusal, and markedRowRefusal() tells it from
+// other errors.
+
+// Which ledger a chosen row is in.
+enum class RowLedger { Customer, Vendor };
+
+// A ledger row as a document saw it when it chose it.
+struct ChosenRow {
+    RowLedger ledger = RowLedger::Customer;
+    qint64 sn = 0;
+    qint64 party = 0;               // agentid; a vendor row's vendorid
+    money::Amount debit, credit;    // Debit, Credit
+    money::Amount amount;           // amount (in xcurr)
+    QString xcurr;
+    int approval = 0;               // rfstatus (customer rows; 0 for vendor rows)
+    bool settled = false;           // applyx / applied
+    QString settlement;             // compromise; empty for none ("0" is read as empty)
+    bool claimed = false;           // requested (customer rows)
+    QString docno;                  // Docno, to name the row in a refusal
+};
+
+// The rows `which` of the ledger as they stand (a plain read, no lock):
+// what a document keeps when it chooses them, to hand to unchangedRowsCheck
+// when it saves.
+QList<ChosenRow> chosenRows(const core::Context& ctx, RowLedger ledger, const RowSelection& which);
+
+// Statements for a save's drawing statement (DrawingStatement::first, so that
+// they run before any counter row is held, or `after`): the rows `chosen`
+// read again with their locks, held to the commit, and the save refused
+// (SIGNAL core::kMarkedRowState) when one is gone, was moved to another
+// party, carries another amount, currency or approval, or was settled or
+// claimed (or released) since it was chosen. The text names the row and
+// the other document (the settlement or claim number, the party). Empty for
+// no rows. Uses the session variable @vChanged.
+QStringList unchangedRowsCheck(const core::Context& ctx, const QList<ChosenRow>& chosen);
+
+// The same run at once inside the caller's transaction: the refusal, none
+// when every row is as it was chosen (its lock then held to the commit).
+std::optional<core::Outcome<>> unchangedRowsRefusal(const core::Context& ctx, const QList<ChosenRow>& chosen);
+
+// The text of a refusal of the guard or of a ledger's trigger (a server
+// error with core::kMarkedRowState); none for any other error.
+std::optional<QString> markedRowRefusal(const vdb::DbError& error);
+
 // ---- journal lines after they are written
 //
 // What later operations do to journal lines (`details`) outside a

@@ -9,6 +9,7 @@
 #include "shell/core/SaveRun.h"
 #include "shell/core/ScratchTables.h"
 
+#include <QMap>
 #include <QSet>
 #include <QStringList>
 
@@ -22,15 +23,16 @@ struct Book {
     const char* table;
     const char* flag;
     core::NumberSequence series;
+    const char* party;  // the column naming the row's party
 };
 
 Book bookOf(SettlementBook b)
 {
     if (b == SettlementBook::Vendor)
-        return {"vendorstatment", "applied", core::NumberSequence::VendorCompromise};
+        return {"vendorstatment", "applied", core::NumberSequence::VendorCompromise, "vendorid"};
     if (b == SettlementBook::Invoice)
-        return {"invmovement", "applyx", core::NumberSequence::InvCompromise};
-    return {"agentmove", "applyx", core::NumberSequence::Compromise};
+        return {"invmovement", "applyx", core::NumberSequence::InvCompromise, "agencyid"};
+    return {"agentmove", "applyx", core::NumberSequence::Compromise, "agentid"};
 }
 
 // The ledger by invoices keeps its number as a whole number (0: none); the
@@ -206,19 +208,42 @@ core::Outcome<Settled> settleRows(const core::Context& ctx, const SettleRequest&
         throw std::invalid_argument("settle: no line value");
 
     return core::saveInTransaction<Result>(ctx.company(), [&] {
+        if (auto changed = unchangedRowsRefusal(ctx, r.chosen))
+            core::rollBackWith(Result::refusedAs(*changed));
         // The rows, locked until the settlement commits: a second save of
         // any of them waits here and then finds them settled.
         vdb::Query q(ctx.company());
-        q.setSql(QStringLiteral("SELECT a.sn, a.%1, a.compromise, a.Docno, %2, %3, a.xcurr FROM %4 a WHERE a.sn IN (%5) "
-                                "ORDER BY a.sn FOR UPDATE")
-                     .arg(QLatin1String(b.flag), r.value.debit, r.value.credit, QLatin1String(b.table), keyList(keys)));
+        q.setSql(QStringLiteral("SELECT a.sn, a.%1, a.compromise, a.Docno, %2, %3, a.xcurr, TRIM(IFNULL(a.%6, '')) "
+                                "FROM %4 a WHERE a.sn IN (%5) ORDER BY a.sn FOR UPDATE")
+                     .arg(QLatin1String(b.flag), r.value.debit, r.value.credit, QLatin1String(b.table), keyList(keys),
+                          QLatin1String(b.party)));
         q.open();
         Settled s;
         QSet<qint64> found;
         QSet<QString> currencies;
+        QMap<QString, Amount> differences;  // by currency
+        // The party the settlement is for: the one the form names when it
+        // names it by number (a vendor's statement names its code, which its
+        // rows do not carry), else the first row's.
+        bool numbered = false;
+        r.partyNo.trimmed().toLongLong(&numbered);
+        QString party = numbered && r.book != SettlementBook::Vendor ? r.partyNo.trimmed() : QString();
         for (; !q.eof(); q.next()) {
             const qint64 sn = q.field(0).asInt64();
             found.insert(sn);
+            // A row moved to another party since it was handed is not
+            // settled with this party's rows.
+            const QString rowParty = q.field(7).asString();
+            if (party.isEmpty())
+                party = rowParty;
+            else if (rowParty != party)
+                core::rollBackWith(Result::refuse(
+                    QStringLiteral("السطر %1 (المستند %2) لم يعد في حساب %3 %4، هو الآن في الحساب %5، لم يتم حفظ التسوية")
+                        .arg(sn)
+                        .arg(q.field(3).asString().trimmed(),
+                             r.book == SettlementBook::Vendor ? QStringLiteral("المزود") : QStringLiteral("العميل"),
+                             party, rowParty),
+                    {}, core::Severity::Error));
             if (q.field(1).asBoolean()) {
                 QString shown = q.field(3).asString();
                 for (const SettlementLine& l : r.lines)
@@ -235,7 +260,9 @@ core::Outcome<Settled> settleRows(const core::Context& ctx, const SettleRequest&
             }
             s.totals.debit += Amount::of(q.field(4));
             s.totals.credit += Amount::of(q.field(5));
-            currencies.insert(q.field(6).asString().trimmed().toUpper());
+            const QString currency = q.field(6).asString().trimmed().toUpper();
+            currencies.insert(currency);
+            differences[currency] += Amount::of(q.field(5)) - Amount::of(q.field(4));
         }
         q.close();
         for (qint64 sn : keys)
@@ -253,6 +280,15 @@ core::Outcome<Settled> settleRows(const core::Context& ctx, const SettleRequest&
                 core::rollBackWith(Result::refuse(QString::fromUtf8(kCarryMixedCurrencies), {}, core::Severity::Error));
         } else if (!s.totals.difference().isZero()) {
             core::rollBackWith(Result::refuse(QString::fromUtf8(kSettleNotZero), {}, core::Severity::Error));
+        } else {
+            // Lines of one currency cannot pay lines of another: the
+            // settlement nets to zero in each currency of its lines.
+            for (auto d = differences.cbegin(); d != differences.cend(); ++d)
+                if (!d.value().isZero())
+                    core::rollBackWith(Result::refuse(
+                        QStringLiteral("حركات العملة %1 في هذه التسوية لا يساوي فرقها 0 (الفرق %2)، لم يتم حفظ التسوية")
+                            .arg(d.key().isEmpty() ? QStringLiteral("-") : d.key(), d.value().toString()),
+                        {}, core::Severity::Error));
         }
 
         // One statement draws the settlement's number, then the operation
@@ -454,6 +490,8 @@ core::Outcome<int> undoSettlement(const core::Context& ctx, SettlementBook book,
                 for (; !own.eof(); own.next())
                     settlementRows << own.field(0).asInt64();
                 own.close();
+                // Released first: a settled row is never taken away.
+                releaseCustomerRows(ctx, RowSelection::ofRows(settlementRows));
                 removeCustomerRows(ctx, RowSelection::ofRows(settlementRows));
                 vdb::Query lines(ctx.company());
                 // One row per line of a known service: a line whose code is

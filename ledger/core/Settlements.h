@@ -8,7 +8,8 @@
 // `applied`, series `vendorcompromsn`) and the customer ledger by invoices
 // (`invmovement`: flag `applyx`, series `invcompromisn`) are settled alike. A settlement is
 // one transaction: the handed rows are read with a lock and refused when one
-// is already settled or missing, their difference is computed from the
+// is already settled or missing, or of another party than the settlement's
+// (a row moved since it was handed), their difference is computed from the
 // ledger rows themselves (never from figures a window was given), the number
 // is drawn from the series inside the transaction, the rows are marked and
 // the audit rows written. Two workstations settling overlapping lines thus
@@ -19,6 +20,7 @@
 // settled group also shows balanced in the statement.
 #pragma once
 
+#include "ledger/core/Posting.h"
 #include "shell/core/Context.h"
 #include "shell/core/Money.h"
 #include "shell/core/Outcome.h"
@@ -53,6 +55,9 @@ struct SettleRequest {
     QString shownNumber;
     // A scratch table emptied with the save (the form's selection); empty: none.
     QString scratchTable;
+    // The rows as the form was handed them (chosenRows), when it keeps
+    // them: the save refuses one that changed since (unchangedRowsCheck).
+    QList<ChosenRow> chosen;
 };
 
 struct SettlementTotals {
@@ -114,8 +119,10 @@ SettlementTotals settlementTotals(const core::Context& ctx, SettlementBook book,
 
 // Settles the lines under a new number (see the top of this file). Refused,
 // with nothing written, for no lines, a row missing or already settled (the
-// message names it), a difference other than exactly zero, or a shown or
-// drawn number some row already carries.
+// message names it), rows of two parties or of another party than the
+// request's number, a row changed since it was chosen (`chosen`), a
+// difference other than exactly zero in the whole or in any one currency of
+// the lines, or a shown or drawn number some row already carries.
 core::Outcome<Settled> settle(const core::Context& ctx, const SettleRequest& request);
 
 // ---- the ledger by invoices: a group that does not balance is settled all

@@ -18,6 +18,7 @@
 #pragma once
 
 #include "platform/db/Db.h"
+#include "shell/core/Outcome.h"
 
 #include <utility>
 
@@ -37,6 +38,14 @@ template <class Result>
     throw Rollback<Result>{std::move(result)};
 }
 
+// The SQLSTATE of the server's refusal of a row another document has marked
+// (settled, claimed, moved or changed since it was chosen): the posting
+// layer's checks in a save's statement and the ledgers' triggers raise it
+// with an Arabic text that names the other document (ledger/core/Posting.h).
+inline constexpr const char* kMarkedRowState = "45M01";
+
+inline bool isMarkedRowRefusal(const vdb::DbError& e) { return e.sqlState() == QLatin1String(kMarkedRowState); }
+
 template <class Result, class Work>
 Result saveInTransaction(vdb::Connection& connection, Work&& work)
 {
@@ -44,6 +53,14 @@ Result saveInTransaction(vdb::Connection& connection, Work&& work)
         return vdb::runInTransaction(connection, std::forward<Work>(work));
     } catch (const Rollback<Result>& rollback) {
         return rollback.result;
+    } catch (const vdb::DbError& e) {
+        // The transaction is rolled back whole by now: the refusal of a
+        // marked row is the save's answer, its text the server's.
+        if constexpr (requires { Result::refuse(QString(), QString(), Severity::Error); }) {
+            if (isMarkedRowRefusal(e))
+                return Result::refuse(e.message(), QString(), Severity::Error);
+        }
+        throw;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QTextStream>
 
 #include <atomic>
+#include <utility>
 #include <unistd.h>
 
 namespace vtest {
@@ -139,8 +140,16 @@ void TempDatabase::reset()
     // left out of a list is where one test's rows reach the next. Deleting
     // from an empty table costs next to nothing, and one transaction keeps
     // it to one commit.
-    QStringList body{QStringLiteral("START TRANSACTION"),
-                     forEachTable(c, name_, QStringLiteral("EXECUTE IMMEDIATE CONCAT('DELETE FROM `', r.t, '`')"))};
+    // The ledgers' triggers refuse to delete a settled or claimed row: the
+    // marks are released first, as the program's own release paths do.
+    QStringList body{QStringLiteral("START TRANSACTION")};
+    for (const auto& [table, marks] :
+         {std::pair{"agentmove", "applyx = 0, compromise = '0', requested = 0"},
+          std::pair{"vendorstatment", "applied = 0, compromise = '0'"}})
+        body << QStringLiteral("IF EXISTS (SELECT 1 FROM information_schema.triggers WHERE trigger_schema = %1 "
+                               "AND event_object_table = '%2') THEN UPDATE `%2` SET %3; END IF")
+                    .arg(c.quote(name_), QLatin1String(table), QLatin1String(marks));
+    body << forEachTable(c, name_, QStringLiteral("EXECUTE IMMEDIATE CONCAT('DELETE FROM `', r.t, '`')"));
     if (kept_.isEmpty()) {
         body << seeds_;
     } else {

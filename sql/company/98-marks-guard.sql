@@ -1,0 +1,71 @@
+-- The marks that tie a customer-ledger or vendor-ledger row to another
+-- document: its settlement (the flag `applyx` / `applied` and the number in
+-- `compromise`) and, for a customer row, its claim (`requested`, the claim's
+-- line in `finalrequest.movesn`). The program refuses, in the statement that
+-- commits, to settle a row that carries another settlement and to take away
+-- a settled or claimed row, naming the other document; these triggers are
+-- the net under it, for whoever writes: a settlement number is not written
+-- over by another one, and a settled or claimed row is not deleted. A path
+-- that may take such a row away releases its marks first, in the same
+-- transaction (the undo of a settlement, the void of a settled voucher).
+--
+-- A number "0" or empty is no settlement. The refusals carry the SQLSTATE
+-- the program answers as a save's refusal. The workstations' account has no
+-- right to drop or change a trigger. Every statement may run again on an
+-- existing database (read by the mariadb client and the program's own script
+-- runner, both honour DELIMITER).
+
+DELIMITER $$
+
+CREATE OR REPLACE TRIGGER agentmove_marks_on_update BEFORE UPDATE ON agentmove FOR EACH ROW
+BEGIN
+  DECLARE vWas VARCHAR(20) CHARACTER SET utf8mb4 DEFAULT IF(TRIM(IFNULL(OLD.compromise, '')) = '0', '', TRIM(IFNULL(OLD.compromise, '')));
+  DECLARE vNow VARCHAR(20) CHARACTER SET utf8mb4 DEFAULT IF(TRIM(IFNULL(NEW.compromise, '')) = '0', '', TRIM(IFNULL(NEW.compromise, '')));
+  DECLARE vText VARCHAR(500) CHARACTER SET utf8mb4;
+  IF vWas <> '' AND vNow <> '' AND vNow <> vWas THEN
+    SET vText = CONCAT('الحركة ', TRIM(IFNULL(OLD.Docno, '')), ' مسواة بالتسوية رقم ', vWas,
+                       '، لا يمكن تسويتها بالتسوية رقم ', vNow, ' قبل الغاء تلك التسوية');
+    SIGNAL SQLSTATE '45M01' SET MESSAGE_TEXT = vText;
+  END IF;
+END$$
+
+CREATE OR REPLACE TRIGGER agentmove_marks_on_delete BEFORE DELETE ON agentmove FOR EACH ROW
+BEGIN
+  DECLARE vWas VARCHAR(20) CHARACTER SET utf8mb4 DEFAULT IF(TRIM(IFNULL(OLD.compromise, '')) = '0', '', TRIM(IFNULL(OLD.compromise, '')));
+  DECLARE vText VARCHAR(500) CHARACTER SET utf8mb4;
+  IF OLD.applyx <> 0 OR vWas <> '' THEN
+    SET vText = CONCAT('الحركة ', TRIM(IFNULL(OLD.Docno, '')), ' داخلة في التسوية رقم ', vWas,
+                       '، لا يمكن حذفها او الغاؤها قبل الغاء التسوية');
+    SIGNAL SQLSTATE '45M01' SET MESSAGE_TEXT = vText;
+  ELSEIF OLD.requested <> 0 THEN
+    SET vText = CONCAT('الحركة ', TRIM(IFNULL(OLD.Docno, '')), ' داخلة في المطالبة رقم ',
+                       IFNULL((SELECT MAX(f.requestno) FROM finalrequest f WHERE f.movesn = OLD.sn), ''),
+                       '، لا يمكن حذفها او الغاؤها قبل رفعها من المطالبة');
+    SIGNAL SQLSTATE '45M01' SET MESSAGE_TEXT = vText;
+  END IF;
+END$$
+
+CREATE OR REPLACE TRIGGER vendorstatment_marks_on_update BEFORE UPDATE ON vendorstatment FOR EACH ROW
+BEGIN
+  DECLARE vWas VARCHAR(20) CHARACTER SET utf8mb4 DEFAULT IF(TRIM(IFNULL(OLD.compromise, '')) = '0', '', TRIM(IFNULL(OLD.compromise, '')));
+  DECLARE vNow VARCHAR(20) CHARACTER SET utf8mb4 DEFAULT IF(TRIM(IFNULL(NEW.compromise, '')) = '0', '', TRIM(IFNULL(NEW.compromise, '')));
+  DECLARE vText VARCHAR(500) CHARACTER SET utf8mb4;
+  IF vWas <> '' AND vNow <> '' AND vNow <> vWas THEN
+    SET vText = CONCAT('الحركة ', TRIM(IFNULL(OLD.Docno, '')), ' مسواة بالتسوية رقم ', vWas,
+                       '، لا يمكن تسويتها بالتسوية رقم ', vNow, ' قبل الغاء تلك التسوية');
+    SIGNAL SQLSTATE '45M01' SET MESSAGE_TEXT = vText;
+  END IF;
+END$$
+
+CREATE OR REPLACE TRIGGER vendorstatment_marks_on_delete BEFORE DELETE ON vendorstatment FOR EACH ROW
+BEGIN
+  DECLARE vWas VARCHAR(20) CHARACTER SET utf8mb4 DEFAULT IF(TRIM(IFNULL(OLD.compromise, '')) = '0', '', TRIM(IFNULL(OLD.compromise, '')));
+  DECLARE vText VARCHAR(500) CHARACTER SET utf8mb4;
+  IF OLD.applied <> 0 OR vWas <> '' THEN
+    SET vText = CONCAT('الحركة ', TRIM(IFNULL(OLD.Docno, '')), ' داخلة في التسوية رقم ', vWas,
+                       '، لا يمكن حذفها او الغاؤها قبل الغاء التسوية');
+    SIGNAL SQLSTATE '45M01' SET MESSAGE_TEXT = vText;
+  END IF;
+END$$
+
+DELIMITER ;

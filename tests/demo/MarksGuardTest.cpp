@@ -1,0 +1,625 @@
+// The marks that tie documents together (a row's settlement, its claim, its
+// party, amount, currency and approval) are checked in the statement that
+// commits, not only when the rows were chosen. Each case chooses rows on one
+// workstation, lets a second workstation settle, claim, move or change them,
+// then saves on the first: the save is refused naming the other document,
+// and every settlement still nets to zero in each currency of its rows.
+// The ledgers' triggers refuse the same to a statement written past the
+// program's own routines.
+#include "demo/core/DemoCompany.h"
+#include "invoicing/core/CashSale.h"
+#include "invoicing/core/CashierFile.h"
+#include "invoicing/core/InvoiceBuilder.h"
+#include "ledger/core/JournalEntry.h"
+#include "ledger/core/Posting.h"
+#include "ledger/core/Settlements.h"
+#include "platform/clock/Clock.h"
+#include "platform/db/Db.h"
+#include "services/core/SaveService.h"
+#include "settlements/core/Notes.h"
+#include "settlements/core/ServiceClaims.h"
+#include "shell/core/CompanySettings.h"
+#include "shell/core/Numbers.h"
+#include "shell/core/SaveRun.h"
+#include "statements/core/Ledgers.h"
+#include "support/FormTesting.h"
+#include "support/TestDb.h"
+
+#include <gtest/gtest.h>
+
+#include <QTimeZone>
+
+#include <functional>
+#include <tuple>
+#include <utility>
+
+using money::Amount;
+using money::Rate;
+using vtest::TempDatabase;
+using settlements::NoteKind;
+using settlements::NoteParty;
+
+namespace {
+
+const QDate today(2026, 6, 1);
+
+// The parties of the demo chart (sql/demo/company.sql).
+struct Party {
+    QString number, name, account;
+};
+const Party nakheel{QStringLiteral("1"), QStringLiteral("شركة النخيل للسفر"), QStringLiteral("113011001")};
+const Party waha{QStringLiteral("2"), QStringLiteral("وكالة الواحة للسياحة"), QStringLiteral("113011002")};
+const Party libyan{QStringLiteral("148"), QStringLiteral("الخطوط الجوية الليبية"), QStringLiteral("211011001")};
+const QString mainBox = QStringLiteral("111011001");
+
+template <class N>
+QString answered(core::Outcome<N> r)
+{
+    for (int asked = 0; r.asking() && asked < 5; ++asked)
+        r = r.answer(true);
+    if (r.saved())
+        return {};
+    return r.message.isEmpty() ? QStringLiteral("refused") : r.message;
+}
+
+// What a case's save answered, and the document the refusal must name.
+struct Answer {
+    QString message;
+    QString names;
+};
+
+class MarksGuardTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        vclock::setOverride(QDateTime(today, QTime(8, 0), QTimeZone::utc()));
+        db = new TempDatabase(TempDatabase::Both, QStringLiteral("marks"));
+        vtest::loadScript(db->name(), QStringLiteral("demo/operators.sql"));
+        vtest::loadScript(db->name(), QStringLiteral("demo/company.sql"));
+        first = new vdb::Connection;
+        second = new vdb::Connection;
+        vtest::configure(*first, db->name());
+        vtest::configure(*second, db->name());
+        for (auto [c, conn, suffix] : {std::tuple{&ctx, first, "97"}, std::tuple{&other, second, "98"}}) {
+            c->connection = conn;
+            c->operatorsConnection = conn;
+            c->operatorId = QStringLiteral("0001");
+            c->userSign = QStringLiteral("AS");
+            c->operatorLevel = 4;
+            c->rights.GenDeleteRecord = true;
+            c->officeId = 1;
+            c->pcName = QStringLiteral("DEMO");
+            c->scratchSuffix = QString::fromLatin1(suffix);
+            c->tempProforma = QStringLiteral("temproforma") + c->scratchSuffix;
+            c->tempurProforma = QStringLiteral("tempurchproforma") + c->scratchSuffix;
+            c->setSettings(*core::readCompanySettings(*conn, *conn));
+        }
+        const demo::SeedReport seeded = demo::seedCompany(ctx, today);
+        ASSERT_EQ(seeded.refused, QStringList{});
+        vclock::setOverride(QDateTime(today, QTime(15, 0), QTimeZone::utc()));
+        invoicing::scratchTable(ctx);
+        journal::ensureScratchTables(*first, journal::scratchNames(ctx.scratchSuffix));
+        claims::ensureServiceClaimTable(other);
+    }
+    static void TearDownTestSuite()
+    {
+        delete first;
+        delete second;
+        delete db;
+        vclock::clearOverride();
+    }
+
+    static QStringList rows(const QString& sql) { return vtest::rows(db->name(), sql); }
+    static QString one(const QString& sql)
+    {
+        const QStringList r = rows(sql);
+        return r.isEmpty() ? QString() : r.first();
+    }
+
+    // Every settlement whose customer or vendor rows do not net to zero in
+    // one of their currencies, with the difference.
+    static QStringList unbalancedSettlements()
+    {
+        return rows(QStringLiteral(
+            "SELECT CONCAT_WS('|', 'agentmove', agentid, compromise, xcurr, SUM(Credit + extracomm - Debit)) FROM agentmove "
+            "WHERE TRIM(IFNULL(compromise, '')) NOT IN ('', '0') GROUP BY agentid, compromise, xcurr "
+            "HAVING SUM(Credit + extracomm - Debit) <> 0 UNION ALL "
+            "SELECT CONCAT_WS('|', 'vendorstatment', vendorid, compromise, xcurr, SUM(Credit - Debit)) FROM vendorstatment "
+            "WHERE TRIM(IFNULL(compromise, '')) NOT IN ('', '0') GROUP BY vendorid, compromise, xcurr "
+            "HAVING SUM(Credit - Debit) <> 0"));
+    }
+    // Settlements that hold rows of more than one customer or vendor.
+    static QStringList settlementsAcrossParties()
+    {
+        return rows(QStringLiteral(
+            "SELECT CONCAT('agentmove|', compromise) FROM agentmove WHERE TRIM(IFNULL(compromise, '')) NOT IN ('', '0') "
+            "GROUP BY compromise HAVING COUNT(DISTINCT agentid) > 1 UNION ALL "
+            "SELECT CONCAT('vendorstatment|', compromise) FROM vendorstatment "
+            "WHERE TRIM(IFNULL(compromise, '')) NOT IN ('', '0') GROUP BY compromise HAVING COUNT(DISTINCT vendorid) > 1"));
+    }
+
+    // ---- documents
+
+    static services::NewService sale(const Party& customer, const QString& docno)
+    {
+        services::NewService n;
+        n.settings.discountAccount = ctx.settings.allowediscountAccNo;
+        n.settings.refundsCustomer = ctx.settings.GenRFAccNo;
+        n.settings.refundsAccount = ctx.settings.GenRFAccNoGL;
+        n.vendorCode = libyan.number;
+        n.vendorAccount = libyan.account;
+        n.customerNo = customer.number;
+        n.customerName = customer.name;
+        n.customerAccount = customer.account;
+        n.serviceCode = 1;
+        n.serviceName = QStringLiteral("تذاكر طيران");
+        n.airTicket = true;
+        n.carrier = QStringLiteral("148");
+        n.docno = docno;
+        n.paxAge = QStringLiteral("ADT");
+        n.paxName = QStringLiteral("GUARD/TEST MR");
+        n.date = today;
+        n.from = today.addDays(10);
+        n.to = today.addDays(17);
+        n.refno = QStringLiteral("GRD") + docno.right(3);
+        n.staffSign = ctx.userSign;
+        n.payType = 1;
+        services::PricingInput& p = n.pricing;
+        p.places = ctx.places;
+        p.status = services::kSale;
+        p.baseFare = Amount::fromInt(300);
+        p.taxes = Amount::fromInt(40);
+        p.purchaseCurrency = p.saleCurrency = QStringLiteral("LYD");
+        p.saleRate = Rate::one();
+        p.purchaseRate = p.saleLocalRate = Rate::one();
+        n.taxes.yq = p.taxes;
+        n.route = {QStringLiteral("TIP"), QStringLiteral("IST")};
+        n.bookingClass = QStringLiteral("Y");
+        n.flight = QStringLiteral("LN101");
+        return n;
+    }
+    // A ticket of 340 sold to `customer`: its customer-ledger row.
+    static qint64 ticket(const Party& customer)
+    {
+        static int next = 0;
+        const QString docno = QStringLiteral("14891%1").arg(++next, 8, 10, QLatin1Char('0'));
+        const services::SaveOutcome r = services::saveNewService(ctx, sale(customer, docno));
+        EXPECT_TRUE(r.saved()) << r.message.toStdString();
+        return one(QStringLiteral("SELECT sn FROM agentmove WHERE usn = %1").arg(r.numbers.usn)).toLongLong();
+    }
+    // A note of `value` to `customer` (credit or debit): its customer-ledger row.
+    static qint64 note(NoteKind kind, const Party& who, const char* value, NoteParty party = NoteParty::Customer)
+    {
+        const QString number = core::sixDigits(core::nextNumber(
+            ctx, kind == NoteKind::Credit ? core::NumberSequence::CreditNote : core::NumberSequence::DebitNote));
+        settlements::NoteInput n;
+        n.kind = kind;
+        n.party = party;
+        n.number = number;
+        n.partyNo = who.number;
+        n.partyName = who.name;
+        n.partyAccount = who.account;
+        n.currency = QStringLiteral("LYD");
+        n.date = today;
+        n.amountText = QString::fromLatin1(value);
+        n.statement = QStringLiteral("اشعار للتجربة");
+        EXPECT_EQ(answered(settlements::issueNote(ctx, n)), QString());
+        const int code = kind == NoteKind::Credit ? 14 : 15;
+        return party == NoteParty::Customer
+                   ? one(QStringLiteral("SELECT MAX(sn) FROM agentmove WHERE srvcode = %1 AND Docno = '%2'")
+                             .arg(code)
+                             .arg(number))
+                         .toLongLong()
+                   : one(QStringLiteral("SELECT MAX(sn) FROM vendorstatment WHERE srvstype = %1 AND Docno = '%2'")
+                             .arg(code)
+                             .arg(number))
+                         .toLongLong();
+    }
+    // The customer rows `sns` of `customer` settled by the workstation `c`;
+    // what it answered.
+    static QString settled(const core::Context& c, const Party& customer, const QList<qint64>& sns,
+                           QList<ledger::ChosenRow> chosen = {})
+    {
+        ledger::SettleRequest r;
+        r.book = ledger::SettlementBook::Customer;
+        for (qint64 sn : sns)
+            r.lines << ledger::SettlementLine{sn, QString()};
+        const statements::LineValue& v = statements::customerLedger().local;
+        r.value = {v.credit, v.debit};
+        r.partyNo = customer.number;
+        r.partyName = customer.name;
+        r.chosen = std::move(chosen);
+        return answered(ledger::settle(c, r));
+    }
+    static QString settlementOf(qint64 sn)
+    {
+        return one(QStringLiteral("SELECT TRIM(IFNULL(compromise, '')) FROM agentmove WHERE sn = %1").arg(sn));
+    }
+    // A run of the posting layer inside a transaction of the workstation `c`,
+    // answered as a save answers.
+    static QString saved(const core::Context& c, const std::function<void()>& work)
+    {
+        return answered(core::saveInTransaction<core::Outcome<>>(c.company(), [&] {
+            work();
+            return core::Outcome<>::done({});
+        }));
+    }
+    // A service claim of the customer row `sn` saved by the second workstation;
+    // the claim's number.
+    static QString claimed(const Party& customer, qint64 sn)
+    {
+        claims::clearServiceClaim(other);
+        for (const claims::LedgerLine& l :
+             claims::customerLedgerLines(other, customer.number.toLongLong(), today.addDays(-1), today))
+            if (l.sn == sn) {
+                EXPECT_EQ(answered(claims::addClaimLine(other, l)), QString());
+            }
+        EXPECT_EQ(claims::serviceClaimLines(other).size(), 1);
+        claims::ClaimHeader h;
+        h.date = today;
+        h.customer = customer.number.toLongLong();
+        const auto r = claims::saveServiceClaim(other, h);
+        EXPECT_TRUE(r.saved()) << r.message.toStdString();
+        return QString::number(r.numbers.number);
+    }
+
+    static TempDatabase* db;
+    static vdb::Connection* first;
+    static vdb::Connection* second;
+    static core::Context ctx;    // the workstation that chose the rows
+    static core::Context other;  // the one that acts on them meanwhile
+};
+
+TempDatabase* MarksGuardTest::db = nullptr;
+vdb::Connection* MarksGuardTest::first = nullptr;
+vdb::Connection* MarksGuardTest::second = nullptr;
+core::Context MarksGuardTest::ctx;
+core::Context MarksGuardTest::other;
+
+TEST_F(MarksGuardTest, ASaveActingOnRowsAnotherDocumentMarkedIsRefusedNamingIt)
+{
+    struct Case {
+        const char* name;
+        const char* refusal;  // what the refusal says, besides the document it names
+        std::function<Answer()> run;
+    };
+    const QList<Case> cases = {
+        {"cash sale of a ticket a second workstation settled after it was chosen", "مسواة بالتسوية رقم",
+         [] {
+             const qint64 sold = ticket(nakheel);
+             invoicing::CashierFileFilter f;
+             f.from = f.to = today;
+             f.currency = QStringLiteral("LYD");
+             f.which = invoicing::CashierWhich::Uninvoiced;
+             f.custid = nakheel.number.toLongLong();
+             f.statuses = {services::kSale};
+             QList<invoicing::CashierFileRow> list;
+             for (const invoicing::CashierFileRow& r : invoicing::cashierRows(ctx, f))
+                 if (r.usn == one(QStringLiteral("SELECT usn FROM agentmove WHERE sn = %1").arg(sold)).toLongLong())
+                     list << r;
+             EXPECT_EQ(list.size(), 1);
+             invoicing::CashierInvoiceResult picked =
+                 invoicing::prepareCashierInvoice(ctx, invoicing::CashierButton::Cash, list, true);
+             for (int asked = 0; picked.asking() && asked < 5; ++asked)
+                 picked = picked.answer(true);
+             EXPECT_TRUE(picked.saved()) << picked.message.toStdString();
+             // Meanwhile the ticket is paid by a credit and settled with it.
+             EXPECT_EQ(settled(other, nakheel, {sold, note(NoteKind::Credit, nakheel, "340")}), QString());
+             invoicing::CashSale s;
+             s.date = today;
+             s.cashAccount = mainBox;
+             s.proposedReceiptNo = QStringLiteral("000001");
+             s.cashAccountName = QStringLiteral("الخزينة");
+             s.custid = nakheel.number.toInt();
+             s.custname = nakheel.name;
+             s.custAccount = nakheel.account;
+             s.payer = QStringLiteral("سالم علي");
+             s.amount = s.equivalent = s.toBePaid = picked.numbers.sum;
+             s.amountText = picked.numbers.sum.toString();
+             s.paymentType = 0;
+             s.paymentName = QStringLiteral("نقدا");
+             s.statement = QStringLiteral("سداد قيمة تذكرة");
+             s.currency = ctx.localCurrency;
+             s.rate = Rate::one();
+             return Answer{answered(invoicing::saveCashSale(ctx, s)), settlementOf(sold)};
+         }},
+        {"settlement of a ticket moved to another customer after it was handed", "لم يعد في حساب العميل",
+         [] {
+             const qint64 sold = ticket(nakheel);
+             const qint64 credit = note(NoteKind::Credit, nakheel, "340");
+             EXPECT_EQ(saved(other, [&] {
+                           ledger::moveCustomerRows(other, ledger::RowSelection::ofRows({sold}),
+                                                    {waha.number.toLongLong(), waha.account, nakheel.number, {}});
+                       }),
+                       QString());
+             return Answer{settled(ctx, nakheel, {sold, credit}), waha.number};
+         }},
+        {"settlement of lines that net in dinars but not in each currency", "حركات العملة",
+         [] {
+             const qint64 debit = note(NoteKind::Debit, nakheel, "485");
+             // A dollar credit of the customer worth the same 485 dinars.
+             ledger::CustomerRow r;
+             r.agentId = nakheel.number.toLongLong();
+             r.accno = nakheel.account;
+             r.xdate = today;
+             r.docno = QStringLiteral("USD-CREDIT");
+             r.credit = Amount::fromInt(485);
+             r.status = QStringLiteral("GL");
+             r.srvcode = 19;
+             r.xcurr = QStringLiteral("USD");
+             r.amount = Amount::fromInt(100);
+             r.xrate = *Rate::parse("4.85");
+             EXPECT_EQ(saved(ctx, [&] { ledger::writeCustomerRow(ctx, r); }), QString());
+             const qint64 dollars = one(QStringLiteral("SELECT MAX(sn) FROM agentmove WHERE Docno = 'USD-CREDIT'")).toLongLong();
+             return Answer{settled(ctx, nakheel, {debit, dollars}), QStringLiteral("485")};
+         }},
+        {"manual entry deleted after its customer line was settled", "التسوية رقم",
+         [] {
+             const journal::Scratch s = journal::scratchNames(ctx.scratchSuffix);
+             journal::clearLines(ctx, s.lines);
+             for (const auto& [side, account] :
+                  {std::pair{journal::Side::Debit, nakheel.account}, std::pair{journal::Side::Credit, libyan.account}}) {
+                 journal::LineInput l;
+                 l.side = side;
+                 l.date = today;
+                 l.accno = account;
+                 l.xcurr = QStringLiteral("LYD");
+                 l.rate = Rate::one();
+                 l.amount = l.local = Amount::fromInt(60);
+                 l.docno = QStringLiteral("J-GUARD");
+                 l.costcenter = 1;
+                 journal::addLine(ctx, s.lines, l);
+             }
+             journal::Posting p;
+             p.date = today;
+             p.explanation = QStringLiteral("قيد للتجربة");
+             const journal::Outcome entry = journal::saveNewEntry(ctx, s.lines, p);
+             EXPECT_TRUE(entry.saved()) << entry.message.toStdString();
+             const qint64 row = one(QStringLiteral("SELECT sn FROM agentmove WHERE Docno = '%1' AND srvcode = 19")
+                                        .arg(ledger::reference(entry.numbers.key)))
+                                    .toLongLong();
+             EXPECT_EQ(settled(other, nakheel, {row, note(NoteKind::Credit, nakheel, "60")}), QString());
+             const journal::DeleteResult d = journal::deleteEntry(ctx, entry.numbers.key);
+             EXPECT_EQ(d.lines, 0);
+             EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM agentmove WHERE sn = %1").arg(row)), QStringLiteral("1"));
+             return Answer{d.refused() ? d.marked + d.document : QString(), settlementOf(row)};
+         }},
+        {"a row the layer settles while another settlement holds it", "مسواة بالتسوية رقم",
+         [] {
+             const qint64 sold = ticket(nakheel);
+             EXPECT_EQ(settled(other, nakheel, {sold, note(NoteKind::Credit, nakheel, "340")}), QString());
+             const QString by = settlementOf(sold);
+             return Answer{saved(ctx,
+                                 [&] {
+                                     ledger::settleCustomerRows(ctx, ledger::RowSelection::ofRows({sold}),
+                                                                QStringLiteral("999999"));
+                                 }),
+                           by};
+         }},
+        {"the layer's settlement of two customers' rows", "اكثر من عميل",
+         [] {
+             const qint64 mine = ticket(nakheel), theirs = note(NoteKind::Credit, waha, "340");
+             return Answer{saved(ctx,
+                                 [&] {
+                                     ledger::settleCustomerRows(ctx, ledger::RowSelection::ofRows({mine, theirs}),
+                                                                QStringLiteral("999998"));
+                                 }),
+                           QString()};
+         }},
+        {"a claimed row taken away", "داخلة في المطالبة رقم",
+         [] {
+             const qint64 sold = ticket(waha);
+             const QString claim = claimed(waha, sold);
+             return Answer{saved(ctx, [&] { ledger::removeCustomerRows(ctx, ledger::RowSelection::ofRows({sold})); }),
+                           claim};
+         }},
+        {"a settled note's rows zeroed by its key without the release", "داخلة في التسوية رقم",
+         [] {
+             const qint64 sold = ticket(nakheel);
+             const qint64 credit = note(NoteKind::Credit, nakheel, "340");
+             EXPECT_EQ(settled(other, nakheel, {sold, credit}), QString());
+             const qint64 seqsn = one(QStringLiteral("SELECT seqsn FROM agentmove WHERE sn = %1").arg(credit)).toLongLong();
+             return Answer{saved(ctx,
+                                 [&] {
+                                     ledger::voidDocument(ctx, ledger::DocumentKey{QString(), seqsn, 14, today}, {},
+                                                          ledger::VoidMarks{});
+                                 }),
+                           settlementOf(credit)};
+         }},
+        {"a settled vendor row deleted", "داخلة في التسوية رقم",
+         [] {
+             const qint64 debit = note(NoteKind::Debit, libyan, "40", NoteParty::Vendor);
+             const qint64 credit = note(NoteKind::Credit, libyan, "40", NoteParty::Vendor);
+             ledger::SettleRequest r;
+             r.book = ledger::SettlementBook::Vendor;
+             r.lines = {{debit, QString()}, {credit, QString()}};
+             const statements::LineValue& v = statements::vendorLedger().local;
+             r.value = {v.credit, v.debit};
+             r.partyNo = libyan.number;
+             r.partyName = libyan.name;
+             EXPECT_EQ(answered(ledger::settle(other, r)), QString());
+             return Answer{saved(ctx, [&] { ledger::removeVendorRows(ctx, ledger::RowSelection::ofRows({debit})); }),
+                           one(QStringLiteral("SELECT compromise FROM vendorstatment WHERE sn = %1").arg(debit))};
+         }},
+    };
+    const QStringList unbalanced = unbalancedSettlements(), across = settlementsAcrossParties();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Answer a = c.run();
+        EXPECT_TRUE(a.message.contains(QString::fromUtf8(c.refusal))) << a.message.toStdString();
+        EXPECT_TRUE(a.names.isEmpty() || a.message.contains(a.names))
+            << a.message.toStdString() << " does not name " << a.names.toStdString();
+        EXPECT_EQ(unbalancedSettlements(), unbalanced);
+        EXPECT_EQ(settlementsAcrossParties(), across);
+    }
+}
+
+// A document that keeps the rows it chose and hands them to its saving
+// statement finds out there what a second workstation did to them.
+TEST_F(MarksGuardTest, RowsChosenEarlierAreReadAgainUnderLockWhenTheSaveCommits)
+{
+    struct Case {
+        const char* name;
+        const char* refusal;
+        // Changes the chosen row `sn` on the second workstation; the document
+        // the refusal names.
+        std::function<QString(qint64 sn)> meanwhile;
+    };
+    const QList<Case> cases = {
+        {"settled", "تمت تسويتها بالتسوية رقم",
+         [](qint64 sn) {
+             EXPECT_EQ(settled(other, nakheel, {sn, note(NoteKind::Credit, nakheel, "340")}), QString());
+             return settlementOf(sn);
+         }},
+        {"claimed", "وضعت في المطالبة رقم", [](qint64 sn) { return claimed(nakheel, sn); }},
+        {"moved to another customer", "نقلت الى حساب العميل رقم",
+         [](qint64 sn) {
+             EXPECT_EQ(saved(other, [&] {
+                           ledger::moveCustomerRows(other, ledger::RowSelection::ofRows({sn}),
+                                                    {waha.number.toLongLong(), waha.account, nakheel.number, {}});
+                       }),
+                       QString());
+             return waha.number;
+         }},
+        {"its amount changed", "تغيرت قيمة او عملة الحركة",
+         [](qint64 sn) {
+             EXPECT_EQ(saved(other, [&] {
+                           ledger::changeCustomerRows(other, ledger::RowSelection::ofRows({sn}),
+                                                      ledger::CustomerChange().set(ledger::CustomerColumn::Debit,
+                                                                                   Amount::fromInt(300)));
+                       }),
+                       QString());
+             return QString();
+         }},
+        {"re-approved", "تغير اعتماد الحركة",
+         [](qint64 sn) {
+             EXPECT_EQ(saved(other, [&] {
+                           ledger::changeCustomerRows(other, ledger::RowSelection::ofRows({sn}),
+                                                      ledger::CustomerChange().set(ledger::CustomerColumn::RefundStatus, 1));
+                       }),
+                       QString());
+             return QString();
+         }},
+        {"deleted", "حذفت بعد اختيارها",
+         [](qint64 sn) {
+             EXPECT_EQ(saved(other, [&] { ledger::removeCustomerRows(other, ledger::RowSelection::ofRows({sn})); }),
+                       QString());
+             return QString::number(sn);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 sn = ticket(nakheel);
+        const QList<ledger::ChosenRow> chosen =
+            ledger::chosenRows(ctx, ledger::RowLedger::Customer, ledger::RowSelection::ofRows({sn}));
+        ASSERT_EQ(chosen.size(), 1);
+        // Unchanged, the check passes and holds the row to the commit.
+        EXPECT_EQ(saved(ctx, [&] {
+                      if (auto r = ledger::unchangedRowsRefusal(ctx, chosen))
+                          core::rollBackWith(*r);
+                  }),
+                  QString());
+        const QString names = c.meanwhile(sn);
+        // The check as a save's drawing statement sends it.
+        QString refusal;
+        try {
+            vdb::runInTransaction(ctx.company(), [&] {
+                ctx.company().execute(QStringLiteral("BEGIN NOT ATOMIC ") +
+                                      ledger::unchangedRowsCheck(ctx, chosen).join(QStringLiteral("; ")) +
+                                      QStringLiteral("; END"));
+            });
+        } catch (const vdb::DbError& e) {
+            refusal = ledger::markedRowRefusal(e).value_or(QStringLiteral("not the guard's: ") + e.message());
+        }
+        EXPECT_TRUE(refusal.contains(QString::fromUtf8(c.refusal))) << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains(names)) << refusal.toStdString();
+        EXPECT_EQ(saved(ctx, [&] {
+                      if (auto r = ledger::unchangedRowsRefusal(ctx, chosen))
+                          core::rollBackWith(*r);
+                  }),
+                  refusal);
+    }
+    // The settlement's own check of the rows it was handed.
+    const qint64 sold = ticket(nakheel), credit = note(NoteKind::Credit, nakheel, "340");
+    const QList<ledger::ChosenRow> handed =
+        ledger::chosenRows(ctx, ledger::RowLedger::Customer, ledger::RowSelection::ofRows({sold, credit}));
+    EXPECT_EQ(saved(other, [&] {
+                  ledger::changeCustomerRows(other, ledger::RowSelection::ofRows({credit}),
+                                             ledger::CustomerChange().set(ledger::CustomerColumn::Claimed, 1));
+              }),
+              QString());
+    EXPECT_TRUE(settled(ctx, nakheel, {sold, credit}, handed).contains(QStringLiteral("وضعت في المطالبة")));
+}
+
+// The net under the program's routines: a statement written past them, on
+// the workstations' own account, can neither write a second settlement over
+// a row's nor delete a settled or claimed row; a row released first goes.
+TEST_F(MarksGuardTest, TheLedgersRefuseAStatementThatOverwritesOrDeletesAMarkedRow)
+{
+    const qint64 sold = ticket(nakheel);
+    const qint64 credit = note(NoteKind::Credit, nakheel, "340");
+    ASSERT_EQ(settled(ctx, nakheel, {sold, credit}), QString());
+    const QString settlement = settlementOf(sold);
+    const qint64 claimedRow = ticket(waha);
+    const QString claim = claimed(waha, claimedRow);
+    const qint64 vendorRow = note(NoteKind::Debit, libyan, "25", NoteParty::Vendor);
+    {
+        ledger::SettleRequest r;
+        r.book = ledger::SettlementBook::Vendor;
+        r.lines = {{vendorRow, QString()}, {note(NoteKind::Credit, libyan, "25", NoteParty::Vendor), QString()}};
+        const statements::LineValue& v = statements::vendorLedger().local;
+        r.value = {v.credit, v.debit};
+        r.partyNo = libyan.number;
+        r.partyName = libyan.name;
+        ASSERT_EQ(answered(ledger::settle(ctx, r)), QString());
+    }
+    const QString vendorSettlement =
+        one(QStringLiteral("SELECT compromise FROM vendorstatment WHERE sn = %1").arg(vendorRow));
+
+    struct Case {
+        const char* name;
+        QString sql;
+        QString names;  // empty: the statement passes
+    };
+    const QList<Case> cases = {
+        {"another settlement over a settled row",
+         QStringLiteral("UPDATE agentmove SET applyx = 1, compromise = '777777' WHERE sn = %1").arg(sold), settlement},
+        {"a settled row deleted", QStringLiteral("DELETE FROM agentmove WHERE sn = %1").arg(credit), settlement},
+        {"a claimed row deleted", QStringLiteral("DELETE FROM agentmove WHERE sn = %1").arg(claimedRow), claim},
+        {"another settlement over a settled vendor row",
+         QStringLiteral("UPDATE vendorstatment SET compromise = '999556' WHERE sn = %1").arg(vendorRow),
+         vendorSettlement},
+        {"a settled vendor row deleted", QStringLiteral("DELETE FROM vendorstatment WHERE sn = %1").arg(vendorRow),
+         vendorSettlement},
+        {"a row settled again under its own number",
+         QStringLiteral("UPDATE agentmove SET applyx = 1, compromise = '%1' WHERE sn = %2").arg(settlement).arg(sold),
+         QString()},
+        {"a settlement released, then one of its rows deleted",
+         QStringLiteral("UPDATE agentmove SET applyx = 0, compromise = '0' WHERE compromise = '%1'; "
+                        "DELETE FROM agentmove WHERE sn = %2")
+             .arg(settlement)
+             .arg(credit),
+         QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vdb::Connection workstation;
+        vtest::configure(workstation, db->name());
+        QString refusal;
+        try {
+            for (const QString& statement : c.sql.split(QStringLiteral("; ")))
+                workstation.execute(statement);
+        } catch (const vdb::DbError& e) {
+            refusal = ledger::markedRowRefusal(e).value_or(QStringLiteral("not the guard's: ") + e.message());
+        }
+        if (c.names.isEmpty()) {
+            EXPECT_EQ(refusal, QString());
+        } else {
+            EXPECT_TRUE(refusal.contains(c.names)) << refusal.toStdString();
+        }
+    }
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM agentmove WHERE sn IN (%1, %2)").arg(sold).arg(claimedRow)),
+              QStringLiteral("2"));
+}
+
+} // namespace
