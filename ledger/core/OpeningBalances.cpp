@@ -9,7 +9,10 @@
 #include "shell/core/VoucherRows.h"
 
 #include <QList>
+#include <QStringList>
 #include <QTime>
+
+#include <algorithm>
 
 namespace openbal {
 
@@ -132,8 +135,8 @@ Former formerVoucher(const core::Context& ctx, const QString& accno, const QStri
 {
     Former f;
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT seqsn FROM receipt WHERE receiptno = :no AND srvcode = :c AND fracc = :a AND xcurr = :x "
-                            "UNION ALL SELECT seqsn FROM paidout WHERE returnno = :no AND srvcode = :c AND fracc = :a "
+    q.setSql(QStringLiteral("SELECT seqsn FROM receipt WHERE receiptno >= :no AND srvcode = :c AND fracc = :a AND xcurr = :x "
+                            "UNION ALL SELECT seqsn FROM paidout WHERE returnno >= :no AND srvcode = :c AND fracc = :a "
                             "AND xcurr = :x FOR UPDATE"));
     q.bind(QStringLiteral("no"), kVoucherNo).bind(QStringLiteral("c"), kOpeningCode);
     q.bind(QStringLiteral("a"), accno).bind(QStringLiteral("x"), xcurr);
@@ -252,7 +255,8 @@ ledger::Posting entryPosting(const core::Context& ctx, const Input& in, const QS
 // stays in its month; one moved to another month takes the next number of
 // that month, drawn by the statement that moves it.
 // `last`: what the statement that ends the save draws and writes besides
-// (the operation serial of an opening that has none yet, its voucher row).
+// (the operation serial of an opening that has none yet, the voucher row of
+// another account's opening with its number).
 // An earlier entry rewritten while it has no serial carries a placeholder
 // in its lines (the posting's key); that statement puts the serial it draws
 // in its place, so that the serial's counter row is held for it only.
@@ -275,17 +279,27 @@ core::Outcome<ledger::Written> writeEntry(const core::Context& ctx, ledger::Post
     if (!written.saved())
         return written;
     if (!last.draws.isEmpty()) {
-        vdb::Query lines(company);
-        lines.setSql(QStringLiteral("UPDATE details SET seqsn = ") + ledger::kDrawnSerial +
-                     (keep ? QString() : QStringLiteral(", EntityNo = ") + ledger::kDrawnEntry +
-                                             QStringLiteral(", Mon = :tm, Yr = :ty")) +
-                     QStringLiteral(" WHERE EntityNo = :n AND Mon = :m AND Yr = :y AND srvcode = :c AND seqsn = :s"));
+        // The statement draws the serial, or the number of a voucher only
+        // (an opening of another account that has its serial).
+        const bool serial = std::any_of(last.draws.cbegin(), last.draws.cend(), [](const auto& d) {
+            return d.variable == ledger::kDrawnSerial;
+        });
+        QStringList sets;
+        if (serial)
+            sets << QStringLiteral("seqsn = ") + ledger::kDrawnSerial;
         if (!keep)
-            lines.bind(QStringLiteral("tm"), mon).bind(QStringLiteral("ty"), yr);
-        lines.bind(QStringLiteral("n"), former->key.entityNo).bind(QStringLiteral("m"), former->key.mon);
-        lines.bind(QStringLiteral("y"), former->key.yr).bind(QStringLiteral("c"), kOpeningCode);
-        lines.bind(QStringLiteral("s"), posting.key().seqsn);
-        last.after.prepend(lines.expandedSql());
+            sets << QStringLiteral("EntityNo = ") + ledger::kDrawnEntry << QStringLiteral("Mon = :tm, Yr = :ty");
+        if (!sets.isEmpty()) {
+            vdb::Query lines(company);
+            lines.setSql(QStringLiteral("UPDATE details SET ") + sets.join(QStringLiteral(", ")) +
+                         QStringLiteral(" WHERE EntityNo = :n AND Mon = :m AND Yr = :y AND srvcode = :c AND seqsn = :s"));
+            if (!keep)
+                lines.bind(QStringLiteral("tm"), mon).bind(QStringLiteral("ty"), yr);
+            lines.bind(QStringLiteral("n"), former->key.entityNo).bind(QStringLiteral("m"), former->key.mon);
+            lines.bind(QStringLiteral("y"), former->key.yr).bind(QStringLiteral("c"), kOpeningCode);
+            lines.bind(QStringLiteral("s"), posting.key().seqsn);
+            last.after.prepend(lines.expandedSql());
+        }
         last.entry = !keep;
         const ledger::DrawnRows drawn = ledger::writeDocumentRowsDrawing(ctx, mon, yr, {}, {}, {}, last, commit);
         if (!keep)
@@ -375,16 +389,37 @@ ledger::VendorRow vendorRow(const core::Context& ctx, const Input& in, qint64 co
     return r;
 }
 
-// One voucher row numbered 99999 of the balance's kind, carrying the
-// entry's operation serial (a number, or the variable of the statement that
-// draws it); an earlier one of either kind for the account and currency
-// (`earlier`: formerVoucher found and locked one) goes now, so the vouchers
-// say what the journal says. The row is given back to be written.
+// The variable of the statement that commits an opening of another account:
+// its voucher's number (drawOpeningNumber).
+const QString kDrawnVoucherNo = QStringLiteral("vOpenNo");
+
+// The voucher's number drawn by the statement that writes it, in the box
+// the voucher stands in (the branch, the currency, the account): 99999, or
+// past the box's own vouchers when they already reach it. It holds the
+// box's counter row as a voucher of the box does, so a receipt or payment
+// drawn at the same moment is seen or steps past it: no number twice.
+ledger::DrawingStatement::Draw drawOpeningNumber(const core::Context& ctx, const Input& in, const QString& accno)
+{
+    vdb::Connection& c = ctx.company();
+    return {kDrawnVoucherNo, QStringLiteral("BIGINT"),
+            QStringLiteral("CALL spDrawOpeningNo(%1, %2, %3, %4, %5)")
+                .arg(c.quote(in.side == Side::Debit ? QStringLiteral("Receipt") : QStringLiteral("Paidout")))
+                .arg(ctx.officeId)
+                .arg(c.quote(in.xcurr.trimmed()), c.quote(accno.trimmed()), kDrawnVoucherNo)};
+}
+
+// One voucher row of the balance's kind, numbered by the statement that
+// writes it (drawOpeningNumber) and carrying the entry's operation serial
+// (a number, or that statement's variable); an earlier one of either kind
+// for the account and currency (`earlier`: formerVoucher found and locked
+// one; an opening's number is never below 99999) goes now, so the vouchers
+// say what the journal says and its number is free again. The row is given
+// back to be written.
 vdb::Insert voucherRow(const core::Context& ctx, const Input& in, const QString& accno, const Rate& rate,
                        const Amount& amount, const QVariant& seqsn, bool earlier)
 {
-    for (const QString& sql : {QStringLiteral("DELETE FROM receipt WHERE receiptno = :no AND srvcode = :c AND fracc = :id AND xcurr = :x"),
-                               QStringLiteral("DELETE FROM paidout WHERE returnno = :no AND srvcode = :c AND fracc = :id AND xcurr = :x")}) {
+    for (const QString& sql : {QStringLiteral("DELETE FROM receipt WHERE receiptno >= :no AND srvcode = :c AND fracc = :id AND xcurr = :x"),
+                               QStringLiteral("DELETE FROM paidout WHERE returnno >= :no AND srvcode = :c AND fracc = :id AND xcurr = :x")}) {
         vdb::Query del(ctx.company());
         del.setSql(sql);
         del.bind(QStringLiteral("no"), kVoucherNo).bind(QStringLiteral("c"), kOpeningCode);
@@ -397,7 +432,6 @@ vdb::Insert voucherRow(const core::Context& ctx, const Input& in, const QString&
     const QString name = receipt ? QStringLiteral("رصيد مرحل") : QStringLiteral("رصيد افتتاحي");
     if (receipt) {
         core::ReceiptRow r;
-        r.receiptno = kVoucherNo;
         r.srvcode = kOpeningCode;
         r.servcode = QString::number(kOpeningCode);
         r.xdate = r.duedate = in.date;
@@ -409,10 +443,11 @@ vdb::Insert voucherRow(const core::Context& ctx, const Input& in, const QString&
         r.entry = 0;
         r.xcurr = r.toxcurr = in.xcurr;
         r.xrate = rate;
-        return core::receiptInsert(ctx, r).replace(QStringLiteral("seqsn"), seqsn);
+        return core::receiptInsert(ctx, r)
+            .replace(QStringLiteral("receiptno"), QVariant::fromValue(vdb::Variable{kDrawnVoucherNo}))
+            .replace(QStringLiteral("seqsn"), seqsn);
     } else {
         core::PaidoutRow r;
-        r.returnno = kVoucherNo;
         r.srvcode = kOpeningCode;
         r.xdate = in.date;
         r.docno = QStringLiteral("0");
@@ -424,7 +459,9 @@ vdb::Insert voucherRow(const core::Context& ctx, const Input& in, const QString&
         r.entry = 0;
         r.xcurr = r.toxcurr = in.xcurr;
         r.xrate = rate;
-        return core::paidoutInsert(ctx, r).replace(QStringLiteral("seqsn"), seqsn);
+        return core::paidoutInsert(ctx, r)
+            .replace(QStringLiteral("returnno"), QVariant::fromValue(vdb::Variable{kDrawnVoucherNo}))
+            .replace(QStringLiteral("seqsn"), seqsn);
     }
 }
 
@@ -625,11 +662,9 @@ core::Outcome<Saved> save(const core::Context& ctx, const Input& in)
             break;
         }
         case Party::Other: {
-            vdb::Insert voucher = voucherRow(ctx, input, party.accno, rate, r.amount, serial, former.found);
-            if (drawn)
-                last.more << voucher;
-            else
-                voucher.exec(ctx.company());
+            // Numbered in the statement that commits, like every voucher.
+            last.draws << drawOpeningNumber(ctx, input, party.accno);
+            last.more << voucherRow(ctx, input, party.accno, rate, r.amount, serial, former.found);
             break;
         }
         }

@@ -6,7 +6,8 @@
 // (the company's opening-balances account, openbalset) on the other, so the
 // journal stays balanced. Beside it a customer gets one customer-ledger row,
 // a vendor one vendor-ledger row, and another account one voucher row
-// numbered 99999 (a receipt for a debit, a payment for a credit). The
+// numbered 99999 (a receipt for a debit, a payment for a credit; in a box
+// whose own vouchers already hold 99999, the number after its largest). The
 // entry's lines and that row share one operation serial (`seqsn`), by which
 // a later save for the same party (customer, vendor, account) and currency
 // finds and rewrites them in place (the ledger row keeps its key and its

@@ -48,6 +48,119 @@ std::optional<qint64> firstClaimed(vdb::Connection& conn, const ClaimedMark& mar
     return std::nullopt;
 }
 
+namespace {
+
+QString keyList(const QList<qint64>& keys)
+{
+    QStringList list;
+    for (qint64 k : keys)
+        if (k > 0)
+            list << QString::number(k);
+    return list.join(QLatin1Char(','));
+}
+
+// A ticket as the clerk knows it: its carrier and document number.
+QString ticketName(const QString& airline, const QString& docno)
+{
+    return airline.trimmed().isEmpty() ? docno.trimmed() : airline.trimmed() + QLatin1Char('-') + docno.trimmed();
+}
+
+} // namespace
+
+qint64 serviceClaimOf(vdb::Connection& conn, qint64 ledgerSn, const QString& docno)
+{
+    vdb::Query q(conn);
+    q.setSql(QStringLiteral("SELECT requestno FROM finalrequest WHERE movesn = :sn "
+                            "UNION ALL SELECT requestno FROM finalrequest WHERE movesn = 0 AND tktno = :d "
+                            "ORDER BY 1 DESC LIMIT 1"));
+    q.bind(QStringLiteral("sn"), ledgerSn).bind(QStringLiteral("d"), docno.trimmed());
+    q.open();
+    return q.eof() ? 0 : q.field(0).asInt64();
+}
+
+std::optional<QString> invoiceClaimHolding(vdb::Connection& conn, const QList<qint64>& ledgerSns)
+{
+    const QString keys = keyList(ledgerSns);
+    if (keys.isEmpty())
+        return std::nullopt;
+    // Every invoice that holds one of the lines' services (its live lines),
+    // locked whether claimed or not: a claim of invoices saved at the same
+    // moment marks it only once this save has ended.
+    vdb::Query q(conn);
+    q.setSql(QStringLiteral("SELECT i.invno, i.requested <> 0 FROM invoices i WHERE i.invno IN "
+                            "(SELECT d.invno FROM invdetails d JOIN agentmove a ON a.usn = d.usn "
+                            "WHERE a.sn IN (%1) AND a.usn > 0 AND d.status <> 0) ORDER BY i.invno FOR UPDATE")
+                 .arg(keys));
+    q.open();
+    std::optional<qint64> claimed;
+    for (; !q.eof() && !claimed; q.next())
+        if (q.field(1).asBoolean())
+            claimed = q.field(0).asInt64();
+    q.close();
+    if (!claimed)
+        return std::nullopt;
+    vdb::Query t(conn);
+    t.setSql(QStringLiteral("SELECT a.airlineid, a.Docno, "
+                            "(SELECT MAX(r.requestno) FROM invrequests r WHERE r.invoiceno = :n) "
+                            "FROM agentmove a JOIN invdetails d ON d.usn = a.usn AND d.invno = :n AND d.status <> 0 "
+                            "WHERE a.sn IN (%1) ORDER BY a.sn LIMIT 1")
+                 .arg(keys));
+    t.bind(QStringLiteral("n"), *claimed);
+    t.open();
+    const QString ticket = t.eof() ? QString() : ticketName(t.field(0).asString(), t.field(1).asString());
+    const qint64 claim = t.eof() ? 0 : t.field(2).asInt64();
+    return claim > 0 ? QStringLiteral("التذكرة %1 في الفاتورة رقم %2 المدرجة في مطالبة الفواتير رقم %3")
+                           .arg(ticket)
+                           .arg(*claimed)
+                           .arg(claim)
+                     : QStringLiteral("التذكرة %1 في الفاتورة رقم %2 المدرجة في مطالبة فواتير سابقة")
+                           .arg(ticket)
+                           .arg(*claimed);
+}
+
+std::optional<QString> serviceClaimHolding(vdb::Connection& conn, qint64 customer, const QList<qint64>& invnos)
+{
+    const QString keys = keyList(invnos);
+    if (keys.isEmpty())
+        return std::nullopt;
+    // The ledger lines of the invoices' services, locked (the invoices are
+    // locked before, by firstClaimed): a claim of services saved at the same
+    // moment has either marked them already or waits for this save.
+    vdb::Query q(conn);
+    q.setSql(QStringLiteral("SELECT a.sn, a.requested <> 0, a.airlineid, a.Docno FROM agentmove a WHERE a.usn IN "
+                            "(SELECT d.usn FROM invdetails d JOIN invoices i ON i.invno = d.invno AND i.custid = :c "
+                            "WHERE d.invno IN (%1) AND d.status <> 0 AND d.usn > 0) ORDER BY a.sn FOR UPDATE")
+                 .arg(keys));
+    q.bind(QStringLiteral("c"), customer);
+    q.open();
+    qint64 sn = 0;
+    QString docno, ticket;
+    for (; !q.eof() && sn == 0; q.next())
+        if (q.field(1).asBoolean()) {
+            sn = q.field(0).asInt64();
+            docno = q.field(3).asString();
+            ticket = ticketName(q.field(2).asString(), docno);
+        }
+    q.close();
+    if (sn == 0)
+        return std::nullopt;
+    vdb::Query i(conn);
+    i.setSql(QStringLiteral("SELECT d.invno FROM invdetails d JOIN agentmove a ON a.usn = d.usn AND a.sn = :sn "
+                            "WHERE d.invno IN (%1) AND d.status <> 0 ORDER BY d.invno LIMIT 1")
+                 .arg(keys));
+    i.bind(QStringLiteral("sn"), sn);
+    i.open();
+    const qint64 invno = i.eof() ? 0 : i.field(0).asInt64();
+    const qint64 claim = serviceClaimOf(conn, sn, docno);
+    return claim > 0 ? QStringLiteral("الفاتورة رقم %1 تشمل التذكرة %2 المدرجة في مطالبة الخدمات رقم %3")
+                           .arg(invno)
+                           .arg(ticket)
+                           .arg(claim)
+                     : QStringLiteral("الفاتورة رقم %1 تشمل التذكرة %2 المدرجة في مطالبة خدمات سابقة")
+                           .arg(invno)
+                           .arg(ticket);
+}
+
 std::optional<qint64> writeNumberedClaim(const core::Context& ctx, core::NumberSequence sequence,
                                          const QString& claimTable,
                                          const std::function<vdb::Insert(const QVariant& number)>& rows)

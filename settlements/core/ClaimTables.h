@@ -47,6 +47,28 @@ struct ClaimedMark {
 std::optional<qint64> firstClaimed(vdb::Connection& conn, const ClaimedMark& mark, const QList<qint64>& keys,
                                    qint64 modified, const std::function<void(vdb::Query&)>& bind = {});
 
+// One ticket stands on one claim: a claim of services does not take a
+// ledger line whose service is on an invoice that a claim of invoices holds,
+// nor a claim of invoices an invoice with a service whose ledger line a
+// claim of services holds (each claim's own mark, `requested`, says only
+// what that kind of claim holds). Inside a claim's save, each reads the
+// other kind's marks with a lock, the invoices before the ledger lines in
+// both (a claim of services calls invoiceClaimHolding before firstClaimed),
+// so two workstations claiming one ticket both ways at once queue, and the
+// second finds the first's mark. The refusal names the other claim.
+//
+// The first of the ledger lines `ledgerSns` whose service is on a claimed
+// invoice, as the refusal's text.
+std::optional<QString> invoiceClaimHolding(vdb::Connection& conn, const QList<qint64>& ledgerSns);
+// The first of the invoices `invnos` of `customer` with a service whose
+// ledger line is claimed, as the refusal's text.
+std::optional<QString> serviceClaimHolding(vdb::Connection& conn, qint64 customer, const QList<qint64>& invnos);
+
+// The claim of services that holds the ledger line `ledgerSn` (of the
+// ticket `docno`, for a claim saved before claims kept the line's key); 0
+// when none is found.
+qint64 serviceClaimOf(vdb::Connection& conn, qint64 ledgerSn, const QString& docno);
+
 // A new claim's number drawn from `sequence` by the statement that writes
 // its rows (`rows` makes them under the number it is given, the variable
 // of that statement) and commits the save when it may, so the counter row

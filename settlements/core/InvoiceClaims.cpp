@@ -71,7 +71,8 @@ vdb::Insert claimRows(const QVariant& number, const InvoiceClaimHeader& h, const
 }
 
 // The first of the claim's invoices already on another claim, named by
-// its number (firstClaimed).
+// its number (firstClaimed), or with a service that a claim of services
+// holds, named with that claim (serviceClaimHolding).
 std::optional<Saved> claimedElsewhere(vdb::Connection& conn, qint64 customer, const QList<InvoiceClaimLine>& lines,
                                       qint64 modified = 0)
 {
@@ -83,10 +84,12 @@ std::optional<Saved> claimedElsewhere(vdb::Connection& conn, qint64 customer, co
     const std::optional<qint64> invno = firstClaimed(conn, mark, numbers, modified, [customer](vdb::Query& q) {
         q.bind(QStringLiteral("customer"), customer);
     });
-    if (!invno)
-        return std::nullopt;
-    return Saved::refuse(QStringLiteral("تم اضافة هذه الفاتورة لمطالبة سابقة ") + QString::number(*invno), {},
-                         core::Severity::Error);
+    if (invno)
+        return Saved::refuse(QStringLiteral("تم اضافة هذه الفاتورة لمطالبة سابقة ") + QString::number(*invno), {},
+                             core::Severity::Error);
+    if (const std::optional<QString> held = serviceClaimHolding(conn, customer, numbers))
+        return Saved::refuse(*held, {}, core::Severity::Error);
+    return std::nullopt;
 }
 
 // Marks the claim's invoices claimed: those of the claim's customer under

@@ -84,12 +84,15 @@ vdb::Insert claimRows(const QVariant& number, const QDate& date, const ClaimHead
 }
 
 // The first of the claim's ledger lines already on another claim, named
-// by its carrier and ticket (firstClaimed).
+// by its carrier and ticket (firstClaimed), or on an invoice that a claim of
+// invoices holds, named with that claim (invoiceClaimHolding).
 std::optional<Saved> claimedElsewhere(vdb::Connection& conn, const QList<ClaimLine>& lines, qint64 modified = 0)
 {
     QList<qint64> keys;
     for (const ClaimLine& l : lines)
         keys << l.sn;
+    if (const std::optional<QString> held = invoiceClaimHolding(conn, keys))
+        return Saved::refuse(*held, {}, core::Severity::Error);
     const ClaimedMark mark{QStringLiteral("agentmove"), QStringLiteral("sn"), QStringLiteral("finalrequest"),
                            QStringLiteral("movesn"), QString()};
     const std::optional<qint64> sn = firstClaimed(conn, mark, keys, modified);

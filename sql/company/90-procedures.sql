@@ -8,6 +8,7 @@ DROP PROCEDURE IF EXISTS spStepInvNo;
 DROP PROCEDURE IF EXISTS spDrawTR;
 DROP PROCEDURE IF EXISTS spDrawEntry;
 DROP PROCEDURE IF EXISTS spDrawBoxNo;
+DROP PROCEDURE IF EXISTS spDrawOpeningNo;
 DROP PROCEDURE IF EXISTS spDrawReceiptNo;
 DROP PROCEDURE IF EXISTS spDrawPaidoutNo;
 DROP PROCEDURE IF EXISTS spDrawListed;
@@ -118,9 +119,10 @@ END$$
 -- counter row is stepped and held, then the top of the box's index is read
 -- with a lock (the counter never falls behind numbers written around it).
 -- One call, so a save holds the box's counter for one round trip less.
--- Vouchers of kind 22 (opening balances, numbered 99999) do not raise the
--- box's numbering, but their number is still taken: a box whose own
--- vouchers reach it goes past it, so no number is given twice. In the
+-- Vouchers of kind 22 (opening balances, numbered 99999 or above:
+-- spDrawOpeningNo) do not raise the box's numbering, but their number is
+-- still taken: a box whose own vouchers reach it goes past it, so no number
+-- is given twice (the box's unique key is the last guard). In the
 -- common case the top of the box is a voucher of its own and one read
 -- decides; only a box with an opening voucher on top reads further.
 CREATE PROCEDURE spDrawBoxNo(IN pSeq VARCHAR(16), IN pOffice INT, IN pCurr VARCHAR(120), IN pAcc VARCHAR(120),
@@ -182,6 +184,42 @@ BEGIN
   END IF;
   IF pNo <> vCounter THEN
     UPDATE numbercounter SET lastno = pNo WHERE seq = pSeq AND scope = vScope;
+  END IF;
+END$$
+
+-- The number of an opening balance's voucher row (kind 22) in a cash
+-- account's receipts ('Receipt') or payments ('Paidout'), inside the
+-- caller's transaction: 99999, or, in a box whose own vouchers already hold
+-- it, the number after the box's largest. The box's counter row is held as
+-- spDrawBoxNo holds it, but not stepped (an opening does not raise the
+-- box's numbering), so a voucher of the box drawn at the same moment either
+-- comes first and is seen here, or waits and steps past the opening.
+CREATE PROCEDURE spDrawOpeningNo(IN pSeq VARCHAR(16), IN pOffice INT, IN pCurr VARCHAR(120), IN pAcc VARCHAR(120),
+                                 OUT pNo BIGINT)
+BEGIN
+  DECLARE vTaken INT DEFAULT 0;
+  DECLARE vTop BIGINT DEFAULT NULL;
+  DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
+  INSERT INTO numbercounter (seq, scope, lastno) VALUES (pSeq, CONCAT(pOffice, '/', pCurr, '/', pAcc), 0)
+    ON DUPLICATE KEY UPDATE lastno = lastno;
+  SET pNo = 99999;
+  IF pSeq = 'Receipt' THEN
+    SELECT COUNT(*) INTO vTaken FROM receipt
+      WHERE officeid = pOffice AND xcurr = pCurr AND fracc = pAcc AND receiptNo = pNo FOR UPDATE;
+    IF vTaken > 0 THEN
+      SELECT receiptNo INTO vTop FROM receipt
+        WHERE officeid = pOffice AND xcurr = pCurr AND fracc = pAcc ORDER BY receiptNo DESC LIMIT 1 FOR UPDATE;
+    END IF;
+  ELSE
+    SELECT COUNT(*) INTO vTaken FROM paidout
+      WHERE officeid = pOffice AND xcurr = pCurr AND fracc = pAcc AND returnno = pNo FOR UPDATE;
+    IF vTaken > 0 THEN
+      SELECT returnno INTO vTop FROM paidout
+        WHERE officeid = pOffice AND xcurr = pCurr AND fracc = pAcc ORDER BY returnno DESC LIMIT 1 FOR UPDATE;
+    END IF;
+  END IF;
+  IF vTop IS NOT NULL THEN
+    SET pNo = vTop + 1;
   END IF;
 END$$
 

@@ -747,7 +747,13 @@ TEST_F(CounterProbeTest, NoSaveHoldsACounterRowBeforeItsLastStatement)
              for (const Party& p : {waha, madar, nakheel})
                  for (const claims::InvoiceRow& i :
                       claims::customerInvoices(ctx, p.number.toLongLong(), today.addMonths(-2), today))
-                     if (!i.requested && customer == 0) {
+                     // An invoice none of whose tickets a claim of services
+                     // holds (the row above claims one): a ticket is claimed once.
+                     if (!i.requested && customer == 0 &&
+                         rows(QStringLiteral("SELECT 1 FROM invdetails d JOIN agentmove a ON a.usn = d.usn "
+                                             "WHERE d.invno = %1 AND d.status <> 0 AND a.requested <> 0")
+                                  .arg(i.invno))
+                             .isEmpty()) {
                          EXPECT_EQ(answered(claims::addInvoiceToClaim(ctx, i)), QString());
                          customer = i.customer;
                      }

@@ -498,11 +498,14 @@ QString ownNumbersInLast(const VoucherTable& t, qint64 sn, bool withSerial)
         .arg(sn);
 }
 
+// The box's voucher of that number (the box's key holds it once). An
+// opening balance's voucher row is not one: it is kept by its own window,
+// and the voucher forms would change it apart from its entry.
 void selectVoucherRow(vdb::Query& q, const VoucherTable& t, const QString& columns, qint64 number, int officeId,
                       const QString& currency, const QString& cashAccount)
 {
     q.setSql(QStringLiteral("SELECT %1 FROM %2 WHERE officeid = :b AND xcurr = :c AND %3 = :n AND fracc = :f "
-                            "ORDER BY sn DESC LIMIT 1")
+                            "AND NOT (srvcode <=> 22) ORDER BY sn DESC LIMIT 1")
                  .arg(columns, t.table, t.numberColumn));
     q.bind(QStringLiteral("b"), officeId).bind(QStringLiteral("c"), currency);
     q.bind(QStringLiteral("n"), number).bind(QStringLiteral("f"), cashAccount.trimmed());

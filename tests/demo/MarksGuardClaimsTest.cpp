@@ -1,0 +1,560 @@
+// The marks that tie documents together, where claims and voucher numbers
+// meet other documents: a claimed service or bank fee is not deleted from
+// under its claim, one ticket stands on one claim (of services or of
+// invoices, also when a second workstation claims it between the choice
+// and the save), and a cash box never holds one voucher number twice (an
+// opening balance saved while payments are drawn, and the box's key, also
+// on a database an older release left with a number twice).
+#include "cash/core/BankFees.h"
+#include "ledger/core/OpeningBalances.h"
+#include "platform/clock/Clock.h"
+#include "platform/db/Db.h"
+#include "services/core/CancelService.h"
+#include "services/core/SaveService.h"
+#include "settlements/core/InvoiceClaims.h"
+#include "settlements/core/ServiceClaims.h"
+#include "shell/core/CompanySettings.h"
+#include "support/FormTesting.h"
+#include "support/TestDb.h"
+#include "support/Workstations.h"
+#include "vouchers/core/PaidoutSave.h"
+#include "vouchers/core/PaymentChange.h"
+
+#include <gtest/gtest.h>
+
+#include <QTimeZone>
+
+#include <functional>
+
+using money::Amount;
+using money::Rate;
+using vtest::TempDatabase;
+
+namespace {
+
+const QDate today(2026, 6, 1);
+
+Amount amount(const char* text) { return *Amount::parse(QString::fromLatin1(text), money::kMaxPlaces); }
+
+// The parties and accounts of the demo chart (sql/demo/company.sql).
+const qint64 nakheel = 1;
+const QString nakheelAccount = QStringLiteral("113011001");
+const QString mainBox = QStringLiteral("111011001");
+const QString bank = QStringLiteral("112011001");
+
+// What an action answered: empty when it saved (its questions answered
+// Yes), its message otherwise.
+template <class N>
+QString answered(core::Outcome<N> r)
+{
+    for (int asked = 0; r.asking() && asked < 5; ++asked)
+        r = r.answer(true);
+    if (r.saved())
+        return {};
+    return r.message.isEmpty() ? QStringLiteral("refused") : r.message;
+}
+
+class MarksGuardClaimsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        vclock::setOverride(QDateTime(today, QTime(9, 0), QTimeZone::utc()));
+        db = new TempDatabase(TempDatabase::Both, QStringLiteral("marks"));
+        vtest::loadScript(db->name(), QStringLiteral("demo/operators.sql"));
+        vtest::loadScript(db->name(), QStringLiteral("demo/company.sql"));
+        for (int w = 0; w < 2; ++w) {
+            company[w] = new vdb::Connection;
+            vtest::configure(*company[w], db->name());
+            core::Context& c = station[w];
+            c.connection = company[w];
+            c.operatorsConnection = company[w];
+            c.operatorId = QStringLiteral("0001");
+            c.userSign = QStringLiteral("AS");
+            c.operatorLevel = 4;
+            c.officeId = 1;
+            c.pcName = QStringLiteral("WS") + QString::number(w);
+            // Each workstation prepares its claims in scratch tables of its own.
+            c.scratchSuffix = QStringLiteral("9") + QString::number(w);
+            c.setSettings(*core::readCompanySettings(*company[w], *company[w]));
+            claims::ensureServiceClaimTable(c);
+            claims::ensureInvoiceClaimTable(c);
+        }
+        db->keepRows();
+    }
+    static void TearDownTestSuite()
+    {
+        for (vdb::Connection*& c : company) {
+            delete c;
+            c = nullptr;
+        }
+        delete db;
+        db = nullptr;
+        vclock::clearOverride();
+    }
+    void SetUp() override { db->reset(); }
+
+    static void exec(const QString& sql) { vtest::exec(db->name(), sql); }
+    static QStringList rows(const QString& sql) { return vtest::rows(db->name(), sql); }
+    static QString one(const QString& sql) { return rows(sql).value(0); }
+
+    // ---- documents
+
+    // A ticket sold to the customer; its service's key.
+    static qint64 sold(const char* docno)
+    {
+        services::NewService n;
+        const core::Context& ctx = station[0];
+        n.settings.discountAccount = ctx.settings.allowediscountAccNo;
+        n.settings.refundsCustomer = ctx.settings.GenRFAccNo;
+        n.settings.refundsAccount = ctx.settings.GenRFAccNoGL;
+        n.vendorCode = QStringLiteral("148");
+        n.vendorAccount = QStringLiteral("211011001");
+        n.customerNo = QString::number(nakheel);
+        n.customerName = QStringLiteral("شركة النخيل للسفر");
+        n.customerAccount = nakheelAccount;
+        n.serviceCode = 1;
+        n.serviceName = QStringLiteral("تذاكر طيران");
+        n.airTicket = true;
+        n.carrier = QStringLiteral("148");
+        n.docno = QString::fromLatin1(docno);
+        n.paxAge = QStringLiteral("ADT");
+        n.paxName = QStringLiteral("CLAIM/TEST MR");
+        n.date = today;
+        n.from = today.addDays(10);
+        n.to = today.addDays(17);
+        n.refno = QStringLiteral("CLM") + n.docno.right(3);
+        n.staffSign = ctx.userSign;
+        n.payType = 1;
+        services::PricingInput& p = n.pricing;
+        p.places = ctx.places;
+        p.status = services::kSale;
+        p.baseFare = amount("300");
+        p.taxes = amount("40");
+        p.purchaseCurrency = p.saleCurrency = QStringLiteral("LYD");
+        p.saleRate = p.purchaseRate = p.saleLocalRate = Rate::one();
+        n.taxes.yq = p.taxes;
+        n.route = {QStringLiteral("TIP"), QStringLiteral("IST")};
+        n.bookingClass = QStringLiteral("Y");
+        n.flight = QStringLiteral("LN101");
+        const services::SaveOutcome r = services::saveNewService(ctx, n);
+        EXPECT_TRUE(r.saved()) << r.message.toStdString();
+        return r.numbers.usn;
+    }
+    // The service on invoice `invno` of the customer (the rows an invoice
+    // writes that a claim of invoices reads).
+    static void invoiced(qint64 usn, int invno)
+    {
+        const QString docno = one(QStringLiteral("SELECT docno FROM foreigntrans WHERE sn = %1").arg(usn));
+        exec(QStringLiteral("INSERT INTO invoices (invno, custid, XDate, amount, total) VALUES (%1, %2, '2026-06-01', "
+                            "340, 340)")
+                 .arg(invno)
+                 .arg(nakheel));
+        exec(QStringLiteral("INSERT INTO invdetails (invno, custid, xdate, srvcode, docno, airlineid, amount, usn) "
+                            "VALUES (%1, %2, '2026-06-01', 1, '%3', '148', 340, %4)")
+                 .arg(invno)
+                 .arg(nakheel)
+                 .arg(docno)
+                 .arg(usn));
+    }
+    // A bank fee charged to the customer; its key.
+    static qint64 bankFee()
+    {
+        cash::NewBankFee n;
+        n.chargedCode = QString::number(nakheel);
+        n.chargedAccount = nakheelAccount;
+        n.bankAccount = bank;
+        n.date = today;
+        n.currency = QStringLiteral("LYD");
+        n.feeText = QStringLiteral("7.500");
+        n.addedText = QStringLiteral("0");
+        n.bankName = QStringLiteral("مصرف الوحدة");
+        n.chequeNo = QStringLiteral("A1");
+        n.description = QStringLiteral("عمولة تحصيل صكوك");
+        n.receiptNo = QStringLiteral("R-9");
+        const cash::BankFeeResult r = cash::saveBankFee(station[0], n);
+        EXPECT_TRUE(r.saved()) << r.message.toStdString();
+        return r.numbers.id;
+    }
+
+    // ---- claims, on workstation `w`
+
+    // The customer's ledger line of document `docno` put on the claim of
+    // services being prepared.
+    static void chooseLine(int w, const QString& docno)
+    {
+        for (const claims::LedgerLine& l : claims::customerLedgerLines(station[w], nakheel, today, today))
+            if (l.docno.trimmed() == docno) {
+                EXPECT_EQ(answered(claims::addClaimLine(station[w], l)), QString());
+                return;
+            }
+        ADD_FAILURE() << "no ledger line " << docno.toStdString();
+    }
+    static QString saveServiceClaim(int w)
+    {
+        return answered(claims::saveServiceClaim(station[w], {today, nakheel, QString(), QString()}));
+    }
+    static void chooseInvoice(int w, qint64 invno)
+    {
+        for (const claims::InvoiceRow& r : claims::customerInvoices(station[w], nakheel, today, today))
+            if (r.invno == invno) {
+                EXPECT_EQ(answered(claims::addInvoiceToClaim(station[w], r)), QString());
+                return;
+            }
+        ADD_FAILURE() << "no invoice " << invno;
+    }
+    static QString saveInvoiceClaim(int w)
+    {
+        return answered(claims::saveInvoiceClaim(station[w], {today, nakheel, QString()}));
+    }
+    static QString ticketDoc(qint64 usn) { return one(QStringLiteral("SELECT docno FROM foreigntrans WHERE sn = %1").arg(usn)); }
+    static QString claimed(int w, const QString& docno)
+    {
+        chooseLine(w, docno);
+        const QString r = saveServiceClaim(w);
+        EXPECT_EQ(r, QString());
+        return one(QStringLiteral("SELECT MAX(requestno) FROM finalrequest"));
+    }
+    static QString invoiceClaimed(int w, qint64 invno)
+    {
+        chooseInvoice(w, invno);
+        const QString r = saveInvoiceClaim(w);
+        EXPECT_EQ(r, QString());
+        return one(QStringLiteral("SELECT MAX(requestno) FROM invrequests"));
+    }
+
+    // The refusal of taking away a ledger row that a claim holds.
+    static QString heldByClaim(const QString& docno, const QString& claim)
+    {
+        return QStringLiteral("الحركة %1 داخلة في المطالبة رقم %2، لا يمكن حذفها او الغاؤها قبل رفعها من المطالبة")
+            .arg(docno, claim);
+    }
+
+    // What the books hold of the documents these rows act on.
+    static QStringList books()
+    {
+        return rows(QStringLiteral("SELECT CONCAT('service ', sn) FROM foreigntrans UNION ALL "
+                                   "SELECT CONCAT_WS(' ', 'fee', id) FROM bankfees UNION ALL "
+                                   "SELECT CONCAT_WS(' ', 'ledger', sn, Docno, requested) FROM agentmove UNION ALL "
+                                   "SELECT CONCAT_WS(' ', 'invoice', invno, requested) FROM invoices UNION ALL "
+                                   "SELECT CONCAT_WS(' ', 'claim', requestno, movesn) FROM finalrequest UNION ALL "
+                                   "SELECT CONCAT_WS(' ', 'invoice claim', requestno, invoiceno) FROM invrequests "
+                                   "ORDER BY 1"));
+    }
+
+    static TempDatabase* db;
+    static vdb::Connection* company[2];
+    static core::Context station[2];
+};
+
+TempDatabase* MarksGuardClaimsTest::db = nullptr;
+vdb::Connection* MarksGuardClaimsTest::company[2] = {nullptr, nullptr};
+core::Context MarksGuardClaimsTest::station[2];
+
+// Each row builds the documents its action meets, then acts: the action is
+// refused with the text that names the claim holding the rows, and the
+// books are as they were before it.
+TEST_F(MarksGuardClaimsTest, NoDocumentActsOnRowsAnotherClaimHolds)
+{
+    struct Row {
+        const char* name;
+        // Builds what the action meets; gives the action and the refusal
+        // it must answer.
+        std::function<std::pair<std::function<QString()>, QString>()> prepare;
+    };
+    const Row cases[] = {
+        {"a claimed service deleted",
+         [] {
+             const qint64 usn = sold("1000000001");
+             const QString claim = claimed(0, ticketDoc(usn));
+             return std::pair{std::function<QString()>([usn] { return answered(services::cancelServiceByKey(station[0], usn)); }),
+                              heldByClaim(one(QStringLiteral("SELECT Docno FROM agentmove WHERE usn = %1").arg(usn)), claim)};
+         }},
+        {"a claimed bank fee deleted",
+         [] {
+             const qint64 id = bankFee();
+             const QString claim = claimed(0, cash::bankFeeDocno(id));
+             return std::pair{std::function<QString()>([id] { return answered(cash::deleteBankFee(station[0], id)); }),
+                              heldByClaim(cash::bankFeeDocno(id), claim)};
+         }},
+        {"a ticket of a claimed invoice put on a claim of services",
+         [] {
+             const qint64 usn = sold("1000000002");
+             invoiced(usn, 501);
+             const QString claim = invoiceClaimed(0, 501);
+             chooseLine(0, ticketDoc(usn));
+             return std::pair{std::function<QString()>([] { return saveServiceClaim(0); }),
+                              QStringLiteral("التذكرة 148-1000000002 في الفاتورة رقم 501 المدرجة في مطالبة الفواتير رقم %1")
+                                  .arg(claim)};
+         }},
+        {"an invoice with a claimed ticket put on a claim of invoices",
+         [] {
+             const qint64 usn = sold("1000000003");
+             const QString claim = claimed(0, ticketDoc(usn));
+             invoiced(usn, 502);
+             chooseInvoice(0, 502);
+             return std::pair{std::function<QString()>([] { return saveInvoiceClaim(0); }),
+                              QStringLiteral("الفاتورة رقم 502 تشمل التذكرة 148-1000000003 المدرجة في مطالبة الخدمات رقم %1")
+                                  .arg(claim)};
+         }},
+        {"a ticket chosen for a claim of services, its invoice claimed by another workstation before the save",
+         [] {
+             const qint64 usn = sold("1000000004");
+             invoiced(usn, 503);
+             chooseLine(0, ticketDoc(usn));
+             const QString claim = invoiceClaimed(1, 503);
+             return std::pair{std::function<QString()>([] { return saveServiceClaim(0); }),
+                              QStringLiteral("التذكرة 148-1000000004 في الفاتورة رقم 503 المدرجة في مطالبة الفواتير رقم %1")
+                                  .arg(claim)};
+         }},
+        {"an invoice chosen for a claim of invoices, its ticket claimed by another workstation before the save",
+         [] {
+             const qint64 usn = sold("1000000005");
+             invoiced(usn, 504);
+             chooseInvoice(0, 504);
+             const QString claim = claimed(1, ticketDoc(usn));
+             return std::pair{std::function<QString()>([] { return saveInvoiceClaim(0); }),
+                              QStringLiteral("الفاتورة رقم 504 تشمل التذكرة 148-1000000005 المدرجة في مطالبة الخدمات رقم %1")
+                                  .arg(claim)};
+         }},
+    };
+    for (const Row& row : cases) {
+        SCOPED_TRACE(row.name);
+        db->reset();
+        const auto [act, refusal] = row.prepare();
+        const QStringList before = books();
+        EXPECT_EQ(act(), refusal);
+        EXPECT_EQ(books(), before);
+    }
+}
+
+// ---------------------------------------------------------------- voucher numbers
+
+class BoxNumbersTest : public MarksGuardClaimsTest {
+protected:
+    // The box's payments numbered up to `top` (one row standing for them).
+    static void paidUpTo(int top)
+    {
+        exec(QStringLiteral("INSERT INTO paidout (returnno, officeid, xcurr, fracc, xstatus, xdate) VALUES "
+                            "(%1, 1, 'LYD', '%2', 'NW', '2026-05-31')")
+                 .arg(top)
+                 .arg(mainBox));
+    }
+    static vouchers::NewPayment payment()
+    {
+        vouchers::NewPayment n;
+        n.kind = vouchers::PartyKind::Customer;
+        n.date = today;
+        n.cashAccount = mainBox;
+        n.boxCurrency = n.accountCurrency = QStringLiteral("LYD");
+        n.partyCode = QString::number(nakheel);
+        n.partyName = QStringLiteral("شركة النخيل للسفر");
+        n.partyAccount = nakheelAccount;
+        n.amount = n.equivalent = Amount::fromInt(25);
+        n.amountText = QStringLiteral("25");
+        n.rate = Rate::one();
+        n.paymentType = 0;
+        n.paymentName = QStringLiteral("نقدا");
+        n.statement = QStringLiteral("دفعة للتجربة");
+        n.proposedNo = QStringLiteral("000001");
+        n.payee = QStringLiteral("محمد خليفة");
+        return n;
+    }
+    static qint64 paid(const core::Context& ctx)
+    {
+        const vouchers::PaymentResult r = vouchers::savePayment(ctx, payment());
+        if (!r.saved())
+            throw std::runtime_error(r.message.toStdString());
+        return r.numbers.returnNo;
+    }
+    // The box's opening balance on the credit side: a payment row of its own.
+    static void opened(const core::Context& ctx, const char* value = "1000", const QDate& date = today)
+    {
+        openbal::Input in;
+        in.party = openbal::Party::Other;
+        in.partyNo = mainBox;
+        in.date = date;
+        in.xcurr = QStringLiteral("LYD");
+        in.rate = Rate::one();
+        in.amountText = QString::fromLatin1(value);
+        in.side = ledger::Side::Credit;
+        in.description = QStringLiteral("رصيد افتتاحي");
+        in.offsetAccno = openbal::offsetAccount(ctx);
+        const QString r = answered(openbal::save(ctx, in));
+        if (!r.isEmpty())
+            throw std::runtime_error(r.toStdString());
+    }
+    // Every number the box holds more than once.
+    static QStringList twice()
+    {
+        return rows(QStringLiteral("SELECT returnno FROM paidout WHERE fracc = '%1' GROUP BY officeid, xcurr, fracc, "
+                                   "returnno HAVING COUNT(*) > 1 ORDER BY 1")
+                        .arg(mainBox));
+    }
+    // What the payment form loads under each number of the box's own
+    // payments: the payment, never the opening.
+    static void eachPaymentLoads(const QList<qint64>& numbers)
+    {
+        for (qint64 n : numbers) {
+            const auto l = vouchers::loadPayment(station[0], {1, QStringLiteral("LYD"), mainBox, n}, true);
+            ASSERT_TRUE(l.saved()) << n << ": " << l.message.toStdString();
+            EXPECT_EQ(l.numbers.shown.payee, QStringLiteral("محمد خليفة")) << n;
+        }
+    }
+    static QString openingNumber()
+    {
+        return one(QStringLiteral("SELECT returnno FROM paidout WHERE srvcode = 22 AND fracc = '%1'").arg(mainBox));
+    }
+};
+
+// A payment drawn 99999 on one workstation, then the box's opening balance
+// saved on another: the opening goes past the box's vouchers, and the next
+// payment past the opening.
+TEST_F(BoxNumbersTest, AnOpeningSavedAfterAPaymentTookItsNumberGoesPastIt)
+{
+    paidUpTo(99998);
+    const qint64 first = paid(station[1]);
+    EXPECT_EQ(first, 99999);
+    opened(station[0]);
+    EXPECT_EQ(openingNumber(), QStringLiteral("100000"));
+    const qint64 next = paid(station[1]);
+    EXPECT_EQ(next, 100001);
+    EXPECT_EQ(twice(), QStringList{});
+    eachPaymentLoads({first, next});
+    // Saved again, the opening keeps its place: its earlier row goes first.
+    opened(station[0], "1200");
+    EXPECT_EQ(rows(QStringLiteral("SELECT CONCAT_WS('|', returnno, CAST(xmoney AS SIGNED)) FROM paidout WHERE srvcode = 22")),
+              QStringList{QStringLiteral("100002|1200")});
+    EXPECT_EQ(twice(), QStringList{});
+    // Saved again a month earlier: its entry moves to that month, its voucher
+    // keeps to the box's numbering.
+    const QString seqsn = one(QStringLiteral("SELECT seqsn FROM paidout WHERE srvcode = 22"));
+    opened(station[0], "1300", today.addMonths(-1));
+    EXPECT_EQ(rows(QStringLiteral("SELECT CONCAT_WS('|', returnno, CAST(xmoney AS SIGNED), seqsn) FROM paidout "
+                                  "WHERE srvcode = 22")),
+              QStringList{QStringLiteral("100002|1300|") + seqsn});
+    EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT CONCAT_WS('|', Mon, Yr) FROM details WHERE seqsn = %1").arg(seqsn)),
+              QStringList{QStringLiteral("05|2026")});
+    EXPECT_EQ(twice(), QStringList{});
+}
+
+// Payments drawn on one workstation across 99999 while the opening balance
+// is saved again and again on another: no number is held twice, and each
+// payment's number loads that payment.
+TEST_F(BoxNumbersTest, AnOpeningSavedWhilePaymentsAreDrawnTakesNoPaymentsNumber)
+{
+    paidUpTo(99994);
+    QList<qint64> numbers;
+    const std::vector<std::string> failures = vtest::atOnce(db->name(), 2, [&](const core::Context& c, int w) {
+        core::Context ctx = c;
+        ctx.setSettings(station[w].settings);
+        ctx.scratchSuffix = station[w].scratchSuffix;
+        if (w == 0)
+            for (int k = 0; k < 10; ++k)
+                numbers << paid(ctx);
+        else
+            for (int k = 0; k < 10; ++k)
+                opened(ctx, k % 2 ? "1000" : "1100");
+    });
+    EXPECT_EQ(failures, (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(twice(), QStringList{});
+    EXPECT_EQ(numbers.size(), 10);
+    eachPaymentLoads(numbers);
+    // The opening's voucher is not one the payment forms load.
+    const qint64 opening = openingNumber().toLongLong();
+    EXPECT_FALSE(numbers.contains(opening));
+    EXPECT_FALSE(vouchers::loadPayment(station[0], {1, QStringLiteral("LYD"), mainBox, opening}, true).saved());
+}
+
+// The box's key: one number once per box and kind, whoever writes the row;
+// 0 is no number (each cash-box credit note's receipt carries it).
+TEST_F(BoxNumbersTest, TheBoxKeyHoldsEachNumberOnce)
+{
+    exec(QStringLiteral("INSERT INTO paidout (returnno, officeid, xcurr, fracc) VALUES (7, 1, 'LYD', '%1'), "
+                        "(7, 2, 'LYD', '%1'), (7, 1, 'USD', '%1'), (7, 1, 'LYD', '111011002')")
+             .arg(mainBox));
+    exec(QStringLiteral("INSERT INTO receipt (receiptno, officeid, xcurr, fracc) VALUES (7, 1, 'LYD', '%1'), "
+                        "(0, 1, 'LYD', '%1'), (0, 1, 'LYD', '%1')")
+             .arg(mainBox));
+    struct Twice {
+        const char* name;
+        const char* sql;
+    };
+    const Twice cases[] = {
+        {"a payment's number", "INSERT INTO paidout (returnno, officeid, xcurr, fracc, srvcode) VALUES (7, 1, 'LYD', '111011001', 5)"},
+        {"an opening on a payment's number", "INSERT INTO paidout (returnno, officeid, xcurr, fracc, srvcode) VALUES (7, 1, 'LYD', '111011001', 22)"},
+        {"a receipt's number", "INSERT INTO receipt (receiptno, officeid, xcurr, fracc, srvcode) VALUES (7, 1, 'LYD', '111011001', 4)"},
+        {"a voucher moved into a box holding its number", "UPDATE paidout SET officeid = 1 WHERE officeid = 2 AND returnno = 7"},
+    };
+    for (const Twice& t : cases) {
+        SCOPED_TRACE(t.name);
+        EXPECT_THROW(company[0]->execute(QString::fromLatin1(t.sql)), vdb::DbError);
+    }
+    EXPECT_EQ(one("SELECT COUNT(*) FROM paidout"), QStringLiteral("4"));
+    EXPECT_EQ(one("SELECT COUNT(*) FROM receipt"), QStringLiteral("3"));
+}
+
+// The update of a database an older release wrote: an opening sharing its
+// number with another row of its box moves past the box's numbers; two of
+// the box's own vouchers under one number stop the update with the number
+// named, before anything changed, and the key waits for them.
+TEST_F(BoxNumbersTest, TheUpdateMovesAnOpeningOffATakenNumberAndStopsOnTwoVouchers)
+{
+    auto older = [] {
+        exec(QStringLiteral("ALTER TABLE paidout DROP INDEX ux_paidout_boxno"));
+        exec(QStringLiteral("ALTER TABLE receipt DROP INDEX ux_receipt_boxno"));
+    };
+    auto update = [] { vtest::loadScript(db->name(), QStringLiteral("company/99-unique-voucher-numbers.sql")); };
+    auto keys = [] {
+        return rows(QStringLiteral("SELECT DISTINCT CONCAT_WS(' ', table_name, index_name, non_unique) "
+                                   "FROM information_schema.statistics WHERE table_schema = DATABASE() "
+                                   "AND index_name LIKE 'ux\\_%\\_boxno' ORDER BY 1"));
+    };
+    const QStringList bothKeys{QStringLiteral("paidout ux_paidout_boxno 0"), QStringLiteral("receipt ux_receipt_boxno 0")};
+
+    older();
+    exec(QStringLiteral("INSERT INTO paidout (returnno, officeid, xcurr, fracc, srvcode) VALUES "
+                        "(99998, 1, 'LYD', '%1', 5), (99999, 1, 'LYD', '%1', 5), (99999, 1, 'LYD', '%1', 22), "
+                        "(99999, 1, 'LYD', '112011001', 22), (99999, 1, 'LYD', '112011001', 22)")
+             .arg(mainBox));
+    exec(QStringLiteral("INSERT INTO receipt (receiptno, officeid, xcurr, fracc, srvcode) VALUES "
+                        "(99999, 1, 'LYD', '%1', 4), (99999, 1, 'LYD', '%1', 22), (0, 1, 'LYD', '%1', 0), "
+                        "(0, 1, 'LYD', '%1', 0)")
+             .arg(mainBox));
+    ASSERT_NO_THROW(update());
+    EXPECT_EQ(keys(), bothKeys);
+    EXPECT_EQ(rows(QStringLiteral("SELECT CONCAT_WS(' ', fracc, returnno, srvcode) FROM paidout ORDER BY sn")),
+              (QStringList{QStringLiteral("111011001 99998 5"), QStringLiteral("111011001 99999 5"),
+                           QStringLiteral("111011001 100000 22"), QStringLiteral("112011001 99999 22"),
+                           QStringLiteral("112011001 100000 22")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT CONCAT_WS(' ', receiptno, srvcode) FROM receipt ORDER BY sn")),
+              (QStringList{QStringLiteral("99999 4"), QStringLiteral("100000 22"), QStringLiteral("0 0"),
+                           QStringLiteral("0 0")}));
+    // Run again on a database up to date: nothing moves.
+    ASSERT_NO_THROW(update());
+    EXPECT_EQ(keys(), bothKeys);
+
+    db->reset();
+    older();
+    exec(QStringLiteral("INSERT INTO paidout (returnno, officeid, xcurr, fracc, srvcode) VALUES "
+                        "(7, 1, 'LYD', '%1', 5), (7, 1, 'LYD', '%1', NULL), (99999, 1, 'LYD', '%1', 5), "
+                        "(99999, 1, 'LYD', '%1', 22)")
+             .arg(mainBox));
+    const QStringList before = rows(QStringLiteral("SELECT CONCAT_WS(' ', sn, returnno) FROM paidout ORDER BY sn"));
+    try {
+        update();
+        ADD_FAILURE() << "the update ran over two payments numbered 7";
+    } catch (const vdb::DbError& e) {
+        EXPECT_NE(QString::fromUtf8(e.what()).indexOf(QStringLiteral("سند الصرف رقم 7 مسجل 2 مرات في الحساب 111011001")),
+                  -1)
+            << e.what();
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT CONCAT_WS(' ', sn, returnno) FROM paidout ORDER BY sn")), before);
+    EXPECT_EQ(keys(), QStringList{});
+
+    // Renumbered by hand, the update runs to its end.
+    exec(QStringLiteral("UPDATE paidout SET returnno = 8 WHERE returnno = 7 AND srvcode IS NULL"));
+    ASSERT_NO_THROW(update());
+    EXPECT_EQ(keys(), bothKeys);
+}
+
+} // namespace
