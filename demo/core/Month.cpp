@@ -223,26 +223,35 @@ private:
                 tickets::approveRefund(s_.ctx(), row, Amount::fromInt(below(4)), QString()));
     }
 
-    // The refunds account's road: the clerk ticks an approved refund that
-    // is owed and pays it out of the box, as the account hands it over.
+    // The refunds account's road: refunds stand on the refunds customer's
+    // account; the clerk ticks an approved refund that is owed and pays it
+    // out of the box, as the account hands it over.
     void payRefund()
     {
         const core::Context& ctx = s_.ctx();
-        const Party& c = customer();
+        const QList<QStringList> holder =
+            listed(ctx,
+                   QStringLiteral("SELECT AgencyID, Agency, GenAccNo FROM agencies WHERE AgencyID = %1")
+                       .arg(ctx.settings.GenRFAccNo.toLongLong()),
+                   3);
+        if (holder.isEmpty())
+            return;
+        const QStringList& c = holder.first();
         tickets::RefundAccountFilter f;
         f.from = s_.day().addDays(-60);
         f.to = s_.day();
-        f.customerNo = text(c.number);
-        f.customerName = text(c.name);
+        f.customerNo = c[0];
+        f.customerName = c[1];
         QList<tickets::RefundAccountRow> owed;
         for (const tickets::RefundAccountRow& r : tickets::refundAccountRows(ctx, f))
-            if (r.status == QLatin1String("RF") && !r.applyx && r.rfstatus == 0 && !r.credit.isNegative() && !r.credit.isZero())
+            if (r.status == QLatin1String("RF") && !r.applyx && r.rfstatus == 0 && !r.credit.isNegative() &&
+                !r.credit.isZero())
                 owed << r;
         if (owed.isEmpty())
             return;
-        const auto chosen = s_.step(QStringLiteral("اختيار ترجيع"),
-                                    tickets::prepareRefundPayment(ctx, {owed[below(int(owed.size()))]},
-                                                                  QString::fromLatin1(c.number).toInt(), text(c.name)));
+        const auto chosen =
+            s_.step(QStringLiteral("اختيار ترجيع"),
+                    tickets::prepareRefundPayment(ctx, {owed[below(int(owed.size()))]}, c[0].toInt(), c[1]));
         if (!chosen || !chosen->open)
             return;
         invoicing::PaidRefund r;
@@ -251,9 +260,9 @@ private:
         r.cashAccount = text(mainBox);
         r.cashAccountName = s_.accountName(r.cashAccount);
         r.proposedNo = proposed(s_, core::NumberSequence::Paidout, ctx.localCurrency, r.cashAccount);
-        r.partyId = QString::fromLatin1(c.number).toInt();
-        r.partyName = text(c.name);
-        r.partyAccount = text(c.account);
+        r.partyId = c[0].toInt();
+        r.partyName = c[1];
+        r.partyAccount = c[2];
         r.oldAgent = chosen->last.oldagentid;
         r.payee = chosen->last.paxname;
         r.amount = chosen->creditSum;
@@ -282,7 +291,7 @@ private:
     {
         const core::Context& ctx = s_.ctx();
         const QList<QStringList> rows =
-            listed(ctx, QStringLiteral("SELECT xcurr, fracc, receiptno FROM receipt WHERE srvcode = 4 AND "
+            listed(ctx, QStringLiteral("SELECT xcurr, fracc, receiptno FROM receipt WHERE srvcode <> 22 AND "
                                        "NOT (xstatus <=> 'VO') ORDER BY sn"),
                    3);
         if (rows.isEmpty())

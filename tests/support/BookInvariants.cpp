@@ -32,13 +32,24 @@ const Rule kRules[] = {
      "LEFT JOIN (SELECT d.seqsn, SUM(d.madeen - d.daeen) net FROM details d "
      " WHERE d.AccNo IN (SELECT GenAccNo FROM agencies) GROUP BY d.seqsn) j ON j.seqsn = m.seqsn "
      "WHERE EXISTS (SELECT 1 FROM details x WHERE x.seqsn = m.seqsn) AND m.net <> COALESCE(j.net, 0)"},
+    // A service's entry books its margin on the vendor's account too, so
+    // only the vendor's other documents (payments, notes, openings) are
+    // compared.
     {"journal and vendor ledger agree per document",
      "SELECT CONCAT('operation ', m.seqsn), m.docs, m.net, COALESCE(j.net, 0) FROM "
      "(SELECT seqsn, GROUP_CONCAT(DISTINCT Docno) docs, SUM(Debit - Credit) net FROM vendorstatment "
-     " WHERE seqsn <> 0 AND xcurr = 'LYD' GROUP BY seqsn) m "
+     " WHERE seqsn <> 0 AND usn = 0 AND xcurr = 'LYD' GROUP BY seqsn) m "
      "LEFT JOIN (SELECT d.seqsn, SUM(d.madeen - d.daeen) net FROM details d "
      " WHERE d.AccNo IN (SELECT GLaccno FROM vendors) GROUP BY d.seqsn) j ON j.seqsn = m.seqsn "
      "WHERE EXISTS (SELECT 1 FROM details x WHERE x.seqsn = m.seqsn) AND m.net <> COALESCE(j.net, 0)"},
+    // A receipt's payment stands in the ledger by invoices (its payment
+    // line) as it stands in the customer ledger, also after a change or a
+    // void.
+    {"each receipt stands alike in the customer ledger and the ledger by invoices",
+     "SELECT CONCAT('receipt ', r.fracc, '-', r.xcurr, '-', r.receiptno), r.xstatus, "
+     "(SELECT COALESCE(SUM(a.Credit - a.Debit), 0) FROM agentmove a WHERE a.seqsn = r.seqsn AND a.srvcode = 4) "
+     "ledger, (SELECT COALESCE(SUM(i.Credit - i.Debit), 0) FROM invmovement i WHERE i.seqsn = r.seqsn AND "
+     "i.optype = 2) byinvoices FROM receipt r WHERE r.srvcode <> 22 AND r.seqsn <> 0 HAVING ledger <> byinvoices"},
     {"every customer settlement nets to zero in each currency",
      "SELECT CONCAT('settlement ', compromise), xcurr, GROUP_CONCAT(CONCAT(sn, ':', Docno) ORDER BY sn), "
      "SUM(xcredit + extracomm - xdebit) FROM agentmove WHERE applyx = 1 GROUP BY compromise, xcurr "
@@ -65,14 +76,15 @@ const Rule kRules[] = {
     {"each journal entry number is given to one operation",
      "SELECT CONCAT('entry ', Yr, '/', Mon, '/', EntityNo), GROUP_CONCAT(DISTINCT seqsn), GROUP_CONCAT(DISTINCT docno) "
      "FROM details WHERE seqsn <> 0 GROUP BY Yr, Mon, EntityNo HAVING COUNT(DISTINCT seqsn) > 1"},
-    // A paid refund settles the refund's row with its payment: the payment
-    // stays settled with a refund of the customer, and pays no more than
-    // the refunds it settles owe.
+    // A paid refund settles the refund's row with its payment: while that
+    // settlement stands, the refunds it holds owe at least what was paid
+    // (a refund taken by another settlement since leaves the payment with
+    // none). An undone settlement releases both, and is no payment.
     {"no refund is paid twice or above what it owes",
      "SELECT CONCAT('paid refund ', p.Docno, ' settlement ', p.compromise), p.Debit, "
      "(SELECT COALESCE(SUM(r.Credit + r.extracomm), 0) FROM agentmove r WHERE r.applyx = 1 AND r.compromise = "
      "p.compromise AND r.agentid = p.agentid AND r.Status = 'RF') owed FROM agentmove p "
-     "WHERE p.srvcode = 5 AND p.Debit <> 0 AND EXISTS (SELECT 1 FROM invmovement i WHERE i.seqsn = p.seqsn AND "
+     "WHERE p.srvcode = 5 AND p.Debit <> 0 AND p.applyx = 1 AND EXISTS (SELECT 1 FROM invmovement i WHERE i.seqsn = p.seqsn AND "
      "i.description = 'فاتورة مرتجعات') HAVING owed < p.Debit"},
     {"every claim line's ledger row exists",
      "SELECT CONCAT('claim ', f.requestno), f.movesn, f.tktno, f.agentid FROM finalrequest f WHERE f.movesn <> 0 "
