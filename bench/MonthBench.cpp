@@ -8,6 +8,9 @@
 // answers 1 when a save threw or a rule broke.
 //
 //   build/bench/MonthBench [seed] [workstations] [days] [documents a day each]
+//
+// VANTORO_MONTH_KEEP=1 leaves the company database behind (its name is
+// printed) to look at the rows that broke a rule; drop it afterwards.
 #include "MixedBench.h"
 #include "demo/core/DemoCompany.h"
 #include "demo/core/Month.h"
@@ -18,6 +21,7 @@
 #include <QElapsedTimer>
 
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char** argv)
 {
@@ -66,5 +70,13 @@ int main(int argc, char** argv)
             std::printf("    %s\n", qPrintable(r.rows[i]));
     }
     std::printf("month: %s\n", pass ? "PASS" : "FAIL");
+    std::fflush(stdout);
+    // VANTORO_MONTH_KEEP leaves the company for a look at the rows (drop it
+    // by hand afterwards).
+    if (qEnvironmentVariableIsSet("VANTORO_MONTH_KEEP")) {
+        std::printf("kept: %s\n", qPrintable(name));
+        std::fflush(stdout);
+        std::quick_exit(pass ? 0 : 1);
+    }
     return pass ? 0 : 1;
 }
