@@ -3,10 +3,13 @@
 #include "demo/core/DemoDocuments.h"
 #include "invoicing/core/InvoiceChange.h"
 #include "invoicing/core/PaidRefund.h"
+#include "ledger/core/JournalEntry.h"
+#include "services/core/MoveServices.h"
 #include "services/core/CancelService.h"
 #include "shell/core/CompanySettings.h"
 #include "tickets/core/RefundAccount.h"
 #include "tickets/core/RefundApproval.h"
+#include "tickets/core/RefundMove.h"
 #include "vouchers/core/PaymentChange.h"
 #include "vouchers/core/ReceiptChange.h"
 
@@ -23,11 +26,12 @@ const char* const kActNames[kActs] = {
     "sale",          "refund",         "approval",      "paid refund",   "cash sale",
     "credit inv",    "receipt",        "payment",       "receipt change", "receipt void",
     "payment void",  "note",           "settlement",    "undo settle",   "service claim",
-    "invoice claim", "service delete", "invoice void",  "opening",
+    "invoice claim", "service delete", "invoice void",  "opening",       "service move",
+    "refund move",   "journal entry",  "journal delete",
 };
 
 // How often a clerk does each kind, out of their sum.
-const int kWeights[kActs] = {18, 6, 6, 5, 5, 4, 10, 4, 3, 3, 2, 4, 8, 2, 2, 2, 3, 2, 1};
+const int kWeights[kActs] = {18, 6, 6, 5, 5, 4, 10, 4, 3, 3, 2, 4, 8, 2, 2, 2, 3, 2, 1, 2, 2, 3, 2};
 
 const Party* const kCustomers[] = {&nakheel, &waha, &madar};
 const Party* const kVendors[] = {&libyan, &afriqiyah, &qatar, &turkish};
@@ -166,8 +170,121 @@ private:
                     below(2) ? ledger::Side::Debit : ledger::Side::Credit);
             return;
         }
+        case Act::ServiceMove: return moveTicket();
+        case Act::RefundMove: return moveRefund();
+        case Act::JournalEntry: return journalEntry();
+        case Act::JournalDelete: {
+            if (entries_.isEmpty())
+                return;
+            const ledger::EntryKey key = entries_.takeAt(below(int(entries_.size())));
+            const journal::DeleteResult d = journal::deleteEntry(ctx, key);
+            if (d.refused())
+                s_.report.refused << QStringLiteral("حذف قيد: ") + d.document;
+            else
+                ++s_.report.saved;
+            return;
+        }
         case Act::Count: return;
         }
+    }
+
+    // A sold ticket of this workstation moved to the other dinar customer,
+    // as the move form picks it from the customer's list.
+    void moveTicket()
+    {
+        const core::Context& ctx = s_.ctx();
+        if (sold_.isEmpty())
+            return;
+        Sold& t = sold_[below(int(sold_.size()))];
+        if (!local(*t.customer))
+            return;
+        const Party& to = t.customer == &nakheel ? waha : nakheel;
+        const QString table = services::pickedTableName(ctx.scratchSuffix);
+        services::ensurePickedTable(ctx.company(), table);
+        services::clearPicked(ctx, table);
+        services::MoveFilter f;
+        f.from = s_.day().addDays(-60);
+        f.to = s_.day();
+        f.customerNo = text(t.customer->number);
+        for (const services::ListedService& l : services::listServices(ctx, f))
+            if (l.sn == t.usn && !s_.step(QStringLiteral("اختيار تذكرة للنقل"), services::pickService(ctx, table, l)))
+                return;
+        if (services::pickedServices(ctx, table).isEmpty())
+            return;
+        if (s_.done(QStringLiteral("نقل خدمة"),
+                    services::moveServices(ctx, table, {text(to.number), text(t.customer->name), std::nullopt})))
+            t.customer = &to;
+    }
+
+    // A refund of this workstation's moved from the customer it stands on
+    // to another one, with a commission.
+    void moveRefund()
+    {
+        const core::Context& ctx = s_.ctx();
+        QList<int> refunded;
+        for (int i = 0; i < sold_.size(); ++i)
+            if (sold_[i].refunded)
+                refunded << i;
+        if (refunded.isEmpty())
+            return;
+        const Sold& t = sold_[refunded[below(int(refunded.size()))]];
+        const std::optional<tickets::FoundRefund> found =
+            tickets::findRefund(ctx, QString::fromLatin1(t.carrier), QString::fromLatin1(t.docno));
+        if (!found)
+            return;
+        const QList<QStringList> from = listed(
+            ctx, QStringLiteral("SELECT AgencyID, Agency FROM agencies WHERE AgencyID = %1").arg(found->agentId), 2);
+        const Party& to = customer();
+        if (from.isEmpty() || from.first()[0] == QLatin1String(to.number))
+            return;
+        tickets::RefundMoveRequest r;
+        r.refund = *found;
+        r.ticketBox = found->docno;
+        r.customerNo = from.first()[0];
+        r.customerName = from.first()[1];
+        r.newCustomerNo = text(to.number);
+        r.newCustomerName = text(to.name);
+        r.commission = Amount::fromInt(5 * below(5));
+        s_.done(QStringLiteral("نقل ترجيع"), tickets::reassignRefund(ctx, r));
+    }
+
+    // A manual entry charging a dinar customer what one of its open
+    // receipts paid (so that its statement may settle the two), against
+    // the office's expenses.
+    void journalEntry()
+    {
+        const core::Context& ctx = s_.ctx();
+        const Party& c = below(2) ? nakheel : waha;
+        const QList<QStringList> open = listed(
+            ctx,
+            QStringLiteral("SELECT Credit FROM agentmove WHERE agentid = %1 AND srvcode = 4 AND applyx = 0 AND "
+                           "Credit > 0 AND xcurr = 'LYD' ORDER BY sn DESC LIMIT 10")
+                .arg(QLatin1String(c.number)),
+            1);
+        if (open.isEmpty())
+            return;
+        const Amount value = *Amount::parse(open[below(int(open.size()))][0], ctx.places);
+        const journal::Scratch scratch = journal::scratchNames(ctx.scratchSuffix);
+        journal::ensureScratchTables(ctx.company(), scratch);
+        journal::clearLines(ctx, scratch.lines);
+        for (const auto& [side, account] : {std::pair{journal::Side::Debit, text(c.account)},
+                                            std::pair{journal::Side::Credit, text(expenses)}}) {
+            journal::LineInput l;
+            l.side = side;
+            l.date = s_.day();
+            l.accno = account;
+            l.xcurr = ctx.localCurrency;
+            l.rate = Rate::one();
+            l.amount = l.local = value;
+            l.docno = QStringLiteral("J-%1").arg(k_);
+            l.costcenter = 1;
+            journal::addLine(ctx, scratch.lines, l);
+        }
+        journal::Posting p;
+        p.date = s_.day();
+        p.explanation = QStringLiteral("تحميل مصروفات على العميل");
+        if (const auto saved = s_.done(QStringLiteral("قيد يومية"), journal::saveNewEntry(ctx, scratch.lines, p)))
+            entries_ << saved->key;
     }
 
     void sell(int day)
@@ -381,6 +498,7 @@ private:
     std::mt19937 rng_;
     MonthTally& tally_;
     QList<Sold> sold_;
+    QList<ledger::EntryKey> entries_;
     int serial_ = 0;
 };
 

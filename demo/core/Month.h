@@ -5,8 +5,9 @@
 // day of a shared clock. Services are sold and refunded, refunds approved
 // and paid, services sold for cash and on credit, receipts and payments
 // saved, modified and voided, notes issued, lines settled and settlements
-// undone, services and invoices claimed, services deleted, invoices voided
-// and opening balances brought in. What it chooses it chooses as a clerk
+// undone, services and invoices claimed, services deleted, tickets and
+// refunds moved to another customer, invoices voided, manual entries on a
+// customer's account made and deleted, and opening balances brought in. What it chooses it chooses as a clerk
 // does, from what the lists show at that moment, so two workstations may
 // reach for the same rows: the saves must sort that out.
 //
@@ -54,6 +55,10 @@ enum class Act {
     ServiceDelete,
     InvoiceVoid,
     Opening,
+    ServiceMove,
+    RefundMove,
+    JournalEntry,
+    JournalDelete,
     Count
 };
 inline constexpr int kActs = int(Act::Count);
