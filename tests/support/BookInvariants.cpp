@@ -17,7 +17,8 @@ struct Rule {
     const char* sql;
 };
 
-// Each query answers the rows that break its rule, the documents first.
+// Each query answers the rows that break its rule, the documents first;
+// `:local` is the company's currency.
 const Rule kRules[] = {
     {"each journal entry balances",
      "SELECT CONCAT('entry ', Yr, '/', Mon, '/', EntityNo), GROUP_CONCAT(DISTINCT docno), SUM(madeen), SUM(daeen) "
@@ -28,7 +29,7 @@ const Rule kRules[] = {
     {"journal and customer ledger agree per document",
      "SELECT CONCAT('operation ', m.seqsn), m.docs, m.net, COALESCE(j.net, 0) FROM "
      "(SELECT seqsn, GROUP_CONCAT(DISTINCT Docno) docs, SUM(Debit - Credit) net FROM agentmove "
-     " WHERE seqsn <> 0 AND xcurr = 'LYD' AND rfstatus <> 1 GROUP BY seqsn) m "
+     " WHERE seqsn <> 0 AND xcurr = :local AND rfstatus <> 1 GROUP BY seqsn) m "
      "LEFT JOIN (SELECT d.seqsn, SUM(d.madeen - d.daeen) net FROM details d "
      " WHERE d.AccNo IN (SELECT GenAccNo FROM agencies) GROUP BY d.seqsn) j ON j.seqsn = m.seqsn "
      "WHERE EXISTS (SELECT 1 FROM details x WHERE x.seqsn = m.seqsn) AND m.net <> COALESCE(j.net, 0)"},
@@ -38,7 +39,7 @@ const Rule kRules[] = {
     {"journal and vendor ledger agree per document",
      "SELECT CONCAT('operation ', m.seqsn), m.docs, m.net, COALESCE(j.net, 0) FROM "
      "(SELECT seqsn, GROUP_CONCAT(DISTINCT Docno) docs, SUM(Debit - Credit) net FROM vendorstatment "
-     " WHERE seqsn <> 0 AND usn = 0 AND xcurr = 'LYD' GROUP BY seqsn) m "
+     " WHERE seqsn <> 0 AND usn = 0 AND xcurr = :local GROUP BY seqsn) m "
      "LEFT JOIN (SELECT d.seqsn, SUM(d.madeen - d.daeen) net FROM details d "
      " WHERE d.AccNo IN (SELECT GLaccno FROM vendors) GROUP BY d.seqsn) j ON j.seqsn = m.seqsn "
      "WHERE EXISTS (SELECT 1 FROM details x WHERE x.seqsn = m.seqsn) AND m.net <> COALESCE(j.net, 0)"},
@@ -50,18 +51,21 @@ const Rule kRules[] = {
      "(SELECT COALESCE(SUM(a.Credit - a.Debit), 0) FROM agentmove a WHERE a.seqsn = r.seqsn AND a.srvcode = 4) "
      "ledger, (SELECT COALESCE(SUM(i.Credit - i.Debit), 0) FROM invmovement i WHERE i.seqsn = r.seqsn AND "
      "i.optype = 2) byinvoices FROM receipt r WHERE r.srvcode <> 22 AND r.seqsn <> 0 HAVING ledger <> byinvoices"},
+    // A line counts as its statement in its currency counts it: the local
+    // columns in the local currency (a manual entry's line has no others),
+    // its own columns in any other.
     {"every customer settlement nets to zero in each currency",
      "SELECT CONCAT('settlement ', compromise), xcurr, GROUP_CONCAT(CONCAT(sn, ':', Docno) ORDER BY sn), "
-     "SUM(xcredit + extracomm - xdebit) FROM agentmove WHERE applyx = 1 GROUP BY compromise, xcurr "
-     "HAVING SUM(xcredit + extracomm - xdebit) <> 0"},
+     "SUM(IF(xcurr = :local, Credit + extracomm - Debit, xcredit + extracomm - xdebit)) net FROM agentmove "
+     "WHERE applyx = 1 GROUP BY compromise, xcurr HAVING net <> 0"},
     {"every customer settlement stays within one customer",
      "SELECT CONCAT('settlement ', compromise), GROUP_CONCAT(DISTINCT agentid), "
      "GROUP_CONCAT(CONCAT(sn, ':', Docno) ORDER BY sn) FROM agentmove WHERE applyx = 1 GROUP BY compromise "
      "HAVING COUNT(DISTINCT agentid) > 1"},
     {"every vendor settlement nets to zero in each currency",
      "SELECT CONCAT('settlement ', compromise), xcurr, GROUP_CONCAT(CONCAT(sn, ':', Docno) ORDER BY sn), "
-     "SUM(xcredit - xdebit) FROM vendorstatment WHERE applied = 1 GROUP BY compromise, xcurr "
-     "HAVING SUM(xcredit - xdebit) <> 0"},
+     "SUM(IF(xcurr = :local, Credit - Debit, xcredit - xdebit)) net FROM vendorstatment WHERE applied = 1 "
+     "GROUP BY compromise, xcurr HAVING net <> 0"},
     {"each receipt number is given once per box",
      "SELECT CONCAT('receipt ', fracc, '-', xcurr, '-', receiptno), COUNT(*), GROUP_CONCAT(srvcode) FROM receipt "
      "GROUP BY officeid, xcurr, fracc, receiptno HAVING COUNT(*) > 1"},
@@ -99,6 +103,8 @@ QStringList offending(const core::Context& ctx, const QString& sql)
     QStringList out;
     vdb::Query q(ctx.company());
     q.setSql(sql);
+    if (sql.contains(QLatin1String(":local")))
+        q.bind(QStringLiteral("local"), ctx.localCurrency);
     q.open();
     const int columns = q.fieldCount();
     for (; !q.eof(); q.next()) {
