@@ -12,6 +12,7 @@
 // nothing of the program includes it: only the demo tool and the tests do.
 #pragma once
 
+#include "demo/core/DemoDocuments.h"
 #include "shell/core/Context.h"
 
 #include <QDate>
@@ -19,15 +20,6 @@
 #include <QStringList>
 
 namespace demo {
-
-// What a seeding did: the documents saved, and each one the program refused
-// ("what: why").
-struct SeedReport {
-    int saved = 0;
-    QStringList refused;
-    // Nothing was written: the company already holds documents.
-    bool skipped = false;
-};
 
 // Whether the company holds any document (a journal line, a service, a
 // voucher): seeding is done once, on a company that holds none.

@@ -1,0 +1,99 @@
+// A month of an agency's life on several workstations at once: each
+// workstation, on a connection of its own and a thread of its own, does
+// documents of every kind at random through the program's own saves (the
+// demo's helpers, DemoDocuments.h), day after day, all of them on the same
+// day of a shared clock. Services are sold and refunded, refunds approved
+// and paid, services sold for cash and on credit, receipts and payments
+// saved, modified and voided, notes issued, lines settled and settlements
+// undone, services and invoices claimed, services deleted, tickets and
+// refunds moved to another customer, invoices voided, manual entries on a
+// customer's account made and deleted, and opening balances brought in. What it chooses it chooses as a clerk
+// does, from what the lists show at that moment, so two workstations may
+// reach for the same rows: the saves must sort that out.
+//
+// A refusal is a normal outcome (counted); a save that throws is not (kept,
+// with the workstation, the day and the document). What the books must
+// look like afterwards is checked by the caller.
+//
+// The run is seeded: each workstation draws its choices from a generator of
+// its own, seeded from the month's seed and its number; the order in which
+// the workstations' saves meet is the server's.
+#pragma once
+
+#include "platform/db/Db.h"
+#include "shell/core/Context.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace demo {
+
+// The kinds of document of the month, and the names its report prints.
+enum class Act {
+    Sale,
+    Refund,
+    Approval,
+    PaidRefund,
+    CashSale,
+    CreditInvoice,
+    Receipt,
+    Payment,
+    ReceiptChange,
+    ReceiptVoid,
+    PaymentVoid,
+    Note,
+    Settlement,
+    SettlementUndo,
+    ServiceClaim,
+    InvoiceClaim,
+    ServiceDelete,
+    InvoiceVoid,
+    Opening,
+    ServiceMove,
+    RefundMove,
+    JournalEntry,
+    JournalDelete,
+    Count
+};
+inline constexpr int kActs = int(Act::Count);
+const char* actName(Act act);
+
+struct MonthPlan {
+    quint32 seed = 1;
+    int stations = 4;
+    QDate first;             // the month's first day
+    int days = 30;
+    int documentsPerDay = 8;  // each workstation's
+};
+
+struct MonthTally {
+    std::array<int, kActs> saved{};
+    std::array<int, kActs> refused{};
+    // "workstation k, day d, act: what it threw"
+    QStringList thrown;
+    // The first few refusals' texts of each kind, for the report.
+    std::array<QStringList, kActs> refusals{};
+    int documents() const;
+};
+
+// A workstation of the month: a connection of its own to `database` and a
+// clerk's context on it (workstation `k`: its own scratch tables), with
+// the rights the month's documents need (deletes and undos included).
+struct Station {
+    std::unique_ptr<vdb::Connection> connection;
+    core::Context ctx;
+};
+// `connect(c)` points a new connection at the company database.
+std::vector<Station> stations(int count, const std::function<void(vdb::Connection&)>& connect);
+
+// Runs the month on the company the stations' contexts name; the clock is
+// set for each day and cleared at the end.
+MonthTally runMonth(std::vector<Station>& stations, const MonthPlan& plan);
+
+} // namespace demo

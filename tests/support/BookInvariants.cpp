@@ -1,0 +1,189 @@
+#include "support/BookInvariants.h"
+
+#include "platform/db/Db.h"
+#include "statements/core/Balances.h"
+#include "statements/core/Ledgers.h"
+#include "statements/core/Statement.h"
+
+#include <map>
+#include <utility>
+
+namespace vtest {
+
+namespace {
+
+struct Rule {
+    const char* name;
+    const char* sql;
+};
+
+// Each query answers the rows that break its rule, the documents first;
+// `:local` is the company's currency.
+const Rule kRules[] = {
+    {"each journal entry balances",
+     "SELECT CONCAT('entry ', Yr, '/', Mon, '/', EntityNo), GROUP_CONCAT(DISTINCT docno), SUM(madeen), SUM(daeen) "
+     "FROM details GROUP BY Yr, Mon, EntityNo HAVING SUM(madeen) <> SUM(daeen)"},
+    // An operation's customer-ledger rows in the local currency move the
+    // customers' accounts in the journal by as much, when it wrote journal
+    // lines at all (a sale in another currency writes none).
+    {"journal and customer ledger agree per document",
+     "SELECT CONCAT('operation ', m.seqsn), m.docs, m.net, COALESCE(j.net, 0) FROM "
+     "(SELECT seqsn, GROUP_CONCAT(DISTINCT Docno) docs, SUM(Debit - Credit) net FROM agentmove "
+     " WHERE seqsn <> 0 AND xcurr = :local AND rfstatus <> 1 GROUP BY seqsn) m "
+     "LEFT JOIN (SELECT d.seqsn, SUM(d.madeen - d.daeen) net FROM details d "
+     " WHERE d.AccNo IN (SELECT GenAccNo FROM agencies) GROUP BY d.seqsn) j ON j.seqsn = m.seqsn "
+     "WHERE EXISTS (SELECT 1 FROM details x WHERE x.seqsn = m.seqsn) AND m.net <> COALESCE(j.net, 0)"},
+    // A service's entry books its margin on the vendor's account too, so
+    // only the vendor's other documents (payments, notes, openings) are
+    // compared.
+    {"journal and vendor ledger agree per document",
+     "SELECT CONCAT('operation ', m.seqsn), m.docs, m.net, COALESCE(j.net, 0) FROM "
+     "(SELECT seqsn, GROUP_CONCAT(DISTINCT Docno) docs, SUM(Debit - Credit) net FROM vendorstatment "
+     " WHERE seqsn <> 0 AND usn = 0 AND xcurr = :local GROUP BY seqsn) m "
+     "LEFT JOIN (SELECT d.seqsn, SUM(d.madeen - d.daeen) net FROM details d "
+     " WHERE d.AccNo IN (SELECT GLaccno FROM vendors) GROUP BY d.seqsn) j ON j.seqsn = m.seqsn "
+     "WHERE EXISTS (SELECT 1 FROM details x WHERE x.seqsn = m.seqsn) AND m.net <> COALESCE(j.net, 0)"},
+    // A receipt's payment stands in the ledger by invoices (its payment
+    // line) as it stands in the customer ledger, also after a change or a
+    // void.
+    {"each receipt stands alike in the customer ledger and the ledger by invoices",
+     "SELECT CONCAT('receipt ', r.fracc, '-', r.xcurr, '-', r.receiptno), r.xstatus, "
+     "(SELECT COALESCE(SUM(a.Credit - a.Debit), 0) FROM agentmove a WHERE a.seqsn = r.seqsn AND a.srvcode = 4) "
+     "ledger, (SELECT COALESCE(SUM(i.Credit - i.Debit), 0) FROM invmovement i WHERE i.seqsn = r.seqsn AND "
+     "i.optype = 2) byinvoices FROM receipt r WHERE r.srvcode <> 22 AND r.seqsn <> 0 HAVING ledger <> byinvoices"},
+    // A line counts as its statement in its currency counts it: the local
+    // columns in the local currency (a manual entry's line has no others),
+    // its own columns in any other.
+    {"every customer settlement nets to zero in each currency",
+     "SELECT CONCAT('settlement ', compromise), xcurr, GROUP_CONCAT(CONCAT(sn, ':', Docno) ORDER BY sn), "
+     "SUM(IF(xcurr = :local, Credit + extracomm - Debit, xcredit + extracomm - xdebit)) net FROM agentmove "
+     "WHERE applyx = 1 GROUP BY compromise, xcurr HAVING net <> 0"},
+    {"every customer settlement stays within one customer",
+     "SELECT CONCAT('settlement ', compromise), GROUP_CONCAT(DISTINCT agentid), "
+     "GROUP_CONCAT(CONCAT(sn, ':', Docno) ORDER BY sn) FROM agentmove WHERE applyx = 1 GROUP BY compromise "
+     "HAVING COUNT(DISTINCT agentid) > 1"},
+    {"every vendor settlement nets to zero in each currency",
+     "SELECT CONCAT('settlement ', compromise), xcurr, GROUP_CONCAT(CONCAT(sn, ':', Docno) ORDER BY sn), "
+     "SUM(IF(xcurr = :local, Credit - Debit, xcredit - xdebit)) net FROM vendorstatment WHERE applied = 1 "
+     "GROUP BY compromise, xcurr HAVING net <> 0"},
+    {"each receipt number is given once per box",
+     "SELECT CONCAT('receipt ', fracc, '-', xcurr, '-', receiptno), COUNT(*), GROUP_CONCAT(srvcode) FROM receipt "
+     "GROUP BY officeid, xcurr, fracc, receiptno HAVING COUNT(*) > 1"},
+    {"each payment number is given once per box",
+     "SELECT CONCAT('payment ', fracc, '-', xcurr, '-', returnno), COUNT(*) FROM paidout "
+     "GROUP BY officeid, xcurr, fracc, returnno HAVING COUNT(*) > 1"},
+    {"each invoice number is given to one customer",
+     "SELECT CONCAT('invoice ', invno), GROUP_CONCAT(DISTINCT custid) FROM invoices GROUP BY invno "
+     "HAVING COUNT(DISTINCT custid) > 1"},
+    {"each note number is given once",
+     "SELECT CONCAT(xtype, ' note ', crddbtno), COUNT(*) FROM crdbtlist GROUP BY xtype, crddbtno HAVING COUNT(*) > 1"},
+    {"each journal entry number is given to one operation",
+     "SELECT CONCAT('entry ', Yr, '/', Mon, '/', EntityNo), GROUP_CONCAT(DISTINCT seqsn), GROUP_CONCAT(DISTINCT docno) "
+     "FROM details WHERE seqsn <> 0 GROUP BY Yr, Mon, EntityNo HAVING COUNT(DISTINCT seqsn) > 1"},
+    // A paid refund settles the refund's row with its payment: while that
+    // settlement stands, the refunds it holds owe at least what was paid
+    // (a refund taken by another settlement since leaves the payment with
+    // none). An undone settlement releases both, and is no payment.
+    {"no refund is paid twice or above what it owes",
+     "SELECT CONCAT('paid refund ', p.Docno, ' settlement ', p.compromise), p.Debit, "
+     "(SELECT COALESCE(SUM(r.Credit + r.extracomm), 0) FROM agentmove r WHERE r.applyx = 1 AND r.compromise = "
+     "p.compromise AND r.agentid = p.agentid AND r.Status = 'RF') owed FROM agentmove p "
+     "WHERE p.srvcode = 5 AND p.Debit <> 0 AND p.applyx = 1 AND EXISTS (SELECT 1 FROM invmovement i WHERE i.seqsn = p.seqsn AND "
+     "i.description = 'فاتورة مرتجعات') HAVING owed < p.Debit"},
+    {"every claim line's ledger row exists",
+     "SELECT CONCAT('claim ', f.requestno), f.movesn, f.tktno, f.agentid FROM finalrequest f WHERE f.movesn <> 0 "
+     "AND NOT EXISTS (SELECT 1 FROM agentmove a WHERE a.sn = f.movesn AND a.agentid = f.agentid)"},
+    {"every claimed invoice stands",
+     "SELECT CONCAT('invoice claim ', c.requestno), c.invoiceno, c.agentid FROM invrequests c WHERE NOT EXISTS "
+     "(SELECT 1 FROM invoices i WHERE i.invno = c.invoiceno AND NOT (i.Description <=> 'VOID'))"},
+};
+
+QStringList offending(const core::Context& ctx, const QString& sql)
+{
+    QStringList out;
+    vdb::Query q(ctx.company());
+    q.setSql(sql);
+    if (sql.contains(QLatin1String(":local")))
+        q.bind(QStringLiteral("local"), ctx.localCurrency);
+    q.open();
+    const int columns = q.fieldCount();
+    for (; !q.eof(); q.next()) {
+        QStringList row;
+        for (int i = 0; i < columns; ++i)
+            row << q.field(i).asString();
+        out << row.join(QStringLiteral(" | "));
+    }
+    return out;
+}
+
+// Each customer's statement of all lines, in each currency it has lines
+// in, closes at its balance in the balance list up to the same day.
+QStringList statementsAgainstBalances(const core::Context& ctx)
+{
+    QStringList out;
+    const QDate from(2000, 1, 1), to(2100, 12, 31);
+    QStringList currencies;
+    {
+        vdb::Query q(ctx.company());
+        q.setSql(QStringLiteral("SELECT DISTINCT xcurr FROM agentmove WHERE xcurr <> '' ORDER BY xcurr"));
+        q.open();
+        for (; !q.eof(); q.next())
+            currencies << q.field(0).asString();
+    }
+    for (const QString& currency : currencies) {
+        statements::BalanceQuery b;
+        b.currency = currency;
+        b.to = to;
+        b.condition = statements::BalanceCondition::Any;
+        b.allParties = true;
+        const auto listed = statements::customerBalances(ctx, b);
+        if (!listed.saved()) {
+            out << QStringLiteral("balance list in %1 refused: %2").arg(currency, listed.message);
+            continue;
+        }
+        for (const statements::PartyBalance& row : listed.numbers) {
+            statements::Request r;
+            r.party = QString::number(row.party);
+            r.currency = currency;
+            r.from = from;
+            r.to = to;
+            r.amounts = statements::amountsFor(ctx, currency);
+            const auto s = statements::computed(ctx, statements::customerLedger(), r);
+            if (!s.saved()) {
+                out << QStringLiteral("customer %1 %2 | statement refused: %3").arg(r.party, currency, s.message);
+                continue;
+            }
+            if (s.numbers.closing() != row.balance)
+                out << QStringLiteral("customer %1 %2 | statement %3 | balance list %4")
+                           .arg(r.party, currency, s.numbers.closing().toString(), row.balance.toString());
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+QList<BrokenRule> checkBooks(const core::Context& ctx)
+{
+    QList<BrokenRule> out;
+    for (const Rule& r : kRules)
+        out << BrokenRule{QString::fromUtf8(r.name), offending(ctx, QString::fromUtf8(r.sql))};
+    out << BrokenRule{QStringLiteral("each customer's statement closes at its balance-list row"),
+                      statementsAgainstBalances(ctx)};
+    return out;
+}
+
+QString brokenReport(const QList<BrokenRule>& rules, int rowsEach)
+{
+    QString out;
+    for (const BrokenRule& r : rules) {
+        if (r.rows.isEmpty())
+            continue;
+        out += QStringLiteral("%1: %2 rows\n").arg(r.rule).arg(r.rows.size());
+        for (int i = 0; i < r.rows.size() && i < rowsEach; ++i)
+            out += QStringLiteral("    ") + r.rows[i] + QLatin1Char('\n');
+    }
+    return out;
+}
+
+} // namespace vtest
