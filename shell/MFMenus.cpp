@@ -54,7 +54,27 @@ const RightItems rightItems[] = {
     {85, {"C15", "C16"}}, {89, {"C14"}},
 };
 
+// The hidden menu's items answer a key alone and no rights column switches
+// them: each obeys the item whose form it opens, or the administrator's
+// level.
+struct HiddenItemRule {
+    const char* item;
+    const char* follows;  // "" for none
+    bool administrator;
+};
+
+const HiddenItemRule hiddenItemRules[] = {
+    {"N6", "R13", false},    // the statement for correction is a customer statement
+    {"N313", "N39", false},  // the chart of accounts
+    {"N97", "", true},       // the company settings
+};
+
 } // namespace
+
+bool TMF::IsAdministrator() const
+{
+    return OperatorLevel >= 4 || IsVantoroAdmin || OperatorIDNo == QLatin1String("0000");
+}
 
 void TMF::BuildMenus()
 {
@@ -119,6 +139,14 @@ bool TMF::menuItemReachable(const QString& name) const
         return false;
     for (const MenuItemDef* d = findMenuItem(name); d; d = *d->parent ? findMenuItem(QString::fromLatin1(d->parent)) : nullptr) {
         if (!menuItemEnabled(QString::fromLatin1(d->name)))
+            return false;
+    }
+    for (const HiddenItemRule& r : hiddenItemRules) {
+        if (name != QLatin1String(r.item))
+            continue;
+        if (r.administrator && !IsAdministrator())
+            return false;
+        if (*r.follows && !menuItemReachable(QString::fromLatin1(r.follows)))
             return false;
     }
     return true;
@@ -313,6 +341,10 @@ void TMF::MenuItemClick(const QString& name)
     const MenuItemDef* d = findMenuItem(name);
     if (!d)
         return;
+    // A hidden item opens nothing its operator may not open otherwise.
+    for (const HiddenItemRule& r : hiddenItemRules)
+        if (name == QLatin1String(r.item) && !menuItemReachable(name))
+            return;
     try {
         if (name == QLatin1String("A5")) {
             A5Click();
