@@ -4,6 +4,7 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "shell/MF.h"
+#include "shell/Administrator.h"
 #include "shell/core/Audit.h"
 
 #include <QCheckBox>
@@ -48,7 +49,7 @@ const QString SettingChanged = QStringLiteral("تعديل بيانات الشر�
 // administrator changes none of them.
 bool refusedBelowAdministrator()
 {
-    if (MF->IsAdministrator())
+    if (operatorIsAdministrator())
         return false;
     vui::messageDlg(AdministratorOnly, vui::MsgType::Error, vui::mbOK);
     return true;

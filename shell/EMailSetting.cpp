@@ -247,8 +247,13 @@ void TEMailSetting::LoadAccount()
         return;
     const auto account = mailaccounts::read(operatorsDb(), CB1->itemText(i), CB2->itemText(i));
     // A stored password is never put back into the box: empty means
-    // "unchanged", and a password typed for another operator goes too.
-    E6->clear();
+    // "unchanged". A password typed for another operator goes; one typed
+    // for this one stays when his row is read again.
+    const QString who = CB1->itemText(i) + QLatin1Char('|') + CB2->itemText(i);
+    if (who != loadedFor_) {
+        E6->clear();
+        loadedFor_ = who;
+    }
     E6->setPlaceholderText(account && !account->xpassword.isEmpty() ? StoredPasswordHint : QString());
     if (!account)
         return;

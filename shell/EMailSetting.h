@@ -77,6 +77,8 @@ private:
     // Says so and refuses when Password() has none.
     bool passwordKnown();
     bool syncing_ = false;
+    // The number and sign whose row the boxes hold.
+    QString loadedFor_;
 };
 
 extern vui::FormRef<TEMailSetting> EMailSetting;

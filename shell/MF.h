@@ -134,12 +134,8 @@ public:
     QStringList menuItemNames() const;
     void setMenuItemEnabled(const QString& name, bool enabled);
     bool menuItemEnabled(const QString& name) const;
-    // The item and every menu above it are enabled (visibility does not
-    // matter), and for an item of the hidden menu the rights or the level
-    // of what it opens allow it.
+    // The item and every menu above it are enabled (visibility does not matter).
     bool menuItemReachable(const QString& name) const;
-    // Level 4, the reserved administrator or the administrator's right A99.
-    bool IsAdministrator() const;
     void Load_Rights(const QString& usrid, const QString& DB);
     void Disable_All_Menus();
     void EnableAllMenus();

@@ -1,5 +1,6 @@
 // The main window's menu bar and the operator's rights on it.
 #include "shell/MF.h"
+#include "shell/Administrator.h"
 
 #include <QPointer>
 
@@ -71,9 +72,9 @@ const HiddenItemRule hiddenItemRules[] = {
 
 } // namespace
 
-bool TMF::IsAdministrator() const
+bool operatorIsAdministrator()
 {
-    return OperatorLevel >= 4 || IsVantoroAdmin || OperatorIDNo == QLatin1String("0000");
+    return MF->OperatorLevel >= 4 || MF->IsVantoroAdmin || MF->OperatorIDNo == QLatin1String("0000");
 }
 
 void TMF::BuildMenus()
@@ -144,7 +145,7 @@ bool TMF::menuItemReachable(const QString& name) const
     for (const HiddenItemRule& r : hiddenItemRules) {
         if (name != QLatin1String(r.item))
             continue;
-        if (r.administrator && !IsAdministrator())
+        if (r.administrator && !operatorIsAdministrator())
             return false;
         if (*r.follows && !menuItemReachable(QString::fromLatin1(r.follows)))
             return false;

@@ -168,6 +168,8 @@ TEST_F(CompDataTest, OnlyTheAdministratorChangesTheSettingsAndEachChangeIsAudite
         QTest::mouseClick(form->dbchkonhold, Qt::LeftButton);
         QTest::mouseClick(form->navPost, Qt::LeftButton);
         form->fontDialog(1)->setCurrentFont(QFont("Tahoma"));
+        const QString family = form->fontDialog(1)->currentFont().family();  // what the system has
+        ASSERT_NE(family, "Arial");
         form->fontApply(1);
         if (!c.allowed) {
             EXPECT_EQ(boxes->texts(), (QStringList{refused, refused}));
@@ -177,12 +179,12 @@ TEST_F(CompDataTest, OnlyTheAdministratorChangesTheSettingsAndEachChangeIsAudite
             continue;
         }
         EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join('|').toStdString();
-        EXPECT_EQ(rows("select RFAccFT, onhold, af1 from geninfo"), QStringList{"113011099|1|Tahoma"});
+        EXPECT_EQ(rows("select RFAccFT, onhold, af1 from geninfo"), QStringList{"113011099|1|" + family});
         // One row per setting: the column, the old and the new value.
         EXPECT_EQ(rows("select concat_ws('|', Operation, details, more1, more2) from traceop order by sn"),
                   (QStringList{QString::fromUtf8("تعديل بيانات الشركة|RFAccFT||113011099"),
                                QString::fromUtf8("تعديل بيانات الشركة|onhold|0|1"),
-                               QString::fromUtf8("تعديل بيانات الشركة|af1|Arial|Tahoma")}));
+                               QString::fromUtf8("تعديل بيانات الشركة|af1|Arial|") + family}));
     }
     MF->OperatorLevel = 4;
     MF->IsVantoroAdmin = false;

@@ -209,6 +209,7 @@ TEST_F(EMailSettingTest, AStoredPasswordGoesOnlyToTheStoredServerPortAndTls)
     vtest::SmtpSink sink(vtest::SmtpSink::Mode::Plain);
     f->CB1->setCurrentIndex(-1);
     chooseOperator("0007");
+    f->E3->setFocus();  // leaving the operator's number, as a person does
     f->E3->setText("127.0.0.1");
     f->E4->setText(QString::number(sink.port()));
     f->E8->setCurrentIndex(0);
