@@ -126,8 +126,12 @@ void TChg_pass::btnChangeClick()
     const bool overOther = userid != MF->OperatorIDNo && level >= 3 && level >= target->userlevel;
     const bool oldAsked = !(administrator || overOther);
     bool ok = true;
-    if (oldAsked && passwords::check(ops, userid, edtOldPass->text()) != passwords::Check::Right) {
+    // A wrong old password counts against the operator as a failed login
+    // does: the next guess waits, here and at every workstation's login.
+    if (oldAsked && passwords::checkCounted(ops, userid, edtOldPass->text()) != passwords::Check::Right) {
         ok = false;
+        WriteTrace(QStringLiteral("محاولة تغيير كلمة مرور فاشلة"), name, userid, QStringLiteral("0"),
+                   QStringLiteral("0"));
         vui::messageDlg(QStringLiteral("كلمة المرور غير صحيحة"), vui::MsgType::Warning, vui::mbOK);
         edtOldPass->clear();
         edtOldPass->setFocus();

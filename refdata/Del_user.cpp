@@ -5,6 +5,8 @@
 #include "platform/ui/Handlers.h"
 #include "refdata/core/Operators.h"
 #include "shell/MF.h"
+#include "shell/Trace.h"
+#include "shell/core/Passwords.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -152,7 +154,9 @@ void TDel_user::btnDeleteClick()
         // A higher operator goes only with its own password.
         if (edtPassword->text().isEmpty())
             return;
-        if (SHA1Hex(edtPassword->text()) != target->digest) {
+        if (passwords::checkCounted(ops, userid, edtPassword->text()) != passwords::Check::Right) {
+            WriteTrace(QStringLiteral("محاولة حذف مشغل بكلمة مرور خاطئة"), target->username, userid,
+                       QStringLiteral("0"), QStringLiteral("0"));
             error(QStringLiteral("كلمة المرور خاطئة"));
             edtPassword->clear();
             return;

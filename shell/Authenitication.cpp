@@ -344,19 +344,15 @@ void TAuthenitication::login()
         return;
     }
     TMF& mf = *mf_;
-    // Each failure in a row makes the next attempt of this workstation wait
-    // longer, and leaves its row in the audit trail.
-    login::Throttle& throttle = login::WorkstationThrottle();
-    throttle.beforeAttempt();
-    if (passwords::check(mf.MyConnection2, CB3->currentText(), Edit2->text()) != passwords::Check::Right) {
-        throttle.failed();
+    // Each failure in a row makes the operator's next check wait longer, on
+    // every workstation, and leaves its row in the audit trail.
+    if (passwords::checkCounted(mf.MyConnection2, CB3->currentText(), Edit2->text()) != passwords::Check::Right) {
         login::RecordFailedLogin(mf.MyConnection2, mf.GenxDataBase, CB3->currentText(), ComboBox1->currentText(),
                                  ComboBox4->currentText(), mf.GenPCName, mf.GenCompID);
         error(QStringLiteral("كلمة المرور غير صحيحة"));
         Edit2->clear();
         return;
     }
-    throttle.succeeded();
     const bool publishedPassword = passwords::isPublishedDefault(Edit2->text());
 
     if (mf.MyConnection1.database != mf.GenxDataBase) {
@@ -423,8 +419,11 @@ void TAuthenitication::login()
     // The postings run on the context of the operator now signed in, on the
     // database chosen above.
     mf.RefreshContext();
-    if (publishedPassword)
-        replacePublishedPassword(userid, name);
+    // A password everyone can read is replaced before the session goes on.
+    if (publishedPassword && !replacePublishedPassword(userid, name)) {
+        vui::terminate();
+        return;
+    }
     loggedIn_ = true;
     if (inModalLoop())
         setModalResult(vui::mrOk);
@@ -481,7 +480,7 @@ QString TAuthenitication::askNewPassword()
     return dialog.exec() == QDialog::Accepted ? fresh->text() : QString();
 }
 
-void TAuthenitication::replacePublishedPassword(const QString& userid, const QString& name)
+bool TAuthenitication::replacePublishedPassword(const QString& userid, const QString& name)
 {
     // The demo passwords are printed for everyone to read: whoever still
     // holds one is told at every login until he has chosen his own.
@@ -491,7 +490,7 @@ void TAuthenitication::replacePublishedPassword(const QString& userid, const QSt
     for (;;) {
         const QString fresh = askNewPassword();
         if (fresh.isEmpty())
-            return;  // asked again at the next login
+            return false;
         if (!passwords::longEnough(fresh)) {
             error(passwords::tooShortText());
             continue;
@@ -506,7 +505,7 @@ void TAuthenitication::replacePublishedPassword(const QString& userid, const QSt
                                 QStringLiteral("تغيير كلمة المرور بنجاح   "), name, userid);
         });
         vui::messageDlg(QStringLiteral("تم تغيير كلمة المرور بنجاح"), vui::MsgType::Confirmation, vui::mbOK);
-        return;
+        return true;
     }
 }
 

@@ -69,7 +69,8 @@ private:
     void setOperatorTexts(const QString& userid, const QString& name, const QString& hash, const QString& level,
                           const QString& sign, const QString& officeid);
     QString askNewPassword();
-    void replacePublishedPassword(const QString& userid, const QString& name);
+    // False when the operator cancels: the session does not go on.
+    bool replacePublishedPassword(const QString& userid, const QString& name);
     void completeProfile(const QString& userid, const QString& name, const QString& tel, const QString& email,
                          const QString& storedMailPassword);
 

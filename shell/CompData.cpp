@@ -4,6 +4,8 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "shell/MF.h"
+#include "shell/Administrator.h"
+#include "shell/core/Audit.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -39,6 +41,29 @@ bool iataKeyDropped(const QKeyEvent* event)
 }
 
 const char* const fontColumns[8] = {"af1", "af2", "af3", "af4", "ef1", "ef2", "ef3", "ef4"};
+
+const QString AdministratorOnly = QStringLiteral("بيانات الشركة يعدلها مدير النظام فقط");
+const QString SettingChanged = QStringLiteral("تعديل بيانات الشركة");
+
+// The settings are the whole installation's: an operator below the
+// administrator changes none of them.
+bool refusedBelowAdministrator()
+{
+    if (operatorIsAdministrator())
+        return false;
+    vui::messageDlg(AdministratorOnly, vui::MsgType::Error, vui::mbOK);
+    return true;
+}
+
+QString auditText(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+// One audit row per setting changed: the column, the old and the new value,
+// in the change's own transaction on the operators' connection.
+void auditSetting(const QString& column, const QVariant& before, const QVariant& after)
+{
+    core::WriteTraceVia(operatorsConnection(), MF->GenxDataBase, MF->context(), SettingChanged, column,
+                        auditText(before), auditText(after));
+}
 
 } // namespace
 
@@ -337,7 +362,12 @@ bool TCompData::post()
 {
     if (!editing_)
         return true;
+    if (refusedBelowAdministrator()) {
+        cancel();
+        return false;
+    }
     QStringList sets;
+    QStringList columns;
     QList<QVariant> values;
     for (const Binding& b : bindings_) {
         if (sameValue(b, stored_.value(b.column)))
@@ -360,18 +390,23 @@ bool TCompData::post()
             }
         }
         sets << QStringLiteral("%1 = :v%2").arg(b.column).arg(values.size());
+        columns << b.column;
         values << v;
     }
     if (!sets.isEmpty()) {
         // Only the columns changed here are written, so a value stored
         // meanwhile from elsewhere (a font applied) is kept.
-        MyTable1.clear();
-        MyTable1.add(QStringLiteral("update geninfo set ") + sets.join(QStringLiteral(", ")));
-        MyTable1.add(QStringLiteral("where id = :id"));
-        for (int i = 0; i < values.size(); ++i)
-            MyTable1.bind(QStringLiteral("v%1").arg(i), values[i]);
-        MyTable1.bind(QStringLiteral("id"), rowId_);
-        MyTable1.exec();
+        vdb::runInTransaction(operatorsConnection(), [&] {
+            MyTable1.clear();
+            MyTable1.add(QStringLiteral("update geninfo set ") + sets.join(QStringLiteral(", ")));
+            MyTable1.add(QStringLiteral("where id = :id"));
+            for (int i = 0; i < values.size(); ++i)
+                MyTable1.bind(QStringLiteral("v%1").arg(i), values[i]);
+            MyTable1.bind(QStringLiteral("id"), rowId_);
+            MyTable1.exec();
+            for (int i = 0; i < columns.size(); ++i)
+                auditSetting(columns[i], stored_.value(columns[i]), values[i]);
+        });
     }
     openTable();
     return true;
@@ -444,12 +479,22 @@ void TCompData::fontApply(int index)
     QFontDialog* dlg = fontDialog(index);
     if (!dlg)
         return;
+    if (refusedBelowAdministrator())
+        return;
     const QString column = QLatin1String(fontColumns[index - 1]);
-    vdb::Query& q = MF->MyQuery7;
-    q.clear();
-    q.add(QStringLiteral("update geninfo set %1= :x1").arg(column));
-    q.bind(QStringLiteral("x1"), dlg->currentFont().family());
-    q.exec();
+    const QString family = dlg->currentFont().family();
+    vdb::runInTransaction(operatorsConnection(), [&] {
+        vdb::Query q(operatorsConnection());
+        q.add(QStringLiteral("select %1 from geninfo order by id limit 1 for update").arg(column));
+        q.open();
+        const QVariant before = q.eof() || q.field(0).isNull() ? QVariant() : QVariant(q.field(0).asString());
+        q.close();
+        q.clear();
+        q.add(QStringLiteral("update geninfo set %1= :x1").arg(column));
+        q.bind(QStringLiteral("x1"), family);
+        q.exec();
+        auditSetting(column, before, family);
+    });
     // The font just applied is newer than anything typed into its box.
     loading_ = true;
     for (const Binding& b : bindings_)
@@ -461,9 +506,17 @@ void TCompData::fontApply(int index)
 
 // ---------------------------------------------------------------- pictures
 
-void TCompData::btn2Click() { MF->upload_logopic(); }
+void TCompData::btn2Click()
+{
+    if (!refusedBelowAdministrator())
+        MF->upload_logopic();
+}
 
-void TCompData::btn3Click() { MF->upload_QRpic(); }
+void TCompData::btn3Click()
+{
+    if (!refusedBelowAdministrator())
+        MF->upload_QRpic();
+}
 
 // ---------------------------------------------------------------- show, close
 

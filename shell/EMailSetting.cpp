@@ -33,6 +33,9 @@ const QString NotInList = QStringLiteral("هذا الاختيار غير موج�
 const QString Required = QStringLiteral("يجب تحديد البيان بصورة صحيحة");
 const QString BadPort = QStringLiteral("رقم المنفذ يجب ان يكون بين 1 و 65535");
 const QString Exists = QStringLiteral("هذا المستخدم موجود سابقاً");
+const QString PasswordAgain =
+    QStringLiteral("تغيّر الخادم أو المنفذ أو TLS: يجب كتابة كلمة مرور البريد من جديد");
+const QString StoredPasswordHint = QStringLiteral("محفوظة، اتركها فارغة لإبقائها");
 const QString ClearPassword =
     QStringLiteral("بدون TLS تُرسل كلمة المرور إلى خادم البريد غير مشفرة، يُفضّل اختيار utUseRequireTLS");
 
@@ -146,11 +149,6 @@ TEMailSetting::TEMailSetting(QWidget* parent) : vui::Form(parent)
     vui::onExit(CB1, [this] { CB1Exit(); });
     vui::onExit(CB2, [this] { CB2Exit(); });
     vui::onExit(CB3, [this] { CB3Exit(); });
-    for (QLineEdit* box : {E3, E4})
-        connect(box, &QLineEdit::textChanged, this, [this] { guardStoredPassword(); });
-    connect(E8, &QComboBox::currentIndexChanged, this, [this] { guardStoredPassword(); });
-    // A password typed by the operator is his to send where he says.
-    connect(E6, &QLineEdit::textEdited, this, [this] { storedPasswordShown_ = false; });
     vui::connect(B1, &QPushButton::clicked, this, [this] { B1Click(); });
     vui::connect(B2, &QPushButton::clicked, this, [this] { B2Click(); });
     vui::connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
@@ -248,46 +246,66 @@ void TEMailSetting::LoadAccount()
     if (i < 0)
         return;
     const auto account = mailaccounts::read(operatorsDb(), CB1->itemText(i), CB2->itemText(i));
-    // The boxes filled below are no change of server.
-    const bool stored = storedPasswordShown_;
-    storedPasswordShown_ = false;
-    if (!account) {
-        // Another operator's stored password never stays for this one.
-        if (stored)
-            E6->clear();
-        return;
+    // A stored password is never put back into the box: empty means
+    // "unchanged". A password typed for another operator goes; one typed
+    // for this one stays when his row is read again.
+    const QString who = CB1->itemText(i) + QLatin1Char('|') + CB2->itemText(i);
+    if (who != loadedFor_) {
+        E6->clear();
+        loadedFor_ = who;
     }
+    E6->setPlaceholderText(account && !account->xpassword.isEmpty() ? StoredPasswordHint : QString());
+    if (!account)
+        return;
     E1->setText(account->jobtitle);
     E2->setText(account->Name);
     E3->setText(account->xserver);
     E4->setText(account->xport);
     E5->setText(account->xuser);
-    E6->setText(account->xpassword);
     auto select = [](QComboBox* box, int position) {
         box->setCurrentIndex(position >= 0 && position < box->count() ? position : -1);
     };
     select(E8, account->xUseTLS);
     select(E9, account->xSSLVersion);
     select(E7, account->xAuthType);
-    storedServer_ = E3->text();
-    storedPort_ = E4->text();
-    storedTLS_ = E8->currentIndex();
-    storedPasswordShown_ = !E6->text().isEmpty();
 }
 
-void TEMailSetting::guardStoredPassword()
+int TEMailSetting::chosenOperator() const
 {
-    if (!storedPasswordShown_)
-        return;
-    if (E3->text() == storedServer_ && E4->text() == storedPort_ && E8->currentIndex() == storedTLS_)
-        return;
-    storedPasswordShown_ = false;
-    E6->clear();
+    const int i = CB1->findText(CB1->currentText().trimmed(), Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (i < 0 || CB2->itemText(i) != CB2->currentText().trimmed())
+        return -1;
+    return i;
+}
+
+bool TEMailSetting::keepsStoredPassword() const
+{
+    const int i = chosenOperator();
+    return E6->text().isEmpty() && i >= 0 &&
+           mailaccounts::hasStoredPassword(operatorsDb(), CB1->itemText(i), CB2->itemText(i));
+}
+
+std::optional<QString> TEMailSetting::Password() const
+{
+    if (!keepsStoredPassword())
+        return E6->text();
+    const int i = chosenOperator();
+    return mailaccounts::storedPasswordFor(operatorsDb(), CB1->itemText(i), CB2->itemText(i), E3->text(),
+                                           mailaccounts::portNumber(E4->text()).value_or(0), E8->currentIndex());
+}
+
+bool TEMailSetting::passwordKnown()
+{
+    if (Password())
+        return true;
+    vui::messageDlg(PasswordAgain, vui::MsgType::Error, vui::mbOK);
+    E6->setFocus();
+    return false;
 }
 
 void TEMailSetting::warnClearPassword()
 {
-    if (E8->currentIndex() == 0 && !E6->text().isEmpty())
+    if (E8->currentIndex() == 0 && !Password().value_or(QString()).isEmpty())
         vui::messageDlg(ClearPassword, vui::MsgType::Warning, vui::mbOK);
 }
 
@@ -302,7 +320,11 @@ bool TEMailSetting::portValid()
 
 void TEMailSetting::B1Click()
 {
-    const QList<QWidget*> order{CB1, CB2, E1, E2, E3, E4, E5, E6, E7, E8, E9};
+    QList<QWidget*> order{CB1, CB2, E1, E2, E3, E4, E5, E6, E7, E8, E9};
+    // An empty password box keeps the stored password.
+    const bool keep = keepsStoredPassword();
+    if (keep)
+        order.removeOne(E6);
     for (QWidget* w : order) {
         const bool empty = qobject_cast<QComboBox*>(w) ? static_cast<QComboBox*>(w)->currentText().trimmed().isEmpty()
                                                          : static_cast<QLineEdit*>(w)->text().trimmed().isEmpty();
@@ -313,13 +335,13 @@ void TEMailSetting::B1Click()
         }
     }
     // Number and sign must name one listed operator together.
-    const int i = CB1->findText(CB1->currentText().trimmed(), Qt::MatchFixedString | Qt::MatchCaseSensitive);
-    if (i < 0 || CB2->itemText(i) != CB2->currentText().trimmed()) {
+    const int i = chosenOperator();
+    if (i < 0) {
         vui::messageDlg(NotInList, vui::MsgType::Error, vui::mbOK);
         CB1->setFocus();
         return;
     }
-    if (!portValid())
+    if (!portValid() || !passwordKnown())
         return;
     warnClearPassword();
 
@@ -339,9 +361,12 @@ void TEMailSetting::B1Click()
     vdb::Connection& operators = operatorsDb();
     if (mailaccounts::exists(operators, a.userid, a.usersign)) {
         if (vui::messageDlg(QStringLiteral("هذا المستخدم موجود سابقاً، هل ترغب في تعديل بياناته"), vui::MsgType::Error,
-                            vui::mbYesNo) == vui::mrYes)
-            mailaccounts::modify(operators, a);
-        else
+                            vui::mbYesNo) == vui::mrYes) {
+            // The server, port or TLS mode changed since the check above:
+            // the stored password does not follow them.
+            if (keep ? !mailaccounts::modifyKeepingPassword(operators, a) : !mailaccounts::modify(operators, a))
+                vui::messageDlg(PasswordAgain, vui::MsgType::Error, vui::mbOK);
+        } else
             vui::messageDlg(Exists, vui::MsgType::Error, vui::mbOK);
         return;
     }
@@ -380,7 +405,8 @@ TEmailRec TEMailSetting::TestMail() const
     r.Server = E3->text().trimmed();
     r.Port = quint16(mailaccounts::portNumber(E4->text()).value_or(0));
     r.User = E5->text().trimmed();
-    r.Password = E6->text();
+    // The stored password only with the stored server, port and TLS mode.
+    r.Password = Password().value_or(QString());
     r.UseTLS = UseTLSAt(E8->currentIndex());
     r.SSLVersion = SSLVersionAt(E9->currentIndex());
     r.AuthType = AuthTypeAt(E7->currentIndex());
@@ -401,7 +427,7 @@ TEmailRec TEMailSetting::TestMail() const
 
 void TEMailSetting::BitBtn1Click()
 {
-    if (!portValid())
+    if (!portValid() || !passwordKnown())
         return;
     warnClearPassword();
     TEmailRec r = TestMail();

@@ -1,9 +1,12 @@
 // The operators' outgoing mail accounts (`emailsrv`): one row per operator,
 // kept by number and sign, and a test mail sent in the background with the
-// account as the boxes hold it.
+// account as the boxes hold it. A stored password is never shown: the box
+// left empty keeps it, for the stored server, port and TLS mode only.
 #pragma once
 
 #include "platform/ui/Form.h"
+
+#include <optional>
 
 class QComboBox;
 class QLineEdit;
@@ -49,6 +52,10 @@ public:
 
     // The test mail as the boxes make it (public for the tests).
     TEmailRec TestMail() const;
+    // The password a save or a test uses: the one typed, else the stored
+    // one while the server, port and TLS mode are the stored ones; nothing
+    // when they differ from a row that holds a password.
+    std::optional<QString> Password() const;
     // The file the test mail carries: "C:\Vantoro.txt", written first when
     // it is not there, so that the test never fails for want of it.
     static QString TestAttachment();
@@ -61,16 +68,17 @@ private:
     void ClearOperator();
     void LoadAccount();
     bool portValid();
-    // The stored password stays in its box only while the server, port and
-    // TLS mode are the stored ones: it is never sent anywhere else.
-    void guardStoredPassword();
     // Tells the operator when the password would go to the server in clear.
     void warnClearPassword();
+    // The listed operator the number and sign boxes name together; -1 when none.
+    int chosenOperator() const;
+    // The password box is empty and the chosen operator's row holds one.
+    bool keepsStoredPassword() const;
+    // Says so and refuses when Password() has none.
+    bool passwordKnown();
     bool syncing_ = false;
-    bool storedPasswordShown_ = false;
-    QString storedServer_;
-    QString storedPort_;
-    int storedTLS_ = -1;
+    // The number and sign whose row the boxes hold.
+    QString loadedFor_;
 };
 
 extern vui::FormRef<TEMailSetting> EMailSetting;

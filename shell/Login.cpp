@@ -6,9 +6,6 @@
 #include "shell/core/Audit.h"
 
 #include <QSettings>
-#include <QThread>
-
-#include <algorithm>
 
 #include <stdexcept>
 
@@ -73,30 +70,6 @@ QList<OperatorRow> ReadOperators(vdb::Connection& operators)
     for (; !q.eof(); q.next())
         out.append(rowOf(q, QString()));
     return out;
-}
-
-int Throttle::nextWait() const
-{
-    if (failures_ <= 0)
-        return 0;
-    return failures_ > 7 ? MaxWait : std::min(MaxWait, 1 << (failures_ - 1));
-}
-
-void Throttle::beforeAttempt()
-{
-    const int seconds = nextWait();
-    if (seconds <= 0)
-        return;
-    if (wait_)
-        wait_(seconds);
-    else
-        QThread::sleep(static_cast<unsigned long>(seconds));
-}
-
-Throttle& WorkstationThrottle()
-{
-    static Throttle throttle;
-    return throttle;
 }
 
 void RecordFailedLogin(vdb::Connection& operators, const QString& company, const QString& userid,

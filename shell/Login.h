@@ -44,29 +44,6 @@ QList<OperatorRow> ReadOperators(vdb::Connection& operators);
 // "0007"); nothing when there is none.
 std::optional<OperatorRow> ReadOperator(vdb::Connection& operators, const QString& passwordField, qint64 number);
 
-// The failed logins of this workstation: after the n-th failure in a row
-// the next attempt waits 2^(n-1) seconds (1, 2, 4 ...; at most MaxWait)
-// before its password is checked, so that guesses come slowly. A login that
-// succeeds starts the count again.
-class Throttle {
-public:
-    static constexpr int MaxWait = 64;
-    // What waits: by default the workstation sleeps; tests put a recorder.
-    using Wait = std::function<void(int seconds)>;
-    void setWait(Wait wait) { wait_ = std::move(wait); }
-    // The seconds the next attempt waits.
-    int nextWait() const;
-    // Waits as long as nextWait() says.
-    void beforeAttempt();
-    void failed() { ++failures_; }
-    void succeeded() { failures_ = 0; }
-
-private:
-    int failures_ = 0;
-    Wait wait_;
-};
-Throttle& WorkstationThrottle();
-
 // The audit row of a failed login, in the trail of the company database
 // `company`, written through the operators' connection: the number and sign
 // typed (the sign empty for a number no operator has), the branch chosen

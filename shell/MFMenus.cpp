@@ -1,5 +1,6 @@
 // The main window's menu bar and the operator's rights on it.
 #include "shell/MF.h"
+#include "shell/Administrator.h"
 
 #include <QPointer>
 
@@ -54,7 +55,27 @@ const RightItems rightItems[] = {
     {85, {"C15", "C16"}}, {89, {"C14"}},
 };
 
+// The hidden menu's items answer a key alone and no rights column switches
+// them: each obeys the item whose form it opens, or the administrator's
+// level.
+struct HiddenItemRule {
+    const char* item;
+    const char* follows;  // "" for none
+    bool administrator;
+};
+
+const HiddenItemRule hiddenItemRules[] = {
+    {"N6", "R13", false},    // the statement for correction is a customer statement
+    {"N313", "N39", false},  // the chart of accounts
+    {"N97", "", true},       // the company settings
+};
+
 } // namespace
+
+bool operatorIsAdministrator()
+{
+    return MF->OperatorLevel >= 4 || MF->IsVantoroAdmin || MF->OperatorIDNo == QLatin1String("0000");
+}
 
 void TMF::BuildMenus()
 {
@@ -119,6 +140,14 @@ bool TMF::menuItemReachable(const QString& name) const
         return false;
     for (const MenuItemDef* d = findMenuItem(name); d; d = *d->parent ? findMenuItem(QString::fromLatin1(d->parent)) : nullptr) {
         if (!menuItemEnabled(QString::fromLatin1(d->name)))
+            return false;
+    }
+    for (const HiddenItemRule& r : hiddenItemRules) {
+        if (name != QLatin1String(r.item))
+            continue;
+        if (r.administrator && !operatorIsAdministrator())
+            return false;
+        if (*r.follows && !menuItemReachable(QString::fromLatin1(r.follows)))
             return false;
     }
     return true;
@@ -313,6 +342,10 @@ void TMF::MenuItemClick(const QString& name)
     const MenuItemDef* d = findMenuItem(name);
     if (!d)
         return;
+    // A hidden item opens nothing its operator may not open otherwise.
+    for (const HiddenItemRule& r : hiddenItemRules)
+        if (name == QLatin1String(r.item) && !menuItemReachable(name))
+            return;
     try {
         if (name == QLatin1String("A5")) {
             A5Click();

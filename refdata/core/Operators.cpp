@@ -141,12 +141,11 @@ AddResult addOperator(vdb::Connection& ops, const NewOperator& op, const QString
             q.exec();
 
             q.clear();
-            q.add(QStringLiteral("insert into login (userid, username, password50, userlevel, usersign, SkinDir,"));
+            q.add(QStringLiteral("insert into login (userid, username, userlevel, usersign, SkinDir,"));
             q.add(QStringLiteral("  skinname, officeid, tel, email, pcname, emailpass, vrsyl, vrsuz)"));
-            q.add(QStringLiteral("values (:u, :n, :p, 0, :s, :sd, :sn, :o, :t, :e, :pc, :ep, NULL, NULL)"));
+            q.add(QStringLiteral("values (:u, :n, 0, :s, :sd, :sn, :o, :t, :e, :pc, :ep, NULL, NULL)"));
             q.bind(QStringLiteral("u"), op.userid);
             q.bind(QStringLiteral("n"), op.username);
-            q.bind(QStringLiteral("p"), SHA1Hex(op.password));
             q.bind(QStringLiteral("s"), sign);
             q.bind(QStringLiteral("sd"), QStringLiteral("D:\\Skins"));
             q.bind(QStringLiteral("sn"), QStringLiteral("Golden"));

@@ -6,7 +6,7 @@ namespace mailaccounts {
 
 namespace {
 
-void bindAccount(vdb::Query& q, const Account& a)
+void bindAccount(vdb::Query& q, const Account& a, bool withPassword = true)
 {
     q.bind(QStringLiteral("x1"), a.userid);
     q.bind(QStringLiteral("x2"), a.usersign);
@@ -15,7 +15,8 @@ void bindAccount(vdb::Query& q, const Account& a)
     q.bind(QStringLiteral("x5"), a.xserver);
     q.bind(QStringLiteral("x6"), a.xport);
     q.bind(QStringLiteral("x7"), a.xuser);
-    q.bind(QStringLiteral("x8"), a.xpassword);
+    if (withPassword)
+        q.bind(QStringLiteral("x8"), a.xpassword);
     q.bind(QStringLiteral("x9"), a.xUseTLS);
     q.bind(QStringLiteral("x10"), a.xSSLVersion);
     q.bind(QStringLiteral("x11"), a.xAuthType);
@@ -67,6 +68,44 @@ bool modify(vdb::Connection& operators, const Account& a)
     bindAccount(q, a);
     q.exec();
     return exists(operators, a.userid, a.usersign);
+}
+
+std::optional<QString> storedPasswordFor(vdb::Connection& operators, const QString& userid,
+                                         const QString& usersign, const QString& server, int port, int useTLS)
+{
+    const std::optional<Account> a = read(operators, userid, usersign);
+    if (!a || a->xserver.trimmed() != server.trimmed() || portNumber(a->xport) != port || a->xUseTLS != useTLS)
+        return std::nullopt;
+    return a->xpassword;
+}
+
+bool hasStoredPassword(vdb::Connection& operators, const QString& userid, const QString& usersign)
+{
+    const std::optional<Account> a = read(operators, userid, usersign);
+    return a && !a->xpassword.isEmpty();
+}
+
+bool modifyKeepingPassword(vdb::Connection& operators, const Account& a)
+{
+    return vdb::runInTransaction(operators, [&] {
+        vdb::Query q(operators);
+        q.add(QStringLiteral("select xserver, xport, xUseTLS from emailsrv where userid= :x1 and usersign= :x2"));
+        q.add(QStringLiteral("for update"));
+        q.bind(QStringLiteral("x1"), a.userid);
+        q.bind(QStringLiteral("x2"), a.usersign);
+        q.open();
+        if (q.eof() || q.field(0).asString().trimmed() != a.xserver.trimmed() ||
+            portNumber(q.field(1).asString()) != portNumber(a.xport) || q.field(2).asInteger() != a.xUseTLS)
+            return false;
+        q.close();
+        q.clear();
+        q.add(QStringLiteral("update emailsrv Set jobtitle= :x3,Name= :x4,xserver= :x5,xport= :x6,xuser= :x7,"));
+        q.add(QStringLiteral("xUseTLS= :x9,xSSLVersion= :x10,xAuthType= :x11"));
+        q.add(QStringLiteral("where userid= :x1 and usersign= :x2"));
+        bindAccount(q, a, false);
+        q.exec();
+        return true;
+    });
 }
 
 bool add(vdb::Connection& operators, const Account& a)

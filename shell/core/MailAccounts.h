@@ -33,6 +33,19 @@ std::optional<Account> read(vdb::Connection& operators, const QString& userid, c
 bool exists(vdb::Connection& operators, const QString& userid, const QString& usersign);
 // Changes the row of the account's number and sign; false when there is none.
 bool modify(vdb::Connection& operators, const Account& account);
+
+// A stored mail password goes only where it was typed for: it is never
+// shown again, and an account saved or tested with an empty password box
+// uses it only while the server, port and TLS mode are the stored ones.
+// The stored password of the row when `server`, `port` and `useTLS` are its
+// own; nothing when they differ or there is no row.
+std::optional<QString> storedPasswordFor(vdb::Connection& operators, const QString& userid,
+                                         const QString& usersign, const QString& server, int port, int useTLS);
+// Whether the row holds a password at all.
+bool hasStoredPassword(vdb::Connection& operators, const QString& userid, const QString& usersign);
+// Changes the row but its password, and only while its server, port and TLS
+// mode are still the account's; false otherwise (nothing changed).
+bool modifyKeepingPassword(vdb::Connection& operators, const Account& account);
 // Adds the row; false when the number and sign have one already.
 bool add(vdb::Connection& operators, const Account& account);
 

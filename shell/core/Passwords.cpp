@@ -5,6 +5,9 @@
 #include <sodium.h>
 
 #include <QByteArray>
+#include <QThread>
+
+#include <algorithm>
 
 #include <stdexcept>
 
@@ -54,26 +57,11 @@ bool slowHashMatches(const QString& password, const QString& stored)
     return crypto_pwhash_str_verify(digest.constData(), bytes.constData(), quint64(bytes.size())) == 0;
 }
 
-bool slowColumnExists(vdb::Connection& ops)
-{
-    vdb::Query q(ops);
-    q.add(QStringLiteral("select column_name from information_schema.columns"));
-    q.add(QStringLiteral("where table_schema = database() and table_name = 'login' and column_name = :c"));
-    q.bind(QStringLiteral("c"), SlowColumn);
-    q.open();
-    return !q.eof();
-}
-
 int store(vdb::Connection& ops, const QString& userid, const QString& password)
 {
     vdb::Query q(ops);
-    if (slowColumnExists(ops)) {
-        q.add(QStringLiteral("update login set password50 = :p, passhash = :h where userid = :u"));
-        q.bind(QStringLiteral("h"), slowHash(password));
-    } else {
-        q.add(QStringLiteral("update login set password50 = :p where userid = :u"));
-    }
-    q.bind(QStringLiteral("p"), vtext::SHA1Hex(password));
+    q.add(QStringLiteral("update login set password50 = NULL, passhash = :h where userid = :u"));
+    q.bind(QStringLiteral("h"), slowHash(password));
     q.bind(QStringLiteral("u"), userid);
     q.exec();
     return int(q.rowsAffected());
@@ -81,29 +69,74 @@ int store(vdb::Connection& ops, const QString& userid, const QString& password)
 
 Check check(vdb::Connection& ops, const QString& userid, const QString& password)
 {
-    const bool slow = slowColumnExists(ops);
     vdb::Query q(ops);
-    q.add(QStringLiteral("select password50%1 from login where userid = :u")
-              .arg(slow ? QStringLiteral(", passhash") : QString()));
+    q.add(QStringLiteral("select password50, passhash from login where userid = :u"));
     q.bind(QStringLiteral("u"), userid);
     q.open();
     if (q.eof())
         return Check::NoSuchOperator;
     const QString sha1 = q.field(QStringLiteral("password50")).asString();
-    const QString stored = slow ? q.field(QStringLiteral("passhash")).asString() : QString();
-    const bool sha1Matches = !sha1.isEmpty() && vtext::PasswordMatches(password, sha1);
-    if (slowHashMatches(password, stored)) {
-        // An older workstation that changed the password wrote only the
-        // SHA-1 digest: the slow one is then out of date and no longer
-        // lets the old password in.
-        if (sha1.isEmpty() || sha1Matches)
-            return Check::Right;
-    }
-    if (!sha1Matches)
+    const QString stored = q.field(QStringLiteral("passhash")).asString();
+    if (!stored.isEmpty())
+        return slowHashMatches(password, stored) ? Check::Right : Check::Wrong;
+    if (sha1.isEmpty() || !vtext::PasswordMatches(password, sha1))
         return Check::Wrong;
-    if (slow)
-        store(ops, userid, password);
+    store(ops, userid, password);
     return Check::Right;
+}
+
+int waitAfter(int failures)
+{
+    if (failures <= 0)
+        return 0;
+    return failures > 7 ? MaxWait : std::min(MaxWait, 1 << (failures - 1));
+}
+
+int pendingWait(vdb::Connection& ops, const QString& userid)
+{
+    vdb::Query q(ops);
+    q.add(QStringLiteral("select failedlogins, timestampdiff(microsecond, lastfailure, now(3)) from login"));
+    q.add(QStringLiteral("where userid = :u"));
+    q.bind(QStringLiteral("u"), userid);
+    q.open();
+    if (q.eof() || q.field(1).isNull())
+        return 0;
+    const qint64 dueMs = qint64(waitAfter(q.field(0).asInteger())) * 1000 - q.field(1).asInt64() / 1000;
+    // A clock set back on the server waits no longer than the whole wait.
+    return dueMs <= 0 ? 0 : int(std::min<qint64>((dueMs + 999) / 1000, waitAfter(q.field(0).asInteger())));
+}
+
+namespace {
+
+Wait& waiter()
+{
+    static Wait wait;
+    return wait;
+}
+
+} // namespace
+
+void setWait(Wait wait) { waiter() = std::move(wait); }
+
+Check checkCounted(vdb::Connection& ops, const QString& userid, const QString& password)
+{
+    if (const int seconds = pendingWait(ops, userid); seconds > 0) {
+        if (waiter())
+            waiter()(seconds);
+        else
+            QThread::sleep(static_cast<unsigned long>(seconds));
+    }
+    const Check result = check(ops, userid, password);
+    if (result == Check::NoSuchOperator)
+        return result;
+    vdb::Query q(ops);
+    if (result == Check::Wrong)
+        q.add(QStringLiteral("update login set failedlogins = failedlogins + 1, lastfailure = now(3) where userid = :u"));
+    else
+        q.add(QStringLiteral("update login set failedlogins = 0, lastfailure = NULL where userid = :u"));
+    q.bind(QStringLiteral("u"), userid);
+    q.exec();
+    return result;
 }
 
 } // namespace passwords

@@ -1,14 +1,16 @@
-// Operators' passwords. Every password is kept twice in `login`: as the
-// plain SHA-1 digest `password50`, which older workstations still read and
-// write, and as a salted slow digest (Argon2id) in `passhash`, which this
-// program checks first. A row still without the slow digest gets it at the
-// operator's next successful login; every change writes both.
+// Operators' passwords: a salted slow digest (Argon2id) in `login.passhash`.
+// A row written before it holds only the unsalted SHA-1 digest
+// `password50`: that row gets the slow digest at the operator's next
+// successful login and loses the SHA-1 digest then. No workstation still
+// reads `password50`, so nothing writes it any more, and a row that has the
+// slow digest is never checked against it.
 #pragma once
 
 #include "platform/db/Db.h"
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace passwords {
@@ -28,14 +30,9 @@ bool isPublishedDefault(const QString& password);
 QString slowHash(const QString& password);
 bool slowHashMatches(const QString& password, const QString& stored);
 
-// The column of the slow digest; an operators database made before it has
-// none, and then only `password50` is read and written.
-inline const QString SlowColumn = QStringLiteral("passhash");
-bool slowColumnExists(vdb::Connection& ops);
-
-// Writes both digests of `password` into the operator's row, inside the
-// caller's transaction when one is open. Returns the rows changed (0: no
-// operator has that number, or the digests were already those).
+// Writes the slow digest of `password` into the operator's row and clears
+// its SHA-1 digest, inside the caller's transaction when one is open.
+// Returns the rows changed (0: no operator has that number).
 int store(vdb::Connection& ops, const QString& userid, const QString& password);
 
 enum class Check {
@@ -43,10 +40,27 @@ enum class Check {
     Wrong,           // it is not
     NoSuchOperator,  // no operator has that number
 };
-// Checks `password` against the operator's own row only: the slow digest
-// first; a row without one (or whose SHA-1 digest an older workstation has
-// changed since) is checked against `password50` and, when it matches,
-// given the slow digest of the password.
+// Checks `password` against the operator's own row only: by its slow
+// digest when it has one; a row without one is checked against
+// `password50` and, when it matches, given the slow digest in its place.
 Check check(vdb::Connection& ops, const QString& userid, const QString& password);
+
+// Failed checks are kept per operator in his row (`failedlogins`, the
+// count in a row, and `lastfailure`, the server's time of the last), so
+// that a guesser gains nothing from another workstation, a restart or
+// another form that asks for the password. After n failures the next check
+// comes no sooner than 2^(n-1) seconds (1, 2, 4 ...; at most MaxWait)
+// after the last one.
+inline constexpr int MaxWait = 64;
+int waitAfter(int failures);
+// The seconds the operator's next check still waits (0: none).
+int pendingWait(vdb::Connection& ops, const QString& userid);
+// What waits: the workstation sleeps; tests put a recorder.
+using Wait = std::function<void(int seconds)>;
+void setWait(Wait wait);
+// The check of every form that asks for a password: waits as long as
+// pendingWait says, checks, then counts a wrong password as a failure or
+// clears the count for the right one. The caller audits a failure.
+Check checkCounted(vdb::Connection& ops, const QString& userid, const QString& password);
 
 } // namespace passwords

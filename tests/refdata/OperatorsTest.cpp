@@ -13,6 +13,7 @@
 #include "shell/Lookups.h"
 #include "shell/ReportWindow.h"
 #include "shell/MF.h"
+#include "shell/core/Passwords.h"
 #include "support/FormTesting.h"
 #include "support/PdfText.h"
 
@@ -45,6 +46,9 @@ protected:
         seedOperators();
         MF->OperatorLevel = 4;
         MF->GenxDataBase = db->name();
+        // The waits after wrong passwords are recorded, not slept.
+        waits.clear();
+        passwords::setWait([this](int seconds) { waits << seconds; });
         FormTest::SetUp();
     }
     static void seedOperators()
@@ -66,8 +70,10 @@ protected:
     void TearDown() override
     {
         deleteForms(New_user, Chg_pass, Del_user, OperatorList);
+        passwords::setWait({});
         FormTest::TearDown();
     }
+    QList<int> waits;
 
     // ---- the new-operator form
     static TNew_user* openNewUser() { return open(New_user); }
@@ -141,7 +147,9 @@ TEST_F(OperatorsTest, AddWritesTheOperatorItsBareRightsRowAndOneAuditRow)
     q.open();
     ASSERT_FALSE(q.eof());
     EXPECT_EQ(q.field("username").asString(), e.name);
-    EXPECT_EQ(q.field("password50").asString(), SHA1Hex(e.password));
+    // The salted digest alone: no unsalted one is written.
+    EXPECT_TRUE(q.field("password50").isNull());
+    EXPECT_TRUE(passwords::slowHashMatches(e.password, q.field("passhash").asString()));
     EXPECT_EQ(q.field("userlevel").asInteger(), 0);
     EXPECT_EQ(q.field("usersign").asString(), "KM");
     EXPECT_EQ(q.field("SkinDir").asString(), "D:\\Skins");
@@ -485,7 +493,8 @@ TEST_F(OperatorsTest, PasswordChangeByLevel)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.level << " old " << c.rightOld << " confirmed " << c.confirmed
                                         << " by " << c.actor << " over level " << c.targetLevel);
-        exec(QStringLiteral("update login set password50 = '%1', userlevel = %2 where userid = '0003'")
+        exec(QStringLiteral("update login set password50 = '%1', passhash = NULL, failedlogins = 0, lastfailure = NULL,"
+                            " userlevel = %2 where userid = '0003'")
                  .arg(SHA1Hex("old3"))
                  .arg(c.targetLevel));
         exec("delete from traceop");
@@ -503,7 +512,6 @@ TEST_F(OperatorsTest, PasswordChangeByLevel)
         f->edtConfirm->setText(c.confirmed ? "new3-pass" : "new4-pass");
         f->btnChangeClick();
 
-        const QString stored = value("select password50 from login where userid = '0003'").toString();
         QStringList expected;
         switch (c.expect) {
         case Stored: expected = {kChanged}; break;
@@ -512,10 +520,20 @@ TEST_F(OperatorsTest, PasswordChangeByLevel)
         case Both: expected = {kWrongOld, kMismatch}; break;
         }
         EXPECT_EQ(boxes->texts(), expected);
-        EXPECT_EQ(stored, SHA1Hex(c.expect == Stored ? "new3-pass" : "old3"));
+        EXPECT_EQ(passwords::check(MF->MyConnection2, "0003", c.expect == Stored ? "new3-pass" : "old3"),
+                  passwords::Check::Right);
+        if (c.expect == Stored) {
+            // The changed password has its salted digest only.
+            EXPECT_EQ(count("select count(*) from login where userid = '0003' and password50 is null"), 1);
+        }
         // The other operator of the same name keeps his password.
         EXPECT_EQ(value("select password50 from login where userid = '0002'").toString(), SHA1Hex("old2"));
-        EXPECT_EQ(count("select count(*) from traceop"), c.expect == Stored ? 1 : 0);
+        // A wrong old password leaves its audit row.
+        EXPECT_EQ(count("select count(*) from traceop"), c.expect == Mismatch ? 0 : 1);
+        if (c.expect == WrongOld || c.expect == Both) {
+            EXPECT_EQ(rows("select concat_ws('|', Operation, details, more1) from traceop"),
+                      QStringList{QStringLiteral("محاولة تغيير كلمة مرور فاشلة|سالم علي|0003")});
+        }
         if (c.expect == Stored) {
             EXPECT_EQ(value("select Operation from traceop").toString(), QStringLiteral("تغيير كلمة المرور بنجاح   "));
             EXPECT_EQ(value("select more1 from traceop").toString(), "0003");
@@ -532,6 +550,56 @@ TEST_F(OperatorsTest, PasswordChangeByLevel)
         }
     }
     MF->OperatorIDNo = QStringLiteral("0001");
+}
+
+TEST_F(OperatorsTest, WrongOldPasswordsWaitLongerOnEveryConnectionAndAreAudited)
+{
+    // A level-0 clerk guesses the password of operator 0003 (level 3).
+    exec("delete from traceop");
+    MF->OperatorLevel = 0;
+    MF->OperatorIDNo = QStringLiteral("0002");
+    TChg_pass* f = open(Chg_pass);
+    const int target = f->userIds.indexOf("0003");
+    ASSERT_GE(target, 0);
+    const auto attempt = [&](const QString& old) {
+        f->cmbUser->setCurrentIndex(target);
+        f->edtOldPass->setText(old);
+        f->edtNewPass->setText("taken-over");
+        f->edtConfirm->setText("taken-over");
+        f->btnChangeClick();
+    };
+    for (int guess = 0; guess < 10; ++guess)
+        attempt(QStringLiteral("guess-%1").arg(guess));
+    EXPECT_EQ(boxes->texts(), QStringList(10, kWrongOld));
+    // The first guess is checked at once, each next one later.
+    EXPECT_EQ(waits, (QList<int>{1, 2, 4, 8, 16, 32, 64, 64, 64}));
+    EXPECT_EQ(rows("select concat_ws('|', OpID, Operation, details, more1) from traceop"),
+              QStringList(10, QStringLiteral("AH|محاولة تغيير كلمة مرور فاشلة|سالم علي|0003")));
+    EXPECT_EQ(passwords::check(MF->MyConnection2, "0003", "old3"), passwords::Check::Right);
+
+    // The count is the operator's, kept in the database: another
+    // workstation's connection waits as long, also for its login.
+    vdb::Connection other;
+    vtest::configure(other, db->name());
+    other.open();
+    EXPECT_EQ(passwords::pendingWait(other, "0003"), 64);
+    waits.clear();
+    EXPECT_EQ(passwords::checkCounted(other, "0003", "guess-10"), passwords::Check::Wrong);
+    EXPECT_EQ(waits, QList<int>{64});
+    EXPECT_EQ(count("select failedlogins from login where userid = '0003'"), 11);
+    // Other operators are not slowed down.
+    EXPECT_EQ(passwords::pendingWait(other, "0002"), 0);
+
+    // The right one, after its wait, changes the password and clears the count.
+    waits.clear();
+    boxes->clear();
+    attempt(QStringLiteral("old3"));
+    EXPECT_EQ(waits, QList<int>{64});
+    EXPECT_EQ(boxes->texts(), QStringList{kChanged});
+    EXPECT_EQ(passwords::check(MF->MyConnection2, "0003", "taken-over"), passwords::Check::Right);
+    EXPECT_EQ(passwords::pendingWait(other, "0003"), 0);
+    MF->OperatorIDNo = QStringLiteral("0001");
+    MF->OperatorLevel = 4;
 }
 
 TEST_F(OperatorsTest, PasswordChangeListLeavesOutTheAdministratorAndNeedsEveryBox)
@@ -596,20 +664,28 @@ TEST_F(OperatorsTest, DeleteByNumberOfOneOfTwoOperatorsWithTheSameName)
 
 TEST_F(OperatorsTest, DeleteOfAHigherOperatorNeedsItsPasswordAndTheAdministratorStays)
 {
+    // 0003 holds the salted digest alone, as every changed password does.
+    ASSERT_EQ(passwords::store(MF->MyConnection2, "0003", "old3-salted"), 1);
+    exec("delete from traceop");
     MF->OperatorLevel = 2;
     TDel_user* f = open(Del_user);
     f->cmbUserName->setCurrentIndex(f->cmbUserID->findText("0003"));  // level 3
 
     f->btnDeleteClick();  // no password: nothing
-    f->edtPassword->setText("wrong");
+    f->edtPassword->setText("old3");  // the unsalted digest's password no longer counts
     f->btnDeleteClick();
     EXPECT_EQ(f->edtPassword->text(), "");
     EXPECT_EQ(count("select count(*) from login where userid = '0003'"), 1);
-    f->edtPassword->setText("old3");
+    // The wrong password is counted against 0003 and audited.
+    EXPECT_EQ(count("select failedlogins from login where userid = '0003'"), 1);
+    EXPECT_EQ(rows("select concat_ws('|', Operation, details, more1) from traceop"),
+              QStringList{QStringLiteral("محاولة حذف مشغل بكلمة مرور خاطئة|سالم علي|0003")});
+    f->edtPassword->setText("old3-salted");
     f->btnDeleteClick();
     const QString ask = QStringLiteral("هل أنت متأكد من إجراء عملية الحذف");
     EXPECT_EQ(boxes->texts(), (QStringList{ask, ask, QStringLiteral("كلمة المرور خاطئة"), ask,
                                            QStringLiteral("تم الغاء هذا المشغل بنجاح")}));
+    EXPECT_EQ(waits, QList<int>{1});
     EXPECT_EQ(count("select count(*) from login where userid = '0003'"), 0);
 
     // Same level: no password needed.

@@ -88,8 +88,9 @@ TEST_F(OperatorsDbScript, TheDemoOperatorsComeOnlyWithTheDatabaseItCreates)
         EXPECT_FALSE(out.contains(QStringLiteral("creating"))) << out.toStdString();
     }
     EXPECT_EQ(rows(QStringLiteral("select userid from login order by userid")), QStringList{"0000"});
-    EXPECT_EQ(rows(QStringLiteral("select password50 = sha1('admin') from login where userid = '0000'")),
-              QStringList{"0"});
+    // The chosen password left no unsalted digest behind.
+    EXPECT_EQ(rows(QStringLiteral("select password50 is null from login where userid = '0000'")),
+              QStringList{"1"});
     EXPECT_EQ(passhash(QStringLiteral("0000")), digest);
     EXPECT_TRUE(passwords::slowHashMatches(QStringLiteral("Own-Secret-9"), passhash(QStringLiteral("0000"))));
 }

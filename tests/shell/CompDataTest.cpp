@@ -139,6 +139,57 @@ TEST_F(CompDataTest, ShowsTheRowAndPostsOnlyTheChangedColumns)
     EXPECT_EQ(value("select count(*) from geninfo").toInt(), 1);
 }
 
+TEST_F(CompDataTest, OnlyTheAdministratorChangesTheSettingsAndEachChangeIsAudited)
+{
+    const QString refused = QString::fromUtf8("بيانات الشركة يعدلها مدير النظام فقط");
+    const QStringList before = rows("select RFAccFT, onhold, af1 from geninfo");
+    const struct {
+        const char* what;
+        int level;
+        bool adminRight;
+        bool allowed;
+    } cases[] = {
+        {"a level-0 clerk", 0, false, false},
+        {"level 3", 3, false, false},
+        {"the administrator's right", 0, true, true},
+        {"level 4", 4, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("update geninfo set RFAccFT = NULL, onhold = 0, af1 = 'Arial'");
+        exec("delete from traceop");
+        MF->OperatorLevel = c.level;
+        MF->IsVantoroAdmin = c.adminRight;
+        delete form.data();
+        form = new TCompData;
+        form->showEmbedded();
+        boxes->clear();
+        retype(form->dbedtRFAccFT, "113011099");
+        QTest::mouseClick(form->dbchkonhold, Qt::LeftButton);
+        QTest::mouseClick(form->navPost, Qt::LeftButton);
+        form->fontDialog(1)->setCurrentFont(QFont("Tahoma"));
+        const QString family = form->fontDialog(1)->currentFont().family();  // what the system has
+        ASSERT_NE(family, "Arial");
+        form->fontApply(1);
+        if (!c.allowed) {
+            EXPECT_EQ(boxes->texts(), (QStringList{refused, refused}));
+            EXPECT_EQ(rows("select RFAccFT, onhold, af1 from geninfo"), before);
+            EXPECT_EQ(count("select count(*) from traceop"), 0);
+            EXPECT_FALSE(form->editing());
+            continue;
+        }
+        EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join('|').toStdString();
+        EXPECT_EQ(rows("select RFAccFT, onhold, af1 from geninfo"), QStringList{"113011099|1|" + family});
+        // One row per setting: the column, the old and the new value.
+        EXPECT_EQ(rows("select concat_ws('|', Operation, details, more1, more2) from traceop order by sn"),
+                  (QStringList{QString::fromUtf8("تعديل بيانات الشركة|RFAccFT||113011099"),
+                               QString::fromUtf8("تعديل بيانات الشركة|onhold|0|1"),
+                               QString::fromUtf8("تعديل بيانات الشركة|af1|Arial|") + family}));
+    }
+    MF->OperatorLevel = 4;
+    MF->IsVantoroAdmin = false;
+}
+
 TEST_F(CompDataTest, CancelAndBadNumbersWriteNothing)
 {
     retype(form->dbedtcompname, QString::fromUtf8("اسم لن يحفظ"));

@@ -21,8 +21,10 @@
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -32,6 +34,9 @@ const QString kModify = QStringLiteral("هذا المستخدم موجود سا�
 const QString kExists = QStringLiteral("هذا المستخدم موجود سابقاً");
 const QString kAdded = QStringLiteral("تمت الاضافة بنجاح");
 const QString kNotInList = QStringLiteral("هذا الاختيار غير موجود");
+const QString kPasswordAgain = QStringLiteral("تغيّر الخادم أو المنفذ أو TLS: يجب كتابة كلمة مرور البريد من جديد");
+const QString kClearPassword =
+    QStringLiteral("بدون TLS تُرسل كلمة المرور إلى خادم البريد غير مشفرة، يُفضّل اختيار utUseRequireTLS");
 
 class EMailSettingTest : public vtest::FormTest {
 protected:
@@ -108,8 +113,9 @@ TEST_F(EMailSettingTest, OperatorListsArePairedAndLoadTheOperatorsOwnRow)
     chooseOperator("7");
     EXPECT_EQ(f->CB1->currentText(), "0007");
     EXPECT_EQ(f->CB2->currentText(), "SA");
+    // The stored password is never shown: the box stays empty.
     EXPECT_EQ((QStringList{f->E1->text(), f->E2->text(), f->E3->text(), f->E4->text(), f->E5->text(), f->E6->text()}),
-              (QStringList{"Accountant", "Salem Ali", "smtp.agency.ly", "587", "salem@agency.ly", "pw"}));
+              (QStringList{"Accountant", "Salem Ali", "smtp.agency.ly", "587", "salem@agency.ly", ""}));
     EXPECT_EQ(f->E8->currentText(), "utUseRequireTLS");
     EXPECT_EQ(f->E9->currentText(), "sslvTLSv1");
     EXPECT_EQ(f->E7->currentText(), "atDefault");
@@ -160,11 +166,13 @@ TEST_F(EMailSettingTest, BelowLevelThreeTheFormOffersTheOperatorsOwnAccountOnly)
     MF->OperatorLevel = 1;
     f = open(EMailSetting);
     chooseOperator("7");
-    EXPECT_EQ(f->E6->text(), "pw");
+    EXPECT_TRUE(f->E6->text().isEmpty());
     boxes->answer(vui::mrYes);
     f->E1->setText("Cashier");
     f->B1Click();
     EXPECT_EQ(value("select jobtitle from emailsrv where userid='0007' and usersign='SA'").toString(), "Cashier");
+    // The empty box kept the stored password.
+    EXPECT_EQ(value("select xpassword from emailsrv where userid='0007' and usersign='SA'").toString(), "pw");
     EXPECT_EQ(accounts().size(), before.size());
     MF->OperatorIDNo = QStringLiteral("0001");
     MF->OperatorLevel = 4;
@@ -182,41 +190,100 @@ TEST_F(EMailSettingTest, AStoredPasswordGoesOnlyToTheStoredServerPortAndTls)
         {"server", [](TEMailSetting* f) { f->E3->setText("127.0.0.1"); }, false},
         {"port", [](TEMailSetting* f) { f->E4->setText("25"); }, false},
         {"tls", [](TEMailSetting* f) { f->E8->setCurrentIndex(0); }, false},
-        {"server and back", [](TEMailSetting* f) { f->E3->setText("x"); f->E3->setText("smtp.agency.ly"); }, false},
+        {"server and back", [](TEMailSetting* f) { f->E3->setText("x"); f->E3->setText("smtp.agency.ly"); }, true},
+        {"port written otherwise", [](TEMailSetting* f) { f->E4->setText("0587"); }, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         f->CB1->setCurrentIndex(-1);
         chooseOperator("0007");
-        ASSERT_EQ(f->E6->text(), "pw");
+        ASSERT_TRUE(f->E6->text().isEmpty());
         c.change(f);
+        EXPECT_EQ(f->Password(), c.kept ? std::optional<QString>(QStringLiteral("pw")) : std::nullopt);
         EXPECT_EQ(f->TestMail().Password, c.kept ? QStringLiteral("pw") : QString());
-        EXPECT_EQ(f->E6->text().isEmpty(), !c.kept);
     }
 
-    // The test mail to a server typed over the stored one carries no
-    // password; one typed again is the operator's to send.
+    // A test mail to a server typed over the stored one asks for the
+    // password again and sends nothing; one typed again is the operator's
+    // to send.
     vtest::SmtpSink sink(vtest::SmtpSink::Mode::Plain);
     f->CB1->setCurrentIndex(-1);
     chooseOperator("0007");
+    f->E3->setFocus();  // leaving the operator's number, as a person does
     f->E3->setText("127.0.0.1");
     f->E4->setText(QString::number(sink.port()));
     f->E8->setCurrentIndex(0);
     f->E7->setCurrentIndex(0);
-    EXPECT_TRUE(f->TestMail().Password.isEmpty());
+    boxes->clear();
+    f->BitBtn1Click();
+    settle();
+    EXPECT_EQ(boxes->texts(), QStringList{kPasswordAgain});
+    EXPECT_EQ(sink.received(), 0);
+    vtest::type(f->E6, "typed");
+    EXPECT_EQ(f->TestMail().Password, "typed");
+    // ... and it is told when that password would go in clear.
+    boxes->clear();
+    f->BitBtn1Click();
+    settle();
+    EXPECT_EQ(boxes->texts(), QStringList{kClearPassword});
+    EXPECT_EQ(sink.messages(1).size(), 1);
+}
+
+TEST_F(EMailSettingTest, AnEditTakenBackInThePasswordBoxSendsNoStoredPasswordElsewhere)
+{
+    // The manager's account, which the stand-in server alone accepts; a
+    // level-3 operator loads it.
+    vtest::SmtpSink sink(vtest::SmtpSink::Mode::Plain, "boss@agency.ly", "boss-secret");
+    exec("insert into login (userid, username, userlevel, usersign) values ('0009', 'Manager', 4, 'MG')");
+    exec("insert into emailsrv (userid, usersign, jobtitle, Name, xserver, xport, xuser, xpassword,"
+         " xUseTLS, xSSLVersion, xAuthType) values"
+         " ('0009', 'MG', 'Manager', 'Boss', 'smtp.agency.ly', '587', 'boss@agency.ly', 'boss-secret', 2, 3, 1)");
+    MF->OperatorIDNo = QStringLiteral("0003");
+    MF->OperatorLevel = 3;
+    deleteForms(EMailSetting);
+    f = open(EMailSetting);
+    const QStringList before = accounts();
+    chooseOperator("0009");
+    EXPECT_TRUE(f->E6->text().isEmpty());
+
+    // A letter typed and taken back, then the stand-in's server, port and
+    // no TLS: neither the test mail nor the save takes the stored password.
+    f->E6->setFocus();
+    QTest::keyClick(f->E6, Qt::Key_X);
+    QTest::keyClick(f->E6, Qt::Key_Backspace);
+    f->E3->setText("127.0.0.1");
+    f->E4->setText(QString::number(sink.port()));
+    f->E8->setCurrentIndex(0);
+    boxes->clear();
+    f->BitBtn1Click();
+    settle();
+    EXPECT_EQ(boxes->texts(), QStringList{kPasswordAgain});
+    EXPECT_EQ(sink.received(), 0);
+    boxes->clear();
+    f->B1Click();
+    EXPECT_EQ(boxes->texts(), QStringList{kPasswordAgain});
+    EXPECT_EQ(accounts(), before);
+
+    // At the stored server the stored password goes out, still unseen, and
+    // a save with the box empty keeps it.
+    exec(QStringLiteral("update emailsrv set xserver = '127.0.0.1', xport = '%1', xUseTLS = 0 where userid = '0009'")
+             .arg(sink.port()));
+    f->CB1->setCurrentIndex(-1);
+    chooseOperator("0009");
+    EXPECT_TRUE(f->E6->text().isEmpty());
     boxes->clear();
     f->BitBtn1Click();
     settle();
     EXPECT_EQ(sink.messages(1).size(), 1);
-    EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join('|').toStdString();
-    vtest::type(f->E6, "typed");
-    f->E3->setText("localhost");
-    EXPECT_EQ(f->TestMail().Password, "typed");
-    // ... and it is told when that password would go in clear.
-    f->BitBtn1Click();
-    settle();
-    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral(
-                                  "بدون TLS تُرسل كلمة المرور إلى خادم البريد غير مشفرة، يُفضّل اختيار utUseRequireTLS")});
+    EXPECT_EQ(boxes->texts(), QStringList{kClearPassword});
+    f->E1->setText("General Manager");
+    boxes->clear();
+    boxes->answer(vui::mrYes);
+    f->B1Click();
+    EXPECT_EQ(rows("select jobtitle, xserver, xpassword from emailsrv where userid = '0009'"),
+              QStringList{QStringLiteral("General Manager|127.0.0.1|boss-secret")});
+    MF->OperatorIDNo = QStringLiteral("0001");
+    MF->OperatorLevel = 4;
 }
 
 TEST_F(EMailSettingTest, SaveRefusesEmptyBoxesAndPortsOutsideTheRange)

@@ -69,16 +69,14 @@ protected:
         TUserInfo::modalDriver = [](TUserInfo&) {};
         // The waits after failed logins are recorded, not slept.
         waits.clear();
-        login::WorkstationThrottle().succeeded();
-        login::WorkstationThrottle().setWait([this](int seconds) { waits << seconds; });
+        passwords::setWait([this](int seconds) { waits << seconds; });
     }
     void TearDown() override
     {
         TAuthenitication::modalDriver = nullptr;
         TUserInfo::modalDriver = nullptr;
         TAuthenitication::newPasswordPrompt = nullptr;
-        login::WorkstationThrottle().succeeded();
-        login::WorkstationThrottle().setWait({});
+        passwords::setWait({});
         if (form)
             delete form.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -341,7 +339,8 @@ TEST_F(LoginTest, PasswordsAreCheckedAgainstTheSlowDigestFirstAndAnOldRowGetsOne
     loginAs(f, "1", "0001", clerkPassword);
     ASSERT_TRUE(f.loggedIn());
     EXPECT_TRUE(passwords::slowHashMatches(clerkPassword, passhash("0001")));
-    EXPECT_EQ(value("select password50 from login where userid = '0001'"), login::SHA1Hex(clerkPassword));
+    // ... and loses the unsalted digest, which nothing reads any more.
+    EXPECT_EQ(value("select coalesce(password50, '-') from login where userid = '0001'"), "-");
 
     // A row with the slow digest alone (no SHA-1 digest): checked by it.
     exec(QStringLiteral("update login set password50 = NULL, passhash = %1 where userid = '0002'")
@@ -358,13 +357,18 @@ TEST_F(LoginTest, PasswordsAreCheckedAgainstTheSlowDigestFirstAndAnOldRowGetsOne
         EXPECT_EQ(passwords::check(MF->MyConnection2, "0002", c.password), c.result) << c.password.toStdString();
     EXPECT_EQ(passwords::check(MF->MyConnection2, "0009", newPassword), passwords::Check::NoSuchOperator);
 
-    // An older workstation changed 0001's password (the SHA-1 digest only):
-    // the old password no longer gets in through the stale slow digest, the
-    // new one does and renews it.
-    exec(QStringLiteral("update login set password50 = '%1' where userid = '0001'").arg(login::SHA1Hex("renewed-1")));
-    EXPECT_EQ(passwords::check(MF->MyConnection2, "0001", clerkPassword), passwords::Check::Wrong);
-    EXPECT_EQ(passwords::check(MF->MyConnection2, "0001", "renewed-1"), passwords::Check::Right);
-    EXPECT_TRUE(passwords::slowHashMatches("renewed-1", passhash("0001")));
+    // An unsalted digest written into a row that has the slow one lets
+    // nothing in and changes nothing.
+    const QString digest = passhash("0001");
+    exec(QStringLiteral("update login set password50 = '%1' where userid = '0001'").arg(login::SHA1Hex("planted-1")));
+    EXPECT_EQ(passwords::check(MF->MyConnection2, "0001", "planted-1"), passwords::Check::Wrong);
+    EXPECT_EQ(passwords::check(MF->MyConnection2, "0001", clerkPassword), passwords::Check::Right);
+    EXPECT_EQ(passhash("0001"), digest);
+
+    // A changed password leaves no unsalted digest either.
+    ASSERT_EQ(passwords::store(MF->MyConnection2, "0001", "changed-22"), 1);
+    EXPECT_EQ(value("select coalesce(password50, '-') from login where userid = '0001'"), "-");
+    EXPECT_TRUE(passwords::slowHashMatches("changed-22", passhash("0001")));
 }
 
 TEST_F(LoginTest, AFailedLoginLeavesAnAuditRowAndTheNextAttemptWaitsLonger)
@@ -385,7 +389,7 @@ TEST_F(LoginTest, AFailedLoginLeavesAnAuditRowAndTheNextAttemptWaitsLonger)
     loginAs(f, "1", "0002", managerPassword);
     EXPECT_TRUE(f.loggedIn());
     EXPECT_EQ(waits, (QList<int>{1, 2, 4, 8}));
-    EXPECT_EQ(login::WorkstationThrottle().nextWait(), 0);
+    EXPECT_EQ(passwords::pendingWait(MF->MyConnection2, "0002"), 0);
     EXPECT_EQ(count("select count(*) from traceop where Operation like 'محاولة%'"), 4);
 }
 
@@ -394,15 +398,19 @@ TEST_F(LoginTest, APublishedPasswordIsToldAtEveryLoginAndANewOneAsked)
     exec(QStringLiteral("update login set password50 = '%1' where userid = '0000'").arg(login::SHA1Hex("admin")));
     const QString notice = QStringLiteral("كلمة المرور الحالية كلمة مرور افتراضية منشورة يعرفها الجميع، "
                                           "يجب تغييرها بكلمة مرور جديدة");
-    // Cancelled: the login goes on, and the next one says it again.
+    // Cancelled: the login ends there, the published password stays what
+    // it was, and the next login says it again.
     for (int login = 0; login < 2; ++login) {
         TAuthenitication::newPasswordPrompt = [] { return QString(); };
         boxes.clear();
         TAuthenitication& f = openLogin();
         loginAs(f, "1", "0000", QStringLiteral("admin"));
-        EXPECT_TRUE(f.loggedIn());
+        EXPECT_FALSE(f.loggedIn());
+        EXPECT_TRUE(vui::terminated());
         EXPECT_EQ(boxes.texts(), QStringList{notice});
+        EXPECT_EQ(passwords::check(MF->MyConnection2, "0000", "admin"), passwords::Check::Right);
         delete form.data();
+        vui::resetTerminated();
     }
     // Answered: a short one is refused, the next one stored.
     QStringList answers{QStringLiteral("short"), QStringLiteral("Own-Admin-77")};

@@ -170,6 +170,59 @@ TEST_F(MainWindowTest, ShortcutOfAHiddenItemOpensItsForm)
     EXPECT_EQ(openForms(), 0);
 }
 
+TEST_F(MainWindowTest, HiddenShortcutsObeyTheRightsAndLevelOfWhatTheyOpen)
+{
+    // A stand-in for the statement for correction, so that its opening shows.
+    registerForm("TComp_Rep3", [] { return new vui::Form(); });
+    QApplication::setActiveWindow(MF);
+    const auto grant = [](const QList<int>& columns) {
+        MF->MyConnection2.execute("delete from userights where userid = '0007'");
+        vdb::Query q(MF->MyConnection2);
+        q.add("insert into userights (userid, xdatabase) values ('0007', :d)").bind("d", MF->GenxDataBase);
+        q.exec();
+        for (int c : columns)
+            MF->MyConnection2.execute(QString("update userights set A%1 = 1 where userid = '0007'").arg(c));
+    };
+    const struct {
+        const char* what;
+        int level;
+        QList<int> rights;
+        bool settings, statement;
+    } cases[] = {
+        {"a clerk with no rights", 0, {}, false, false},
+        {"a level-3 operator with every statement right", 3, {4, 45}, false, true},
+        {"the statements menu without the statement", 0, {4}, false, false},
+        {"the statement without its menu", 0, {45}, false, false},
+        {"the administrator's right", 0, {99}, true, false},
+        {"level 4", 4, {}, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        grant(c.rights);
+        MF->RestoreDesignedMenuStates();
+        MF->OperatorIDNo = QStringLiteral("0007");
+        MF->OperatorLevel = c.level;
+        MF->ResetRightsForLogin();
+        MF->Load_Rights("0007", MF->GenxDataBase);
+
+        ASSERT_EQ(openForms(), 0);
+        QTest::keyClick(MF, Qt::Key_M, Qt::ControlModifier | Qt::AltModifier);
+        EXPECT_EQ(!CompData.isNull(), c.settings);
+        EXPECT_EQ(openForms(), int(c.settings));
+        QTest::keyClick(MF, Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(openForms(), int(c.settings) + int(c.statement));
+        // Nor do the items' handlers, called directly.
+        MF->MenuItemClick("N97");
+        MF->MenuItemClick("N6");
+        EXPECT_EQ(openForms(), 2 * (int(c.settings) + int(c.statement)));
+        for (vui::Form* f : MF->area->forms())
+            f->Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    MF->OperatorIDNo = QStringLiteral("0001");
+    MF->OperatorLevel = 4;
+}
+
 TEST_F(MainWindowTest, SecondClickOpensASecondInstance)
 {
     MF->MenuItemClick("N97");
