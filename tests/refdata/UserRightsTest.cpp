@@ -507,6 +507,8 @@ TEST_F(UserRightsTest, EachOperatorGrantsOnlyBelowHimselfWhatHeHoldsAndEverySave
         delete form.data();
     }
     // The refusal names the right by its box.
+    exec("delete from userights where userid = '0004'");
+    insertRow("0004", d, "A7 = 1, A12 = 1");
     MF->OperatorIDNo = QStringLiteral("0003");
     MF->OperatorLevel = 1;
     openForm();

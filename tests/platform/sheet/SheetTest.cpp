@@ -1073,6 +1073,7 @@ TEST(SheetExportFolder, AnExportFallingBackToTheTemporaryFolderIsItsOwnersAlone)
     qputenv("TMPDIR", temp.path().toUtf8());
     // A file where the program's folder belongs: no exports folder can be made.
     QFile blocker(vwin::mapPath(QStringLiteral("C:\\Vantoro")));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(blocker.fileName()).absolutePath()));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     const mode_t savedMask = ::umask(022);
