@@ -76,6 +76,10 @@ QString refusalText(operators::Refusal refusal)
         return QStringLiteral("لا يمكن منح مستوى أعلى من مستواك");
     case operators::Refusal::OwnLevel:
         return QStringLiteral("لا يمكن للمشغل تغيير مستواه");
+    case operators::Refusal::OwnIdentity:
+        return QStringLiteral("لا يمكن للمشغل تغيير رمزه أو فرعه");
+    case operators::Refusal::SignTaken:
+        return QStringLiteral("هذا الرمز مستخدم لمشغل آخر");
     }
     return {};
 }

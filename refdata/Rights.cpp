@@ -1,5 +1,9 @@
 #include "refdata/Rights.h"
 
+#include "refdata/core/Operators.h"
+#include "shell/core/Audit.h"
+
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -35,17 +39,18 @@ QList<RightsOperator> ReadRightsOperators(vdb::Connection& operators)
 QStringList ReadRightsDatabases(vdb::Connection& server, const QString& currentDatabase)
 {
     vdb::Query q(server);
-    q.add(QStringLiteral("select schema_name from information_schema.SCHEMATA"));
-    q.add(QStringLiteral("where schema_name like 'qor%' or schema_name like 'krm%'"));
+    // Only the databases the company scripts built (their version stamp).
+    q.add(QStringLiteral("select TABLE_SCHEMA from information_schema.TABLES where TABLE_NAME = 'schemaversion'"));
+    q.add(QStringLiteral("and (TABLE_SCHEMA like 'qor%' or TABLE_SCHEMA like 'krm%'"));
     // Without a current database the third pattern would be "%" and offer
     // every database of the server.
     if (!currentDatabase.isEmpty()) {
         // A database name may itself hold "_", which LIKE would otherwise
         // take for any character.
-        q.add(QStringLiteral("or schema_name like :x1"));
+        q.add(QStringLiteral("or TABLE_SCHEMA like :x1"));
         q.bind(QStringLiteral("x1"), vdb::likeBeginning(currentDatabase));
     }
-    q.add(QStringLiteral("order by schema_name"));
+    q.add(QStringLiteral(") order by TABLE_SCHEMA"));
     q.open();
     QStringList names;
     for (; !q.eof(); q.next())
@@ -74,36 +79,141 @@ std::optional<UserRightSet> ReadUserRights(vdb::Connection& operators, const QSt
     return rights;
 }
 
+namespace {
+
+RightsSaveResult writeUserRights(vdb::Connection& operators, const QString& userid, const QString& database,
+                                 const UserRightSet& rights)
+{
+    vdb::Query q(operators);
+    // The lock keeps a second workstation from inserting the same row
+    // between this look and the write.
+    q.add(QStringLiteral("select userid from userights where userid = :x1 and xdatabase = :x2 for update"));
+    q.bind(QStringLiteral("x1"), userid);
+    q.bind(QStringLiteral("x2"), database);
+    q.open();
+    const bool exists = !q.eof();
+    q.close();
+
+    q.clear();
+    q.clearParams();
+    if (exists) {
+        q.add(QStringLiteral("update userights set ") + columnList(QStringLiteral("%1 = :v%1")));
+        q.add(QStringLiteral("where userid = :x1 and xdatabase = :x2"));
+    } else {
+        q.add(QStringLiteral("insert into userights (userid, xdatabase, ") + columnList() + QStringLiteral(")"));
+        q.add(QStringLiteral("values (:x1, :x2, ") + columnList(QStringLiteral(":v%1")) + QStringLiteral(")"));
+    }
+    q.bind(QStringLiteral("x1"), userid);
+    q.bind(QStringLiteral("x2"), database);
+    for (int c = 1; c <= UserRightColumns; ++c)
+        q.bind(QStringLiteral("v") + columnName(c), rights[c] ? 1 : 0);
+    q.exec();
+    return exists ? RightsSaveResult::Updated : RightsSaveResult::Inserted;
+}
+
+// The pieces of a list of rights, each short enough for one audit column,
+// cut between two items.
+QStringList auditPieces(const QString& list)
+{
+    constexpr int width = 25;
+    QStringList pieces;
+    QString piece;
+    for (const QString& item : list.split(u',', Qt::SkipEmptyParts)) {
+        if (!piece.isEmpty() && piece.size() + 1 + item.size() > width) {
+            pieces << piece;
+            piece.clear();
+        }
+        piece += (piece.isEmpty() ? QString() : QStringLiteral(",")) + item;
+    }
+    if (!piece.isEmpty())
+        pieces << piece;
+    return pieces;
+}
+
+} // namespace
+
 RightsSaveResult SaveUserRights(vdb::Connection& operators, const QString& userid, const QString& database,
                                 const UserRightSet& rights)
 {
     if (userid.isEmpty() || database.isEmpty())
         throw std::invalid_argument("a rights row needs an operator and a database");
+    return vdb::runInTransaction(operators, [&] { return writeUserRights(operators, userid, database, rights); });
+}
+
+QString RightsListText(const UserRightSet& set)
+{
+    QStringList parts;
+    for (int c = 1; c <= UserRightColumns; ++c) {
+        if (!set[c])
+            continue;
+        int last = c;
+        while (last < UserRightColumns && set[last + 1])
+            ++last;
+        parts << (last == c ? QString::number(c) : QStringLiteral("%1-%2").arg(c).arg(last));
+        c = last;
+    }
+    return parts.join(u',');
+}
+
+RightsRefusal SaveUserRightsChecked(vdb::Connection& operators, const core::Context& ctx, const QString& userid,
+                                    const QString& database, const UserRightSet& rights, UserRightSet* notHeld)
+{
+    if (userid.isEmpty() || database.isEmpty())
+        throw std::invalid_argument("a rights row needs an operator and a database");
+    const bool reserved = ctx.operatorId == ::operators::ReservedAdmin;
     return vdb::runInTransaction(operators, [&] {
         vdb::Query q(operators);
-        // The lock keeps a second workstation from inserting the same row
-        // between this look and the write.
-        q.add(QStringLiteral("select userid from userights where userid = :x1 and xdatabase = :x2 for update"));
-        q.bind(QStringLiteral("x1"), userid);
-        q.bind(QStringLiteral("x2"), database);
+        // The target's level is read under a lock, so that it cannot be
+        // raised between this check and the write.
+        q.add(QStringLiteral("select userlevel from login where userid = :u for update"));
+        q.bind(QStringLiteral("u"), userid);
         q.open();
-        const bool exists = !q.eof();
+        if (q.eof())
+            return RightsRefusal::NoSuchOperator;
+        const int targetLevel = q.field(0).asInteger();
         q.close();
+        if (!reserved) {
+            if (userid == ctx.operatorId)
+                return RightsRefusal::OwnRow;
+            if (targetLevel > ctx.operatorLevel)
+                return RightsRefusal::RowAboveOwn;
+        }
 
         q.clear();
         q.clearParams();
-        if (exists) {
-            q.add(QStringLiteral("update userights set ") + columnList(QStringLiteral("%1 = :v%1")));
-            q.add(QStringLiteral("where userid = :x1 and xdatabase = :x2"));
-        } else {
-            q.add(QStringLiteral("insert into userights (userid, xdatabase, ") + columnList() + QStringLiteral(")"));
-            q.add(QStringLiteral("values (:x1, :x2, ") + columnList(QStringLiteral(":v%1")) + QStringLiteral(")"));
+        q.add(QStringLiteral("select ") + columnList() + QStringLiteral(" from userights"));
+        q.add(QStringLiteral("where userid = :u and xdatabase = :d for update"));
+        q.bind(QStringLiteral("u"), userid);
+        q.bind(QStringLiteral("d"), database);
+        q.open();
+        UserRightSet before;
+        if (!q.eof())
+            for (int c = 1; c <= UserRightColumns; ++c)
+                before[c] = q.field(c - 1).asInt64() != 0;
+        q.close();
+        UserRightSet wanted = rights;
+        wanted.reset(0);
+        const UserRightSet added = wanted & ~before;
+        const UserRightSet removed = before & ~wanted;
+
+        if (!reserved) {
+            const UserRightSet held = ReadUserRights(operators, ctx.operatorId, database).value_or(UserRightSet{});
+            const UserRightSet refused = added & ~held;
+            if (refused.any()) {
+                if (notHeld)
+                    *notHeld = refused;
+                return RightsRefusal::NotHeld;
+            }
         }
-        q.bind(QStringLiteral("x1"), userid);
-        q.bind(QStringLiteral("x2"), database);
-        for (int c = 1; c <= UserRightColumns; ++c)
-            q.bind(QStringLiteral("v") + columnName(c), rights[c] ? 1 : 0);
-        q.exec();
-        return exists ? RightsSaveResult::Updated : RightsSaveResult::Inserted;
+
+        writeUserRights(operators, userid, database, wanted);
+        const QStringList plus = auditPieces(RightsListText(added));
+        const QStringList minus = auditPieces(RightsListText(removed));
+        const QString company = ctx.connection ? ctx.connection->database : QString();
+        const QString details = userid + u' ' + database;
+        for (qsizetype i = 0; i < std::max<qsizetype>({plus.size(), minus.size(), 1}); ++i)
+            core::WriteTraceVia(operators, company, ctx, QStringLiteral("تعديل صلاحيات مشغل"), details,
+                                plus.value(i), minus.value(i));
+        return RightsRefusal::None;
     });
 }

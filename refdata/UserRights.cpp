@@ -420,13 +420,41 @@ void TUserRights::btnSaveClick()
 {
     if (!ChoiceComplete())
         return;
-    SaveUserRights(operatorsConnection(), operators_[OperatorIndex()].userid, cbbdatabase->currentText(),
-                   TickedRights());
+    UserRightSet notHeld;
+    const RightsRefusal refusal = SaveUserRightsChecked(operatorsConnection(), MF->context(),
+                                                        operators_[OperatorIndex()].userid,
+                                                        cbbdatabase->currentText(), TickedRights(), &notHeld);
+    if (refusal != RightsRefusal::None) {
+        vui::messageDlg(RefusalText(refusal, notHeld), vui::MsgType::Error, vui::mbOK);
+        return;
+    }
     vui::messageDlg(QStringLiteral("تم ضبط  صلاحيات هذا المشغل"), vui::MsgType::Confirmation, vui::mbOK);
     // The boxes keep their ticks, ready to be given to the next operator.
     ClearOperatorBoxes();
     ReloadMainWindowRights();
     ComboBox1->setFocus();
+}
+
+QString TUserRights::RefusalText(RightsRefusal refusal, const UserRightSet& notHeld) const
+{
+    switch (refusal) {
+    case RightsRefusal::None:
+        break;
+    case RightsRefusal::NoSuchOperator:
+        return QStringLiteral("هذا المشغل غير موجود");
+    case RightsRefusal::OwnRow:
+        return QStringLiteral("لا يمكن للمشغل تعديل صلاحياته");
+    case RightsRefusal::RowAboveOwn:
+        return QStringLiteral("لا يمكن تعديل صلاحيات مشغل مستواه أعلى من مستواك");
+    case RightsRefusal::NotHeld: {
+        QStringList names;
+        for (int c = 1; c <= UserRightColumns; ++c)
+            if (notHeld[c])
+                names << boxes_[c]->text().trimmed();
+        return QStringLiteral("لا يمكن منح صلاحية لا تملكها: ") + names.join(QStringLiteral("، "));
+    }
+    }
+    return {};
 }
 
 void TUserRights::btnCloseClick() { Close(); }

@@ -84,6 +84,8 @@ private:
     void ClearOperatorBoxes();
     // The signed-in operator's menus, from that operator's row.
     void ReloadMainWindowRights();
+    // The message of a refused save; `notHeld` names the rights refused.
+    QString RefusalText(RightsRefusal refusal, const UserRightSet& notHeld) const;
 
     QList<RightsOperator> operators_;
     QCheckBox* boxes_[UserRightColumns + 1] = {};

@@ -1,6 +1,7 @@
 #include "shell/Dump.h"
 
 #include "platform/db/Db.h"
+#include "platform/db/Tls.h"
 #include "platform/win/Win.h"
 
 #include <QDir>
@@ -96,6 +97,17 @@ void write(const vdb::Connection& connection, const QStringList& tables, Kind ki
     if (!vdb::isSafeName(connection.database))
         throw DumpError(QStringLiteral("the database name '%1' cannot be dumped").arg(connection.database));
 
+    // Over TCP the dump carries the password and the whole company's books:
+    // it goes only to a server that shows a certificate of the program's
+    // authority, over TLS, as the program's own connections do. The client
+    // makes a connection of its own, so that it is verified again.
+    const bool overSocket = connection.server.isEmpty() || connection.server == QLatin1String("localhost");
+    const QString ca = vdb::certificateAuthorityFile();
+    if (!overSocket && (ca.isEmpty() || !QFile::exists(ca)))
+        throw DumpError(QStringLiteral("لا يمكن اخذ النسخة الاحتياطية من خادم قاعدة البيانات %1 اتصالا آمنا: ملف "
+                                       "شهادة الجهة المصدقة غير موجود (%2)")
+                            .arg(connection.server, ca.isEmpty() ? QStringLiteral("VANTORO_DB_CA") : ca));
+
     QList<CatalogueEntry> present;
     try {
         present = catalogue(connection);
@@ -131,6 +143,11 @@ void write(const vdb::Connection& connection, const QStringList& tables, Kind ki
         options.write("port=" + QByteArray::number(connection.port) + '\n');
         options.write("user=" + optionValue(connection.userName) + '\n');
         options.write("password=" + optionValue(connection.password) + '\n');
+        if (!overSocket) {
+            options.write("ssl\n");
+            options.write("ssl-ca=" + optionValue(QFileInfo(ca).absoluteFilePath()) + '\n');
+            options.write("ssl-verify-server-cert\n");
+        }
     }
 
     const QString part = file + QStringLiteral(".part");
@@ -193,6 +210,15 @@ void write(const vdb::Connection& connection, const QStringList& tables, Kind ki
     }
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         QFile::remove(part);
+        if (!overSocket && (err.contains(QLatin1String("SSL"), Qt::CaseInsensitive)
+                            || err.contains(QLatin1String("TLS"), Qt::CaseInsensitive)
+                            || err.contains(QLatin1String("certificate"), Qt::CaseInsensitive)))
+            throw DumpError(QStringLiteral("رفض اخذ النسخة الاحتياطية من خادم قاعدة البيانات %1 على المنفذ %2: تعذر "
+                                           "التحقق من شهادة الخادم أو من الاتصال الآمن به، فقد لا يكون هو الخادم "
+                                           "المقصود (%3)")
+                                .arg(connection.server)
+                                .arg(connection.port)
+                                .arg(err));
         throw DumpError(err.isEmpty() ? QStringLiteral("mariadb-dump failed with code %1").arg(p.exitCode()) : err);
     }
 

@@ -112,7 +112,9 @@ QLineEdit* latinBox(QWidget* form, const char* name)
 void addAdministratorBoxes(QWidget* form, QFormLayout* boxes, QLineEdit*& user, QLineEdit*& password)
 {
     user = latinBox(form, "edtUser");
-    user->setText(QStringLiteral("root"));
+    // The administrator's account that the program's own server setup
+    // makes (scripts/db); an agency's own server may name another.
+    user->setText(QStringLiteral("vantoro_admin"));
     boxes->addRow(QStringLiteral("حساب مدير قاعدة البيانات"), user);
     password = latinBox(form, "edt1");
     password->setEchoMode(QLineEdit::Password);
@@ -161,6 +163,16 @@ void TPortfolio::SB2Click()
     newdb::Request request;
     request.name = name;
     request.programAccount = newdb::currentAccount(companyConnection());
+    // The program's own account may not set the audit trail's triggers nor
+    // make the stored routines, and may not drop what it began: with it the
+    // creation would stop halfway and leave a database nobody at the
+    // workstations can remove. It is refused before anything is made.
+    if (newdb::sameUser(newdb::currentAccount(MyConnection2), request.programAccount)) {
+        forgetPassword();
+        vui::messageDlg(ProgramAccountRefusal(), vui::MsgType::Error, vui::mbOK);
+        edtUser->setFocus();
+        return;
+    }
     request.scriptsDir = newdb::scriptsDir();
     request.operatorsDatabase = operatorsConnection().database;
     const newdb::Outcome outcome = newdb::createDatabase(MyConnection2, request);
@@ -175,6 +187,12 @@ void TPortfolio::SB2Click()
         if (!outcome.refusal.isEmpty() && outcome.steps.isEmpty())
             EE2->setFocus();
     }
+}
+
+QString TPortfolio::ProgramAccountRefusal()
+{
+    return QStringLiteral("لا تنشأ قاعدة بيانات بحساب البرنامج الذي تعمل به الاجهزة: ادخل حساب مدير قاعدة "
+                          "البيانات وكلمة مروره");
 }
 
 void TPortfolio::SB3Click() { Close(); }

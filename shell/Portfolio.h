@@ -36,6 +36,8 @@ public:
     // Checks the name and creates the database; the report is shown.
     void SB2Click();
     void SB3Click();
+    // The refusal of the program's own account as the creating account.
+    static QString ProgramAccountRefusal();
     // A picked database's name goes into the name box, to be edited.
     void CCB1Exit();
 

@@ -4,6 +4,7 @@
 #include "platform/ui/Guard.h"
 #include "platform/win/Win.h"
 #include "shell/MF.h"
+#include "shell/core/NewDatabase.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -68,13 +69,7 @@ void Txdatabase::FormCreate()
     E1->setText(MF->MyConnection1.database);
     copySettings(MF->MyConnection1, ThisConnection1, QStringLiteral("information_schema"));
     ThisConnection1.open();
-    vdb::Query q(ThisConnection1);
-    q.add(QStringLiteral("select schema_name FROM SCHEMATA where schema_name like :x1 or schema_name like :x2"));
-    q.bind(QStringLiteral("x1"), QStringLiteral("qor%"));
-    q.bind(QStringLiteral("x2"), QStringLiteral("krm%"));
-    q.open();
-    for (; !q.eof(); q.next())
-        CB1->addItem(q.field(0).asString());
+    CB1->addItems(newdb::companyDatabases(ThisConnection1));
     CB1->setCurrentIndex(-1);
 }
 

@@ -1,6 +1,7 @@
 #include "ledger/core/PeriodSettings.h"
 
 #include "platform/db/Db.h"
+#include "shell/core/NewDatabase.h"
 
 #include <stdexcept>
 
@@ -55,17 +56,6 @@ Saved save(vdb::Connection& operators, const Settings& s, const QDateTime& now)
     return q.exec() == 1 ? Saved::Inserted : Saved::Updated;
 }
 
-QStringList companyDatabases(vdb::Connection& connection)
-{
-    vdb::Query q(connection);
-    q.setSql(QStringLiteral("select schema_name FROM information_schema.SCHEMATA "
-                            "where schema_name like :x1 or schema_name like :x2"));
-    q.bind(QStringLiteral("x1"), QStringLiteral("qor%")).bind(QStringLiteral("x2"), QStringLiteral("krm%"));
-    q.open();
-    QStringList names;
-    for (; !q.eof(); q.next())
-        names << q.field(0).asString();
-    return names;
-}
+QStringList companyDatabases(vdb::Connection& connection) { return newdb::companyDatabases(connection); }
 
 } // namespace period

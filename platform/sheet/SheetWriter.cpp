@@ -192,7 +192,11 @@ QString newFilePath(const ExportOptions& options, QString* unwritable)
     QString path = QDir(folder).filePath(base + QStringLiteral(".xlsx"));
     for (int n = 2;; ++n) {
         QFile reserved(path);
-        if (reserved.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        // Made for the operator's account alone: the exports hold the
+        // agency's books, and when the exports folder cannot be written they
+        // land in the system's temporary folder, which every account lists.
+        // The workbook is later written into this file and keeps its mode.
+        if (reserved.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner))
             return path;
         if (!reserved.exists())
             fail(Reason::CannotWrite, path, reserved.errorString());

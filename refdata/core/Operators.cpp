@@ -1,9 +1,11 @@
 #include "refdata/core/Operators.h"
 
 #include "shell/core/Audit.h"
+#include "shell/core/NewDatabase.h"
 #include "shell/core/Passwords.h"
 #include "shell/core/Text.h"
 
+#include <QHash>
 #include <QVariant>
 
 #include <stdexcept>
@@ -95,18 +97,7 @@ std::optional<Operator> find(vdb::Connection& ops, const QString& userid)
     return findOperator(ops, userid, false);
 }
 
-QStringList companyDatabases(vdb::Connection& conn)
-{
-    vdb::Query q(conn);
-    q.add(QStringLiteral("select SCHEMA_NAME from information_schema.SCHEMATA"));
-    q.add(QStringLiteral("where SCHEMA_NAME like 'qor%' or SCHEMA_NAME like 'krm%'"));
-    q.add(QStringLiteral("order by SCHEMA_NAME"));
-    q.open();
-    QStringList out;
-    for (; !q.eof(); q.next())
-        out << q.field(0).asString();
-    return out;
-}
+QStringList companyDatabases(vdb::Connection& conn) { return newdb::companyDatabases(conn); }
 
 AddResult addOperator(vdb::Connection& ops, const NewOperator& op, const QString& companyDatabase)
 {
@@ -239,6 +230,13 @@ Refusal editRefusal(const Actor& actor, const Operator& target, const QString& c
         return Refusal::Reserved;
     if (!administrator(actor) && target.userlevel > actor.level)
         return Refusal::RowAboveOwn;
+    // The sign and the branch say who did what, and where, on every audit
+    // and business row: an operator keeps his own unless he is an
+    // administrator.
+    const bool identity = column.compare(QLatin1String("usersign"), Qt::CaseInsensitive) == 0
+                          || column.compare(QLatin1String("officeid"), Qt::CaseInsensitive) == 0;
+    if (identity && target.userid == actor.userid && !administrator(actor) && actor.level < MaxLevel)
+        return Refusal::OwnIdentity;
     if (column.compare(QLatin1String("userlevel"), Qt::CaseInsensitive) != 0)
         return Refusal::None;
     bool number = false;
@@ -275,13 +273,42 @@ Refusal editOperator(vdb::Connection& ops, const Actor& actor, const QString& us
         else if (name == QLatin1String("userlevel"))
             stored = value.toString().trimmed().toInt();
         vdb::Query q(ops);
+        if (name == QLatin1String("usersign")) {
+            // Checked here as well as by the table's key: a sign is whom
+            // every row names, and two operators never share one.
+            q.add(QStringLiteral("select id from login where usersign = :s and userid <> :u for update"));
+            q.bind(QStringLiteral("s"), stored);
+            q.bind(QStringLiteral("u"), userid);
+            q.open();
+            const bool taken = !q.eof();
+            q.close();
+            if (taken)
+                return Refusal::SignTaken;
+            q.clear();
+            q.clearParams();
+        }
+        q.add(QStringLiteral("select `%1` from login where userid = :u").arg(name));
+        q.bind(QStringLiteral("u"), userid);
+        q.open();
+        const QString old = q.field(0).asString();
+        q.close();
+        q.clear();
+        q.clearParams();
         q.add(QStringLiteral("update login set `%1` = :v where userid = :u").arg(name));
         q.bind(QStringLiteral("v"), stored);
         q.bind(QStringLiteral("u"), userid);
         q.exec();
-        if (name == QLatin1String("userlevel") && stored.toInt() != target->userlevel)
-            audit(ops, ctx, QStringLiteral("تغيير مستوى مشغل"), userid, QString::number(target->userlevel),
-                  QString::number(stored.toInt()));
+        const QString now = stored.isNull() ? QString() : stored.toString();
+        if (old != now) {
+            static const QHash<QString, QString> operations{
+                {QStringLiteral("userlevel"), QStringLiteral("تغيير مستوى مشغل")},
+                {QStringLiteral("usersign"), QStringLiteral("تغيير رمز مشغل")},
+                {QStringLiteral("username"), QStringLiteral("تغيير اسم مشغل")},
+                {QStringLiteral("officeid"), QStringLiteral("تغيير فرع مشغل")},
+                {QStringLiteral("empglaccno"), QStringLiteral("تغيير حساب مشغل")},
+            };
+            audit(ops, ctx, operations.value(name), userid, old, now);
+        }
         return Refusal::None;
     });
 }

@@ -48,8 +48,8 @@ struct Operator {
 QList<Operator> list(vdb::Connection& ops, bool withReservedAdmin);
 std::optional<Operator> find(vdb::Connection& ops, const QString& userid);
 
-// The company databases an operator can be given rights in (names beginning
-// with "qor" or "krm"), as the server lists them.
+// The company databases an operator can be given rights in: those of the
+// server the company scripts made (names beginning with "qor" or "krm").
 QStringList companyDatabases(vdb::Connection& conn);
 
 struct NewOperator {
@@ -98,17 +98,21 @@ enum class Refusal {
     LevelOutOfRange,  // not a level from MinLevel to MaxLevel
     LevelAboveOwn,    // a level above the actor's own
     OwnLevel,         // the actor's own level (the reserved administrator apart)
+    OwnIdentity,      // the actor's own sign or branch, below the highest level
+    SignTaken,        // a sign another operator holds
 };
 // Whether `actor` may give `column` of `target`'s row the value `value`:
 // no operator but the reserved administrator changes a row above his own
 // level, gives a level above his own or changes his own level, so nobody
-// raises himself.
+// raises himself; below the highest level nobody changes his own sign or
+// branch.
 Refusal editRefusal(const Actor& actor, const Operator& target, const QString& column, const QVariant& value);
 // The columns of an operator's row the operators' grid edits.
 const QStringList& editableColumns();
 // Writes one of editableColumns() of the operator's row when editRefusal
-// allows it; a changed level writes its audit row (old and new level) into
-// the company's trail of `ctx`, in the same transaction.
+// allows it and a new sign is no other operator's; a changed level, sign,
+// name, branch or account writes its audit row (operator, old and new value)
+// into the company's trail of `ctx`, in the same transaction.
 Refusal editOperator(vdb::Connection& ops, const Actor& actor, const QString& userid, const QString& column,
                      const QVariant& value, const core::Context& ctx);
 

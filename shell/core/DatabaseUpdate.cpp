@@ -12,12 +12,7 @@ namespace newdb {
 
 namespace {
 
-QString errorText(const std::exception& e)
-{
-    if (const auto* db = dynamic_cast<const vdb::DbError*>(&e))
-        return QStringLiteral("%1 (%2)").arg(db->message()).arg(db->code());
-    return QString::fromUtf8(e.what());
-}
+QString errorText(const std::exception& e) { return serverErrorText(e); }
 
 Step named(const QString& what)
 {

@@ -41,11 +41,16 @@ bool sameAccount(const QString& a, const QString& b)
     return a.left(ia) == b.left(ib) && a.mid(ia + 1).compare(b.mid(ib + 1), Qt::CaseInsensitive) == 0;
 }
 
-QString errorText(const std::exception& e)
+QString errorText(const std::exception& e) { return serverErrorText(e); }
+
+// A database name as the pattern of a GRANT: "_" there stands for any
+// character, so "qorv_26" would also name "qorvx26", which the account could
+// then make.
+QString grantPattern(const QString& name)
 {
-    if (const auto* db = dynamic_cast<const vdb::DbError*>(&e))
-        return QStringLiteral("%1 (%2)").arg(db->message()).arg(db->code());
-    return QString::fromUtf8(e.what());
+    QString n = name;
+    n.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return QLatin1Char('`') + n + QLatin1Char('`');
 }
 
 int countOf(vdb::Connection& c, const QString& sql, const QString& name)
@@ -90,6 +95,31 @@ quint64 copyRows(vdb::Connection& c, const QString& from, const QString& table, 
 }
 
 } // namespace
+
+QString serverErrorText(const std::exception& e)
+{
+    const auto* db = dynamic_cast<const vdb::DbError*>(&e);
+    if (!db)
+        return QString::fromUtf8(e.what());
+    switch (db->code()) {
+    case 1044:  // access denied to a database
+    case 1142:  // a command denied on a table ("ALTER command denied")
+    case 1143:  // ... on a column
+    case 1227:  // a right the statement needs (SUPER, a trigger's definer)
+    case 1370:  // a routine's right
+    case 1410:  // a grant the account may not give
+        return QStringLiteral("هذا الحساب لا يملك صلاحية تعديل بنية قاعدة البيانات: يجب الدخول بحساب مدير "
+                              "قاعدة البيانات (خطأ الخادم %1)")
+            .arg(db->code());
+    default:
+        return QStringLiteral("%1 (%2)").arg(db->message()).arg(db->code());
+    }
+}
+
+bool sameUser(const QString& a, const QString& b)
+{
+    return a.left(a.lastIndexOf(QLatin1Char('@'))) == b.left(b.lastIndexOf(QLatin1Char('@')));
+}
 
 NameCheck checkName(const QString& name)
 {
@@ -163,8 +193,12 @@ QList<Script> creationScripts(const QString& dir, const QString& database)
 QStringList companyDatabases(vdb::Connection& connection)
 {
     vdb::Query q(connection);
-    q.setSql(QStringLiteral("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA "
-                            "WHERE SCHEMA_NAME LIKE :x1 OR SCHEMA_NAME LIKE :x2 ORDER BY SCHEMA_NAME"));
+    // Only the databases the company scripts built, which end by stamping
+    // their version: a database of the same prefix made by any other hand
+    // is no company of this program and is offered nowhere.
+    q.setSql(QStringLiteral("SELECT TABLE_SCHEMA FROM information_schema.TABLES "
+                            "WHERE TABLE_NAME = 'schemaversion' AND (TABLE_SCHEMA LIKE :x1 OR TABLE_SCHEMA LIKE :x2) "
+                            "ORDER BY TABLE_SCHEMA"));
     q.bind(QStringLiteral("x1"), QStringLiteral("qor%"));
     q.bind(QStringLiteral("x2"), QStringLiteral("krm%"));
     q.open();
@@ -283,14 +317,17 @@ Outcome createDatabase(vdb::Connection& admin, const Request& request)
     } else {
         try {
             // What the saves need, as scripts/db gives it on the other
-            // company databases: no DROP, ALTER, TRIGGER, EVENT or routine
-            // changes, which stay with the administrator, and no LOCK TABLES.
+            // company databases: no DROP, ALTER, INDEX, TRIGGER, EVENT or
+            // routine changes, which stay with the administrator, and no
+            // LOCK TABLES.
             // The audit trail's own triggers, which the scripts below set
             // as the administrator, refuse the account's changes to it.
+            // CREATE is for the workstations' scratch tables, made LIKE
+            // their templates; given on this name alone it makes no other
+            // database.
             admin.execute(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, CREATE TEMPORARY TABLES, "
-                                         "EXECUTE, INDEX, CREATE VIEW, SHOW VIEW, REFERENCES "
-                                         "ON %1.* TO %2")
-                              .arg(quoted, accountForGrant(admin, request.programAccount)));
+                                         "EXECUTE, SHOW VIEW ON %1.* TO %2")
+                              .arg(grantPattern(name), accountForGrant(admin, request.programAccount)));
             grant.ok = true;
             out.steps << grant;
         } catch (const std::exception& e) {

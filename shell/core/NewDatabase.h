@@ -51,8 +51,16 @@ struct Script {
 // cannot be read.
 QList<Script> creationScripts(const QString& dir, const QString& database);
 
+// The server's error as the forms show it: a right the account lacks is said
+// in Arabic (an administrator's account is needed), any other error as the
+// server gave it, with its code.
+QString serverErrorText(const std::exception& e);
+// Whether two accounts "user@host" are of the same user name.
+bool sameUser(const QString& a, const QString& b);
+
 // ---- the server
-// The company databases of the server ("qor..." and "krm..."), by name.
+// The company databases of the server ("qor..." and "krm...") that the
+// company scripts made (they hold the version stamp `schemaversion`), by name.
 QStringList companyDatabases(vdb::Connection& connection);
 bool databaseExists(vdb::Connection& connection, const QString& name);
 // The account the server knows the connection as ("vantoro@localhost").

@@ -4,6 +4,7 @@
 #include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
 #include "services/core/Pricing.h"
+#include "shell/core/NewDatabase.h"
 #include "shell/core/SaveRun.h"
 #include "statements/core/InvoiceStatements.h"
 #include "statements/core/Ledgers.h"
@@ -482,14 +483,8 @@ QVector<DebtOverLimit> debtsOverLimit(const core::Context& ctx, const QDate& to)
 
 QStringList carryTargets(const core::Context& ctx)
 {
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("select schema_name from information_schema.schemata where (schema_name like 'qor%' or "
-                            "schema_name like 'krm%') and schema_name <> :db order by schema_name"));
-    q.bind(QStringLiteral("db"), ctx.company().database);
-    q.open();
-    QStringList out;
-    for (; !q.eof(); q.next())
-        out << q.field(0).asString();
+    QStringList out = newdb::companyDatabases(ctx.company());
+    out.removeAll(ctx.company().database);
     return out;
 }
 

@@ -328,11 +328,15 @@ TEST_F(OperatorsTest, NewOperatorBoxesFilterKeysAndCheckOnLeaving)
 
 TEST_F(OperatorsTest, DoubleClickGivesTheRowsOperatorAnotherDatabase)
 {
-    TempDatabase other(TempDatabase::Empty, QStringLiteral("qoropr"));
+    TempDatabase other(TempDatabase::Company, QStringLiteral("qoropr"));
+    // Named like a company but not made by the company scripts (no version
+    // stamp): anyone with the right to make a database could have made it.
+    TempDatabase foreign(TempDatabase::Empty, QStringLiteral("qoroprx"));
     TNew_user* f = openNewUser();
     const int i = f->cmbDatabase->findText(other.name());
     ASSERT_GE(i, 0);
     EXPECT_EQ(f->cmbDatabase->findText(db->name()), -1);  // not a company database name
+    EXPECT_EQ(f->cmbDatabase->findText(foreign.name()), -1);
 
     // Without a chosen database a double-click asks nothing.
     f->DBGrid1->setCurrentRow(1);
@@ -383,13 +387,15 @@ TEST_F(OperatorsTest, GridEditsWhatItShouldAndCtrlDeleteRemovesTheOperatorWithIt
     EXPECT_EQ(f->DBGrid1->rowCount(), 2);
 }
 
-TEST_F(OperatorsTest, GridKeepsEachOperatorWithinHisOwnLevelAndAuditsLevelsAndDeletions)
+TEST_F(OperatorsTest, GridKeepsEachOperatorWithinHisOwnLevelSignAndBranchAndAuditsEveryChange)
 {
     const QString ownLevel = QStringLiteral("لا يمكن للمشغل تغيير مستواه");
     const QString rowAbove = QStringLiteral("لا يمكن تعديل مشغل مستواه أعلى من مستواك");
     const QString levelAbove = QStringLiteral("لا يمكن منح مستوى أعلى من مستواك");
     const QString range = QStringLiteral("المستوى يجب أن يكون من 0 إلى 4");
     const QString deleteAbove = QStringLiteral("لا يمكن حذف مشغل مستواه أعلى من مستواك");
+    const QString ownIdentity = QStringLiteral("لا يمكن للمشغل تغيير رمزه أو فرعه");
+    const QString signTaken = QStringLiteral("هذا الرمز مستخدم لمشغل آخر");
     struct Case {
         const char* actor;
         int actorLevel;
@@ -406,7 +412,19 @@ TEST_F(OperatorsTest, GridKeepsEachOperatorWithinHisOwnLevelAndAuditsLevelsAndDe
         {"0002", 2, "0003", "username", "x", rowAbove, nullptr},
         {"0003", 3, "0002", "userlevel", "4", levelAbove, nullptr},
         {"0003", 3, "0002", "userlevel", "3", {}, "تغيير مستوى مشغل|0002|2|3"},
-        {"0003", 3, "0002", "username", "سالم", {}, nullptr},
+        {"0003", 3, "0002", "username", "سالم", {}, "تغيير اسم مشغل|0002|سالم علي|سالم"},
+        // Below the highest level an operator keeps his own sign and branch,
+        // and nobody takes a colleague's sign.
+        {"0002", 2, "0002", "officeid", "99", ownIdentity, nullptr},
+        {"0002", 2, "0002", "usersign", "QQ", ownIdentity, nullptr},
+        {"0003", 3, "0003", "usersign", "SA", ownIdentity, nullptr},
+        {"0003", 3, "0002", "usersign", "SB", signTaken, nullptr},
+        {"0003", 3, "0002", "usersign", "sb", signTaken, nullptr},
+        {"0003", 3, "0002", "usersign", "QQ", {}, "تغيير رمز مشغل|0002|SA|QQ"},
+        {"0003", 3, "0002", "officeid", "2", {}, "تغيير فرع مشغل|0002||2"},
+        {"0003", 3, "0002", "empglaccno", "1101", {}, "تغيير حساب مشغل|0002||1101"},
+        {"0001", 4, "0001", "officeid", "2", {}, "تغيير فرع مشغل|0001||2"},
+        {"0001", 4, "0001", "usersign", "AZ", {}, "تغيير رمز مشغل|0001|AH|AZ"},
         {"0001", 4, "0002", "userlevel", "5", range, nullptr},
         {"0001", 4, "0002", "userlevel", "-1", range, nullptr},
         {"0001", 4, "0002", "userlevel", "x", range, nullptr},
@@ -423,7 +441,8 @@ TEST_F(OperatorsTest, GridKeepsEachOperatorWithinHisOwnLevelAndAuditsLevelsAndDe
         seedOperators();
         MF->OperatorIDNo = QString::fromLatin1(c.actor);
         MF->OperatorLevel = c.actorLevel;
-        const QStringList before = rows("select userid, username, userlevel from login order by userid");
+        const QStringList before =
+            rows("select userid, username, userlevel, usersign, officeid, empglaccno from login order by userid");
         TNew_user* f = openNewUser();
         vui::QueryModel* m = f->DBGrid1->queryModel();
         int row = -1;
@@ -455,9 +474,12 @@ TEST_F(OperatorsTest, GridKeepsEachOperatorWithinHisOwnLevelAndAuditsLevelsAndDe
             expectedBoxes << c.refusal;
         EXPECT_EQ(boxes->texts(), expectedBoxes);
         if (!c.refusal.isEmpty()) {
-            EXPECT_EQ(rows("select userid, username, userlevel from login order by userid"), before);
+            EXPECT_EQ(
+                rows("select userid, username, userlevel, usersign, officeid, empglaccno from login order by userid"),
+                before);
         }
-        EXPECT_EQ(rows("select concat_ws('|', Operation, details, more1, more2) from traceop"),
+        EXPECT_EQ(rows("select concat_ws('|', Operation, details, coalesce(more1, ''), coalesce(more2, ''))"
+                       " from traceop"),
                   c.audit ? QStringList{QString::fromUtf8(c.audit)} : QStringList{});
         deleteForms(New_user);
     }

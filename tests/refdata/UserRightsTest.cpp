@@ -52,6 +52,9 @@ protected:
         MF->SB1->setPanelText(9, QStringLiteral("0001"));
         MF->Disable_All_Menus();
         FormTest::SetUp();
+        // The editor's mechanics are shown by the reserved administrator, who
+        // holds every right; the level rules have their own test.
+        MF->OperatorIDNo = QStringLiteral("0000");
     }
     void TearDown() override
     {
@@ -59,6 +62,8 @@ protected:
             form->setFreeOnClose(true);
             delete form.data();
         }
+        MF->OperatorIDNo = QStringLiteral("0001");
+        MF->OperatorLevel = 4;
         FormTest::TearDown();
     }
 
@@ -174,6 +179,7 @@ TEST_F(UserRightsTest, DatabasesOfBothPrefixesAndOfTheCurrentName)
     struct Case {
         QString name;
         bool offered;
+        bool stamped = true;  // holds the company scripts' version stamp
     };
     const QList<Case> cases = {
         {current, true},
@@ -182,12 +188,17 @@ TEST_F(UserRightsTest, DatabasesOfBothPrefixesAndOfTheCurrentName)
         {"krmurt" + pid, true},
         {lookalike, false},
         {"vt_zzurt" + pid, false},
+        // Of the right name, but made by another hand than the scripts.
+        {"qorurtfake" + pid, false, false},
     };
     vdb::Connection server;
     vtest::configure(server);
     for (const Case& c : cases)
-        if (c.name != current)
+        if (c.name != current) {
             server.execute(QStringLiteral("create database if not exists `%1`").arg(c.name));
+            if (c.stamped)
+                server.execute(QStringLiteral("create table if not exists `%1`.schemaversion (id tinyint)").arg(c.name));
+        }
     QStringList offered;
     try {
         offered = ReadRightsDatabases(MF->MyConnection2, current);
@@ -404,6 +415,108 @@ TEST_F(UserRightsTest, SaveOverAnExistingRowWritesEveryColumn)
     every.reset(0);
     expectRow("0002", db->name(), every, 1);
     EXPECT_EQ(count("select count(*) from userights"), 1);
+}
+
+TEST_F(UserRightsTest, EachOperatorGrantsOnlyBelowHimselfWhatHeHoldsAndEverySaveIsAudited)
+{
+    const QString ownRow = QStringLiteral("لا يمكن للمشغل تعديل صلاحياته");
+    const QString rowAbove = QStringLiteral("لا يمكن تعديل صلاحيات مشغل مستواه أعلى من مستواك");
+    const QString notHeld = QStringLiteral("لا يمكن منح صلاحية لا تملكها: ");
+    struct Case {
+        const char* actor;
+        int actorLevel;
+        const char* target;
+        UserRightSet ticked;
+        QString refusal;     // empty: saved
+        QStringList audit;   // operation|details|more1|more2 of each audit row
+    };
+    const QString d = db->name();
+    const QString op = QStringLiteral("تعديل صلاحيات مشغل");
+    auto row = [&](const char* target, const QString& added, const QString& removed) {
+        return QStringList{op + u'|' + QLatin1String(target) + u' ' + d + u'|' + added + u'|' + removed};
+    };
+    // Before each case: 0003 (level 1) holds A7, A74, A77 and A3; 0004
+    // (level 1) holds A7 and A12; 0001 (level 4, the manager) holds A1-A89.
+    UserRightSet every;
+    every.set();
+    every.reset(0);
+    UserRightSet scattered;
+    for (int c = 1; c <= UserRightColumns; c += 2)
+        scattered.set(c);
+    const Case cases[] = {
+        // A level-1 holder of the rights editor: not his own row, not the
+        // manager's, and no right he does not hold.
+        {"0003", 1, "0003", every, ownRow, {}},
+        {"0003", 1, "0001", {}, rowAbove, {}},
+        {"0003", 1, "0004", rightsOf({7, 12, 5}), notHeld, {}},
+        {"0003", 1, "0004", rightsOf({3, 74}), {}, row("0004", "3,74", "7,12")},
+        // Taking away a right he does not hold is no grant.
+        {"0003", 1, "0004", rightsOf({7}), {}, row("0004", "", "12")},
+        // The manager grants what he holds; an unchanged save is audited too.
+        {"0001", 4, "0004", rightsOf({7, 12}), {}, row("0004", "", "")},
+        {"0001", 4, "0001", rightsOf({1}), ownRow, {}},
+        // The reserved administrator changes any row, his own included, and
+        // a long list goes on in further audit rows.
+        {"0000", 4, "0001", {}, {}, row("0001", "", "1-89")},
+        {"0000", 4, "0004", scattered,
+         {},
+         {op + u'|' + "0004 " + d + "|1,3,5,9,11,13,15,17,19,21|12",
+          op + u'|' + "0004 " + d + "|23,25,27,29,31,33,35,37|",
+          op + u'|' + "0004 " + d + "|39,41,43,45,47,49,51,53|",
+          op + u'|' + "0004 " + d + "|55,57,59,61,63,65,67,69|",
+          op + u'|' + "0004 " + d + "|71,73,75,77,79,81,83,85|",
+          op + u'|' + "0004 " + d + "|87,89|"}},
+    };
+    QString all;
+    for (int c = 1; c <= UserRightColumns; ++c)
+        all += QStringLiteral("%1A%2 = 1").arg(c > 1 ? ", " : "").arg(c);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.actor << " (" << c.actorLevel << ") saves " << c.target);
+        exec("delete from userights");
+        exec("delete from login where userid in ('0003', '0004')");
+        exec(QString::fromUtf8("insert into login (userid, username, usersign, userlevel) values"
+                               " ('0003', 'صاحب المحرر', 'SE', 1), ('0004', 'زميل', 'ZM', 1)"));
+        exec(QStringLiteral("update login set userlevel = 4 where userid = '0001'"));
+        insertRow("0003", d, "A3 = 1, A7 = 1, A74 = 1, A77 = 1");
+        insertRow("0004", d, "A7 = 1, A12 = 1");
+        insertRow("0001", d, all);
+        exec("delete from traceop");
+        const QStringList before = rows("select * from userights order by userid");
+
+        MF->OperatorIDNo = QString::fromLatin1(c.actor);
+        MF->OperatorLevel = c.actorLevel;
+        openForm();
+        choose(QString::fromLatin1(c.target));
+        form->SetTickedRights(c.ticked);
+        boxes->clear();
+        form->btnSaveClick();
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(boxes->texts(), QStringList{kSaved});
+            UserRightSet stored = c.ticked;
+            stored.reset(0);
+            expectRow(QString::fromLatin1(c.target), d, stored, 0);
+        } else {
+            ASSERT_EQ(boxes->texts().size(), 1);
+            EXPECT_TRUE(boxes->texts()[0].startsWith(c.refusal)) << boxes->texts()[0].toStdString();
+            EXPECT_EQ(rows("select * from userights order by userid"), before);
+        }
+        EXPECT_EQ(rows("select concat_ws('|', Operation, details, coalesce(more1, ''), coalesce(more2, ''))"
+                       " from traceop order by sn"),
+                  c.audit);
+        form->setFreeOnClose(true);
+        delete form.data();
+    }
+    // The refusal names the right by its box.
+    exec("delete from userights where userid = '0004'");
+    insertRow("0004", d, "A7 = 1, A12 = 1");
+    MF->OperatorIDNo = QStringLiteral("0003");
+    MF->OperatorLevel = 1;
+    openForm();
+    choose(QStringLiteral("0004"));
+    form->SetTickedRights(rightsOf({7, 12, 5}));
+    boxes->clear();
+    form->btnSaveClick();
+    EXPECT_EQ(boxes->texts(), QStringList{notHeld + form->RightBox(5)->text().trimmed()});
 }
 
 TEST_F(UserRightsTest, SavingReloadsTheSignedInOperatorsMenus)

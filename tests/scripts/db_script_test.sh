@@ -53,13 +53,19 @@ check "a sort that spills to disk works ($out)" test "$out" = 20000
 
 # The workstations' account on a company database: what the saves need
 # (rows, per-workstation scratch tables, the stored routines), no schema
-# changes, no triggers, no dropped database.
+# changes, no index changes, no triggers, no dropped or new database. The
+# database carries the version stamp of the company scripts, as one they
+# made; the scratch tables are allowed by name once the rights are renewed.
 "$here/scripts/db" sql <<'SQL'
 CREATE DATABASE qorvt_rights;
 CREATE TABLE qorvt_rights.traceop (sn INT NOT NULL AUTO_INCREMENT PRIMARY KEY, operation VARCHAR(45));
-CREATE TABLE qorvt_rights.receipt (receiptno INT NOT NULL PRIMARY KEY, amount DECIMAL(18,3));
+CREATE TABLE qorvt_rights.receipt (receiptno INT NOT NULL PRIMARY KEY, amount DECIMAL(18,3), KEY ix_amount (amount));
 CREATE PROCEDURE qorvt_rights.next_no() SELECT COALESCE(MAX(receiptno), 0) + 1 FROM qorvt_rights.receipt;
+CREATE TABLE qorvt_rights.schemaversion (id TINYINT NOT NULL PRIMARY KEY, version INT NOT NULL);
+CREATE DATABASE qorvt_unstamped;
+CREATE TABLE qorvt_unstamped.receipt (receiptno INT NOT NULL PRIMARY KEY);
 SQL
+"$here/scripts/db" grants >/dev/null
 pwfile=$("$here/scripts/db" password-file)
 cafile=$("$here/scripts/db" ca-file)
 as_workstation() { # statement [database]: runs it as the program's account over TCP, verifying the server
@@ -77,8 +83,26 @@ for refused in "CREATE TRIGGER t_bd BEFORE DELETE ON receipt FOR EACH ROW SET @x
                "DROP DATABASE qorvt_rights" "DROP TABLE receipt01" "TRUNCATE TABLE traceop" \
                "ALTER TABLE receipt ADD note VARCHAR(10)" "CREATE PROCEDURE p2() SELECT 1" \
                "DROP PROCEDURE next_no" "CREATE EVENT e1 ON SCHEDULE EVERY 1 DAY DO DELETE FROM traceop" \
-               "LOCK TABLES receipt WRITE"; do
+               "LOCK TABLES receipt WRITE" "DROP INDEX ix_amount ON receipt" "CREATE INDEX ix2 ON receipt (amount)" \
+               "CREATE DATABASE qorfake" "CREATE DATABASE krmfake" "CREATE DATABASE qorvt_rightsx" \
+               "CREATE VIEW v1 AS SELECT * FROM receipt"; do
   check "the workstation account may not: $refused" refused_as_workstation "$refused"
+done
+check "the workstation account makes no table in a database the company scripts did not make" \
+  refused_as_workstation "CREATE TABLE receipt01 LIKE receipt" qorvt_unstamped
+check "no database was made by the workstation account" \
+  test -z "$("$here/scripts/db" sql -N -e "SHOW DATABASES LIKE '%fake'")"
+# Its grants, as the server lists them: no INDEX anywhere, CREATE only on a
+# stamped company database by its name, and nothing on the test databases
+# "vt_..." of a server not started for the tests.
+lacks() { ! grep -qF -- "$1" <<< "$2"; }
+for h in 127.0.0.1 localhost; do
+  grants=$("$here/scripts/db" sql -N -B -r -e "SHOW GRANTS FOR 'vantoro'@'$h'")
+  check "the workstation account ($h) holds no INDEX right" lacks 'INDEX' "$grants"
+  check "the workstation account ($h) holds nothing on the test databases" lacks '`vt\_' "$grants"
+  creating=$(grep -E 'CREATE( ON|,)' <<< "$grants")
+  check "the workstation account ($h) holds CREATE on one database, the stamped company, by name ($creating)" \
+    test "$(grep -c . <<< "$creating")-$(grep -cF 'ON `qorvt\_rights`.*' <<< "$creating")" = 1-1
 done
 # Its dumps read in one transaction and need no table locks.
 check "the workstation account dumps a company database in one transaction" \
@@ -94,6 +118,7 @@ check "the workstation account dumps a company database in one transaction" \
 "$here/scripts/operators-db" vtx >/dev/null
 "$here/scripts/db" sql -e "CREATE DATABASE qorvt_trail CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci"
 for f in "$here"/sql/company/*.sql "$here"/sql/demo/company.sql; do "$here/scripts/db" sql qorvt_trail < "$f"; done
+"$here/scripts/db" grants >/dev/null
 for allowed in "INSERT INTO traceop (sn, Operation) VALUES (1, 'x'), (2, 'y')" "SELECT * FROM traceop"; do
   check "the workstation account may: $allowed (audit trail)" as_workstation "$allowed" qorvt_trail
 done
@@ -109,6 +134,45 @@ trail=$("$here/scripts/db" sql qorvt_trail -N -B -e "SELECT GROUP_CONCAT(sn, Ope
 check "the audit trail is as the workstation account wrote it ($trail)" test "$trail" = "1x,2y"
 check "the administrator may still clear the audit trail" \
   "$here/scripts/db" sql qorvt_trail -e "DELETE FROM traceop WHERE sn = 2"
+# The trail's guard names an account by user and host: the same user name
+# for other hosts is another account. Set by trailadmin@localhost (through
+# the socket), the guard refuses trailadmin@127.0.0.1, however many rights it
+# holds, and lets its setter through.
+trailpw=$(head -c 12 /dev/urandom | base64 | tr -d '/+=')
+"$here/scripts/db" sql <<SQL
+CREATE DATABASE qorvt_trail2 CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci;
+CREATE TABLE qorvt_trail2.traceop (sn INT NOT NULL AUTO_INCREMENT PRIMARY KEY, Operation VARCHAR(45), details VARCHAR(45));
+INSERT INTO qorvt_trail2.traceop (Operation) VALUES ('a'), ('b'), ('c');
+CREATE USER 'trailadmin'@'localhost' IDENTIFIED BY '$trailpw';
+CREATE USER 'trailadmin'@'127.0.0.1' IDENTIFIED BY '$trailpw' REQUIRE SSL;
+GRANT ALL PRIVILEGES ON qorvt_trail2.* TO 'trailadmin'@'localhost';
+GRANT ALL PRIVILEGES ON qorvt_trail2.* TO 'trailadmin'@'127.0.0.1';
+SQL
+sock=$("$here/scripts/db" socket)
+MYSQL_PWD=$trailpw mariadb --no-defaults --socket="$sock" -u trailadmin qorvt_trail2 < "$here/sql/company/12-trail.sql"
+check "the same user name from another host may not delete from the trail" \
+  bash -c "! MYSQL_PWD='$trailpw' mariadb --no-defaults --protocol=tcp -h 127.0.0.1 -P '$port' -u trailadmin \
+    --ssl-ca='$cafile' --ssl-verify-server-cert qorvt_trail2 -e 'DELETE FROM traceop WHERE sn = 1' 2>/dev/null"
+check "the same user name from another host may not change the trail" \
+  bash -c "! MYSQL_PWD='$trailpw' mariadb --no-defaults --protocol=tcp -h 127.0.0.1 -P '$port' -u trailadmin \
+    --ssl-ca='$cafile' --ssl-verify-server-cert qorvt_trail2 -e \"UPDATE traceop SET details = 'z'\" 2>/dev/null"
+check "the account that set the guard still may" \
+  env MYSQL_PWD="$trailpw" mariadb --no-defaults --socket="$sock" -u trailadmin qorvt_trail2 -e "DELETE FROM traceop WHERE sn = 3"
+trail2=$("$here/scripts/db" sql qorvt_trail2 -N -B -e "SELECT GROUP_CONCAT(Operation ORDER BY sn), COUNT(details) FROM traceop")
+check "the trail holds what the other host could not change ($trail2)" test "$trail2" = "$(printf 'a,b\t0')"
+"$here/scripts/db" sql -e "DROP USER 'trailadmin'@'localhost', 'trailadmin'@'127.0.0.1'"
+
+# The administrator's account of the new-company and update forms: over TLS
+# only, its password owner-only beside the program's.
+adminpwfile=$("$here/scripts/db" admin-password-file)
+check "the administrator's password file is owner-only" test "$(stat -c %a "$adminpwfile")" = 600
+check "the administrator's password file lies beside the program's" test "$(dirname "$adminpwfile")" = "$(dirname "$pwfile")"
+check "the administrator's account logs in over TLS, verifying the server" \
+  bash -c "MYSQL_PWD=\$(head -n 1 '$adminpwfile') mariadb --no-defaults --protocol=tcp -h 127.0.0.1 -P '$port' \
+    -u vantoro_admin --ssl-ca='$cafile' --ssl-verify-server-cert -N -B -e 'CREATE DATABASE qorvt_byadmin; DROP DATABASE qorvt_byadmin' >/dev/null 2>&1"
+check "the administrator's account is refused over TCP without TLS" \
+  bash -c "! MYSQL_PWD=\$(head -n 1 '$adminpwfile') mariadb --no-defaults --protocol=tcp -h 127.0.0.1 -P '$port' \
+    -u vantoro_admin --skip-ssl -N -B -e 'SELECT 1' >/dev/null 2>&1"
 demo=${1:-}
 if [ -n "$demo" ]; then
   check "the program's saves work under the workstation account" \

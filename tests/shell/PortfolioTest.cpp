@@ -1,8 +1,7 @@
 // The new company database form on the main window of the test databases:
-// the program's own account (which may create "qor..." databases) stands
-// in for the server administrator. A database made from the form, the
-// list of company databases and a picked name, the refusals, and the
-// password forgotten after each creation.
+// a database made from the form by the server's administrator account, the
+// list of company databases and a picked name, the refusals (the program's
+// own account among them), and the password forgotten after each creation.
 #include "platform/ui/Dialogs.h"
 #include "shell/MF.h"
 #include "shell/Portfolio.h"
@@ -58,6 +57,18 @@ protected:
         f->edt1->setText(vtest::server().password);
         return f;
     }
+    // The form with the server's administrator account typed in; nullptr
+    // when the test server has none (one started by an older scripts/db).
+    TPortfolio* openAsAdministrator()
+    {
+        const std::optional<vtest::ServerInfo> admin = vtest::adminServer();
+        if (!admin)
+            return nullptr;
+        TPortfolio* f = open(Portfolio);
+        f->edtUser->setText(admin->user);
+        f->edt1->setText(admin->password);
+        return f;
+    }
 
     const QString newName = QStringLiteral("qorv_pf%1").arg(::getpid());
 };
@@ -72,9 +83,36 @@ TEST_F(PortfolioTest, MenuItemOpensTheForm)
     EXPECT_EQ(Portfolio->windowTitle(), QStringLiteral("انشاء جهة او سنة مالية جديدة"));
 }
 
+TEST_F(PortfolioTest, TheProgramsOwnAccountIsRefusedAndNothingIsMade)
+{
+    const QString kRefused = TPortfolio::ProgramAccountRefusal();
+    EXPECT_TRUE(kRefused.contains(QStringLiteral("حساب مدير قاعدة البيانات")));
+    TPortfolio* f = openAsProgramAccount();
+    const int databases = vtest::value(QString(), QStringLiteral("SELECT COUNT(*) FROM information_schema.SCHEMATA"))
+                              .toInt();
+    for (const QString& name : {newName, newName.toUpper()}) {
+        boxes->clear();
+        f->edtUser->setText(vtest::server().user);
+        f->edt1->setText(vtest::server().password);
+        f->EE2->setText(name);
+        f->SB2->click();
+        ASSERT_EQ(boxes->boxes().size(), 1);
+        EXPECT_EQ(boxes->boxes()[0].type, vui::MsgType::Error);
+        EXPECT_EQ(boxes->texts()[0], kRefused);
+        EXPECT_FALSE(exists(newName));
+        // The password is forgotten as after any attempt.
+        EXPECT_TRUE(f->edt1->text().isEmpty());
+        EXPECT_FALSE(f->MyConnection2.connected());
+    }
+    EXPECT_EQ(vtest::value(QString(), QStringLiteral("SELECT COUNT(*) FROM information_schema.SCHEMATA")).toInt(),
+              databases);
+}
+
 TEST_F(PortfolioTest, CreatesTheDatabaseAndForgetsThePassword)
 {
-    TPortfolio* f = openAsProgramAccount();
+    TPortfolio* f = openAsAdministrator();
+    if (!f)
+        GTEST_SKIP() << "the test server has no administrator account (scripts/db start makes vantoro_admin)";
     EXPECT_EQ(f->edt1->echoMode(), QLineEdit::Password);
     f->EE2->setText(newName);
     f->SB2->click();
@@ -95,7 +133,7 @@ TEST_F(PortfolioTest, CreatesTheDatabaseAndForgetsThePassword)
 
     // A second try with the same name is refused as an existing database.
     boxes->clear();
-    f->edt1->setText(vtest::server().password);
+    f->edt1->setText(vtest::adminServer()->password);
     f->SB2->click();
     ASSERT_EQ(boxes->boxes().size(), 1);
     EXPECT_EQ(boxes->boxes()[0].type, vui::MsgType::Error);
@@ -107,6 +145,7 @@ TEST_F(PortfolioTest, ListsCompanyDatabasesAndPickedNameIsRefusedAsExisting)
     vtest::TempDatabase existing(vtest::TempDatabase::Company, QStringLiteral("qorvpf"));
     const int tables = vtest::value(existing.name(), QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES "
                                                                    "WHERE TABLE_SCHEMA = DATABASE()")).toInt();
+    // The list is open to any account that may read the server's schemas.
     TPortfolio* f = openAsProgramAccount();
     f->SB1->click();
     EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تم تأسيس الاتصال بنجاح")});
@@ -119,11 +158,19 @@ TEST_F(PortfolioTest, ListsCompanyDatabasesAndPickedNameIsRefusedAsExisting)
     f->CCB1Exit();
     EXPECT_EQ(f->EE2->text(), existing.name());
 
+    // The creation itself: by the administrator, refused as existing; by
+    // the program's account, refused before the server is asked anything.
     boxes->clear();
+    const std::optional<vtest::ServerInfo> admin = vtest::adminServer();
+    f->edtUser->setText(admin ? admin->user : vtest::server().user);
+    f->edt1->setText(admin ? admin->password : vtest::server().password);
     f->SB2->click();
     ASSERT_EQ(boxes->boxes().size(), 1);
     EXPECT_EQ(boxes->boxes()[0].type, vui::MsgType::Error);
-    EXPECT_TRUE(boxes->texts()[0].contains(existing.name()));
+    if (admin)
+        EXPECT_TRUE(boxes->texts()[0].contains(existing.name()));
+    else
+        EXPECT_EQ(boxes->texts()[0], TPortfolio::ProgramAccountRefusal());
     EXPECT_EQ(vtest::value(existing.name(), QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES "
                                                           "WHERE TABLE_SCHEMA = DATABASE()")).toInt(),
               tables);

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <atomic>
@@ -33,6 +34,38 @@ ServerInfo server()
         const QByteArray ca = VANTORO_SOURCE_DIR "/var/vantoro-db-ca.pem";
         if (QFile::exists(QString::fromUtf8(ca)))
             qputenv("VANTORO_DB_CA", ca);
+    }
+    return s;
+}
+
+std::optional<ServerInfo> adminServer()
+{
+    ServerInfo s = server();
+    s.user = qEnvironmentVariable("VANTORO_DB_ADMIN_USER", QStringLiteral("vantoro_admin"));
+    if (qEnvironmentVariableIsSet("VANTORO_DB_ADMIN_PASSWORD")) {
+        s.password = qEnvironmentVariable("VANTORO_DB_ADMIN_PASSWORD");
+        return s;
+    }
+    const QString dir = qEnvironmentVariableIsEmpty("VANTORO_DB_DIR")
+                            ? QStringLiteral(VANTORO_SOURCE_DIR "/var")
+                            : QFileInfo(qEnvironmentVariable("VANTORO_DB_DIR")).absolutePath();
+    QFile f(dir + QStringLiteral("/vantoro-db-admin.password"));
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    s.password = QString::fromUtf8(f.readAll()).trimmed();
+    if (s.password.isEmpty())
+        return std::nullopt;
+    // A file left by a server made before may name an account this one
+    // does not have.
+    try {
+        vdb::Connection c;
+        c.server = s.host;
+        c.port = s.port;
+        c.userName = s.user;
+        c.password = s.password;
+        c.open();
+    } catch (const std::exception&) {
+        return std::nullopt;
     }
     return s;
 }

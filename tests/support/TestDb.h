@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace vtest {
 
 // Server address and the program account, from VANTORO_DB_HOST/PORT/USER/
@@ -17,6 +19,11 @@ struct ServerInfo {
     QString password;
 };
 ServerInfo server();
+// The test server's administrator account for the forms that make or update
+// company databases (scripts/db makes "vantoro_admin", its password beside
+// the program's): $VANTORO_DB_ADMIN_USER and $VANTORO_DB_ADMIN_PASSWORD, or
+// the password file of the server's folder. nullopt when there is none.
+std::optional<ServerInfo> adminServer();
 
 // Points a connection at the test server (and at `database`, when given).
 void configure(vdb::Connection& connection, const QString& database = {});

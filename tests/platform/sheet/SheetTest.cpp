@@ -26,6 +26,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <functional>
 
 using vsheet::Cell;
@@ -1056,4 +1057,45 @@ TEST(SheetExportFolder, IsReadableByItsOwnerAlone)
         qunsetenv("VANTORO_ROOT");
     else
         qputenv("VANTORO_ROOT", savedRoot);
+}
+
+// When the exports folder cannot be made the export lands in the system's
+// temporary folder, which every local account lists: the file itself is
+// then its owner's alone, whatever the umask.
+TEST(SheetExportFolder, AnExportFallingBackToTheTemporaryFolderIsItsOwnersAlone)
+{
+    QTemporaryDir root;
+    QTemporaryDir temp;
+    ASSERT_TRUE(root.isValid() && temp.isValid());
+    const QByteArray savedRoot = qgetenv("VANTORO_ROOT");
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    qputenv("VANTORO_ROOT", root.path().toUtf8());
+    qputenv("TMPDIR", temp.path().toUtf8());
+    // A file where the program's folder belongs: no exports folder can be made.
+    QFile blocker(vwin::mapPath(QStringLiteral("C:\\Vantoro")));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(blocker.fileName()).absolutePath()));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const mode_t savedMask = ::umask(022);
+    vsheet::setOpenAfterExport(false);
+
+    vsheet::ExportOptions o;
+    o.title = QStringLiteral("كشف حساب");
+    const auto result = vsheet::exportRows({{1, QStringLiteral("سطر")}}, o);
+    EXPECT_TRUE(QFileInfo(result.path).absolutePath() == QFileInfo(temp.path()).absoluteFilePath())
+        << result.path.toStdString();
+    EXPECT_GT(QFileInfo(result.path).size(), 0);
+    EXPECT_FALSE(result.unwritableFolder.isEmpty());
+    const QFile::Permissions p = QFile::permissions(result.path);
+    EXPECT_TRUE(p.testFlag(QFile::ReadOwner) && p.testFlag(QFile::WriteOwner));
+    EXPECT_FALSE(p & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
+
+    ::umask(savedMask);
+    vsheet::setOpenAfterExport(std::nullopt);
+    for (const auto& [name, saved] : {std::pair{"VANTORO_ROOT", savedRoot}, std::pair{"TMPDIR", savedTemp}}) {
+        if (saved.isEmpty())
+            qunsetenv(name);
+        else
+            qputenv(name, saved);
+    }
 }

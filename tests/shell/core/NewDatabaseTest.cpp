@@ -438,6 +438,34 @@ TEST(DatabaseUpdate, AnUpdateUnderWayElsewhereIsWaitedForThenRefused)
     EXPECT_TRUE(released.updated) << released.report().toStdString();
 }
 
+// An account without the rights a script needs (here the program's own,
+// which may not alter the server's own tables): the update says in Arabic
+// that an administrator's account is needed, not the server's English.
+TEST(DatabaseUpdate, ARightTheAccountLacksIsToldAsNeedingAnAdministrator)
+{
+    OwnName db("nd_rt");
+    ASSERT_TRUE(create(db.name).created);
+    vtest::exec(db.name, QStringLiteral("UPDATE schemaversion SET version = 1"));
+    QTemporaryDir dir;
+    write(dir.filePath(QStringLiteral("company/10-a.sql")), "ALTER TABLE mysql.db COMMENT = 'x';\n");
+    write(dir.filePath(QStringLiteral("company/99-version.sql")),
+          "INSERT INTO schemaversion (id, version) VALUES (1, 2027010101)\n"
+          "  ON DUPLICATE KEY UPDATE version = GREATEST(version, VALUES(version));\n");
+    vdb::Connection admin;
+    vtest::configure(admin);
+    const newdb::UpdateOutcome out = newdb::updateDatabase(admin, db.name, dir.path());
+    EXPECT_FALSE(out.updated);
+    const QString report = out.report();
+    EXPECT_TRUE(report.contains(QStringLiteral("يجب الدخول بحساب مدير قاعدة البيانات"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("1142"))) << report.toStdString();
+    EXPECT_FALSE(report.contains(QStringLiteral("denied"), Qt::CaseInsensitive)) << report.toStdString();
+    EXPECT_EQ(vtest::value(db.name, QStringLiteral("SELECT version FROM schemaversion")).toInt(), 1);
+
+    // Any other error of the server is told as the server gave it.
+    const vdb::DbError other(1064, QStringLiteral("42000"), QStringLiteral("You have an error in your SQL syntax"));
+    EXPECT_EQ(newdb::serverErrorText(other), QStringLiteral("You have an error in your SQL syntax (1064)"));
+}
+
 TEST(DatabaseUpdate, TheScriptsVersionIsTheHighestStampTheyWrite)
 {
     QTemporaryDir dir;
