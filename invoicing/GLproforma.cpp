@@ -19,6 +19,7 @@
 #include "shell/core/Numbers.h"
 #include "vouchers/CashFormParts.h"
 #include "vouchers/VoucherPrint.h"
+#include "vouchers/core/VoucherPostings.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -288,8 +289,10 @@ void TGLproforma::B1Click()
     loadLines();
     Edit4->setText(core::sixDigits(core::nextNumber(MF->context(), core::NumberSequence::Invoice)));
     if (!B3Click()) {
-        // Saved, not printed: the sale stays on the form, its save button
-        // disabled, until its voucher prints from the print button.
+        // Saved, not printed: said at once, printer or not; the sale stays
+        // on the form, its save button disabled, until its voucher prints
+        // from the print button.
+        vui::messageDlg(vouchers::savedMessage(), vui::MsgType::Confirmation, vui::mbOK);
         awaitingPrint_ = true;
         B3->setEnabled(true);
         if (OnSaved)
@@ -301,8 +304,10 @@ void TGLproforma::B1Click()
 
 void TGLproforma::finishSaved(bool refreshed)
 {
+    // A sale whose voucher printed later was confirmed at its save.
+    if (!awaitingPrint_)
+        vui::messageDlg(vouchers::savedMessage(), vui::MsgType::Confirmation, vui::mbOK);
     awaitingPrint_ = false;
-    vui::messageDlg(QStringLiteral("تمت عملية تسجيل الإيصال المالي"), vui::MsgType::Confirmation, vui::mbOK);
     if (OnSaved && !refreshed)
         OnSaved();
     Close();

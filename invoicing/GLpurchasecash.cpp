@@ -35,6 +35,8 @@ namespace {
 
 using vouchers::form::inList;
 
+QString savedText() { return QStringLiteral("تمت عملية تسجيل صرف الإيصال المالي"); }
+
 } // namespace
 
 TGLpurchasecash::TGLpurchasecash(QWidget* parent) : InvoiceForm(parent)
@@ -244,8 +246,10 @@ void TGLpurchasecash::B1Click()
                         vui::mbYesNo) == vui::mrYes)
         previewInvoice(n);
     if (!B3Click()) {
-        // Saved, not printed: the refund stays on the form, not to be saved
-        // twice, until its voucher prints from the print button.
+        // Saved, not printed: said at once, printer or not; the refund
+        // stays on the form, not to be saved twice, until its voucher
+        // prints from the print button.
+        vui::messageDlg(savedText(), vui::MsgType::Confirmation, vui::mbOK);
         awaitingPrint_ = true;
         B1->setEnabled(false);
         B3->show();
@@ -257,9 +261,11 @@ void TGLpurchasecash::B1Click()
 
 void TGLpurchasecash::finishSaved()
 {
-    awaitingPrint_ = false;
     Edit4->setText(core::sixDigits(core::nextNumber(MF->context(), core::NumberSequence::Purchase)));
-    vui::messageDlg(QStringLiteral("تمت عملية تسجيل صرف الإيصال المالي"), vui::MsgType::Confirmation, vui::mbOK);
+    // A refund whose voucher printed later was confirmed at its save.
+    if (!awaitingPrint_)
+        vui::messageDlg(savedText(), vui::MsgType::Confirmation, vui::mbOK);
+    awaitingPrint_ = false;
     Close();
 }
 

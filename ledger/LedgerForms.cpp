@@ -50,6 +50,10 @@ QAction* addSearchMenu(vui::Form* form, QMenu*& menu, const char* name, std::fun
     vui::connect(form, &QWidget::customContextMenuRequested, form,
                  [form, menu](const QPoint& at) { menu->popup(form->mapToGlobal(at)); });
     vui::connect(f41, &QAction::triggered, form, f41Click);
+    QAction* close = menu->addAction(QStringLiteral("اغلاق"));
+    close->setObjectName(QStringLiteral("Esc1"));
+    close->setShortcut(QKeySequence(Qt::Key_Escape));
+    vui::connect(close, &QAction::triggered, form, [form] { form->Close(); });
     return f41;
 }
 

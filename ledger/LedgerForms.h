@@ -135,8 +135,10 @@ void addHeadedTotals(Form* f, QVBoxLayout* layout)
 // company's places in `style`.
 QList<vui::RowGridModel::Column> balanceColumns(const accountledger::Balances& balances, money::Shown style);
 
-// The form's menu `name` with its one entry F41 "بحث في الدليل" (F4),
-// opened by a right click on the form; the entry runs `f41Click`.
+// The form's menu `name` with its entry F41 "بحث في الدليل" (F4), opened by
+// a right click on the form; the entry runs `f41Click`. Its entry Esc1
+// "اغلاق" (Esc) closes the form, as Esc does in the other forms, before the
+// main window's "خروج" sees the key.
 QAction* addSearchMenu(vui::Form* form, QMenu*& menu, const char* name, std::function<void()> f41Click);
 
 // ---------------------------------------------------------------- handlers

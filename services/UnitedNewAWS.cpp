@@ -369,6 +369,14 @@ void TUnitedNewAWS::FormShow()
     // The amounts start as a cleared form shows them.
     zeroAmounts();
     Edit4->setText(kOneRate);
+    // The local currency is worth one of itself: a service bought (sold)
+    // in it saves without its currency box being left first, as the form
+    // has no box for that rate.
+    const QString local = MF ? MF->GenxCurr : QString();
+    if (!local.isEmpty() && cbbxcurr->currentText() == local)
+        Prate->setText(kOneRate);
+    if (!local.isEmpty() && cbbsalecurr->currentText() == local)
+        Srate->setText(kOneRate);
     if (vui::canFocus(CB1))
         CB1->setFocus();
 }

@@ -129,7 +129,7 @@ void TGLModifyRecepit::FormShow()
 {
     const core::Context& ctx = MF->context();
     loaded_.reset();
-    loadChangeLists(ctx, DTP1, syncing_, ComboBox4, ComboBox5, cbb1, cbb2, EE6, EE7, QStringLiteral("R"),
+    loadChangeLists(ctx, DTP1, syncing_, ComboBox4, ComboBox5, cbb1, cbb2, EE6, EE7,
                     {XE7, XE71, XE72, cbbXE73, XE77, xe8, cbbxe83});
     for (QComboBox* c : {XE7, XE71, XE72, cbbXE73, XE77, cbbxe83})
         c->setCurrentIndex(0);

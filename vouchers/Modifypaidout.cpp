@@ -148,7 +148,7 @@ void TModifypaidout::FormShow()
 {
     const core::Context& ctx = MF->context();
     loaded_.reset();
-    loadChangeLists(ctx, DTP1, syncing_, ComboBox4, ComboBox5, cbb1, cbb2, EE6, EE7, QStringLiteral("P"),
+    loadChangeLists(ctx, DTP1, syncing_, ComboBox4, ComboBox5, cbb1, cbb2, EE6, EE7,
                     {XE7, XE71, XE72, cbbXE73, XE77, XE5, cbbxe83});
     for (QComboBox* c : {XE7, XE71, XE72, cbbXE73, XE77})
         c->setCurrentIndex(0);

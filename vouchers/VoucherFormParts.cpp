@@ -112,13 +112,13 @@ QLabel* makeVoidMark(QWidget* form)
 
 void loadChangeLists(const core::Context& ctx, QDateEdit* date, bool& syncing, QComboBox* branch,
                      QComboBox* branchName, QComboBox* methodCodes, QComboBox* methodNames, QComboBox* cashNo,
-                     QComboBox* cashName, const QString& right, const CurrencyLists& currencies)
+                     QComboBox* cashName, const CurrencyLists& currencies)
 {
     date->setDate(ctx.serverNow().date());
     syncing = true;
     loadBranches(branch, branchName);
     loadPaymentMethods(methodCodes, methodNames);
-    loadCashBoxes(cashNo, cashName, nullptr, right);
+    loadCashBoxes(cashNo, cashName, nullptr, QStringLiteral("V"));
     loadCurrencies(currencies);
 }
 
@@ -393,7 +393,6 @@ void wirePrintAgain(QWidget* form, QPushButton* printAgain, std::function<PrintE
         if (print() != PrintEnd::Printed)
             return;
         printAgain->hide();
-        vui::messageDlg(savedMessage(), vui::MsgType::Confirmation, vui::mbOK);
         reset();
     });
 }

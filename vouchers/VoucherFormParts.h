@@ -106,11 +106,13 @@ void makeSavedLists(QWidget* form, QComboBox*& name, QComboBox*& minor, QComboBo
 QLabel* makeVoidMark(QWidget* form);
 // A saved voucher's form opened: today's date in `date`; then, `syncing`
 // set (left so for the caller) to hold their followers still, the
-// branches, the payment methods, the boxes the operator holds the right
-// `right` on and the currency lists filled.
+// branches, the payment methods, the boxes the operator may view and the
+// currency lists filled. A box viewed but not received into (paid from)
+// is listed: its vouchers open and reprint, and their modification or
+// void is refused at the button for want of that right.
 void loadChangeLists(const core::Context& ctx, QDateEdit* date, bool& syncing, QComboBox* branch,
                      QComboBox* branchName, QComboBox* methodCodes, QComboBox* methodNames, QComboBox* cashNo,
-                     QComboBox* cashName, const QString& right, const CurrencyLists& currencies);
+                     QComboBox* cashName, const CurrencyLists& currencies);
 // A reprint's form: every box (line, list, date and check box; with
 // `buttonsToo` the kind and chart buttons as well) disabled but `usable`
 // and the line boxes inside them.
@@ -348,11 +350,11 @@ enum class PrintEnd { Printed, Checked, Failed };
 // After a new voucher's save (`n`: its numbers, `savedNo` its number at six
 // digits): the number and date it was saved under shown for the print, its
 // entry and operation serial kept, `print`, the saved message, `reset`.
-// The print's checks end the print only: the voucher is saved, and the
-// saved message follows as after a print. A print that fails at the
-// printer ends there: the voucher stays on the form, its save button
-// disabled, with `printAgain` offered (wirePrintAgain) instead of a saved
-// message over a voucher never printed.
+// The saved message follows every save, printed or not, so that a clerk
+// who saw nothing never enters the voucher again. The print's checks end
+// the print only. A print that fails at the printer leaves the voucher on
+// the form after the message, its save button disabled, with `printAgain`
+// offered (wirePrintAgain).
 template <class Numbers>
 void afterSave(const FormBoxes& b, const QString& savedNo, const Numbers& n, QString& entityNo, QString& month,
                qint64& seqsn, const std::function<PrintEnd()>& print, const std::function<void()>& reset,
@@ -363,18 +365,20 @@ void afterSave(const FormBoxes& b, const QString& savedNo, const Numbers& n, QSt
     entityNo = QString::number(n.entry.entityNo);
     month = n.entry.mon;
     seqsn = n.seqsn;
-    if (print() == PrintEnd::Failed) {
+    const bool printed = print() != PrintEnd::Failed;
+    vui::messageDlg(savedMessage(), vui::MsgType::Confirmation, vui::mbOK);
+    if (!printed) {
         printAgain->show();
         printAgain->setEnabled(true);
         return;
     }
-    vui::messageDlg(savedMessage(), vui::MsgType::Confirmation, vui::mbOK);
     reset();
 }
 
 // The print button of a saved voucher that did not print: hidden until a
-// print fails; a click prints again and, once printed, ends the save as a
-// printed voucher does (the saved message, `reset`) and hides itself.
+// print fails; a click prints again and, once printed, hides itself and
+// empties the form for the next voucher (`reset`): the save was confirmed
+// when it was made.
 void wirePrintAgain(QWidget* form, QPushButton* printAgain, std::function<PrintEnd()> print,
                     std::function<void()> reset);
 

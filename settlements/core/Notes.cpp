@@ -654,10 +654,11 @@ core::Outcome<LoadedNote> loadNote(const core::Context& ctx, NoteKind kind, qint
         n.party = NoteParty::Customer;
     } else if (isCredit(kind) && n.number == kCashBoxNoteNumber) {
         // Every cash-box note shares the number, and its amount lives in a
-        // receipt row: the voucher forms correct it, not these.
+        // receipt row: the voucher forms correct it, not these. The load
+        // runs as the number box is left: the focus goes on where the
+        // operator sent it, or every exit from the box would say it again.
         return refusal<R>(NoteRefusal::CashBox,
-                          u("هذا اشعار رصيد افتتاحي لخزينة او مصرف، ولا يعدل ولا يلغى من هذه الشاشة"),
-                          QStringLiteral("L1"));
+                          u("هذا اشعار رصيد افتتاحي لخزينة او مصرف، ولا يعدل ولا يلغى من هذه الشاشة"));
     } else {
         n.party = NoteParty::Vendor;
     }

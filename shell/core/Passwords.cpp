@@ -33,7 +33,8 @@ QString tooShortText()
 
 bool isPublishedDefault(const QString& password)
 {
-    return password == QLatin1String("admin") || password == QLatin1String("1234");
+    return password == QLatin1String("admin") || password == QLatin1String("1234")
+           || password == QLatin1String("5678");
 }
 
 QString slowHash(const QString& password)

@@ -117,12 +117,15 @@ INSERT IGNORE INTO casarights (userid, casaid, xview, xreceipt, xpaidout) VALUES
  ('0001', '111011001', 1, 1, 1), ('0001', '111011002', 1, 1, 1),
  ('0001', '112011001', 1, 1, 1), ('0001', '112011002', 1, 1, 1);
 
--- The administrator works the same boxes and banks as the clerk; a hotel
--- service beside the air tickets; an expense account that the custody and
--- the petty payments of the demo documents are spent on.
+-- The administrator and the head office's manager work the same boxes and
+-- banks as the clerk; a hotel service beside the air tickets; an expense
+-- account that the custody and the petty payments of the demo documents
+-- are spent on.
 INSERT IGNORE INTO casarights (userid, casaid, xview, xreceipt, xpaidout) VALUES
  ('0000', '111011001', 1, 1, 1), ('0000', '111011002', 1, 1, 1),
- ('0000', '112011001', 1, 1, 1), ('0000', '112011002', 1, 1, 1);
+ ('0000', '112011001', 1, 1, 1), ('0000', '112011002', 1, 1, 1),
+ ('0002', '111011001', 1, 1, 1), ('0002', '111011002', 1, 1, 1),
+ ('0002', '112011001', 1, 1, 1), ('0002', '112011002', 1, 1, 1);
 INSERT IGNORE INTO services (servcode, servname, servename, incomegl, expensgl, catag, sn) VALUES
  (2, 'حجز فنادق', 'Hotel Booking', '', '', 1, 2);
 INSERT IGNORE INTO acclist (ano, aname, acclevel, acctype, xcurr, accgroup) VALUES

@@ -10,6 +10,9 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/RowGrid.h"
+#include "reports/UnitedRep.h"
+#include "services/Search1Unitedform.h"
+#include "shell/Authenitication.h"
 #include "shell/FormTable.h"
 #include "shell/MF.h"
 #include "shell/MenuTree.h"
@@ -17,12 +20,19 @@
 #include "support/FormTesting.h"
 #include "support/MainWindow.h"
 #include "support/TestDb.h"
+#include "vouchers/GLreceipt.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
 #include <QHeaderView>
 #include <QTimeZone>
 #include <QTimer>
@@ -43,7 +53,9 @@ protected:
     static void SetUpTestSuite()
     {
         vclock::setOverride(QDateTime(madeOn, QTime(8, 0), QTimeZone::utc()));
-        db = new TempDatabase(TempDatabase::Both, QStringLiteral("demo"));
+        // Named like a company database, so that the search across the
+        // companies offers it.
+        db = new TempDatabase(TempDatabase::Both, QStringLiteral("qorvdemo"));
         vtest::loadScript(db->name(), QStringLiteral("demo/operators.sql"));
         vtest::loadScript(db->name(), QStringLiteral("demo/company.sql"));
         company = new vdb::Connection;
@@ -277,6 +289,109 @@ TEST_F(DemoCompanyTest, EveryListAndReportOfTheMenusShowsRowsOnItsFirstShow)
         EXPECT_TRUE(d && built.contains(QString::fromLatin1(d->form))) << n;
     }
     EXPECT_EQ(empty, QStringList{}) << empty.join(QLatin1Char('\n')).toStdString();
+}
+
+// The logins the README names, in its order, each after a logout as a
+// new user meets them: the clerk reaches the invoices, notes and bank fees
+// it says he does and receives into the box it names; the manager at the
+// head office finds the general accounts and his posting of a service
+// asks, not silence; the administrator finds his menu and the search
+// across the companies lists the demo company. Each logs in with the
+// published password and declines to change it.
+TEST_F(DemoCompanyTest, TheReadmesLoginsInTheirOrderEachReachWhatTheReadmeSays)
+{
+    vtest::MainWindow mw(db->name());
+    {
+        vdb::Query q(MF->MyConnection2);
+        q.add(QStringLiteral("SELECT * FROM geninfo"));
+        q.open();
+        MF->LoadCompanySettings(q);
+    }
+    MF->show();
+    // The demo's rights rows name its company database, which is this one.
+    vtest::exec(db->name(), QStringLiteral("UPDATE userights SET xdatabase = '%1'").arg(db->name()));
+    vui::DialogRecorder boxes;
+    TAuthenitication::newPasswordPrompt = [] { return QString(); };
+    auto logoutAndLogin = [](const QString& branch, const QString& number, const QString& password) {
+        TAuthenitication::modalDriver = [=](TAuthenitication& f) {
+            f.show();
+            f.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+            f.ComboBox4->setFocus();
+            QTest::keyClick(f.ComboBox4, Qt::Key_Home);
+            for (int i = 0; i < f.ComboBox4->count() && f.ComboBox4->currentText() != branch; ++i)
+                QTest::keyClick(f.ComboBox4, Qt::Key_Down);
+            ASSERT_EQ(f.ComboBox4->currentText(), branch);
+            QTest::keyClick(f.ComboBox4, Qt::Key_Return);
+            vtest::type(f.CB3, number);
+            QTest::keyClick(f.CB3, Qt::Key_Return);
+            f.Edit2->clear();
+            vtest::type(f.Edit2, password);
+            QTest::keyClick(f.Edit2, Qt::Key_Return);
+        };
+        MF->MenuItemClick(QStringLiteral("A5"));
+        TAuthenitication::modalDriver = nullptr;
+        ASSERT_EQ(MF->OperatorIDNo, number);
+    };
+    const QString published =
+        QStringLiteral("كلمة المرور الحالية كلمة مرور افتراضية منشورة يعرفها الجميع، يجب تغييرها بكلمة مرور جديدة");
+    auto unreachable = [](std::initializer_list<const char*> items) {
+        QStringList out;
+        for (const char* i : items)
+            if (!MF->menuItemReachable(QString::fromLatin1(i)))
+                out << QString::fromLatin1(i);
+        return out;
+    };
+
+    // The clerk at branch 1.
+    logoutAndLogin(QStringLiteral("1"), QStringLiteral("0001"), QStringLiteral("1234"));
+    EXPECT_EQ(boxes.texts(), QStringList{published});
+    EXPECT_EQ(unreachable({"F1", "C3", "C4", "C9", "N167", "C10", "C5", "C6", "C7", "N5", "N127", "C13", "R13", "R2",
+                           "A5"}),
+              QStringList{});
+    MF->MenuItemClick(QStringLiteral("C3"));
+    ASSERT_TRUE(GLReceipt);
+    EXPECT_GE(GLReceipt->EE6->findText(QStringLiteral("111011001")), 0);
+    GLReceipt->RB1->click();
+    EXPECT_GE(GLReceipt->EE1->findText(QStringLiteral("1")), 0);
+
+    // The manager at the head office.
+    boxes.clear();
+    logoutAndLogin(QStringLiteral("99"), QStringLiteral("0002"), QStringLiteral("5678"));
+    EXPECT_EQ(boxes.texts(), QStringList{published});
+    EXPECT_EQ(MF->GenOfficeID, 99);
+    EXPECT_TRUE(MF->menuItem(QStringLiteral("AA5"))->isVisible());
+    EXPECT_EQ(unreachable({"AC1", "AC6", "AC7", "AC8", "l1", "N53", "R2"}), QStringList{});
+    MF->MenuItemClick(QStringLiteral("R2"));
+    auto* report = qobject_cast<TUnitedRep*>(MF->area->forms().value(0));
+    ASSERT_TRUE(report);
+    report->B1->click();
+    ASSERT_GT(report->rows().size(), 0);
+    report->DBGrid1->setCurrentRow(0);
+    boxes.clear();
+    boxes.answer(vui::mrNo);
+    report->N4->trigger();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("هل ترغب فعلاً في ترحيل هذه الخدمة")});
+    report->Close();
+
+    // The administrator, after a logout too.
+    boxes.clear();
+    logoutAndLogin(QStringLiteral("1"), QStringLiteral("0000"), QStringLiteral("admin"));
+    EXPECT_EQ(boxes.texts(), QStringList{published});
+    EXPECT_TRUE(MF->menuItem(QStringLiteral("N70"))->isVisible());
+    EXPECT_EQ(unreachable({"W3", "W4", "N73", "S2"}), QStringList{});
+    MF->MenuItemClick(QStringLiteral("S2"));
+    auto* search = qobject_cast<TSearch1Unitedform*>(MF->area->forms().value(0));
+    ASSERT_TRUE(search);
+    EXPECT_EQ(search->cbbDatabase->currentText(), db->name());
+    boxes.clear();
+    search->BB1->click();
+    EXPECT_FALSE(boxes.texts().contains(QStringLiteral("يجب تحديد قاعدة البيانات"))) << boxes.texts().join('|').toStdString();
+
+    TAuthenitication::newPasswordPrompt = nullptr;
+    for (vui::Form* f : MF->area->forms())
+        f->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace

@@ -327,8 +327,9 @@ TEST_F(CashCreditFormTest, ACashSaleTakesOnlyAnAmountThatReadsAsTheSamePositiveA
     }
 }
 
-// A cash sale whose receipt voucher does not print is saved and stays on
-// the form, its print button enabled; it closes once the voucher prints.
+// A cash sale whose receipt voucher does not print is saved, confirmed, and
+// stays on the form, its print button enabled; it closes once the voucher
+// prints.
 TEST_F(CashCreditFormTest, ACashSaleWhoseVoucherFailsToPrintStaysOpenUntilItPrints)
 {
     if (!QPrinterInfo::defaultPrinter().isNull())
@@ -344,7 +345,7 @@ TEST_F(CashCreditFormTest, ACashSaleWhoseVoucherFailsToPrintStaysOpenUntilItPrin
     vrep::resetNoPrinterNotice();
     f->B1->click();
     EXPECT_EQ(boxes->texts(), (QStringList{QStringLiteral("تم اصدار الفاتورة بنجاح، هل ترغب في طباعتها"),
-                                           vrep::noPrinterText()}));
+                                           vrep::noPrinterText(), QStringLiteral("تمت عملية تسجيل الإيصال المالي")}));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM invoices")), 1);
     EXPECT_TRUE(f->isVisible());
     EXPECT_FALSE(f->B1->isEnabled());
@@ -355,14 +356,14 @@ TEST_F(CashCreditFormTest, ACashSaleWhoseVoucherFailsToPrintStaysOpenUntilItPrin
     vrep::OutputRecorder printed;
     f->B3->click();
     EXPECT_EQ(printed.outputs().size(), 1);
-    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تمت عملية تسجيل الإيصال المالي")});
+    EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join('|').toStdString();
     EXPECT_EQ(refreshed, 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM invoices")), 1);
 }
 
 // Without a printer, the voucher a sale prints by itself is told of once a
 // run; the invoice the clerk asked for ("yes") is shown to be printed or
-// saved, every time, also after that notice.
+// saved, every time, also after that notice; and every sale is confirmed.
 TEST_F(CashCreditFormTest, WithoutAPrinterTheInvoiceAskedForIsShownEveryTime)
 {
     vrep::OutputRecorder printed;
@@ -382,6 +383,7 @@ TEST_F(CashCreditFormTest, WithoutAPrinterTheInvoiceAskedForIsShownEveryTime)
         QStringList told{QStringLiteral("تم اصدار الفاتورة بنجاح، هل ترغب في طباعتها")};
         if (i == 0)
             told << vrep::noPrinterText();
+        told << QStringLiteral("تمت عملية تسجيل الإيصال المالي");
         EXPECT_EQ(boxes->texts(), told);
         ASSERT_EQ(printed.outputs().size(), i + 1);
         EXPECT_EQ(printed.outputs()[i].kind, vrep::Output::Preview);
@@ -389,8 +391,8 @@ TEST_F(CashCreditFormTest, WithoutAPrinterTheInvoiceAskedForIsShownEveryTime)
     }
 }
 
-// A paid refund whose voucher does not print is saved and stays on the
-// form with its print button; it closes once the voucher prints.
+// A paid refund whose voucher does not print is saved, confirmed, and stays
+// on the form with its print button; it closes once the voucher prints.
 TEST_F(CashCreditFormTest, APaidRefundWhoseVoucherFailsToPrintStaysOpenUntilItPrints)
 {
     if (!QPrinterInfo::defaultPrinter().isNull())
@@ -404,7 +406,8 @@ TEST_F(CashCreditFormTest, APaidRefundWhoseVoucherFailsToPrintStaysOpenUntilItPr
     vrep::resetNoPrinterNotice();
     f->B1->click();
     EXPECT_EQ(boxes->texts(), (QStringList{QStringLiteral("تم اصدار الفاتورة بنجاح، هل ترغب في طباعتها"),
-                                           vrep::noPrinterText()}));
+                                           vrep::noPrinterText(),
+                                           QStringLiteral("تمت عملية تسجيل صرف الإيصال المالي")}));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM paidout")), 1);
     EXPECT_TRUE(f->isVisible());
     EXPECT_FALSE(f->B1->isEnabled());
@@ -414,7 +417,7 @@ TEST_F(CashCreditFormTest, APaidRefundWhoseVoucherFailsToPrintStaysOpenUntilItPr
     vrep::OutputRecorder printed;
     f->B3->click();
     EXPECT_EQ(printed.outputs().size(), 1);
-    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تمت عملية تسجيل صرف الإيصال المالي")});
+    EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join('|').toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM paidout")), 1);
 }
 

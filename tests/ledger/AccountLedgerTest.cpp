@@ -24,13 +24,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -39,6 +42,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <functional>
 #include <chrono>
 #include <thread>
 
@@ -825,6 +829,46 @@ TEST_F(AccountLedgerTest, TagListTicksOnePerClickAndJoinsTheTicked)
     click(12);
     EXPECT_EQ(f->edt4->text(), "2");
     EXPECT_EQ(f->edt4->checkedIndexes(), QList<int>{2});
+}
+
+// Esc in an account ledger closes that ledger, as it closes the other
+// forms, and never reaches the main window's question whether to end the
+// program.
+TEST_F(AccountLedgerTest, EscClosesTheLedgerItIsPressedIn)
+{
+    // Every menu on, "خروج" (Esc) among them, as the operator who opened
+    // the ledger has it.
+    MF->EnableAllMenus();
+    MF->show();
+    MF->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(MF));
+    const struct {
+        const char* item;
+        std::function<vui::Form*()> form;
+        std::function<QLineEdit*()> box;
+    } ledgers[] = {
+        {"C15", [] { return Analysis_Acc_Move.data(); }, [] { return Analysis_Acc_Move->E1; }},
+        {"AC7", [] { return Analysis_Acc_Move2.data(); }, [] { return Analysis_Acc_Move2->E1; }},
+        {"C16", [] { return Analysis_Acc_Move3.data(); }, [] { return Analysis_Acc_Move3->E1; }},
+    };
+    for (const auto& l : ledgers) {
+        SCOPED_TRACE(l.item);
+        vui::DialogRecorder boxes;
+        boxes.answer(vui::mrNo);
+        MF->MenuItemClick(QString::fromLatin1(l.item));
+        QPointer<vui::Form> form = l.form();
+        ASSERT_TRUE(form);
+        QLineEdit* box = l.box();
+        box->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(box->hasFocus());
+        QTest::keyClick(box, Qt::Key_Escape);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+        EXPECT_TRUE(!form || !form->isVisible());
+    }
+    MF->RestoreDesignedMenuStates();
 }
 
 } // namespace

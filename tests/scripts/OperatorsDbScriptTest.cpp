@@ -67,7 +67,7 @@ TEST_F(OperatorsDbScript, TheDemoOperatorsComeOnlyWithTheDatabaseItCreates)
     QString out;
     ASSERT_EQ(runScript(name, &out), 0) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("creating"))) << out.toStdString();
-    EXPECT_EQ(rows(QStringLiteral("select userid from login order by userid")), (QStringList{"0000", "0001"}));
+    EXPECT_EQ(rows(QStringLiteral("select userid from login order by userid")), (QStringList{"0000", "0001", "0002"}));
     EXPECT_EQ(rows(QStringLiteral("select password50 = sha1('admin') from login where userid = '0000'")),
               QStringList{"1"});
 
@@ -87,7 +87,7 @@ TEST_F(OperatorsDbScript, TheDemoOperatorsComeOnlyWithTheDatabaseItCreates)
         ASSERT_EQ(runScript(name, &out), 0) << out.toStdString();
         EXPECT_FALSE(out.contains(QStringLiteral("creating"))) << out.toStdString();
     }
-    EXPECT_EQ(rows(QStringLiteral("select userid from login order by userid")), QStringList{"0000"});
+    EXPECT_EQ(rows(QStringLiteral("select userid from login order by userid")), (QStringList{"0000", "0002"}));
     // The chosen password left no unsalted digest behind.
     EXPECT_EQ(rows(QStringLiteral("select password50 is null from login where userid = '0000'")),
               QStringList{"1"});

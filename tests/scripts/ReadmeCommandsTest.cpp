@@ -115,7 +115,7 @@ TEST(ReadmeCommands, TheLoginsTheReadmeNamesAreTheDemoOperatorsWithThosePassword
                 .arg(QRegularExpression::escape(id), QRegularExpression::escape(password)));
         EXPECT_TRUE(printed.match(run).hasMatch()) << "scripts/run prints another login";
     }
-    EXPECT_EQ(named, 2);
+    EXPECT_EQ(named, 3);  // the clerk, the head office's manager, the administrator
 }
 
 } // namespace

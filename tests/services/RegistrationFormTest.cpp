@@ -107,7 +107,9 @@ TEST_F(RegistrationFormTest, OpensFromMenuAndToolbarWithItsLists)
     EXPECT_TRUE(f->edttr->isReadOnly());
     EXPECT_EQ(f->Edit4->text(), "1.000000");
     EXPECT_EQ(f->CE17->text(), "0.000");
-    EXPECT_EQ(f->Prate->text(), "0.000000");
+    // Both currencies open on the local one, worth one of itself.
+    EXPECT_EQ(f->Prate->text(), "1.000000");
+    EXPECT_EQ(f->Srate->text(), "1.000000");
     EXPECT_EQ(f->dtp1->date(), f->dtpfrom->date());
     EXPECT_FALSE(f->Panel4->isVisible());
     for (QPushButton* b : {f->CE2Btn, f->CE13Btn, f->CE4Btn, f->CE5Btn})
@@ -818,6 +820,32 @@ TEST_F(RegistrationFormTest, SaveHandsTheValuesAndShowsTheAnswer)
     EXPECT_EQ(f->cbbxcurr->currentText(), "LYD");
     EXPECT_EQ(f->cbb1->currentIndex(), 0);
     EXPECT_TRUE(f->CB1->hasFocus());
+}
+
+// A service bought and sold in dinars saves without its currency boxes
+// being entered and left first: the local currency needs no rate to
+// itself, and the form has no box where one could be typed.
+TEST_F(RegistrationFormTest, ADinarServiceSavesWithoutItsCurrencyBoxesBeingLeft)
+{
+    TUnitedNewAWS* f = openForm();
+    ASSERT_EQ(f->cbbxcurr->currentText(), "LYD");
+    ASSERT_EQ(f->cbbsalecurr->currentText(), "LYD");
+    chooseKind(f, 1);
+    f->edtdocno->setText("77");
+    f->edtPaxname->setText(QStringLiteral("سالم"));
+    f->CB1->setText("201");
+    f->CB1Exit();
+    f->EE1->setText("101");
+    f->EE1Exit();
+    f->cbbstatus->setEditText("NW");
+    f->cbbpaxgae->setEditText("ADT");
+    f->cbbusersign->setEditText("AB");
+    f->CE1->setText("100");
+    f->calOp();
+    boxes->answer(vui::mrNo);
+    f->B1->click();
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تم تسجيل الخدمة بنجاح، هل ترغب في تسجيل التالي بنفس البيانات")});
+    EXPECT_EQ(rows("select xcurr, xrate, Salexrate from foreigntrans"), QStringList{"LYD|1.000000|1.000000"});
 }
 
 TEST_F(RegistrationFormTest, AnEmptyFormIsPricedAndRefusedByTheFirstCheck)

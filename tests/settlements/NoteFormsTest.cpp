@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 using namespace settlements;
 
@@ -255,6 +256,33 @@ TEST_F(NoteFormsTest, TheCreditNoteModificationRefusesACashBoxNote)
     ASSERT_EQ(boxes->texts().size(), 1);
     EXPECT_TRUE(boxes->texts()[0].contains(QStringLiteral("رصيد افتتاحي")));
     EXPECT_TRUE(f->EE4->text().isEmpty());
+}
+
+// The refusal of a cash-box note, said as the number box is left, leaves
+// the focus where the operator sent it: said once, not at every later exit
+// from the number box.
+TEST_F(NoteFormsTest, TheCashBoxNoteRefusalLeavesTheFocusWhereTheOperatorWent)
+{
+    exec("INSERT INTO crdbtlist (crddbtno, XDate, agentid, amount, xtype, description, acctype, GLAccno, xcurr) "
+         "VALUES (999999, '2025-03-01', 110101, 1000, 'Credit', 'رصيد', 2, '110101', 'LYD')");
+    TModifyCreditNote* f = open(ModifyCreditNote);
+    MF->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(MF));
+    f->L1->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(f->L1->hasFocus());
+    vtest::type(f->L1, QStringLiteral("999999"));
+    QTest::keyClick(f->L1, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(boxes->texts().size(), 1);
+    EXPECT_TRUE(boxes->texts()[0].contains(QStringLiteral("رصيد افتتاحي")));
+    EXPECT_TRUE(f->XE7->hasFocus()) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+    // Going on through the form says nothing more.
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(boxes->texts().size(), 1) << boxes->texts().join('|').toStdString();
 }
 
 TEST_F(NoteFormsTest, TheRegisterListsTheDebitNotesCountsThemAndPrintsThem)

@@ -12,6 +12,7 @@
 #include "support/FormTesting.h"
 #include "support/PdfText.h"
 #include "support/WorkedReceipt.h"
+#include "vouchers/core/VoucherChanges.h"
 
 #include <gtest/gtest.h>
 
@@ -204,6 +205,31 @@ TEST_F(GLModifyRecepitFormTest, TheMenuOpensTheFormEmpty)
     EXPECT_FALSE(GLModifyRecepit->L1->isReadOnly());
     EXPECT_EQ(GLModifyRecepit->ComboBox4->currentIndex(), 0);
     EXPECT_GT(GLModifyRecepit->XE7->count(), 0);
+}
+
+// A box the operator may view but not receive into is listed: its voucher
+// opens, and its modification and its void are refused at their buttons,
+// nothing changed.
+TEST_F(GLModifyRecepitFormTest, ABoxViewedOnlyOpensItsVoucherAndRefusesItsChanges)
+{
+    saveOne();
+    exec(QStringLiteral("INSERT INTO casarights (userid, casaid, xview, xreceipt, xpaidout) VALUES "
+                        "('%1', '111011001', 1, 0, 1)")
+             .arg(vouchers::changes::operatorNo(MF->context())));
+    TGLModifyRecepit* f = openReceipt(key16());
+    EXPECT_GE(f->EE6->findText(QStringLiteral("111011001")), 0);
+    ASSERT_TRUE(f->loaded().has_value()) << boxes->texts().join(QLatin1Char('\n')).toStdString();
+    f->Edit5->setText(QStringLiteral("خالد"));
+    for (QPushButton* button : {f->B1, f->B2}) {
+        SCOPED_TRACE(button->text().toStdString());
+        boxes->clear();
+        boxes->answer(vui::mrYes);
+        button->click();
+        EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("انت غير مخول بالعمل على هذه الخزينة او المصرف")});
+        EXPECT_EQ(rows(QStringLiteral("SELECT xstatus, name, xmoney FROM receipt WHERE receiptno = 16")),
+                  QStringList{"NW|سالم|100.0000"});
+        EXPECT_TRUE(f->loaded().has_value());
+    }
 }
 
 } // namespace

@@ -386,4 +386,28 @@ TEST_F(GLPaidoutCAFormTest, ABoxTheOperatorMayNotSaveOnIsNotOffered)
     EXPECT_EQ(f->EE6->itemText(0), "111011001");
 }
 
+// Every save says it saved, the second as the first, whether the voucher
+// printed or not: a clerk told nothing would enter it again.
+TEST_F(GLPaidoutCAFormTest, EverySaveIsConfirmedWithOrWithoutAPrinter)
+{
+    const QString saved = QStringLiteral("تمت عملية تسجيل الإيصال المالي");
+    for (const bool printer : {true, false}) {
+        SCOPED_TRACE(printer ? "printer" : "no printer");
+        vrep::OutputRecorder printed;
+        if (!printer)
+            printed.withoutPrinter();
+        vrep::resetNoPrinterNotice();
+        for (int save = 0; save < 2; ++save) {
+            SCOPED_TRACE(save);
+            TGLPaidoutCA* f = form();
+            fill(f, QStringLiteral("100"));
+            boxes->clear();
+            f->B1->click();
+            EXPECT_EQ(boxes->texts().count(saved), 1) << boxes->texts().join('|').toStdString();
+            deleteForms(GLPaidoutCA);
+        }
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM paidout")), 4);
+}
+
 } // namespace

@@ -239,8 +239,8 @@ TEST_F(GLreceiptFormTest, APastedAmountIsSavedOnlyWhenItReadsAsAPositiveAmount)
     }
 }
 
-// A voucher that saved but did not print stays on the form with its print
-// button; the saved message and the next voucher come once it prints.
+// A voucher that saved but did not print is confirmed and stays on the
+// form with its print button; the next voucher comes once it prints.
 TEST_F(GLreceiptFormTest, AVoucherWhosePrintFailsStaysOnTheFormUntilItPrints)
 {
     if (!QPrinterInfo::defaultPrinter().isNull())
@@ -249,7 +249,7 @@ TEST_F(GLreceiptFormTest, AVoucherWhosePrintFailsStaysOnTheFormUntilItPrints)
     fill(f, QStringLiteral("500"));
     vrep::resetNoPrinterNotice();
     f->B1->click();
-    EXPECT_EQ(boxes->texts(), QStringList{vrep::noPrinterText()});
+    EXPECT_EQ(boxes->texts(), (QStringList{vrep::noPrinterText(), QStringLiteral("تمت عملية تسجيل الإيصال المالي")}));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM receipt")), 1);
     EXPECT_EQ(f->EE4->text(), "500.000");
     EXPECT_EQ(f->L1->text(), "000001");
@@ -261,7 +261,8 @@ TEST_F(GLreceiptFormTest, AVoucherWhosePrintFailsStaysOnTheFormUntilItPrints)
     vrep::OutputRecorder printed;
     f->B3->click();
     ASSERT_EQ(printed.outputs().size(), 1);
-    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تمت عملية تسجيل الإيصال المالي")});
+    // Confirmed once, at the save.
+    EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join('|').toStdString();
     // Both copies say when they were printed.
     const QString text = vtest::pdfText(printed.outputs()[0].pdfPath);
     EXPECT_EQ(text.count(QRegularExpression(QStringLiteral("\\d\\d:\\d\\d:\\d\\d"))), 2) << text.toStdString();
@@ -345,6 +346,30 @@ TEST_F(GLreceiptFormTest, ABoxTheOperatorMayNotSaveOnIsNotOffered)
     TGLreceipt* f = form();
     ASSERT_EQ(f->EE6->count(), 1);
     EXPECT_EQ(f->EE6->itemText(0), "112011001");
+}
+
+// Every save says it saved, the second as the first, whether the voucher
+// printed or not: a clerk told nothing would enter it again.
+TEST_F(GLreceiptFormTest, EverySaveIsConfirmedWithOrWithoutAPrinter)
+{
+    const QString saved = QStringLiteral("تمت عملية تسجيل الإيصال المالي");
+    for (const bool printer : {true, false}) {
+        SCOPED_TRACE(printer ? "printer" : "no printer");
+        vrep::OutputRecorder printed;
+        if (!printer)
+            printed.withoutPrinter();
+        vrep::resetNoPrinterNotice();
+        for (int save = 0; save < 2; ++save) {
+            SCOPED_TRACE(save);
+            TGLreceipt* f = form();
+            fill(f, QStringLiteral("100"));
+            boxes->clear();
+            f->B1->click();
+            EXPECT_EQ(boxes->texts().count(saved), 1) << boxes->texts().join('|').toStdString();
+            deleteForms(GLReceipt);
+        }
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM receipt")), 4);
 }
 
 } // namespace

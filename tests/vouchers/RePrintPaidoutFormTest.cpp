@@ -13,6 +13,7 @@
 #include "support/FormTesting.h"
 #include "support/PdfText.h"
 #include "vouchers/core/PaymentChange.h"
+#include "vouchers/core/VoucherChanges.h"
 
 #include <gtest/gtest.h>
 
@@ -333,6 +334,33 @@ TEST_F(RePrintPaidoutFormTest, APaymentModifiedWithoutAMethodIsRefusedAsAnError)
     ASSERT_EQ(boxes->boxes().size(), 1);
     EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("يجب  تحديد نوع الصرف")});
     EXPECT_EQ(boxes->boxes()[0].type, vui::MsgType::Error);
+    exec(QStringLiteral("DELETE FROM agentmove"));
+    exec(QStringLiteral("DELETE FROM invmovement"));
+}
+
+// A box the operator may view but not pay from is listed: its payment
+// opens, and its modification and its void are refused at their buttons,
+// nothing changed.
+TEST_F(RePrintPaidoutFormTest, ABoxViewedOnlyOpensItsPaymentAndRefusesItsChanges)
+{
+    payment(0);
+    customerLedgerRows();
+    exec(QStringLiteral("INSERT INTO casarights (userid, casaid, xview, xreceipt, xpaidout) VALUES "
+                        "('%1', '111011001', 1, 1, 0)")
+             .arg(vouchers::changes::operatorNo(MF->context())));
+    TModifypaidout* f = openPayment({1, QStringLiteral("LYD"), QStringLiteral("111011001"), 9});
+    EXPECT_GE(f->EE6->findText(QStringLiteral("111011001")), 0);
+    ASSERT_TRUE(f->loaded().has_value()) << boxes->texts().join(QLatin1Char('\n')).toStdString();
+    f->Edit5->setText(QStringLiteral("خالد"));
+    for (QPushButton* button : {f->B1, f->B2}) {
+        SCOPED_TRACE(button->text().toStdString());
+        boxes->clear();
+        boxes->answer(vui::mrYes);
+        button->click();
+        EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("انت غير مخول بالعمل على هذه الخزينة او المصرف")});
+        EXPECT_EQ(rows(QStringLiteral("SELECT xstatus, name, xmoney FROM paidout WHERE returnno = 9")),
+                  QStringList{"NW|علي|300.0000"});
+    }
     exec(QStringLiteral("DELETE FROM agentmove"));
     exec(QStringLiteral("DELETE FROM invmovement"));
 }
