@@ -220,15 +220,18 @@ protected:
     }
     // The keys of the rows of `table` with the document `docno` of kind
     // `code` (`codeColumn`).
+    // `party`, when given, keeps the rows of that party alone ("agencyid =
+    // 2"): a document number may stand on another party's rows too, and a
+    // settlement takes one party's.
     static QList<ledger::SettlementLine> lines(const char* table, const char* codeColumn, int code,
-                                               const QStringList& docnos)
+                                               const QStringList& docnos, const QString& party = {})
     {
         QList<ledger::SettlementLine> out;
         for (const QString& d : docnos)
-            for (const QString& sn : rows(QStringLiteral("SELECT sn FROM %1 WHERE %2 = %3 AND Docno = '%4'")
+            for (const QString& sn : rows(QStringLiteral("SELECT sn FROM %1 WHERE %2 = %3 AND Docno = '%4'%5")
                                               .arg(QLatin1String(table), QLatin1String(codeColumn))
                                               .arg(code)
-                                              .arg(d)))
+                                              .arg(d, party.isEmpty() ? QString() : QStringLiteral(" AND ") + party)))
                 out << ledger::SettlementLine{sn.toLongLong(), d};
         return out;
     }
@@ -530,7 +533,9 @@ TEST_F(CounterProbeTest, NoSaveHoldsACounterRowBeforeItsLastStatement)
              return [debit, credit] {
                  ledger::SettleRequest r;
                  r.book = ledger::SettlementBook::Customer;
-                 r.lines = lines("agentmove", "srvcode", 15, {debit}) + lines("agentmove", "srvcode", 14, {credit});
+                 const QString own = QStringLiteral("agentid = ") + nakheel.number;
+                 r.lines = lines("agentmove", "srvcode", 15, {debit}, own) +
+                           lines("agentmove", "srvcode", 14, {credit}, own);
                  const statements::LineValue& v = statements::customerLedger().local;
                  r.value = {v.credit, v.debit};
                  r.partyNo = nakheel.number;
@@ -546,8 +551,9 @@ TEST_F(CounterProbeTest, NoSaveHoldsACounterRowBeforeItsLastStatement)
              return [debit, credit] {
                  ledger::CarryRequest c;
                  c.settlement.book = ledger::SettlementBook::Invoice;
-                 c.settlement.lines =
-                     lines("invmovement", "optype", 2, {debit}) + lines("invmovement", "optype", 14, {credit});
+                 const QString own = QStringLiteral("agencyid = ") + waha.number;
+                 c.settlement.lines = lines("invmovement", "optype", 2, {debit}, own) +
+                                      lines("invmovement", "optype", 14, {credit}, own);
                  c.settlement.value = statements::invoiceSettlementValue();
                  c.settlement.partyNo = waha.number;
                  c.settlement.partyName = waha.name;

@@ -297,7 +297,8 @@ TEST_F(DemoCompanyTest, EveryListAndReportOfTheMenusShowsRowsOnItsFirstShow)
 // head office finds the general accounts and his posting of a service
 // asks, not silence; the administrator finds his menu and the search
 // across the companies lists the demo company. Each logs in with the
-// published password and declines to change it.
+// published password and, told so, chooses his own (a published password
+// is never kept: cancelling ends the login).
 TEST_F(DemoCompanyTest, TheReadmesLoginsInTheirOrderEachReachWhatTheReadmeSays)
 {
     vtest::MainWindow mw(db->name());
@@ -311,7 +312,7 @@ TEST_F(DemoCompanyTest, TheReadmesLoginsInTheirOrderEachReachWhatTheReadmeSays)
     // The demo's rights rows name its company database, which is this one.
     vtest::exec(db->name(), QStringLiteral("UPDATE userights SET xdatabase = '%1'").arg(db->name()));
     vui::DialogRecorder boxes;
-    TAuthenitication::newPasswordPrompt = [] { return QString(); };
+    TAuthenitication::newPasswordPrompt = [] { return QStringLiteral("Own-Demo-Pass-7"); };
     auto logoutAndLogin = [](const QString& branch, const QString& number, const QString& password) {
         TAuthenitication::modalDriver = [=](TAuthenitication& f) {
             f.show();
@@ -345,7 +346,7 @@ TEST_F(DemoCompanyTest, TheReadmesLoginsInTheirOrderEachReachWhatTheReadmeSays)
 
     // The clerk at branch 1.
     logoutAndLogin(QStringLiteral("1"), QStringLiteral("0001"), QStringLiteral("1234"));
-    EXPECT_EQ(boxes.texts(), QStringList{published});
+    EXPECT_EQ(boxes.texts().value(0), published);
     EXPECT_EQ(unreachable({"F1", "C3", "C4", "C9", "N167", "C10", "C5", "C6", "C7", "N5", "N127", "C13", "R13", "R2",
                            "A5"}),
               QStringList{});
@@ -358,7 +359,7 @@ TEST_F(DemoCompanyTest, TheReadmesLoginsInTheirOrderEachReachWhatTheReadmeSays)
     // The manager at the head office.
     boxes.clear();
     logoutAndLogin(QStringLiteral("99"), QStringLiteral("0002"), QStringLiteral("5678"));
-    EXPECT_EQ(boxes.texts(), QStringList{published});
+    EXPECT_EQ(boxes.texts().value(0), published);
     EXPECT_EQ(MF->GenOfficeID, 99);
     EXPECT_TRUE(MF->menuItem(QStringLiteral("AA5"))->isVisible());
     EXPECT_EQ(unreachable({"AC1", "AC6", "AC7", "AC8", "l1", "N53", "R2"}), QStringList{});
@@ -377,7 +378,7 @@ TEST_F(DemoCompanyTest, TheReadmesLoginsInTheirOrderEachReachWhatTheReadmeSays)
     // The administrator, after a logout too.
     boxes.clear();
     logoutAndLogin(QStringLiteral("1"), QStringLiteral("0000"), QStringLiteral("admin"));
-    EXPECT_EQ(boxes.texts(), QStringList{published});
+    EXPECT_EQ(boxes.texts().value(0), published);
     EXPECT_TRUE(MF->menuItem(QStringLiteral("N70"))->isVisible());
     EXPECT_EQ(unreachable({"W3", "W4", "N73", "S2"}), QStringList{});
     MF->MenuItemClick(QStringLiteral("S2"));

@@ -284,7 +284,9 @@ TEST_F(MarksGuardTest, ASaveActingOnRowsAnotherDocumentMarkedIsRefusedNamingIt)
         std::function<Answer()> run;
     };
     const QList<Case> cases = {
-        {"cash sale of a ticket a second workstation settled after it was chosen", "مسواة بالتسوية رقم",
+        // Refused by the sale's own read of its rows, or by the settle's
+        // guard after it: either names the settlement.
+        {"cash sale of a ticket a second workstation settled after it was chosen", "بالتسوية رقم",
          [] {
              const qint64 sold = ticket(nakheel);
              invoicing::CashierFileFilter f;
