@@ -222,21 +222,24 @@ core::Outcome<Settled> settleRows(const core::Context& ctx, const SettleRequest&
         QSet<qint64> found;
         QSet<QString> currencies;
         QMap<QString, Amount> differences;  // by currency
-        // The party the settlement is for: the one the form names when it
-        // names it by number (a vendor's statement names its code, which its
-        // rows do not carry), else the first row's.
+        // The party the settlement is for: the customer the form names by
+        // number, else the first row's (a vendor's statement names its code,
+        // which its rows do not carry).
         bool numbered = false;
         r.partyNo.trimmed().toLongLong(&numbered);
-        QString party = numbered && r.book != SettlementBook::Vendor ? r.partyNo.trimmed() : QString();
+        QString party = numbered && r.book == SettlementBook::Customer ? r.partyNo.trimmed() : QString();
         for (; !q.eof(); q.next()) {
             const qint64 sn = q.field(0).asInt64();
             found.insert(sn);
             // A row moved to another party since it was handed is not
             // settled with this party's rows.
             const QString rowParty = q.field(7).asString();
-            if (party.isEmpty())
+            // (The ledger by invoices keys its rows by what its writers give,
+            // not always the customer: it is not asked.)
+            const bool partied = r.book != SettlementBook::Invoice;
+            if (partied && party.isEmpty())
                 party = rowParty;
-            else if (rowParty != party)
+            else if (partied && rowParty != party)
                 core::rollBackWith(Result::refuse(
                     QStringLiteral("السطر %1 (المستند %2) لم يعد في حساب %3 %4، هو الآن في الحساب %5، لم يتم حفظ التسوية")
                         .arg(sn)
