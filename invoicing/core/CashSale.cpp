@@ -290,8 +290,6 @@ CashSaleResult saveCashSale(const core::Context& ctx, const CashSale& s)
         return refuse("يوجد في الفاتورة سطر لا يخص خدمة مسجلة، لا يمكن اصدار الفاتورة");
     if (!isLocal(ctx, s.currency) && s.rate.isZero())
         return refuse("سعر الصرف يجب ان لا يساوي صفر", cashbox::Currency);
-    if (const std::optional<QString> repriced = repricedSinceChosen(ctx, lines))
-        return CashSaleResult::refuse(*repriced, {}, core::Severity::Error);
     // The statement is also the payment's passenger text in the customer's ledger.
     if (const std::optional<core::Outcome<>> tooLong =
             vouchers::textsTooLong(ctx, QStringLiteral("receipt"), vouchers::PartyKind::Customer,

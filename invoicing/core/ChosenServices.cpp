@@ -4,8 +4,6 @@
 #include "shell/core/FaultHook.h"
 #include "shell/core/RowWriters.h"
 
-#include <QHash>
-
 #include <algorithm>
 #include <stdexcept>
 
@@ -115,33 +113,6 @@ ChosenRead readChosen(const core::Context& ctx, ChosenFilter filter)
 QList<ChosenService> chosenServices(const core::Context& ctx, ChosenFilter filter)
 {
     return readChosen(ctx, filter).lines;
-}
-
-std::optional<QString> repricedSinceChosen(const core::Context& ctx, const QList<ChosenService>& lines)
-{
-    QStringList ids;
-    for (const ChosenService& c : lines)
-        if (c.usn > 0 && c.status.trimmed().compare(QLatin1String("RF"), Qt::CaseInsensitive) != 0)
-            ids << QString::number(c.usn);
-    if (ids.isEmpty())
-        return std::nullopt;
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT usn, total, amount FROM cashier WHERE usn IN (%1)")
-                 .arg(ids.join(QLatin1Char(','))));
-    q.open();
-    QHash<qint64, std::pair<money::Amount, money::Amount>> now;
-    for (; !q.eof(); q.next())
-        now.insert(q.field(0).asInt64(), {money::Amount::of(q.field(1)), money::Amount::of(q.field(2))});
-    for (const ChosenService& c : lines) {
-        if (c.usn <= 0 || c.status.trimmed().compare(QLatin1String("RF"), Qt::CaseInsensitive) == 0)
-            continue;
-        const auto n = now.constFind(c.usn);
-        const money::Amount chosen = c.amount.rounded(ctx.places);
-        if (n == now.constEnd() ||
-            (n->first.rounded(ctx.places) != chosen && n->second.rounded(ctx.places) != chosen))
-            return QStringLiteral("تغيرت قيمة الخدمة %1 بعد اختيارها، يجب اختيارها من جديد").arg(c.fulldoc.trimmed());
-    }
-    return std::nullopt;
 }
 
 money::Amount sumOf(const QList<ChosenService>& lines, int places)

@@ -64,13 +64,6 @@ struct ChosenRead {
 };
 ChosenRead readChosen(const core::Context& ctx, ChosenFilter filter);
 
-// Why a listed sale (not a refund: its approval sets what it owes) may not be
-// invoiced at the amount it was chosen at: its cashier item's value now is
-// neither the amount nor the equivalent the choice took from it (the
-// service was modified since), or the item is gone. The refusal names the
-// service; none when every listed sale is as chosen.
-std::optional<QString> repricedSinceChosen(const core::Context& ctx, const QList<ChosenService>& lines);
-
 // The sum of the listed amounts at the company's decimals.
 money::Amount sumOf(const QList<ChosenService>& lines, int places);
 

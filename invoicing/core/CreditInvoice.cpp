@@ -87,8 +87,6 @@ CreditResult saveCreditInvoice(const core::Context& ctx, const CreditInvoice& in
         });
         return CreditResult::refuse(CreditRefusal::ZeroTotal, QString());
     }
-    if (const std::optional<QString> repriced = repricedSinceChosen(ctx, n.lines))
-        return CreditResult::refuse(CreditRefusal::Changed, *repriced, {}, core::Severity::Error);
     QList<qint64> services;
     for (const ChosenService& c : n.lines)
         services << c.usn;

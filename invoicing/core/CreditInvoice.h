@@ -54,16 +54,15 @@ struct SavedCreditInvoice {
 using CreditResult = core::Outcome<SavedCreditInvoice>;
 
 // Why a credit invoice is not saved (Outcome::reason).
-// Changed: a chosen service moved to another customer or repriced since it
-// was chosen.
+// Changed: a chosen service moved to another customer since it was chosen.
 enum class CreditRefusal { None, NoCustomer, NoLines, ZeroTotal, Invoiced, NumberUsed, Changed };
 
 // Checks, refuses or saves (see the top of this file). A grand total of
 // zero is refused with no message, its "Start Credit Invoice" audit row
 // written: nothing to invoice. A chosen service already invoiced, or moved
-// to another customer or repriced since it was chosen (read under lock
-// inside the save), is refused with nothing written, naming the invoice or
-// the customer that holds it. A drawn number
+// to another customer since it was chosen (read under lock inside the
+// save), is refused with nothing written, naming the invoice or the
+// customer that holds it. A drawn number
 // that older invoice lines already hold is refused, the number kept as used
 // with the audit row, so the next save takes the next one. A database error
 // propagates with nothing written.

@@ -14,7 +14,6 @@
 #include "ledger/core/Settlements.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/Db.h"
-#include "services/core/ModifyService.h"
 #include "services/core/MoveServices.h"
 #include "services/core/RegistrationLists.h"
 #include "services/core/SaveService.h"
@@ -336,18 +335,6 @@ protected:
                   to.number);
     }
 
-    // The service `usn` sold again there at another fare.
-    static void repricedThere(qint64 usn)
-    {
-        std::optional<services::LoadedService> loaded = services::loadService(elsewhere, usn);
-        ASSERT_TRUE(loaded.has_value());
-        services::ServiceFields f = loaded->fields;
-        f.settings.discountAccount = ctx.settings.allowediscountAccNo;
-        f.settings.refundsCustomer = ctx.settings.GenRFAccNo;
-        f.settings.refundsAccount = ctx.settings.GenRFAccNoGL;
-        f.pricing.baseFare = Amount::fromInt(360);
-        EXPECT_EQ(answered(services::saveModification(elsewhere, *loaded, f)), QString());
-    }
     // How a refusal names the customer a row belongs to now.
     static QString ownedBy(const Party& p) { return QStringLiteral("العميل رقم ") + p.number; }
 
@@ -424,14 +411,6 @@ TEST_F(MarksGuardDocumentsTest, ADocumentRefusesRowsChangedSinceTheyWereChosen)
              chosen(nakheel, CashierButton::Credit, services::kSale, QStringLiteral("1482109000005"));
              movedThere(usn, waha);
              return std::pair{creditInvoice(nakheel), ownedBy(waha)};
-         }},
-        {"cash sale of a ticket repriced after it was chosen",
-         [] {
-             const qint64 usn = sold(nakheel, QStringLiteral("1482109000008"));
-             const Amount sum = chosen(nakheel, CashierButton::Cash, services::kSale, QStringLiteral("1482109000008"));
-             repricedThere(usn);
-             return std::pair{answered(invoicing::saveCashSale(ctx, cashSale(nakheel, sum))),
-                              QStringLiteral("148-1482109000008")};
          }},
         {"paid refund of a refund taken as credit in a settlement after it was chosen",
          [] {
