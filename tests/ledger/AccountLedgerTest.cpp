@@ -154,9 +154,11 @@ protected:
             q.bind("xm", M(l.xdebit).toString()).bind("xd", M(l.xcredit).toString()).bind("rec", l.reconcil).bind("tag", l.tag);
             q.exec();
         }
-        // Receipt 7 was recorded twice; receipt 8 is voided; receipt 9 is of
-        // branch 1 while its line is of branch 2; receipt 3 shares the number
-        // of payment 3, whose line is a payment's.
+        // Receipt 7 was recorded twice (a database the update has not yet
+        // given the box's key, which holds a number once); receipt 8 is
+        // voided; receipt 9 is of branch 1 while its line is of branch 2;
+        // receipt 3 shares the number of payment 3, whose line is a payment's.
+        exec("DROP INDEX IF EXISTS ux_receipt_boxno ON receipt");
         exec("insert into receipt (sn, receiptno, officeid, xcurr, fracc, xstatus, bank, chequeno) values"
              " (1, 7, 1, 'LYD', '1101', 'NW', 'مصرف الجمهورية', 'CHQ-7'),"
              " (2, 7, 1, 'LYD', '1101', 'NW', 'مصرف مكرر', 'DUP-7'),"
