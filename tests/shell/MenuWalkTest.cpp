@@ -26,6 +26,9 @@ TEST(MenuWalk, EveryItemOfABuiltFormOpensItOnTheDemoCompany)
     vtest::MainWindow mw(db.name());
     MF->show();
     MF->OperatorLevel = 4;
+    // The administrator 0000, as after scripts/run: every item enabled (the
+    // hidden shortcuts follow the items they stand for).
+    MF->EnableAllMenus();
     MF->IsVantoroAdmin = true;  // the query console opens for the installation's administrator only
 
     const QStringList built = registeredForms();
