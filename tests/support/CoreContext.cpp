@@ -52,8 +52,16 @@ QStringList CoreTest::rows(const QString& sql) { return vtest::rows(db->name(), 
 
 void CoreTest::clear(std::initializer_list<const char*> tables)
 {
-    for (const char* t : tables)
-        exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+    // The ledgers refuse to delete a settled or claimed row: its marks go
+    // first, as the program's own release paths take them.
+    for (const char* t : tables) {
+        const QLatin1String table(t);
+        if (table == QLatin1String("agentmove"))
+            exec(QStringLiteral("UPDATE agentmove SET applyx = 0, compromise = '0', requested = 0"));
+        else if (table == QLatin1String("vendorstatment"))
+            exec(QStringLiteral("UPDATE vendorstatment SET applied = 0, compromise = '0'"));
+        exec(QStringLiteral("DELETE FROM ") + table);
+    }
 }
 
 } // namespace vtest

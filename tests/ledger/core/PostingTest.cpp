@@ -105,6 +105,12 @@ protected:
                                    "reconcil, tag1x FROM details ORDER BY sn"));
     }
     static void writeThreeServices();
+    // Takes the fixture's settlement marks off, as a release does.
+    static void releaseMarks()
+    {
+        exec(QStringLiteral("UPDATE agentmove SET applyx = 0, compromise = NULL"));
+        exec(QStringLiteral("UPDATE vendorstatment SET applied = 0, compromise = NULL"));
+    }
     static void writeEntryAndOpeningRows();
     static void writeLines();
     static QStringList lineMarks();
@@ -840,7 +846,8 @@ TEST_F(PostingTest, SettlementMarksTheChosenRowsOnly)
         std::function<ledger::RowSelection()> which;
         const char* settled;  // the customer rows marked, by sn
     } cases[] = {
-        {"services", [] { return ledger::RowSelection::ofServices({70, 72}); }, "11,13"},
+        // One customer's: a settlement of two customers' rows is refused.
+        {"services", [] { return ledger::RowSelection::ofServices({70, 71}); }, "11,12"},
         {"services of one customer", [] { return ledger::RowSelection::ofServices({70, 72}).onlyOf(12); }, "11"},
         {"a document's serial and code",
          [] { return ledger::RowSelection::ofDocument({QString(), 501, 3, March}); }, "11,12"},
@@ -848,7 +855,7 @@ TEST_F(PostingTest, SettlementMarksTheChosenRowsOnly)
          [] { return ledger::RowSelection::ofDocument({QStringLiteral("T-2"), 501, 3, March}); }, "12"},
         {"another code under the same serial",
          [] { return ledger::RowSelection::ofDocument({QString(), 501, 4, March}); }, ""},
-        {"rows by their key", [] { return ledger::RowSelection::ofRows({13, 14}); }, "13,14"},
+        {"rows by their key", [] { return ledger::RowSelection::ofRows({12, 14}); }, "12,14"},
         {"nothing chosen", [] { return ledger::RowSelection::ofServices({}); }, ""},
     };
     for (const auto& k : cases) {
@@ -988,6 +995,8 @@ TEST_F(PostingTest, RemoveDeletesTheChosenRowsOnly)
         SCOPED_TRACE(k.name);
         clear({"agentmove", "vendorstatment"});
         writeThreeServices();
+        // Rows that carry a mark are refused; the choice is what is tested.
+        releaseMarks();
         const quint64 removed = inTransaction([&] { return k.remove(); });
         EXPECT_EQ(removed, quint64(4 + 4 - QString::fromUtf8(k.customers).split(QLatin1Char(',')).size() -
                                    QString::fromUtf8(k.vendors).split(QLatin1Char(',')).size()));
@@ -1123,6 +1132,8 @@ TEST_F(PostingTest, ChangeWritesOnlyTheNamedColumnsOfTheChosenRows)
 TEST_F(PostingTest, VoidZeroesRowsWithoutASerialByTheirOwnKey)
 {
     writeThreeServices();
+    // Rows that carry a mark are refused; the choice is what is tested.
+    releaseMarks();
     inTransaction([&] {
         Posting p(ctx, {QStringLiteral("RC-4"), QVariant(), 4, QDate(2020, 1, 5)});
         p.add(line(Side::Debit, "411011001", "30", "قبض"));
