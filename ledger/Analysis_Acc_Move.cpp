@@ -197,7 +197,6 @@ bool openAccountSearch(int place)
 
 namespace {
 
-vdb::Connection& company() { return ledgerui::company("the account ledger"); }
 
 const QString reportDateFormat = QStringLiteral("yyyy/MM/dd");
 

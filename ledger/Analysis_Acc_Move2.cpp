@@ -34,7 +34,6 @@ vui::FormRef<TAnalysis_Acc_Move2> Analysis_Acc_Move2;
 
 namespace {
 
-vdb::Connection& company() { return ledgerui::company("the summary account"); }
 
 } // namespace
 

@@ -30,7 +30,6 @@ vui::FormRef<TAnalysis_Acc_Move3> Analysis_Acc_Move3;
 
 namespace {
 
-vdb::Connection& company() { return ledgerui::company("the main-account summary"); }
 
 } // namespace
 

@@ -39,12 +39,6 @@ Descriptor makeInvoiceLedger()
     return d;
 }
 
-std::optional<qint64> customerOf(const QString& text)
-{
-    bool ok = false;
-    const qint64 n = text.trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(n) : std::nullopt;
-}
 
 } // namespace
 

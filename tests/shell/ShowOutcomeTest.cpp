@@ -88,8 +88,9 @@ TEST_F(ShowOutcomeTest, QuestionsAreAskedInTurnAndTheirAnswersGoOn)
         EXPECT_EQ(vui::showOutcome(form, r), c.done);
         EXPECT_EQ(heard, c.heard);
         EXPECT_EQ(r.saved(), c.done);
-        if (c.done)
+        if (c.done) {
             EXPECT_EQ(r.numbers, 42);
+        }
         ASSERT_EQ(rec.boxes().size(), c.boxes);
         for (const vui::ShownBox& b : rec.boxes()) {
             EXPECT_EQ(b.type, MsgType::Warning);

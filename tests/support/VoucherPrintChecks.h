@@ -42,8 +42,9 @@ void expectPrintChecks(Form* f, vui::DialogRecorder& boxes, const QString& custo
         boxes.answer(vui::mrOk);
         EXPECT_EQ(f->B3Click(), decltype(f->B3Click())::Checked) << c.message;
         EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf8(c.message)});
-        if (c.focus)
+        if (c.focus) {
             EXPECT_TRUE(c.focus->hasFocus()) << c.message;
+        }
     }
 }
 

@@ -259,8 +259,9 @@ TEST_F(CustodySettlementTest, ALineIsRefusedInTheFormsOrderAndASixthLineIsNotAdd
         c.change(in);
         const core::Outcome<> r = custody::addLine(ctx, in);
         ASSERT_TRUE(r.refused()) << c.why;
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(r.message, QString::fromUtf8(c.message)) << c.why;
+        }
         EXPECT_EQ(r.focus, c.focus) << c.why;
     }
     EXPECT_TRUE(custody::lines(ctx).isEmpty());

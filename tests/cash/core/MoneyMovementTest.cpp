@@ -21,7 +21,6 @@ using namespace cash;
 
 namespace {
 
-Amount a(const char* text) { return *Amount::parse(QString::fromLatin1(text), money::kMaxPlaces); }
 QString shown(const Amount& x) { return x.rounded(3).toString(); }
 
 const QString MainBox = QStringLiteral("110101");    // LYD

@@ -209,8 +209,9 @@ TEST_F(PostingTest, ADrawingEntryIsCheckedAgainstTheChartBeforeItsStatementGoesO
         const QHash<QString, AccountFacts> before =
             c.facts == Facts::ReadBefore ? ledger::accountFacts(ctx, accounts) : QHash<QString, AccountFacts>{};
         const auto r = inTransaction([&] {
-            if (c.facts == Facts::AheadWithAReadBetween)
+            if (c.facts == Facts::AheadWithAReadBetween) {
                 EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM details")), QStringList{QStringLiteral("0")});
+            }
             Posting p(ctx, key());
             if (ahead)
                 p.know(*ahead);
@@ -407,10 +408,11 @@ TEST_F(PostingTest, RefusesALedgerRowWhoseOwnCurrencyAmountIsNotItsLocalValue)
         ASSERT_TRUE(r.refused());
         EXPECT_EQ(r.reasonAs<PostingRefusal>(), PostingRefusal::CurrencyMismatch);
         EXPECT_EQ(r.message, QString::fromUtf8(c.refusal)) << r.message.toStdString();
-        for (const char* t : {"details", "agentmove", "vendorstatment"})
+        for (const char* t : {"details", "agentmove", "vendorstatment"}) {
             EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t))),
                       QStringList{QStringLiteral("0")})
                 << t;
+        }
     }
 }
 

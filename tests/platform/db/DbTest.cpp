@@ -409,8 +409,9 @@ TEST(DbNames, OnlyPlainNamesMayBePasted)
 {
     EXPECT_TRUE(vdb::isSafeName("tempinv01"));
     EXPECT_TRUE(vdb::isSafeName("qorvantoro25"));
-    for (const char* bad : {"", "a b", "x;drop", "a`b", "t-1", "ta'"})
+    for (const char* bad : {"", "a b", "x;drop", "a`b", "t-1", "ta'"}) {
         EXPECT_FALSE(vdb::isSafeName(bad)) << bad;
+    }
 }
 
 } // namespace
@@ -556,8 +557,9 @@ TEST_F(DbTest, EveryConnectionIsStrictWhateverTheServerDefault)
     q.add("select @@session.sql_mode");
     q.open();
     const QString mode = q.field(0).asString();
-    for (const char* m : {"STRICT_ALL_TABLES", "NO_ZERO_DATE", "NO_ZERO_IN_DATE", "ERROR_FOR_DIVISION_BY_ZERO"})
+    for (const char* m : {"STRICT_ALL_TABLES", "NO_ZERO_DATE", "NO_ZERO_IN_DATE", "ERROR_FOR_DIVISION_BY_ZERO"}) {
         EXPECT_TRUE(mode.contains(QLatin1String(m))) << m << " in " << mode.toStdString();
+    }
     conn.execute("create temporary table shortt (s varchar(3) not null, d date null)");
     EXPECT_THROW(conn.execute("insert into shortt (s) values ('abcd')"), vdb::DbError);
     EXPECT_THROW(conn.execute("insert into shortt (s, d) values ('a', '0000-00-00')"), vdb::DbError);
@@ -782,8 +784,9 @@ TEST_F(DbTest, AReadSentAheadIsAnsweredWhateverTheConnectionSendsMeanwhile)
             vdb::Query q(c);
             q.setSql(QString::fromUtf8(k.read));
             q.sendAhead();
-            if (k.answer >= 0)
+            if (k.answer >= 0) {
                 EXPECT_EQ(sent.value(0), QByteArray(k.read)) << "sent before its answer is asked for";
+            }
             k.meanwhile();
             if (k.answer < 0) {
                 EXPECT_THROW(q.open(), vdb::DbError);

@@ -78,8 +78,9 @@ TEST_F(DialogsTest, DefaultButtonWhenNoAnswerIsQueued)
         {mbCancel, mrCancel},
     };
     DialogRecorder rec;
-    for (const Case& c : dlgCases)
+    for (const Case& c : dlgCases) {
         EXPECT_EQ(messageDlg("?", MsgType::Custom, c.buttons), c.expected) << "buttons " << c.buttons;
+    }
 
     const Case boxCases[] = {
         {MB_OK, IDOK},
@@ -90,8 +91,9 @@ TEST_F(DialogsTest, DefaultButtonWhenNoAnswerIsQueued)
         {MB_RETRYCANCEL | MB_ICONERROR, IDRETRY},
         {MB_YESNO | MB_DEFBUTTON3, IDNO},  // past the last button: the last one
     };
-    for (const Case& c : boxCases)
+    for (const Case& c : boxCases) {
         EXPECT_EQ(messageBox("?", "c", c.buttons), c.expected) << "flags " << c.buttons;
+    }
     EXPECT_EQ(rec.boxes()[rec.boxes().size() - 2].type, MsgType::Error);
 }
 
@@ -255,8 +257,9 @@ TEST_F(DialogsTest, RealBoxesAndFileDialogsShowTheirButtonsCaptionsWhole)
         look.start(10);
         c.ask();
         EXPECT_FALSE(captions.isEmpty());
-        if (QByteArray(c.name) == "open" || QByteArray(c.name) == "folder")
+        if (QByteArray(c.name) == "open" || QByteArray(c.name) == "folder") {
             EXPECT_TRUE(captions.contains(QString::fromUtf8("الغاء"))) << captions.join(u'|').toStdString();
+        }
     }
     QApplication::setStyle(QStyleFactory::create(styleBefore));
 }

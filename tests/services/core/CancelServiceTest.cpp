@@ -205,8 +205,9 @@ TEST_F(CancelServiceTest, ASettledOrInvoicedServiceIsRefused)
         EXPECT_EQ(r.refused(), c.refused) << r.message.toStdString();
         if (c.refused) {
             EXPECT_EQ(r.severity, core::Severity::Error);
-            if (c.settlement)
+            if (c.settlement) {
                 EXPECT_TRUE(r.message.contains(QLatin1String(c.settlement))) << r.message.toStdString();
+            }
             EXPECT_EQ(dump(), before);
         } else {
             EXPECT_EQ(rowsOf501(), 0);

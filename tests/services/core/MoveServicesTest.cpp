@@ -243,8 +243,9 @@ TEST_F(MoveServicesTest, AnInvoicedSettledOrUnpostableServiceRefusesTheWholeMove
         const MoveOutcome r = asked.answer(true);
         EXPECT_TRUE(r.refused());
         EXPECT_FALSE(r.message.isEmpty());
-        if (QByteArray(c.name).startsWith("journal"))
+        if (QByteArray(c.name).startsWith("journal")) {
             EXPECT_TRUE(r.message.contains(QStringLiteral("1480000000002"))) << r.message.toStdString();
+        }
         EXPECT_EQ(dump(), before);
         EXPECT_EQ(pickedServices(ctx, table).size(), 2);
     }
@@ -281,8 +282,9 @@ TEST_F(MoveServicesTest, OlderJournalLinesMoveWithTheService)
                   QStringList{QStringLiteral("0")});
         EXPECT_TRUE(unbalanced().isEmpty());
         // A service with a serial finds its lines by it from now on.
-        if (seqsn != QLatin1String("0"))
+        if (seqsn != QLatin1String("0")) {
             EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT seqsn FROM details")), QStringList{seqsn});
+        }
     }
 }
 

@@ -208,8 +208,9 @@ TEST(TicketReaders, IssuePasteReadsItsOwnBookingMail)
             const TicketReading own = mail ? readIssueBookingMail(text) : r->read(text);
             const TicketReading pasted = readIssueTicketText(text);
             EXPECT_EQ(vtest::jsonText(readingJson(pasted)), vtest::jsonText(readingJson(own)));
-            if (r->layout != Layout::TicketDisplay)
+            if (r->layout != Layout::TicketDisplay) {
                 EXPECT_EQ(vtest::jsonText(readingJson(ReadEmailTicket(text))), vtest::jsonText(readingJson(own)));
+            }
         }
     }
 }
@@ -390,8 +391,9 @@ TEST(TicketReaders, RouteText)
         // An empty box between two points drops the dash between them.
         {{"TIP", "", "IST"}, "TIPIST-"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(routeText(c.points), QString::fromLatin1(c.text)) << c.points.join(',').toStdString();
+    }
     EXPECT_EQ(routeText(QStringList{"AAA", "BBB", "CCC", "DDD", "EEE", "FFF", "GGG", "HHH", "III", "JJJ", "KKK",
                                     "LLL"})
                   .size(),
@@ -407,8 +409,9 @@ TEST(TicketReaders, CapitalLetters)
         {"TIP", true}, {"T", true}, {"TiP", false}, {" TIP", false}, {"TIP ", false},
         {"0", false},  {"", false}, {"   ", false}, {"0AB", false}, {"T1P", false},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(IsLetterCode(QString::fromLatin1(c.text)), c.capitals) << '"' << c.text << '"';
+    }
 }
 
 TEST(TicketReaders, BreaksAreCountedAsCrLf)

@@ -222,14 +222,16 @@ TEST_F(PaidoutSaveTest, TheFourCurrencyCasesBalanceInTheLocalCurrencyForEveryKin
             EXPECT_EQ(rows("SELECT xcurr, xrate, amount FROM paidout WHERE seqsn = " + seq),
                       QStringList{QStringLiteral("%1|%2|%3")
                                       .arg(QLatin1String(c.box), r(c.rate).toString(), a(c.equivalent).rounded(4).toString())});
-            if (kind == PartyKind::Customer)
+            if (kind == PartyKind::Customer) {
                 EXPECT_EQ(rows("SELECT Debit, xcurr, amount FROM agentmove WHERE seqsn = " + seq),
                           QStringList{QStringLiteral("%1|%2|%3").arg(QLatin1String(c.local), QLatin1String(c.account),
                                                                       a(c.equivalent).rounded(4).toString())});
-            if (kind == PartyKind::Vendor)
+            }
+            if (kind == PartyKind::Vendor) {
                 EXPECT_EQ(rows("SELECT Debit, xcurr, amount FROM vendorstatment WHERE seqsn = " + seq),
                           QStringList{QStringLiteral("%1|%2|-%3").arg(QLatin1String(c.local), QLatin1String(c.account),
                                                                        a(c.equivalent).rounded(4).toString())});
+            }
         }
     }
 }

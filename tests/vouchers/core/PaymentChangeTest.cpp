@@ -498,9 +498,10 @@ TEST_F(PaymentChangeTest, UnderItsOwnNumberAPaymentTakesTheNumbersItLacks)
                   QStringList{QString::number(was.entry.entityNo)});
         EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT EntityNo, seqsn FROM details WHERE madeen <> 0 OR daeen <> 0")),
                   QStringList{QStringLiteral("%1|%2").arg(was.entry.entityNo).arg(serial)});
-        if (c.kind == PartyKind::Other)
+        if (c.kind == PartyKind::Other) {
             EXPECT_EQ(rows(QStringLiteral("SELECT pettyid, amount, docno, seqsn FROM petty")),
                       QStringList{QStringLiteral("1|250.0000|000009|%1").arg(serial)});
+        }
     }
 }
 

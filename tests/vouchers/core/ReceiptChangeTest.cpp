@@ -566,8 +566,9 @@ TEST_F(ReceiptChangeTest, AFailureInsideTheModificationOrTheVoidLeavesTheVoucher
             if (s == QLatin1String(step))
                 throw vdb::DbError(1644, QStringLiteral("45000"), QStringLiteral("injected at ") + s);
         });
-        if (QLatin1String(step) != QLatin1String("cashier"))
+        if (QLatin1String(step) != QLatin1String("cashier")) {
             EXPECT_THROW(modify(l, now), vdb::DbError);
+        }
         EXPECT_THROW(voidIt(l), vdb::DbError);
         EXPECT_EQ(everything(), before);
     }

@@ -189,10 +189,11 @@ TEST_F(ReceiptSaveTest, TheFourCurrencyCasesBalanceInTheLocalCurrencyForEveryKin
                 EXPECT_EQ(rows("SELECT Credit, xcurr FROM invmovement WHERE seqsn = " + seq),
                           QStringList{QStringLiteral("%1|%2").arg(QLatin1String(c.local), QLatin1String(c.account))});
             }
-            if (kind == PartyKind::Vendor)
+            if (kind == PartyKind::Vendor) {
                 EXPECT_EQ(rows("SELECT Credit, xcurr, amount FROM vendorstatment WHERE seqsn = " + seq),
                           QStringList{QStringLiteral("%1|%2|%3").arg(QLatin1String(c.local), QLatin1String(c.account),
                                                                      a(c.equivalent).rounded(4).toString())});
+            }
         }
     }
 }
@@ -207,8 +208,9 @@ TEST_F(ReceiptSaveTest, BothCurrenciesForeignWithoutARateToTheLocalCurrencyIsRef
     const ReceiptResult res = saveReceipt(ctx, n);
     ASSERT_TRUE(res.refused());
     EXPECT_EQ(res.focus, box::Rate);
-    for (const char* t : {"receipt", "details", "agentmove", "invmovement", "traceop"})
+    for (const char* t : {"receipt", "details", "agentmove", "invmovement", "traceop"}) {
         EXPECT_EQ(count(t), 0) << t;
+    }
 }
 
 // ---------------------------------------------------------------- refusals
@@ -391,8 +393,9 @@ TEST_F(ReceiptSaveTest, ATextLongerThanItsColumnIsRefusedNamingItsBox)
         EXPECT_EQ(res.message, QString::fromUtf8(c.message));
         EXPECT_EQ(res.focus, c.focus);
         EXPECT_EQ(res.severity, core::Severity::Error);
-        for (const char* t : {"receipt", "details", "agentmove", "vendorstatment", "invmovement", "traceop"})
+        for (const char* t : {"receipt", "details", "agentmove", "vendorstatment", "invmovement", "traceop"}) {
             EXPECT_EQ(count(t), 0) << t;
+        }
     }
     // At the widths: saved whole.
     NewReceipt n = customer("100");
@@ -483,8 +486,9 @@ TEST_F(ReceiptSaveTest, AFailureAtTheLastRowLeavesNothingAndNoNumberUsed)
         if (kind == PartyKind::Vendor)
             n = vendor500();
         EXPECT_THROW(saveReceipt(ctx, n), vdb::DbError);
-        for (const char* t : {"receipt", "details", "agentmove", "vendorstatment", "invmovement", "traceop"})
+        for (const char* t : {"receipt", "details", "agentmove", "vendorstatment", "invmovement", "traceop"}) {
             EXPECT_EQ(count(t), 0) << t;
+        }
         exec(QStringLiteral("DROP TRIGGER fail_traceop"));
     }
     // A failure before each of the customer receipt's tables, the last included.
@@ -494,8 +498,9 @@ TEST_F(ReceiptSaveTest, AFailureAtTheLastRowLeavesNothingAndNoNumberUsed)
                 throw vdb::DbError(1644, QStringLiteral("45000"), QStringLiteral("injected at ") + s);
         });
         EXPECT_THROW(saveReceipt(ctx, customer("40")), vdb::DbError) << step;
-        for (const char* t : {"receipt", "details", "agentmove", "invmovement", "traceop"})
+        for (const char* t : {"receipt", "details", "agentmove", "invmovement", "traceop"}) {
             EXPECT_EQ(count(t), 0) << step << " " << t;
+        }
     }
     const ReceiptResult res = saveReceipt(ctx, vendor500());
     ASSERT_TRUE(res.saved());
@@ -536,8 +541,9 @@ TEST_F(ReceiptSaveTest, AnAccountTheChartDoesNotKnowIsRefusedByThePosting)
     n.cashAccount = QStringLiteral("119999");
     const ReceiptResult res = saveReceipt(ctx, n);
     ASSERT_TRUE(res.refused());
-    for (const char* t : {"receipt", "details", "vendorstatment", "traceop"})
+    for (const char* t : {"receipt", "details", "vendorstatment", "traceop"}) {
         EXPECT_EQ(count(t), 0) << t;
+    }
     EXPECT_EQ(saveReceipt(ctx, vendor500()).numbers.receiptNo, 1);
 }
 
@@ -561,8 +567,9 @@ TEST_F(ReceiptSaveTest, TwoWorkstationsSavingIntoOneBoxGetDistinctConsecutiveNum
             all << n;
     }
     EXPECT_EQ(all.size(), kStations * kEach);
-    for (qint64 n = 1; n <= kStations * kEach; ++n)
+    for (qint64 n = 1; n <= kStations * kEach; ++n) {
         EXPECT_TRUE(all.contains(n)) << n;
+    }
     EXPECT_EQ(rows("SELECT COUNT(DISTINCT EntityNo), COUNT(*) FROM details"), QStringList{"20|40"});
 }
 
