@@ -27,6 +27,20 @@ BEGIN
                        '، لا يمكن تسويتها بالتسوية رقم ', vNow, ' قبل الغاء تلك التسوية');
     SIGNAL SQLSTATE '45M01' SET MESSAGE_TEXT = vText;
   END IF;
+  -- A row moved to another customer would leave its settlement netting
+  -- another customer's rows, or its claim asking the first customer for it.
+  IF NOT (OLD.agentid <=> NEW.agentid) THEN
+    IF (OLD.applyx <> 0 OR vWas <> '') AND (NEW.applyx <> 0 OR vNow <> '') THEN
+      SET vText = CONCAT('الحركة ', TRIM(IFNULL(OLD.Docno, '')), ' مسواة بالتسوية رقم ', vWas,
+                         '، لا يمكن نقلها الى عميل اخر قبل الغاء التسوية');
+      SIGNAL SQLSTATE '45M01' SET MESSAGE_TEXT = vText;
+    ELSEIF OLD.requested <> 0 AND NEW.requested <> 0 THEN
+      SET vText = CONCAT('الحركة ', TRIM(IFNULL(OLD.Docno, '')), ' داخلة في المطالبة رقم ',
+                         IFNULL((SELECT MAX(f.requestno) FROM finalrequest f WHERE f.movesn = OLD.sn), ''),
+                         '، لا يمكن نقلها الى عميل اخر قبل رفعها من المطالبة');
+      SIGNAL SQLSTATE '45M01' SET MESSAGE_TEXT = vText;
+    END IF;
+  END IF;
 END$$
 
 CREATE OR REPLACE TRIGGER agentmove_marks_on_delete BEFORE DELETE ON agentmove FOR EACH ROW

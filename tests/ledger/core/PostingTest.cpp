@@ -798,9 +798,9 @@ TEST_F(PostingTest, RewriteUpdatesTheDocumentsOwnLedgerRowsInPlace)
         {"the movement only", {}, std::nullopt,
          "11|12|113011001|120.0000|T-1A|معدل|RF|TIP-IST|9|1|2|1|000005|55.0000|4",
          "21|113011001|95.0000|T-1A|RF|2|1|000007"},
-        {"another customer", {true, false}, std::nullopt,
-         "11|13|113011002|120.0000|T-1A|معدل|RF|TIP-IST|9|1|2|1|000005|55.0000|4",
-         "21|113011002|95.0000|T-1A|RF|2|1|000007"},
+        // A settled row does not move to another customer: its settlement
+        // would net another customer's rows. Refused, nothing written.
+        {"another customer", {true, false}, std::nullopt, nullptr, nullptr},
         {"the approval and the branch", {false, true}, 6,
          "11|12|113011001|120.0000|T-1A|معدل|RF|TIP-IST|9|0|6|1|000005|55.0000|4",
          "21|113011001|95.0000|T-1A|RF|6|1|000007"},
@@ -813,6 +813,25 @@ TEST_F(PostingTest, RewriteUpdatesTheDocumentsOwnLedgerRowsInPlace)
                                    rows(QStringLiteral("SELECT * FROM vendorstatment WHERE sn <> 21 ORDER BY sn"));
         c.officeId = k.office;
         v.officeId = k.office;
+        if (!k.customerRow) {
+            const QStringList before = rows(QStringLiteral("SELECT * FROM agentmove ORDER BY sn")) +
+                                       rows(QStringLiteral("SELECT * FROM vendorstatment ORDER BY sn"));
+            try {
+                inTransaction([&] {
+                    const auto own = ledger::RowSelection::ofService(70);
+                    return ledger::rewriteCustomerRows(ctx, own, c, k.what) +
+                           ledger::rewriteVendorRows(ctx, own, v, k.what);
+                });
+                ADD_FAILURE() << "a settled row moved to another customer";
+            } catch (const vdb::DbError& e) {
+                EXPECT_TRUE(e.message().contains(QStringLiteral("لا يمكن نقلها الى عميل اخر قبل الغاء التسوية")))
+                    << e.message().toStdString();
+            }
+            EXPECT_EQ(rows(QStringLiteral("SELECT * FROM agentmove ORDER BY sn")) +
+                          rows(QStringLiteral("SELECT * FROM vendorstatment ORDER BY sn")),
+                      before);
+            continue;
+        }
         const auto changed = inTransaction([&] {
             const auto own = ledger::RowSelection::ofService(70);
             return ledger::rewriteCustomerRows(ctx, own, c, k.what) + ledger::rewriteVendorRows(ctx, own, v, k.what);
@@ -903,23 +922,32 @@ TEST_F(PostingTest, MoveBooksTheChosenRowsOnAnotherCustomer)
     } cases[] = {
         {"with the former customer and a date",
          {13, QStringLiteral(" 113011002 "), QStringLiteral("12"), QDate(2025, 4, 1)},
-         "11|13|113011002|12|2025-04-01|100.0000|1|000005"},
+         "12|13|113011002|12|2025-04-01|50.0000|0|NULL"},
         {"the customer only", {13, QStringLiteral("113011002"), QString(), std::nullopt},
-         "11|13|113011002|NULL|2025-03-10|100.0000|1|000005"},
+         "12|13|113011002|NULL|2025-03-10|50.0000|0|NULL"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         clear({"agentmove", "vendorstatment"});
         writeThreeServices();
-        const QStringList others = rows(QStringLiteral("SELECT * FROM agentmove WHERE sn <> 11 ORDER BY sn"));
+        const QStringList others = rows(QStringLiteral("SELECT * FROM agentmove WHERE sn <> 12 ORDER BY sn"));
         const auto moved = inTransaction(
-            [&] { return ledger::moveCustomerRows(ctx, ledger::RowSelection::ofService(70), k.to); });
+            [&] { return ledger::moveCustomerRows(ctx, ledger::RowSelection::ofService(71), k.to); });
         EXPECT_EQ(moved, 1u);
         EXPECT_EQ(rows(QStringLiteral("SELECT sn, agentid, GenAccno, oldagentid, XDate, Debit, applyx, compromise "
-                                      "FROM agentmove WHERE usn = 70")),
+                                      "FROM agentmove WHERE usn = 71")),
                   QStringList{QString::fromUtf8(k.moved)});
-        EXPECT_EQ(rows(QStringLiteral("SELECT * FROM agentmove WHERE sn <> 11 ORDER BY sn")), others);
+        EXPECT_EQ(rows(QStringLiteral("SELECT * FROM agentmove WHERE sn <> 12 ORDER BY sn")), others);
     }
+    // A settled row stays with its customer: its settlement would net
+    // another customer's rows.
+    const QStringList before = rows(QStringLiteral("SELECT * FROM agentmove ORDER BY sn"));
+    EXPECT_THROW(inTransaction([&] {
+                     return ledger::moveCustomerRows(ctx, ledger::RowSelection::ofService(70),
+                                                     {13, QStringLiteral("113011002"), QString(), std::nullopt});
+                 }),
+                 vdb::DbError);
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM agentmove ORDER BY sn")), before);
     EXPECT_THROW(ledger::moveCustomerRows(ctx, ledger::RowSelection::ofService(70), {0, QStringLiteral("113011002")}),
                  std::invalid_argument);
 }
