@@ -157,6 +157,10 @@ void TPortfolio::SB2Click()
         EE2->setFocus();
         return;
     }
+    // A connection opened for the list under another account than the one
+    // typed now is not the one to create with: the typed account connects.
+    if (MyConnection2.connected() && MyConnection2.userName != edtUser->text().trimmed())
+        MyConnection2.close();
     if (!MyConnection2.connected() && !connectAsAdministrator())
         return;
 

@@ -37,8 +37,14 @@ protected:
     void TearDown() override
     {
         deleteForms(Portfolio);
+        // A database the administrator made is the administrator's to drop:
+        // the program's account holds no right on it beyond the saves'.
         vdb::Connection c;
         vtest::configure(c);
+        if (const std::optional<vtest::ServerInfo> admin = vtest::adminServer()) {
+            c.userName = admin->user;
+            c.password = admin->password;
+        }
         c.execute(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(newName));
         FormTest::TearDown();
     }
@@ -168,7 +174,7 @@ TEST_F(PortfolioTest, ListsCompanyDatabasesAndPickedNameIsRefusedAsExisting)
     ASSERT_EQ(boxes->boxes().size(), 1);
     EXPECT_EQ(boxes->boxes()[0].type, vui::MsgType::Error);
     if (admin)
-        EXPECT_TRUE(boxes->texts()[0].contains(existing.name()));
+        EXPECT_TRUE(boxes->texts()[0].contains(existing.name())) << boxes->texts()[0].toStdString();
     else
         EXPECT_EQ(boxes->texts()[0], TPortfolio::ProgramAccountRefusal());
     EXPECT_EQ(vtest::value(existing.name(), QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES "
