@@ -815,7 +815,7 @@ void TGLEntry::btn1Click()
     GenEntityMonth = key.mon;
     const journal::DeleteResult deleted = journal::deleteEntry(ctx(), key);
     if (deleted.refused()) {
-        error(deleted.marked.isEmpty() ? journal::otherDocumentMessage(deleted.document) : deleted.marked);
+        error(deleted.refusal());
         return;
     }
     const int lines = deleted.lines;

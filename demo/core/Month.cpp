@@ -179,7 +179,7 @@ private:
             const ledger::EntryKey key = entries_.takeAt(below(int(entries_.size())));
             const journal::DeleteResult d = journal::deleteEntry(ctx, key);
             if (d.refused())
-                s_.report.refused << QStringLiteral("حذف قيد: ") + d.document;
+                s_.report.refused << QStringLiteral("حذف قيد: ") + d.refusal();
             else
                 ++s_.report.saved;
             return;

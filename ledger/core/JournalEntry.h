@@ -151,6 +151,8 @@ struct DeleteResult {
     QString document;  // not empty: refused, the entry belongs to this document
     QString marked;    // not empty: refused with this text, a ledger row of the entry is settled or claimed
     bool refused() const { return !document.isEmpty() || !marked.isEmpty(); }
+    // What the operator is told of a refusal; empty when none.
+    QString refusal() const { return marked.isEmpty() && !document.isEmpty() ? otherDocumentMessage(document) : marked; }
 };
 // Deletes the entry's lines and its ledger rows with the audit row
 // "Delete MJ", in one transaction. An entry that another document wrote is

@@ -4,6 +4,7 @@
 #include "platform/db/Db.h"
 #include "shell/core/SaveRun.h"
 
+#include <QSet>
 #include <QStringList>
 
 namespace claims {
@@ -45,6 +46,30 @@ std::optional<qint64> firstClaimed(vdb::Connection& conn, const ClaimedMark& mar
     for (; !q.eof(); q.next())
         if (q.field(1).asBoolean())
             return q.field(0).asInt64();
+    return std::nullopt;
+}
+
+std::optional<qint64> firstGone(vdb::Connection& conn, const ClaimedMark& mark, const QString& stands,
+                                const QList<qint64>& keys, const std::function<void(vdb::Query&)>& bind)
+{
+    QStringList list;
+    for (qint64 k : keys)
+        if (k > 0)
+            list << QString::number(k);
+    if (list.isEmpty())
+        return std::nullopt;
+    vdb::Query q(conn);
+    q.setSql(QStringLiteral("SELECT a.%1 FROM %2 a WHERE a.%1 IN (%3) AND (%4) ORDER BY a.%1 FOR UPDATE")
+                 .arg(mark.key, mark.table, list.join(QLatin1Char(',')), stands));
+    if (bind)
+        bind(q);
+    q.open();
+    QSet<qint64> standing;
+    for (; !q.eof(); q.next())
+        standing.insert(q.field(0).asInt64());
+    for (qint64 k : keys)
+        if (k > 0 && !standing.contains(k))
+            return k;
     return std::nullopt;
 }
 

@@ -47,6 +47,16 @@ struct ClaimedMark {
 std::optional<qint64> firstClaimed(vdb::Connection& conn, const ClaimedMark& mark, const QList<qint64>& keys,
                                    qint64 modified, const std::function<void(vdb::Query&)>& bind = {});
 
+// Inside a claim's save, after firstClaimed: the first of `keys` (> 0)
+// whose row of the mark's table no longer meets `stands` (a condition on
+// the row `a`, its parameters bound by `bind`), read with a lock held to the
+// commit. A line enters a workstation's list well before the save; in
+// between another workstation may delete its ledger row (a manual entry),
+// move it to another customer or void its invoice, and a claim must not ask
+// the customer for a row he no longer holds.
+std::optional<qint64> firstGone(vdb::Connection& conn, const ClaimedMark& mark, const QString& stands,
+                                const QList<qint64>& keys, const std::function<void(vdb::Query&)>& bind = {});
+
 // One ticket stands on one claim: a claim of services does not take a
 // ledger line whose service is on an invoice that a claim of invoices holds,
 // nor a claim of invoices an invoice with a service whose ledger line a

@@ -89,6 +89,14 @@ std::optional<Saved> claimedElsewhere(vdb::Connection& conn, qint64 customer, co
                              core::Severity::Error);
     if (const std::optional<QString> held = serviceClaimHolding(conn, customer, numbers))
         return Saved::refuse(*held, {}, core::Severity::Error);
+    // An invoice voided since it was chosen (its void waits for this lock,
+    // or this save for its commit) is asked of no one.
+    if (const std::optional<qint64> gone =
+            firstGone(conn, mark, QStringLiteral("a.custid = :customer AND NOT (a.Description <=> 'VOID')"), numbers,
+                      [customer](vdb::Query& q) { q.bind(QStringLiteral("customer"), customer); }))
+        return Saved::refuse(
+            QStringLiteral("الفاتورة رقم %1 ملغاة او ليست لهذا العميل، لم يتم حفظ المطالبة").arg(*gone), {},
+            core::Severity::Error);
     return std::nullopt;
 }
 

@@ -86,7 +86,29 @@ vdb::Insert claimRows(const QVariant& number, const QDate& date, const ClaimHead
 // The first of the claim's ledger lines already on another claim, named
 // by its carrier and ticket (firstClaimed), or on an invoice that a claim of
 // invoices holds, named with that claim (invoiceClaimHolding).
-std::optional<Saved> claimedElsewhere(vdb::Connection& conn, const QList<ClaimLine>& lines, qint64 modified = 0)
+// The first of the claim's lines whose ledger row is gone or is no longer
+// the customer's since the line was chosen, refused naming its document.
+std::optional<Saved> lineGone(vdb::Connection& conn, const QList<ClaimLine>& lines, qint64 customer)
+{
+    QList<qint64> keys;
+    for (const ClaimLine& l : lines)
+        keys << l.sn;
+    const ClaimedMark mark{QStringLiteral("agentmove"), QStringLiteral("sn"), QStringLiteral("finalrequest"),
+                           QStringLiteral("movesn"), QString()};
+    const std::optional<qint64> sn = firstGone(conn, mark, QStringLiteral("a.agentid = :customer"), keys,
+                                               [customer](vdb::Query& q) { q.bind(QStringLiteral("customer"), customer); });
+    if (!sn)
+        return std::nullopt;
+    for (const ClaimLine& l : lines)
+        if (l.sn == *sn)
+            return Saved::refuse(QStringLiteral("الحركة %1 لم تعد في حساب العميل منذ اختيارها، لم يتم حفظ المطالبة")
+                                     .arg(l.tktno.trimmed()),
+                                 {}, core::Severity::Error);
+    return std::nullopt;
+}
+
+std::optional<Saved> claimedElsewhere(vdb::Connection& conn, qint64 customer, const QList<ClaimLine>& lines,
+                                      qint64 modified = 0)
 {
     QList<qint64> keys;
     for (const ClaimLine& l : lines)
@@ -97,13 +119,13 @@ std::optional<Saved> claimedElsewhere(vdb::Connection& conn, const QList<ClaimLi
                            QStringLiteral("movesn"), QString()};
     const std::optional<qint64> sn = firstClaimed(conn, mark, keys, modified);
     if (!sn)
-        return std::nullopt;
+        return lineGone(conn, lines, customer);
     for (const ClaimLine& l : lines)
         if (l.sn == *sn)
             return Saved::refuse(QStringLiteral("تم اضافة هذه التذكرة لمطالبة سابقة ") + l.airlineId.trimmed() +
                                      QLatin1Char('-') + l.tktno.trimmed(),
                                  {}, core::Severity::Error);
-    return std::nullopt;
+    return lineGone(conn, lines, customer);
 }
 
 // Marks the claim's ledger lines claimed, each by its own key and only
@@ -249,7 +271,7 @@ core::Outcome<SavedClaim> saveServiceClaim(const core::Context& ctx, const Claim
         const QList<ClaimLine> lines = readClaimLines(conn, table, true);
         if (lines.isEmpty())
             return refuseEmpty();
-        if (std::optional<Saved> claimed = claimedElsewhere(conn, lines))
+        if (std::optional<Saved> claimed = claimedElsewhere(conn, header.customer, lines))
             core::rollBackWith(*claimed);
         markClaimed(ctx, header.customer, lines);
         removeScratchRows(conn, table, lines);
@@ -328,7 +350,7 @@ core::Outcome<SavedClaim> modifyServiceClaim(const core::Context& ctx, qint64 lo
         // takes the date shown.
         const QDate date = q.eof() ? header.date : q.field(0).asDate();
         q.close();
-        if (std::optional<Saved> claimed = claimedElsewhere(conn, lines, loaded))
+        if (std::optional<Saved> claimed = claimedElsewhere(conn, header.customer, lines, loaded))
             core::rollBackWith(*claimed);
         vdb::Query del(conn);
         del.setSql(QStringLiteral("DELETE FROM finalrequest WHERE requestno = :n"));

@@ -83,3 +83,28 @@ BEGIN
 END$$
 
 DELIMITER ;
+
+-- A claim's line names its customer-ledger row (`movesn`; 0 for a line of
+-- a claim saved before lines kept it). The row must stand, the claim's
+-- customer's, when the line is written: a row deleted or moved to another
+-- customer since the line was chosen would be asked of the customer though
+-- his ledger no longer holds it. Read with a lock, so a delete waiting on
+-- the row then meets its claim mark.
+
+DELIMITER $$
+
+CREATE OR REPLACE TRIGGER finalrequest_row_stands BEFORE INSERT ON finalrequest FOR EACH ROW
+BEGIN
+  DECLARE vRows INT DEFAULT 0;
+  DECLARE vText VARCHAR(500) CHARACTER SET utf8mb4;
+  IF IFNULL(NEW.movesn, 0) <> 0 THEN
+    SELECT COUNT(*) INTO vRows FROM agentmove a WHERE a.sn = NEW.movesn AND a.agentid <=> NEW.agentid FOR UPDATE;
+    IF vRows = 0 THEN
+      SET vText = CONCAT('الحركة ', TRIM(IFNULL(NEW.tktno, '')),
+                         ' لم تعد في حساب العميل منذ اختيارها، لم يتم حفظ المطالبة');
+      SIGNAL SQLSTATE '45M01' SET MESSAGE_TEXT = vText;
+    END IF;
+  END IF;
+END$$
+
+DELIMITER ;

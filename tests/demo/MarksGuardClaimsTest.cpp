@@ -7,6 +7,7 @@
 // on a database an older release left with a number twice).
 #include "cash/core/BankFees.h"
 #include "ledger/core/OpeningBalances.h"
+#include "ledger/core/Posting.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/Db.h"
 #include "services/core/CancelService.h"
@@ -315,6 +316,52 @@ TEST_F(MarksGuardClaimsTest, NoDocumentActsOnRowsAnotherClaimHolds)
              return std::pair{std::function<QString()>([] { return saveInvoiceClaim(0); }),
                               QStringLiteral("الفاتورة رقم 504 تشمل التذكرة 148-1000000005 المدرجة في مطالبة الخدمات رقم %1")
                                   .arg(claim)};
+         }},
+        // A line enters a workstation's list well before the save.
+        {"a line chosen for a claim of services, its row deleted by another workstation before the save",
+         [] {
+             const qint64 id = bankFee();
+             const QString docno = cash::bankFeeDocno(id);
+             chooseLine(0, docno);
+             EXPECT_EQ(answered(cash::deleteBankFee(station[1], id)), QString());
+             return std::pair{std::function<QString()>([] { return saveServiceClaim(0); }),
+                              QStringLiteral("الحركة %1 لم تعد في حساب العميل منذ اختيارها، لم يتم حفظ المطالبة")
+                                  .arg(docno)};
+         }},
+        {"a line chosen for a claim of services, moved to another customer before the save",
+         [] {
+             const qint64 usn = sold("1000000006");
+             const QString docno = ticketDoc(usn);
+             chooseLine(0, docno);
+             exec(QStringLiteral("UPDATE agentmove SET agentid = 2 WHERE usn = %1").arg(usn));
+             return std::pair{std::function<QString()>([] { return saveServiceClaim(0); }),
+                              QStringLiteral("الحركة %1 لم تعد في حساب العميل منذ اختيارها، لم يتم حفظ المطالبة")
+                                  .arg(one(QStringLiteral("SELECT Docno FROM agentmove WHERE usn = %1").arg(usn)))};
+         }},
+        {"an invoice chosen for a claim of invoices, voided by another workstation before the save",
+         [] {
+             const qint64 usn = sold("1000000007");
+             invoiced(usn, 505);
+             chooseInvoice(0, 505);
+             exec(QStringLiteral("UPDATE invoices SET Description = 'VOID' WHERE invno = 505"));
+             return std::pair{std::function<QString()>([] { return saveInvoiceClaim(0); }),
+                              QStringLiteral("الفاتورة رقم 505 ملغاة او ليست لهذا العميل، لم يتم حفظ المطالبة")};
+         }},
+        // The net under the claims' saves, for a line written past them.
+        {"a claim line written for a ledger row that is gone",
+         [] {
+             return std::pair{std::function<QString()>([] {
+                                  try {
+                                      station[0].company().execute(
+                                          QStringLiteral("INSERT INTO finalrequest (requestno, agentid, tktno, movesn) "
+                                                         "VALUES (77, %1, 'X-1', 999999)")
+                                              .arg(nakheel));
+                                  } catch (const vdb::DbError& e) {
+                                      return ledger::markedRowRefusal(e).value_or(e.message());
+                                  }
+                                  return QString();
+                              }),
+                              QStringLiteral("الحركة X-1 لم تعد في حساب العميل منذ اختيارها، لم يتم حفظ المطالبة")};
          }},
     };
     for (const Row& row : cases) {
