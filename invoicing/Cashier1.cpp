@@ -411,6 +411,7 @@ void TCashier1::openInvoice(const invoicing::CashierInvoice& plan, CashierButton
         f->Edit5->setText(last.paxname);
         f->GenSn = int(last.sn);
         f->Moneytobepaid = plan.sum;
+        f->chosenRows = plan.ledgerRows;
         f->Edit3->setText(last.servname);
         f->EE5->setEditText(QStringLiteral("سداد قيمة تذكرة"));
         for (QLineEdit* e : {f->EE4, f->EE1, f->EE2, f->Edit1})
@@ -435,6 +436,7 @@ void TCashier1::openInvoice(const invoicing::CashierInvoice& plan, CashierButton
             f->InvGrandTotal = plan.sum;
         f->Edit11->setText(plan.sum.format(companyFigure));
         f->Edit10->setText(plan.sum.format(companyFigure));
+        f->chosenRows = plan.ledgerRows;
         f->showEmbedded();
         return;
     }

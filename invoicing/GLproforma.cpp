@@ -250,6 +250,7 @@ invoicing::CashSale TGLproforma::gather() const
     s.toBePaid = Moneytobepaid;
     s.currency = Genxcurr.isEmpty() ? Edit6->text() : Genxcurr;
     s.rate = Genxrate;
+    s.chosenRows = chosenRows;
     return s;
 }
 

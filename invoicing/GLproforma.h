@@ -59,6 +59,8 @@ public:
     money::Rate Genxrate = money::Rate::one();
     money::Amount Moneytobepaid;
     int GenSn = 0;
+    // The services' ledger rows as the cashier file chose them.
+    QList<ledger::ChosenRow> chosenRows;
     money::Amount Genxloccur;
     // Shows the opener's list again after a save (the cashier file's or the
     // statement's display handler); none: nothing to refresh.

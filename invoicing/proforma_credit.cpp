@@ -185,6 +185,7 @@ void Tproforma_credit::B1Click()
     inv.rate = Genxrate;
     inv.servicesPercent = services::readAmount(Edit6->text()).value_or(Amount());
     inv.discountPercent = services::readAmount(Edit9->text()).value_or(Amount());
+    inv.chosenRows = chosenRows;
     invoicing::CreditResult r = invoicing::saveCreditInvoice(MF->context(), inv);
     if (!vui::showOutcome(this, r))
         return;

@@ -50,6 +50,8 @@ public:
     QString Genxcurr;
     money::Rate Genxrate = money::Rate::one();
     money::Amount InvGrandTotal;
+    // The services' ledger rows as the cashier file chose them.
+    QList<ledger::ChosenRow> chosenRows;
 
     const QList<invoicing::ChosenService>& lines() const { return lines_; }
 

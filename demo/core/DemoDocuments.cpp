@@ -150,8 +150,9 @@ void creditInvoice(Seeder& s, const Party& customer, int daysBack)
     const QList<invoicing::CashierFileRow> rows = uninvoiced(s, customer, daysBack);
     if (rows.isEmpty())
         return;
-    if (!s.step(QStringLiteral("اختيار خدمات فاتورة"),
-                invoicing::prepareCashierInvoice(s.ctx(), invoicing::CashierButton::Credit, rows, true)))
+    const auto chosen = s.step(QStringLiteral("اختيار خدمات فاتورة"),
+                               invoicing::prepareCashierInvoice(s.ctx(), invoicing::CashierButton::Credit, rows, true));
+    if (!chosen)
         return;
     invoicing::CreditInvoice inv;
     inv.custid = QString::fromLatin1(customer.number).toInt();
@@ -162,6 +163,7 @@ void creditInvoice(Seeder& s, const Party& customer, int daysBack)
     inv.currency = s.ctx().localCurrency;
     inv.rate = Rate::one();
     inv.servicesPercent = inv.discountPercent = Amount::fromInt(0);
+    inv.chosenRows = chosen->ledgerRows;
     s.done(QStringLiteral("فاتورة آجلة"), invoicing::saveCreditInvoice(s.ctx(), inv));
 }
 
@@ -190,6 +192,7 @@ void cashSale(Seeder& s, const Party& customer)
     sale.statement = QStringLiteral("سداد قيمة تذكرة");
     sale.currency = s.ctx().localCurrency;
     sale.rate = Rate::one();
+    sale.chosenRows = chosen->ledgerRows;
     s.done(QStringLiteral("بيع نقدي"), invoicing::saveCashSale(s.ctx(), sale));
 }
 

@@ -22,6 +22,7 @@
 #include "invoicing/core/CashboxPayment.h"
 #include "invoicing/core/ChosenServices.h"
 #include "ledger/core/LedgerRows.h"
+#include "ledger/core/Posting.h"
 #include "shell/core/Context.h"
 #include "shell/core/Money.h"
 #include "shell/core/Outcome.h"
@@ -41,6 +42,9 @@ struct CashSale : CashboxPayment {
     QString custAccount;        // EE0
     QString payer;              // Edit5
     money::Amount equivalent;   // Edit9
+    // The services' customer-ledger rows as the cashier file chose them
+    // (CashierInvoice::ledgerRows); empty: lines chosen elsewhere.
+    QList<ledger::ChosenRow> chosenRows;
 };
 
 // The boxes a refusal focuses (object names of the form); the payment's own

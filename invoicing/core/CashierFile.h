@@ -5,6 +5,7 @@
 // item and the delete of an item.
 #pragma once
 
+#include "ledger/core/Posting.h"
 #include "shell/core/Context.h"
 #include "shell/core/Money.h"
 #include "shell/core/Outcome.h"
@@ -92,6 +93,10 @@ struct CashierInvoice {
     money::Amount localSum;          // of `total`
     CashierFileRow last;                 // the last chosen item
     QString firstCurrency;           // the first chosen item's currency
+    // The services' customer-ledger rows as they stood when the items were
+    // chosen: the invoice's save reads them again under lock and refuses
+    // one moved, repriced, settled or claimed since.
+    QList<ledger::ChosenRow> ledgerRows;
 };
 
 using CashierInvoiceResult = core::Outcome<CashierInvoice>;

@@ -104,6 +104,7 @@ CreditResult saveCreditInvoice(const core::Context& ctx, const CreditInvoice& in
         core::faultPoint("numbers");
         ledger::DrawingStatement last;
         last.first = chosenServicesCheck(services, inv.custid, false);
+        last.first << ledger::unchangedRowsCheck(ctx, inv.chosenRows);
         last.entry = false;
         last.numbersOnlyInAnswer = true;
         drawInvoiceNumbers(ctx, last, inv.custid);
@@ -141,6 +142,8 @@ CreditResult saveCreditInvoice(const core::Context& ctx, const CreditInvoice& in
                                                         core::Severity::Error));
             if (const std::optional<QString> held = heldIn(e))
                 core::rollBackWith(CreditResult::refuse(CreditRefusal::Changed, *held, {}, core::Severity::Error));
+            if (const std::optional<QString> changed = ledger::markedRowRefusal(e))
+                core::rollBackWith(CreditResult::refuse(CreditRefusal::Changed, *changed, {}, core::Severity::Error));
             // The statement stopped at the check: the numbers and the first
             // audit row it wrote before it are kept by the commit.
             if (e.step() == ledger::DrawnStep{ledger::DrawnStep::Write::After, 0})

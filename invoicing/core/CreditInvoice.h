@@ -15,6 +15,7 @@
 
 #include "invoicing/core/ChosenServices.h"
 #include "invoicing/core/InvoiceBuilder.h"
+#include "ledger/core/Posting.h"
 #include "shell/core/Context.h"
 #include "shell/core/Money.h"
 #include "shell/core/Outcome.h"
@@ -39,6 +40,9 @@ struct CreditInvoice {
     money::Rate rate;                // Genxrate
     money::Amount servicesPercent;   // Edit6
     money::Amount discountPercent;   // Edit9
+    // The services' customer-ledger rows as the cashier file chose them
+    // (CashierInvoice::ledgerRows); empty: lines chosen elsewhere.
+    QList<ledger::ChosenRow> chosenRows;
 };
 
 struct SavedCreditInvoice {

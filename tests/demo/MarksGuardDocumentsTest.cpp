@@ -14,6 +14,7 @@
 #include "ledger/core/Settlements.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/Db.h"
+#include "services/core/ModifyService.h"
 #include "services/core/MoveServices.h"
 #include "services/core/RegistrationLists.h"
 #include "services/core/SaveService.h"
@@ -174,8 +175,7 @@ protected:
 
     // The customer's items of today with `status`, chosen in the cashier
     // file for `button`; the sum the chosen invoice takes.
-    static Amount chosen(const Party& customer, invoicing::CashierButton button, const QString& status,
-                         const QString& docno)
+    static QList<invoicing::CashierFileRow> listed(const Party& customer, const QString& status, const QString& docno)
     {
         invoicing::CashierFileFilter f;
         f.from = f.to = today;
@@ -186,10 +186,18 @@ protected:
         f.fulldoc = QStringLiteral("148-") + docno;
         const QList<invoicing::CashierFileRow> list = invoicing::cashierRows(ctx, f);
         EXPECT_EQ(list.size(), 1) << docno.toStdString();
+        return list;
+    }
+    static Amount chosen(const Party& customer, invoicing::CashierButton button, const QString& status,
+                         const QString& docno)
+    {
+        const QList<invoicing::CashierFileRow> list = listed(customer, status, docno);
         invoicing::CashierInvoiceResult r = invoicing::prepareCashierInvoice(ctx, button, list, true);
         for (int asked = 0; r.asking() && asked < 5; ++asked)
             r = r.answer(true);
         EXPECT_TRUE(r.saved()) << r.message.toStdString();
+        // What the cashier form hands the invoice form with the choice.
+        chosenLedgerRows = r.saved() ? r.numbers.ledgerRows : QList<ledger::ChosenRow>();
         return r.saved() ? r.numbers.sum.abs() : Amount();
     }
     static invoicing::CashSale cashSale(const Party& customer, const Amount& sum)
@@ -210,6 +218,7 @@ protected:
         s.statement = QStringLiteral("سداد قيمة تذكرة");
         s.currency = ctx.localCurrency;
         s.rate = Rate::one();
+        s.chosenRows = chosenLedgerRows;
         return s;
     }
     static QString creditInvoice(const Party& customer)
@@ -223,6 +232,7 @@ protected:
         inv.currency = ctx.localCurrency;
         inv.rate = Rate::one();
         inv.servicesPercent = inv.discountPercent = Amount::fromInt(0);
+        inv.chosenRows = chosenLedgerRows;
         return answered(invoicing::saveCreditInvoice(ctx, inv));
     }
     static QString paidRefund(const Party& customer, const Amount& owed)
@@ -335,6 +345,19 @@ protected:
                   to.number);
     }
 
+    // The service `usn` repriced there: its base fare `fare`.
+    static void repricedThere(qint64 usn, int fare)
+    {
+        std::optional<services::LoadedService> loaded = services::loadService(elsewhere, usn);
+        ASSERT_TRUE(loaded.has_value());
+        loaded->fields.settings.discountAccount = ctx.settings.allowediscountAccNo;
+        loaded->fields.settings.refundsCustomer = ctx.settings.GenRFAccNo;
+        loaded->fields.settings.refundsAccount = ctx.settings.GenRFAccNoGL;
+        services::ServiceFields f = loaded->fields;
+        f.pricing.baseFare = Amount::fromInt(fare);
+        EXPECT_EQ(answered(services::saveModification(elsewhere, *loaded, f)), QString());
+    }
+
     // How a refusal names the customer a row belongs to now.
     static QString ownedBy(const Party& p) { return QStringLiteral("العميل رقم ") + p.number; }
 
@@ -353,6 +376,7 @@ protected:
     static vdb::Connection* other;
     static core::Context ctx;
     static core::Context elsewhere;
+    static QList<ledger::ChosenRow> chosenLedgerRows;
 };
 
 TempDatabase* MarksGuardDocumentsTest::db = nullptr;
@@ -360,6 +384,7 @@ vdb::Connection* MarksGuardDocumentsTest::company = nullptr;
 vdb::Connection* MarksGuardDocumentsTest::other = nullptr;
 core::Context MarksGuardDocumentsTest::ctx;
 core::Context MarksGuardDocumentsTest::elsewhere;
+QList<ledger::ChosenRow> MarksGuardDocumentsTest::chosenLedgerRows;
 
 TEST_F(MarksGuardDocumentsTest, ADocumentRefusesRowsChangedSinceTheyWereChosen)
 {
@@ -412,6 +437,22 @@ TEST_F(MarksGuardDocumentsTest, ADocumentRefusesRowsChangedSinceTheyWereChosen)
              movedThere(usn, waha);
              return std::pair{creditInvoice(nakheel), ownedBy(waha)};
          }},
+        // The choice copies the figures the cashier file showed.
+        {"cash sale of a ticket repriced after it was chosen",
+         [] {
+             const qint64 usn = sold(nakheel, QStringLiteral("1482109000008"));
+             const Amount sum = chosen(nakheel, CashierButton::Cash, services::kSale, QStringLiteral("1482109000008"));
+             repricedThere(usn, 500);
+             return std::pair{answered(invoicing::saveCashSale(ctx, cashSale(nakheel, sum))),
+                              QStringLiteral("تغيرت قيمة او عملة الحركة 1482109000008 بعد اختيارها")};
+         }},
+        {"credit invoice of a ticket repriced after it was chosen",
+         [] {
+             const qint64 usn = sold(nakheel, QStringLiteral("1482109000009"));
+             chosen(nakheel, CashierButton::Credit, services::kSale, QStringLiteral("1482109000009"));
+             repricedThere(usn, 500);
+             return std::pair{creditInvoice(nakheel), QStringLiteral("تغيرت قيمة او عملة الحركة 1482109000009 بعد اختيارها")};
+         }},
         {"paid refund of a refund taken as credit in a settlement after it was chosen",
          [] {
              const qint64 usn = refunded(waha, QStringLiteral("1482109000006"));
@@ -441,6 +482,28 @@ TEST_F(MarksGuardDocumentsTest, ADocumentRefusesRowsChangedSinceTheyWereChosen)
         EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM paidout")), paidBefore);
         EXPECT_EQ(unsoundSettlements(), unsoundBefore);
     }
+}
+
+// The cashier file's choice copies the figures it showed into the invoice's
+// lines: an item repriced on another workstation since it was shown is
+// refused, and chosen again once shown again.
+TEST_F(MarksGuardDocumentsTest, TheCashierFileRefusesAnItemRepricedSinceItWasShown)
+{
+    const qint64 usn = sold(nakheel, QStringLiteral("1482109000010"));
+    const QList<invoicing::CashierFileRow> shown = listed(nakheel, services::kSale, QStringLiteral("1482109000010"));
+    repricedThere(usn, 450);
+    const QString scratch = QStringLiteral("SELECT GROUP_CONCAT(docno ORDER BY docno) FROM `%1`")
+                                .arg(invoicing::chosenTable(ctx));
+    const QString before = row(scratch);
+    for (const invoicing::CashierButton button : {invoicing::CashierButton::Cash, invoicing::CashierButton::Credit}) {
+        const invoicing::CashierInvoiceResult r = invoicing::prepareCashierInvoice(ctx, button, shown, true);
+        EXPECT_EQ(r.message, QStringLiteral("المعاملة 148-1482109000010 تغيرت بعد عرضها، يرجى العرض من جديد"));
+        EXPECT_EQ(row(scratch), before);
+    }
+    const invoicing::CashierInvoiceResult again = invoicing::prepareCashierInvoice(
+        ctx, invoicing::CashierButton::Credit, listed(nakheel, services::kSale, QStringLiteral("1482109000010")), true);
+    EXPECT_TRUE(again.saved()) << again.message.toStdString();
+    EXPECT_EQ(again.numbers.sum, Amount::fromInt(490));
 }
 
 // A refund already taken as credit in the customer's statement is not
