@@ -1263,12 +1263,12 @@ namespace {
 struct HeldRow {
     qint64 sn = 0;
     qint64 party = 0;     // agentid; a vendor row's vendorid
-    QString account;      // the account the refusal names
-    Amount debit, credit, amount;
-    QString xcurr;
-    Rate xrate;
+    QString account{};    // the account the refusal names
+    Amount debit{}, credit{}, amount{};
+    QString xcurr{};
+    Rate xrate{};
     bool settled = false;
-    QString settlement;
+    QString settlement{};
     bool marked = false;  // either settlement mark, whichever is set
     LineSide side() const
     {

@@ -278,14 +278,14 @@ struct LedgerMarks {
 // How a void marks the rows it zeroes; a mark left out leaves its column
 // as it was.
 struct VoidMarks {
-    std::optional<QString> remark;  // agentmove.Remarks, vendorstatment.Description
-    std::optional<QString> status;  // agentmove.Status, vendorstatment.status
-    QString journalRemark;  // details.description of the zeroed lines; empty: kept
-    QString journalNote;    // details.moredesc of the zeroed lines; empty: kept
-    QString paxname;        // agentmove.paxname of the zeroed customer rows; empty: kept
+    std::optional<QString> remark{};  // agentmove.Remarks, vendorstatment.Description
+    std::optional<QString> status{};  // agentmove.Status, vendorstatment.status
+    QString journalRemark{};  // details.description of the zeroed lines; empty: kept
+    QString journalNote{};    // details.moredesc of the zeroed lines; empty: kept
+    QString paxname{};        // agentmove.paxname of the zeroed customer rows; empty: kept
     // The vendor-ledger rows' own marks, for a document that marks them
     // otherwise than its customer rows; none: they take remark and status.
-    std::optional<LedgerMarks> vendor;
+    std::optional<LedgerMarks> vendor{};
     // The customer rows' grand total zeroed with their amounts.
     bool zeroGrandTotal = false;
 };
@@ -541,9 +541,9 @@ QString columnName(CustomerColumn column);
 // Where a customer's rows move.
 struct CustomerMove {
     qint64 agentId = 0;
-    QString accno;              // GenAccno
-    QString formerCustomer;     // oldagentid: the customer the rows leave; empty: kept
-    std::optional<QDate> date;  // XDate; none: kept
+    QString accno{};              // GenAccno
+    QString formerCustomer{};     // oldagentid: the customer the rows leave; empty: kept
+    std::optional<QDate> date{};  // XDate; none: kept
 };
 // Books the customer-ledger rows `which` on another customer, their
 // amounts, keys and marks kept. Returns the rows moved.

@@ -18,9 +18,9 @@ namespace lookups {
 
 // ---- the party of a ledger account
 struct Party {
-    QString number;   // agencies.AgencyID (trimmed) or vendors.code
-    QString name;     // agencies.agency or vendors.vendorName
-    QString account;  // agencies.GenAccNo or vendors.GLaccno (trimmed)
+    QString number{};   // agencies.AgencyID (trimmed) or vendors.code
+    QString name{};     // agencies.agency or vendors.vendorName
+    QString account{};  // agencies.GenAccNo or vendors.GLaccno (trimmed)
 };
 // The customer whose account (`agencies.GenAccNo`) it is, the first by its
 // row; none when it is no customer's.

@@ -175,17 +175,17 @@ std::optional<Check> checkBoxes(const core::Context& ctx, const NoteInput& in, b
 
 // One note's values as its rows carry them.
 struct Values {
-    NoteKind kind;
+    NoteKind kind{};
     qint64 partyNo = 0;
-    QString account;
-    QDate date;
-    QString docno;
-    Amount amount;
-    QString currency;
-    QString statement;
+    QString account{};
+    QDate date{};
+    QString docno{};
+    Amount amount{};
+    QString currency{};
+    QString statement{};
     qint64 seqsn = 0;
     Rate rate = Rate::one();  // the currency's rate to the local one
-    Amount local;             // the amount in the local currency
+    Amount local{};           // the amount in the local currency
 };
 
 Values valuesOf(const core::Context& ctx, NoteKind kind, const NoteInput& in, const Checked& checked,

@@ -128,9 +128,9 @@ qint64 nextRefundRequestNumber(const core::Context& ctx);
 // ---- the statement of request lines
 
 struct RfStatementFilter {
-    QDate from, to;                   // both days included
-    std::optional<int> customer;      // agentid
-    std::optional<int> airline;       // airlineid
+    QDate from{}, to{};               // both days included
+    std::optional<int> customer{};    // agentid
+    std::optional<int> airline{};     // airlineid
 };
 
 struct RfStatementRow {

@@ -17,12 +17,12 @@ namespace vouchers::receiptrows {
 // What the rows are written from.
 struct Plan {
     const NewReceipt& n;
-    CurrencyCase values;
-    QDate date;              // the date the voucher keeps
+    CurrencyCase values{};
+    QDate date{};            // the date the voucher keeps
     int chqflg = 0;          // a cheque held until the bank confirms it
-    QString documentNo;      // receipt.docno; empty: the word of the party kind
-    QString userSign;        // receipt.usersign; empty: the operator's (a modification keeps the writer's)
-    QString servcode;        // receipt.servcode; empty: the party kind's code
+    QString documentNo{};    // receipt.docno; empty: the word of the party kind
+    QString userSign{};      // receipt.usersign; empty: the operator's (a modification keeps the writer's)
+    QString servcode{};      // receipt.servcode; empty: the party kind's code
 };
 
 // The two journal lines (cash box debited, party credited) and the party's

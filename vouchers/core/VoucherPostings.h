@@ -128,11 +128,11 @@ inline constexpr int kClientBankAccountWidth = 50;  // receipt.clientbankaccno
 // who paid or was paid (Edit5), the bank (EE8), the cheque number (EE9) and
 // a customer receipt's bank account of the customer (Edit3).
 struct VoucherTexts {
-    QString statement;
-    QString person;
-    QString bank;
-    QString cheque;
-    QString clientBank;
+    QString statement{};
+    QString person{};
+    QString bank{};
+    QString cheque{};
+    QString clientBank{};
 };
 // The voucher's texts checked against every column its save writes them to
 // (core::textTooLong): the voucher row of `table` ("receipt" or "paidout"),

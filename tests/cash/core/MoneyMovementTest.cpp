@@ -49,17 +49,17 @@ protected:
     }
 
     struct Voucher {
-        QString box;
+        QString box{};
         QString currency = QStringLiteral("LYD");
-        QDate date;
+        QDate date{};
         const char* xmoney = "0";
         // The account side: the party or, for a transfer, the receiving box.
         QString toacc = QStringLiteral("12");
         QString glaccno = QStringLiteral("113011012");
-        QString toxcurr;  // empty: the box currency
+        QString toxcurr{};  // empty: the box currency
         const char* amount = nullptr;  // null: xmoney
         int ptype = 0;
-        QString cheque;
+        QString cheque{};
         int officeid = 1;
     };
     static inline int nextSerial = 100;
