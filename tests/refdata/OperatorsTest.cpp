@@ -574,6 +574,25 @@ TEST_F(OperatorsTest, PasswordChangeByLevel)
     MF->OperatorIDNo = QStringLiteral("0001");
 }
 
+// The waits the check asked for, each the remaining part of the wait the
+// count gives: a second or two gone by on a loaded machine between the
+// failure and the next check shortens it, never lengthens it.
+::testing::AssertionResult waitedAbout(const QList<int>& waits, const QList<int>& whole)
+{
+    bool same = waits.size() == whole.size();
+    for (qsizetype i = 0; same && i < waits.size(); ++i)
+        same = waits[i] <= whole[i] && waits[i] >= std::max(1, whole[i] - 2);
+    if (same)
+        return ::testing::AssertionSuccess();
+    QStringList w, e;
+    for (int x : waits)
+        w << QString::number(x);
+    for (int x : whole)
+        e << QString::number(x);
+    return ::testing::AssertionFailure() << "waited " << w.join(QLatin1Char(',')).toStdString() << ", expected about "
+                                         << e.join(QLatin1Char(',')).toStdString();
+}
+
 TEST_F(OperatorsTest, WrongOldPasswordsWaitLongerOnEveryConnectionAndAreAudited)
 {
     // A level-0 clerk guesses the password of operator 0003 (level 3).
@@ -594,7 +613,7 @@ TEST_F(OperatorsTest, WrongOldPasswordsWaitLongerOnEveryConnectionAndAreAudited)
         attempt(QStringLiteral("guess-%1").arg(guess));
     EXPECT_EQ(boxes->texts(), QStringList(10, kWrongOld));
     // The first guess is checked at once, each next one later.
-    EXPECT_EQ(waits, (QList<int>{1, 2, 4, 8, 16, 32, 64, 64, 64}));
+    EXPECT_TRUE(waitedAbout(waits, {1, 2, 4, 8, 16, 32, 64, 64, 64}));
     EXPECT_EQ(rows("select concat_ws('|', OpID, Operation, details, more1) from traceop"),
               QStringList(10, QStringLiteral("AH|محاولة تغيير كلمة مرور فاشلة|سالم علي|0003")));
     EXPECT_EQ(passwords::check(MF->MyConnection2, "0003", "old3"), passwords::Check::Right);
@@ -604,10 +623,10 @@ TEST_F(OperatorsTest, WrongOldPasswordsWaitLongerOnEveryConnectionAndAreAudited)
     vdb::Connection other;
     vtest::configure(other, db->name());
     other.open();
-    EXPECT_EQ(passwords::pendingWait(other, "0003"), 64);
+    EXPECT_TRUE(waitedAbout({passwords::pendingWait(other, "0003")}, {64}));
     waits.clear();
     EXPECT_EQ(passwords::checkCounted(other, "0003", "guess-10"), passwords::Check::Wrong);
-    EXPECT_EQ(waits, QList<int>{64});
+    EXPECT_TRUE(waitedAbout(waits, {64}));
     EXPECT_EQ(count("select failedlogins from login where userid = '0003'"), 11);
     // Other operators are not slowed down.
     EXPECT_EQ(passwords::pendingWait(other, "0002"), 0);
@@ -616,7 +635,7 @@ TEST_F(OperatorsTest, WrongOldPasswordsWaitLongerOnEveryConnectionAndAreAudited)
     waits.clear();
     boxes->clear();
     attempt(QStringLiteral("old3"));
-    EXPECT_EQ(waits, QList<int>{64});
+    EXPECT_TRUE(waitedAbout(waits, {64}));
     EXPECT_EQ(boxes->texts(), QStringList{kChanged});
     EXPECT_EQ(passwords::check(MF->MyConnection2, "0003", "taken-over"), passwords::Check::Right);
     EXPECT_EQ(passwords::pendingWait(other, "0003"), 0);
