@@ -1,23 +1,33 @@
-// Nine processes saving journal entries at once: across the three nodes of
-// scripts/cluster (each process writing to its own node), and the same on
-// the single private server, and with every process writing to the first
-// node (the recommended set-up). Prints saves per second, the conflicts retried
-// inside the saves, the conflicts that reached a caller (target 0), and the
-// entries given one number twice, unbalanced or partial (all 0). With
-// --kill, node 3 is killed a second into the cluster run and the errors its
-// callers saw are printed.
+// Nine processes saving journal entries at once, in three layouts: on the
+// single server beside the cluster (scripts/db's own settings: the log
+// flushed at every commit), on the cluster with every process writing to
+// node 1 (the recommended layout), and spread over the three nodes (each
+// process writing to its own). For each it prints saves per second (and
+// their ratio to the single server's), the conflicts retried inside the
+// saves, the conflicts that reached a caller (target 0), and the entries
+// given one number twice, unbalanced or partial (all 0); which server each
+// process wrote to; where a save's time went, stage by stage, as the
+// processes saw it; and each server's own counters over the run (write-sets
+// sent and received, certification failures, flow control, log flushes,
+// two-phase commits, waits on the counter row), with the settings each
+// server runs with. With --kill, node 3 is killed a second into the spread
+// run and the errors its callers saw are printed.
 //
-//   scripts/cluster start && build/bench/ClusterBench [--kill] [--budget=ms] [--longest-pause=ms] [seconds]
+//   scripts/cluster start && build/bench/ClusterBench [--kill] [--budget=ms] [--longest-pause=ms]
+//       [--only=single,node1,spread] [seconds]
 #include "ledger/core/JournalEntry.h"
+#include "platform/db/StatementTap.h"
 #include "shell/core/Context.h"
-#include "support/TestDb.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <array>
 #include <csignal>
 #include <cstdio>
 #include <sys/wait.h>
@@ -26,11 +36,12 @@
 namespace {
 
 struct Target {
+    QString name;  // "single", "node1" ...
     QString host = QStringLiteral("127.0.0.1");
     int port = 0;
     QString user = QStringLiteral("vantoro");
     QString password;
-    QString database;
+    QString database = QStringLiteral("qorvcluster");
 };
 
 void point(vdb::Connection& c, const Target& t)
@@ -48,8 +59,72 @@ QString firstLine(const QString& path)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readLine()).trimmed() : QString();
 }
 
+// ---- where a save's time goes, as a process sees it
+
+// The stages of a save, told apart by the statements the program sends:
+// the time from one statement's going out to the next one's (or to the
+// save's end) is the first one's stage.
+enum Stage { Line, LinesRead, Chart, Statement, Conflict, CatchUp, Other, kStages };
+const char* const kStageNames[kStages] = {
+    "lines added (each a commit of its own)", "lines read back", "chart read",
+    "drawing statement and commit",           "conflicts: failed attempts and pauses",
+    "catching up after a conflict",           "other"};
+
+Stage stageOf(const QByteArray& text)
+{
+    if (text.contains("spDrawEntry"))
+        return Statement;
+    if (text.contains("INSERT INTO tempdetails"))
+        return Line;
+    if (text.contains("RETURNING"))
+        return LinesRead;
+    if (text.contains("FROM acclist"))
+        return Chart;
+    if (text.contains("wsrep_sync_wait") || text == "select 1")
+        return CatchUp;
+    return Other;
+}
+
+class StageClock {
+public:
+    StageClock() { clock_.start(); }
+    // A statement goes out: the running stage ends here.
+    void sent(Stage s)
+    {
+        close();
+        running_ = s;
+    }
+    // The save ends (or a line is about to be added).
+    void mark()
+    {
+        close();
+        running_ = kStages;
+    }
+    std::array<qint64, kStages> nanos{};
+
+private:
+    void close()
+    {
+        const qint64 now = clock_.nsecsElapsed();
+        const long long retries = vdb::retryCount();
+        if (running_ != kStages) {
+            // A conflict found on the way: the failed attempt, its rollback
+            // and the pause before the next one.
+            const Stage s = retries != retriesAt_ && running_ == Statement ? Conflict : running_;
+            nanos[s] += now - at_;
+        }
+        at_ = now;
+        retriesAt_ = retries;
+    }
+    QElapsedTimer clock_;
+    Stage running_ = kStages;
+    qint64 at_ = 0;
+    long long retriesAt_ = 0;
+};
+
 // One worker: saves two-line entries for `seconds`; writes "saves refused
-// retries" and its distinct errors to `report`.
+// retries", the nanoseconds of each stage, and its distinct errors to
+// `report`.
 void work(const Target& t, int id, double seconds, const QString& report)
 {
     vdb::Connection c;
@@ -66,14 +141,18 @@ void work(const Target& t, int id, double seconds, const QString& report)
     ctx.places = 3;
     int saves = 0, refused = 0;
     QSet<QString> errors;
+    StageClock stages;
     try {
         const journal::Scratch scratch = journal::scratchNames(ctx.scratchSuffix);
         journal::ensureScratchTables(c, scratch);
         journal::clearLines(ctx, scratch.lines);
         const QDate day(2025, 3, 15);
+        // Each process is one thread: the tap sees this process's statements only.
+        vdb::setStatementTap([&](const vdb::Connection&, const QByteArray& text) { stages.sent(stageOf(text)); });
         QElapsedTimer clock;
         clock.start();
         for (int i = 0; clock.elapsed() < seconds * 1000; ++i) {
+            stages.mark();
             try {
                 for (auto side : {journal::Side::Debit, journal::Side::Credit}) {
                     journal::LineInput l;
@@ -98,12 +177,22 @@ void work(const Target& t, int id, double seconds, const QString& report)
                 }
             }
         }
+        stages.mark();
+        vdb::setStatementTap({});
     } catch (const std::exception& e) {
         errors.insert(QString::fromUtf8(e.what()).left(160));
     }
     QFile out(report);
     if (out.open(QIODevice::WriteOnly)) {
-        out.write(QStringLiteral("%1 %2 %3\n").arg(saves).arg(refused).arg(vdb::retryCount()).toUtf8());
+        QStringList nanos;
+        for (qint64 n : stages.nanos)
+            nanos << QString::number(n);
+        out.write(QStringLiteral("%1 %2 %3 %4\n")
+                      .arg(saves)
+                      .arg(refused)
+                      .arg(vdb::retryCount())
+                      .arg(nanos.join(QLatin1Char(' ')))
+                      .toUtf8());
         for (const QString& e : errors)
             out.write(e.toUtf8() + '\n');
     }
@@ -111,8 +200,9 @@ void work(const Target& t, int id, double seconds, const QString& report)
 
 struct Totals {
     int saves = 0, refused = 0, retries = 0;
+    std::array<qint64, kStages> nanos{};
     QStringList errors;
-    QStringList perProcess;  // "saves/retries" of each process, in order
+    QStringList perProcess;  // "p1 node1 saves/retries" of each process, in order
 };
 
 Totals run(const QList<Target>& targets, double seconds, const QString& killPidFile)
@@ -145,14 +235,111 @@ Totals run(const QList<Target>& targets, double seconds, const QString& killPidF
         t.saves += n.value(0).toInt();
         t.refused += n.value(1).toInt();
         t.retries += n.value(2).toInt();
-        t.perProcess << QStringLiteral("%1/%2").arg(n.value(0), n.value(2));
+        for (int s = 0; s < kStages; ++s)
+            t.nanos[s] += n.value(3 + s).toLongLong();
+        t.perProcess << QStringLiteral("p%1 %2 %3/%4")
+                            .arg(id)
+                            .arg(targets[(id - 1) % targets.size()].name, n.value(0), n.value(2));
         for (const QString& e : lines.mid(1))
             t.errors << QStringLiteral("process %1: %2").arg(id).arg(e);
     }
     return t;
 }
 
-void check(const Target& t, const char* what, const Totals& totals, double seconds)
+// ---- the servers' own counters
+
+const char* const kCounters[] = {
+    "wsrep_replicated",          "wsrep_replicated_bytes",       "wsrep_received",
+    "wsrep_local_cert_failures", "wsrep_local_bf_aborts",        "wsrep_flow_control_paused_ns",
+    "wsrep_flow_control_sent",   "Innodb_data_fsyncs",           "Innodb_os_log_fsyncs",
+    "Innodb_log_writes",         "Handler_prepare",              "Innodb_row_lock_waits",
+    "Innodb_row_lock_time"};
+
+using Counters = QMap<QString, qint64>;
+
+Counters counters(const Target& t)
+{
+    Counters out;
+    try {
+        vdb::Connection c;
+        point(c, t);
+        QStringList names;
+        for (const char* n : kCounters)
+            names << c.quote(QLatin1String(n));
+        vdb::Query q(c);
+        q.add(QStringLiteral("SHOW GLOBAL STATUS WHERE Variable_name IN (") + names.join(QLatin1Char(',')) +
+              QLatin1Char(')'));
+        q.open();
+        for (; !q.eof(); q.next())
+            out.insert(q.field(0).asString(), q.field(1).asInt64());
+    } catch (const std::exception&) {
+        // A node that is gone has no counters.
+    }
+    return out;
+}
+
+// How a server flushes its log and applies write-sets, as it reports it.
+QString settings(const Target& t)
+{
+    try {
+        vdb::Connection c;
+        point(c, t);
+        vdb::Query q(c);
+        q.add(QStringLiteral("SELECT @@innodb_flush_log_at_trx_commit, @@wsrep_on, @@wsrep_slave_threads, "
+                             "@@wsrep_provider_options"));
+        q.open();
+        const int flush = q.field(0).asInteger();
+        QString s = flush == 1 ? QStringLiteral("log flushed at every commit")
+                               : QStringLiteral("log written at commit, flushed about once a second (%1)").arg(flush);
+        if (q.field(1).asInteger() == 1) {
+            const auto gcache = QRegularExpression(QStringLiteral("gcache\\.size = ([^;]*)"))
+                                    .match(q.field(3).asString())
+                                    .captured(1);
+            s += QStringLiteral(", %1 applier thread(s), write-set cache %2").arg(q.field(2).asString(), gcache);
+        }
+        return s;
+    } catch (const std::exception& e) {
+        return QStringLiteral("not reached (%1)").arg(QString::fromUtf8(e.what()).left(80));
+    }
+}
+
+void printCounters(const QList<Target>& servers, const QList<Counters>& before, const QList<Counters>& after,
+                   int saves)
+{
+    const double per = saves > 0 ? saves : 1;
+    for (int i = 0; i < servers.size(); ++i) {
+        const Counters& b = before[i];
+        const Counters& a = after[i];
+        if (a.isEmpty()) {
+            std::printf("  %s: no counters (not reached)\n", qPrintable(servers[i].name));
+            continue;
+        }
+        const auto d = [&](const char* n) { return a.value(QLatin1String(n)) - b.value(QLatin1String(n)); };
+        const qint64 lockWaits = d("Innodb_row_lock_waits");
+        std::printf("  %s: %.2f log flushes a save (Innodb_data_fsyncs %lld", qPrintable(servers[i].name),
+                    d("Innodb_data_fsyncs") / per, static_cast<long long>(d("Innodb_data_fsyncs")));
+        if (a.contains(QStringLiteral("Innodb_os_log_fsyncs")))
+            std::printf(", Innodb_os_log_fsyncs %lld", static_cast<long long>(d("Innodb_os_log_fsyncs")));
+        std::printf(", log writes %lld), %.2f two-phase commits a save (Handler_prepare %lld), "
+                    "%lld lock waits (%.1f ms each)",
+                    static_cast<long long>(d("Innodb_log_writes")), d("Handler_prepare") / per,
+                    static_cast<long long>(d("Handler_prepare")), static_cast<long long>(lockWaits),
+                    lockWaits > 0 ? double(d("Innodb_row_lock_time")) / lockWaits : 0.0);
+        if (a.contains(QStringLiteral("wsrep_replicated")))
+            std::printf("; write-sets sent %lld (%.2f a save, %.1f KB each), received %lld, certification failures "
+                        "%lld, aborted by a write-set %lld, flow control: paused %.0f ms, asked %lld times",
+                        static_cast<long long>(d("wsrep_replicated")), d("wsrep_replicated") / per,
+                        d("wsrep_replicated") > 0 ? d("wsrep_replicated_bytes") / 1024.0 / d("wsrep_replicated") : 0.0,
+                        static_cast<long long>(d("wsrep_received")), static_cast<long long>(d("wsrep_local_cert_failures")),
+                        static_cast<long long>(d("wsrep_local_bf_aborts")), d("wsrep_flow_control_paused_ns") / 1e6,
+                        static_cast<long long>(d("wsrep_flow_control_sent")));
+        std::printf("\n");
+    }
+}
+
+// ---- one layout
+
+double check(const Target& t, const QString& what, const Totals& totals, double seconds, double singleRate)
 {
     vdb::Connection c;
     point(c, t);
@@ -168,13 +355,28 @@ void check(const Target& t, const char* what, const Totals& totals, double secon
                                     "'2025' group by EntityNo having sum(madeen) <> sum(daeen)) x");
     const qint64 partial = count("select count(*) from (select EntityNo from details where Mon = '03' and Yr = '2025'"
                                  " group by EntityNo having count(*) <> 2) x");
-    std::printf("%s: %d saves in %.0f s (%.0f/s), %d conflicts retried, %d reached a caller, "
+    const double rate = totals.saves / seconds;
+    QString ratio;
+    if (singleRate > 0)
+        ratio = QStringLiteral(", %1 of the single server's").arg(rate / singleRate, 0, 'f', 2);
+    std::printf("%s: %d saves in %.0f s (%.0f/s%s), %d conflicts retried, %d reached a caller, "
                 "%lld numbers given twice, %lld unbalanced, %lld partial\n",
-                what, totals.saves, seconds, totals.saves / seconds, totals.retries, totals.refused,
+                qPrintable(what), totals.saves, seconds, rate, qPrintable(ratio), totals.retries, totals.refused,
                 static_cast<long long>(twice), static_cast<long long>(unbalanced), static_cast<long long>(partial));
-    std::printf("  saves/retries by process: %s\n", qPrintable(totals.perProcess.join(QLatin1Char(' '))));
+    std::printf("  process, server written to, saves/conflicts retried: %s\n",
+                qPrintable(totals.perProcess.join(QStringLiteral(", "))));
+    qint64 all = 0;
+    for (qint64 n : totals.nanos)
+        all += n;
+    const double per = totals.saves > 0 ? totals.saves : 1;
+    std::printf("  a save's time, ms (summed over the processes, per save made): %.2f in all;", all / 1e6 / per);
+    for (int s = 0; s < kStages; ++s)
+        if (totals.nanos[s] > 0)
+            std::printf(" %s %.2f;", kStageNames[s], totals.nanos[s] / 1e6 / per);
+    std::printf("\n");
     for (const QString& e : totals.errors)
         std::printf("  %s\n", qPrintable(e));
+    return rate;
 }
 
 void prepare(const Target& t)
@@ -187,6 +389,22 @@ void prepare(const Target& t)
                              " ('111011001', 'cash', 6), ('411011001', 'income', 6)"));
 }
 
+double layout(const QString& what, const Target& checked, const QList<Target>& writers,
+              const QList<Target>& watched, double seconds, const QString& killPidFile, double singleRate)
+{
+    prepare(checked);
+    QList<Counters> before;
+    for (const Target& t : watched)
+        before << counters(t);
+    const Totals totals = run(writers, seconds, killPidFile);
+    QList<Counters> after;
+    for (const Target& t : watched)
+        after << counters(t);
+    const double rate = check(checked, what, totals, seconds, singleRate);
+    printCounters(watched, before, after, totals.saves);
+    return rate;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -195,11 +413,14 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     const bool killNode = args.contains(QStringLiteral("--kill"));
     double seconds = 5;
+    QStringList only{QStringLiteral("single"), QStringLiteral("node1"), QStringLiteral("spread")};
     for (const QString& a : args.mid(1)) {
         if (a.startsWith(QLatin1String("--longest-pause=")))
             vdb::retryPolicy().longestPause = std::chrono::milliseconds(a.mid(16).toInt());
         else if (a.startsWith(QLatin1String("--budget=")))
             vdb::retryPolicy().budget = std::chrono::milliseconds(a.mid(9).toInt());
+        else if (a.startsWith(QLatin1String("--only=")))
+            only = a.mid(7).split(QLatin1Char(','), Qt::SkipEmptyParts);
         else if (a.toDouble() > 0)
             seconds = a.toDouble();
     }
@@ -209,39 +430,42 @@ int main(int argc, char** argv)
     const int port0 = qEnvironmentVariableIntValue("VANTORO_CLUSTER_PORT") > 0
                           ? qEnvironmentVariableIntValue("VANTORO_CLUSTER_PORT")
                           : 23406;
+    // Every server of scripts/cluster shows a certificate of the cluster's
+    // one authority.
+    qputenv("VANTORO_DB_CA", QFile::encodeName(base + QStringLiteral("/node1/vantoro-db-ca.pem")));
     QList<Target> nodes;
     for (int n = 0; n < 3; ++n) {
         Target t;
+        t.name = QStringLiteral("node%1").arg(n + 1);
         t.port = port0 + n;
         t.password = firstLine(base + QStringLiteral("/node1/vantoro-db.password"));
-        t.database = QStringLiteral("qorvcluster");
         nodes << t;
     }
-    if (nodes[0].password.isEmpty()) {
+    Target single;
+    single.name = QStringLiteral("single");
+    single.port = port0 + 3;
+    single.password = firstLine(base + QStringLiteral("/single/vantoro-db.password"));
+    if (nodes[0].password.isEmpty() || single.password.isEmpty()) {
         std::fprintf(stderr, "no cluster: run scripts/cluster start first\n");
         return 1;
     }
+    for (const Target& t : QList<Target>{single} + nodes)
+        std::printf("%s (127.0.0.1:%d): %s\n", qPrintable(t.name), t.port, qPrintable(settings(t)));
 
-    // One server: the private server of the tests, on a database of its own.
-    vtest::TempDatabase single(vtest::TempDatabase::Company, QStringLiteral("clbench"));
-    Target one;
-    const vtest::ServerInfo s = vtest::server();
-    one.host = s.host;
-    one.port = s.port;
-    one.user = s.user;
-    one.password = s.password;
-    one.database = single.name();
-    prepare(one);
-    check(one, "one server, 9 processes", run({one}, seconds, {}), seconds);
+    double singleRate = 0;
+    if (only.contains(QStringLiteral("single")))
+        singleRate = layout(QStringLiteral("one server, 9 processes"), single, {single}, {single}, seconds, {}, 0);
 
-    // The recommended set-up: every workstation writes to one node.
-    prepare(nodes[0]);
-    check(nodes[0], "three nodes, 9 processes all writing to node 1", run({nodes[0]}, seconds, {}), seconds);
+    // The recommended layout: every workstation writes to one node.
+    if (only.contains(QStringLiteral("node1")))
+        layout(QStringLiteral("three nodes, 9 processes all writing to node 1"), nodes[0], {nodes[0]}, nodes, seconds,
+               {}, singleRate);
 
-    prepare(nodes[0]);
-    const QString pidFile = base + QStringLiteral("/node3/mariadb.run/mysqld.pid");
-    const Totals cluster = run(nodes, seconds, killNode ? pidFile : QString());
-    check(nodes[0], killNode ? "three nodes, 9 processes, node 3 killed after 1 s" : "three nodes, 9 processes",
-          cluster, seconds);
+    if (only.contains(QStringLiteral("spread"))) {
+        const QString pidFile = base + QStringLiteral("/node3/mariadb.run/mysqld.pid");
+        layout(killNode ? QStringLiteral("three nodes, 9 processes, node 3 killed after 1 s")
+                        : QStringLiteral("three nodes, 9 processes, each writing to its own node"),
+               nodes[0], nodes, nodes, seconds, killNode ? pidFile : QString(), singleRate);
+    }
     return 0;
 }

@@ -288,13 +288,15 @@ QString ledgerInserts(const core::Context& ctx, const QList<CustomerRow>& custom
 // found by sending the statement again from here.
 const QLatin1StringView kWritesSavepoint("vt_writes");
 
-// The writes of a drawing statement (`block` from `from` to `end`, the
-// savepoint first) numbered as the server reaches them, step k + 1 where
-// `at[k]` begins: a handler keeps the number of the write the server
-// refuses in @vStep and raises the refusal again. Nothing is committed.
-QString numberedWrites(const QString& block, qsizetype from, const QList<qsizetype>& at, qsizetype end)
+// The writes of a drawing statement (`block` from `from` to `end`, after
+// its declarations, which end at `head`) numbered as the server reaches
+// them, step k + 1 where `at[k]` begins: a handler keeps the number of the
+// write the server refuses in @vStep and raises the refusal again. `tail`
+// ends the statement.
+QString numberedWrites(const QString& block, qsizetype head, qsizetype from, const QList<qsizetype>& at,
+                       qsizetype end, QStringView tail)
 {
-    QString s = block.left(from);
+    QString s = block.left(head);
     s += QStringLiteral("DECLARE vStep INT DEFAULT 0; DECLARE EXIT HANDLER FOR SQLEXCEPTION BEGIN "
                         "SET @vStep = vStep; RESIGNAL; END; SET @vStep = 0; ");
     for (qsizetype k = 0; k < at.size(); ++k) {
@@ -303,7 +305,17 @@ QString numberedWrites(const QString& block, qsizetype from, const QList<qsizety
         from = at[k];
     }
     s += QStringView(block).mid(from, end - from);
-    return s + QStringLiteral("END");
+    s += tail;
+    return s;
+}
+
+// The write a numbered statement stopped at (@vStep); -1 when none is told.
+int numberedStep(vdb::Connection& company)
+{
+    vdb::Query at(company);
+    at.setSql(QStringLiteral("SELECT @vStep"));
+    at.open();
+    return at.field(0).isNull() ? -1 : at.field(0).asInteger();
 }
 
 // A refusal of one of a drawing statement's writes by the server itself
@@ -339,10 +351,7 @@ int refusedStep(vdb::Connection& company, const QString& numbered)
         if (!isWriteRefusal(e))
             throw;
     }
-    vdb::Query at(company);
-    at.setSql(QStringLiteral("SELECT @vStep"));
-    at.open();
-    return at.field(0).isNull() ? -1 : at.field(0).asInteger();
+    return numberedStep(company);
 }
 
 } // namespace
@@ -415,12 +424,18 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
     // months handing out the same numbers (throws).
     core::NumberScope::month(mon, yr);
     const QString m = company.quote(mon), y = company.quote(yr);
-    // The statement goes out without telling its writes apart: numbering
-    // each as it is reached, with a handler to keep the number, costs the
-    // server as much as a small write does, on every save. The places
-    // between the writes are kept instead; only when the server refuses one
-    // is the statement sent again, from a savepoint before its writes, with
-    // each write numbered (refusedStep).
+    // On a single server the statement goes out without telling its writes
+    // apart: numbering each as it is reached, with a handler to keep the
+    // number, costs the server as much as a small write does, on every
+    // save. The places between the writes are kept instead; only when the
+    // server refuses one is the statement sent again, from a savepoint
+    // before its writes, with each write numbered (refusedStep).
+    // On a cluster node a savepoint costs far more: it makes the commit a
+    // two-phase one (the node's binary-log stand-in joins the transaction,
+    // and its coordinator's log is synced at every commit), with the counter
+    // rows held throughout, which halved the saves a node makes. There the
+    // writes are numbered as they go, and no savepoint is set.
+    const bool numberAsSent = vdb::detail::isClusterNode(company);
     QList<DrawnStep> steps{{DrawnStep::Write::Draw}};
     QList<qsizetype> stepsAt;  // where each step after the first begins in `block`
     QString block;
@@ -463,6 +478,7 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
     }
     const qsizetype writesFrom = block.size();
     block += QStringLiteral("SAVEPOINT ") % kWritesSavepoint % QStringLiteral("; ");
+    const qsizetype savepointEnd = block.size();
     if (!statement.first.isEmpty()) {
         for (int k = 0; k < statement.first.size(); ++k) {
             stepTo({DrawnStep::Write::First, k});
@@ -535,7 +551,10 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
     block += QStringLiteral("SELECT ") % selected.join(QStringLiteral(", ")) % QStringLiteral("; ") %
              (commit ? QStringLiteral("COMMIT; END") : QStringLiteral("END"));
     vdb::Query q(company);
-    q.setExpandedSql(block);
+    if (numberAsSent)
+        q.setExpandedSql(numberedWrites(block, writesFrom, savepointEnd, stepsAt, block.size(), {}));
+    else
+        q.setExpandedSql(block);
     try {
         if (commit && !q.openCommitting()) {
             DrawnRows lost{0, 0, drawnBefore, false};
@@ -554,7 +573,9 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
     } catch (const vdb::DbError& e) {
         if (!isWriteRefusal(e))
             throw;
-        const int k = refusedStep(company, numberedWrites(block, writesFrom, stepsAt, writesEnd));
+        const int k = numberAsSent ? numberedStep(company)
+                                   : refusedStep(company, numberedWrites(block, writesFrom, writesFrom, stepsAt,
+                                                                         writesEnd, u"END"));
         if (k < 0 || k >= steps.size() - 1)
             throw;
         throw DrawnRowsError(e, steps[k]);

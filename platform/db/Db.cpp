@@ -1758,6 +1758,9 @@ void pruneSaveTokens(Connection& connection)
 {
     if (connection.savesSincePrune_++ % kPruneEverySaves != 0)
         return;
+    // Asked here, outside the save's transaction, rather than by the save's
+    // statement while it holds counter rows.
+    isClusterNode(connection);
     try {
         if (!keepsSaveTokens(connection))
             return;

@@ -193,7 +193,7 @@ public:
     // What the last save whose answer was lost had noted on its token.
     QString lostSaveNote_;
     // Whether the server is a node of a Galera cluster: 0 not asked yet,
-    // 1 yes, -1 no. Asked after the first conflict only.
+    // 1 yes, -1 no. Asked at the first save (isClusterNode).
     int clusterNode_ = 0;
     // Saves run on this connection since it last pruned old save tokens.
     int savesSincePrune_ = 0;
@@ -502,7 +502,9 @@ QString startWithSaveToken(Connection& connection);
 // kPruneEverySaves saves after that, outside any transaction.
 inline constexpr int kPruneEverySaves = 1000;
 void pruneSaveTokens(Connection& connection);
-// True when the server is a node of a Galera cluster (asked once per connection).
+// True when the server is a node of a Galera cluster (asked once per
+// connection, at its first save): a save's statement is written for the
+// server it goes to (ledger/core/LedgerRows.cpp).
 bool isClusterNode(Connection& connection);
 // After the answer to COMMIT was lost: reconnects and tells whether the
 // token is there. Without a token: NotSaved is not known, so the lost

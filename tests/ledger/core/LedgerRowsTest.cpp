@@ -2,6 +2,7 @@
 // on an operator context (no window): the columns each writes, the signs,
 // and what comes from the context rather than from the caller.
 #include "ledger/core/LedgerRows.h"
+#include "platform/db/StatementTap.h"
 #include "support/CoreContext.h"
 #include "support/TestDb.h"
 
@@ -37,6 +38,14 @@ protected:
     }
 
     static Amount amount(const char* text, int places = 3) { return *Amount::parse(QLatin1String(text), places); }
+
+    // The test server taken for a node of a Galera cluster, or for what it
+    // is, by the company connection until it is opened again.
+    void takeAsClusterNode(bool node)
+    {
+        ctx.company().handle();
+        ctx.company().clusterNode_ = node ? 1 : -1;
+    }
 
     // Customer 12's row of 15 March 2025, `amount` in `xcurr` at `rate`.
     static ledger::CustomerRow customerRow(const QString& xcurr, const Amount& amount, const Rate& rate)
@@ -158,30 +167,100 @@ TEST_F(LedgerRowsTest, VendorRowTakesTheBranchFromTheContext)
 
 // A document's statement whose write the server refuses: the refusal names
 // that write, and the saving transaction holds what the statement wrote
-// before it, no more and no less, whichever write it is.
+// before it, no more and no less, whichever write it is. On a single server
+// the statement carries a savepoint and is sent again, numbered, only when
+// refused; on a cluster node (where a savepoint makes every commit a
+// two-phase one) it goes out numbered, without a savepoint, once.
 TEST_F(LedgerRowsTest, AWriteTheServerRefusesIsNamedAndWhatCameBeforeItIsKept)
 {
-    using W = ledger::DrawnStep::Write;
-    struct Case {
-        const char* table;  // refused by a trigger
-        ledger::DrawnStep step;
-        // Rows the transaction then holds in invno, details, agentmove,
-        // invmovement, traceop and compromisn.
-        const char* kept;
-    };
-    const Case cases[] = {
-        {"invno", {W::First, 0}, "0|0|0|0|0|0"},
-        {"details", {W::Journal}, "1|0|0|0|0|0"},
-        {"agentmove", {W::Customers}, "1|2|0|0|0|0"},
-        {"traceop", {W::More, 1}, "1|2|1|1|0|0"},
-        {"compromisn", {W::After, 0}, "1|2|1|1|1|0"},
-    };
-    const char* const counted[] = {"invno", "details", "agentmove", "invmovement", "traceop", "compromisn"};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.table);
-        exec(QStringLiteral("CREATE TRIGGER refuse_write BEFORE INSERT ON %1 FOR EACH ROW "
-                            "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused by the test'")
-                 .arg(QLatin1String(c.table)));
+    for (const bool clusterNode : {false, true}) {
+        SCOPED_TRACE(clusterNode ? "cluster node" : "single server");
+        using W = ledger::DrawnStep::Write;
+        struct Case {
+            const char* table;  // refused by a trigger
+            ledger::DrawnStep step;
+            // Rows the transaction then holds in invno, details, agentmove,
+            // invmovement, traceop and compromisn.
+            const char* kept;
+        };
+        const Case cases[] = {
+            {"invno", {W::First, 0}, "0|0|0|0|0|0"},
+            {"details", {W::Journal}, "1|0|0|0|0|0"},
+            {"agentmove", {W::Customers}, "1|2|0|0|0|0"},
+            {"traceop", {W::More, 1}, "1|2|1|1|0|0"},
+            {"compromisn", {W::After, 0}, "1|2|1|1|1|0"},
+        };
+        const char* const counted[] = {"invno", "details", "agentmove", "invmovement", "traceop", "compromisn"};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.table);
+            exec(QStringLiteral("CREATE TRIGGER refuse_write BEFORE INSERT ON %1 FOR EACH ROW "
+                                "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused by the test'")
+                     .arg(QLatin1String(c.table)));
+            QList<ledger::JournalLine> lines;
+            for (const ledger::Side side : {ledger::Side::Debit, ledger::Side::Credit}) {
+                ledger::JournalLine l = ledger::JournalLine::posted(side, amount("50"), amount("50"));
+                l.xdate = QDate(2025, 3, 15);
+                l.accno = QLatin1String(side == ledger::Side::Debit ? "111011001" : "113011001");
+                l.xcurr = QStringLiteral("LYD");
+                l.xrate = Rate::one();
+                lines << l;
+            }
+            ledger::CustomerRow r = customerRow(QStringLiteral("LYD"), amount("50"), Rate::one());
+            r.credit = amount("50");
+            ledger::DrawingStatement s;
+            s.first << QStringLiteral("INSERT INTO invno (invno) VALUES (9)");
+            vdb::Insert movement(QStringLiteral("invmovement"));
+            movement.set(QStringLiteral("Remarks"), QStringLiteral("one"));
+            vdb::Insert trace(QStringLiteral("traceop"));
+            trace.set(QStringLiteral("Operation"), QStringLiteral("two"));
+            s.more << movement << trace;
+            s.after << QStringLiteral("INSERT INTO compromisn (sn) VALUES (3)");
+            QStringList kept;
+            QStringList sent;
+            {
+                vdb::Transaction t(ctx.company());
+                takeAsClusterNode(clusterNode);
+                vdb::setStatementTap(
+                    [&](const vdb::Connection&, const QByteArray& text) { sent << QString::fromUtf8(text); });
+                try {
+                    ledger::writeDocumentRowsDrawing(ctx, QStringLiteral("03"), QStringLiteral("2025"), lines, {r}, {},
+                                                     s, false);
+                    ADD_FAILURE() << "the write was not refused";
+                } catch (const ledger::DrawnRowsError& e) {
+                    EXPECT_EQ(e.step(), c.step);
+                    EXPECT_EQ(e.message(), QStringLiteral("refused by the test"));
+                }
+                vdb::setStatementTap({});
+                EXPECT_EQ(sent.filter(QStringLiteral("spDrawEntry")).size(), clusterNode ? 1 : 2)
+                    << sent.join(u'\n').toStdString();
+                EXPECT_EQ(sent.filter(QStringLiteral("SAVEPOINT")).isEmpty(), clusterNode)
+                    << sent.join(u'\n').toStdString();
+                // Read inside the transaction, before it rolls back.
+                for (const char* table : counted) {
+                    vdb::Query q(ctx.company());
+                    q.setSql(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table));
+                    q.open();
+                    kept << QString::number(q.field(0).asInt64());
+                }
+            }
+            EXPECT_EQ(kept.join(u'|'), QLatin1String(c.kept));
+            exec(QStringLiteral("DROP TRIGGER refuse_write"));
+        }
+        EXPECT_EQ(rows(QStringLiteral("SELECT (SELECT COUNT(*) FROM details) + (SELECT COUNT(*) FROM invno)")),
+                  QStringList{QStringLiteral("0")});
+    }
+    takeAsClusterNode(false);
+}
+
+// On a cluster node the numbered statement that commits the save saves
+// it whole, the audit row and the save's token with it, and sets no
+// savepoint.
+TEST_F(LedgerRowsTest, OnAClusterNodeTheNumberedStatementCommitsTheSave)
+{
+    QStringList sent;
+    vdb::setStatementTap([&](const vdb::Connection&, const QByteArray& text) { sent << QString::fromUtf8(text); });
+    const ledger::DrawnRows drawn = vdb::runInTransaction(ctx.company(), [&] {
+        takeAsClusterNode(true);
         QList<ledger::JournalLine> lines;
         for (const ledger::Side side : {ledger::Side::Debit, ledger::Side::Credit}) {
             ledger::JournalLine l = ledger::JournalLine::posted(side, amount("50"), amount("50"));
@@ -191,40 +270,23 @@ TEST_F(LedgerRowsTest, AWriteTheServerRefusesIsNamedAndWhatCameBeforeItIsKept)
             l.xrate = Rate::one();
             lines << l;
         }
-        ledger::CustomerRow r = customerRow(QStringLiteral("LYD"), amount("50"), Rate::one());
-        r.credit = amount("50");
-        ledger::DrawingStatement s;
-        s.first << QStringLiteral("INSERT INTO invno (invno) VALUES (9)");
-        vdb::Insert movement(QStringLiteral("invmovement"));
-        movement.set(QStringLiteral("Remarks"), QStringLiteral("one"));
         vdb::Insert trace(QStringLiteral("traceop"));
         trace.set(QStringLiteral("Operation"), QStringLiteral("two"));
-        s.more << movement << trace;
-        s.after << QStringLiteral("INSERT INTO compromisn (sn) VALUES (3)");
-        QStringList kept;
-        {
-            vdb::Transaction t(ctx.company());
-            try {
-                ledger::writeDocumentRowsDrawing(ctx, QStringLiteral("03"), QStringLiteral("2025"), lines, {r}, {},
-                                                 s, false);
-                ADD_FAILURE() << "the write was not refused";
-            } catch (const ledger::DrawnRowsError& e) {
-                EXPECT_EQ(e.step(), c.step);
-                EXPECT_EQ(e.message(), QStringLiteral("refused by the test"));
-            }
-            // Read inside the transaction, before it rolls back.
-            for (const char* table : counted) {
-                vdb::Query q(ctx.company());
-                q.setSql(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table));
-                q.open();
-                kept << QString::number(q.field(0).asInt64());
-            }
-        }
-        EXPECT_EQ(kept.join(u'|'), QLatin1String(c.kept));
-        exec(QStringLiteral("DROP TRIGGER refuse_write"));
-    }
-    EXPECT_EQ(rows(QStringLiteral("SELECT (SELECT COUNT(*) FROM details) + (SELECT COUNT(*) FROM invno)")),
-              QStringList{QStringLiteral("0")});
+        return ledger::writeDocumentRowsDrawing(ctx, QStringLiteral("03"), QStringLiteral("2025"), lines, {}, {},
+                                                QList<vdb::Insert>{trace}, ctx.company().mayCommitInStatement());
+    });
+    vdb::setStatementTap({});
+    takeAsClusterNode(false);
+    EXPECT_TRUE(drawn.answered);
+    const QStringList statement = sent.filter(QStringLiteral("spDrawEntry"));
+    ASSERT_EQ(statement.size(), 1) << sent.join(u'\n').toStdString();
+    EXPECT_TRUE(statement.first().contains(QStringLiteral("SET vStep = "))) << statement.first().toStdString();
+    EXPECT_TRUE(statement.first().contains(QStringLiteral("COMMIT; END"))) << statement.first().toStdString();
+    EXPECT_TRUE(sent.filter(QStringLiteral("SAVEPOINT")).isEmpty()) << sent.join(u'\n').toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT (SELECT COUNT(*) FROM details WHERE EntityNo = %1), "
+                                  "(SELECT COUNT(*) FROM traceop), (SELECT COUNT(*) FROM savetokens)")
+                       .arg(drawn.entityNo)),
+              QStringList{QStringLiteral("2|1|1")});
 }
 
 TEST_F(LedgerRowsTest, WhoseAccount)
