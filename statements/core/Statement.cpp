@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
 namespace statements {
 
@@ -55,6 +56,31 @@ void addRows(vdb::Query& q, const Descriptor& d, const Request& r, qint64 party)
 }
 
 Amount amountOf(const vdb::Field& f) { return Amount::of(f, money::kMaxPlaces); }
+
+// The text of one column line after line: a value the same as the line
+// before's shares that line's string instead of making one of its own. Most
+// of a statement's texts repeat from line to line (the currency, the branch,
+// the airline, the service's name, empty columns), and every string made is
+// kept for as long as the statement is shown. The bytes compared are the
+// result's own, valid while the query is open.
+class ColumnText {
+public:
+    const QString& of(const vdb::Field& f)
+    {
+        const QByteArrayView bytes = f.asView();
+        if (!seen_ || bytes.isNull() != last_.isNull() || bytes != last_) {
+            text_ = f.asString();
+            last_ = bytes;
+            seen_ = true;
+        }
+        return text_;
+    }
+
+private:
+    bool seen_ = false;
+    QByteArrayView last_;
+    QString text_;
+};
 
 // The sums of the rows before the period, by the line value.
 Amount summedOpening(vdb::Connection& c, const Descriptor& d, const Request& r, qint64 party)
@@ -115,13 +141,15 @@ Statement readLines(vdb::Connection& c, const Descriptor& d, const Request& r, q
     s.lines.reserve(q.recordCount());
     const int firstText = 12;
     const int textCount = static_cast<int>(d.texts.size());
+    ColumnText serviceName, status;
+    std::vector<ColumnText> texts(static_cast<std::size_t>(textCount));
     for (; !q.eof(); q.next()) {
-        Line l;
+        Line& l = s.lines.emplace_back();
         l.sn = q.field(0).asInt64();
         l.date = q.field(1).asDate();
         l.service = q.field(2).asInteger();
-        l.serviceName = q.field(3).asString();
-        l.status = q.field(4).asString();
+        l.serviceName = serviceName.of(q.field(3));
+        l.status = status.of(q.field(4));
         l.settled = q.field(5).asInteger() != 0;
         l.amount = amountOf(q.field(6));
         l.rate = Rate::of(q.field(7));
@@ -131,10 +159,9 @@ Statement readLines(vdb::Connection& c, const Descriptor& d, const Request& r, q
         l.shownCredit = amountOf(q.field(11));
         l.texts.reserve(textCount);
         for (int i = 0; i < textCount; ++i)
-            l.texts.append(q.field(firstText + i).asString());
+            l.texts.append(texts[static_cast<std::size_t>(i)].of(q.field(firstText + i)));
         s.credit += l.credit;
         s.debit += l.debit;
-        s.lines.append(std::move(l));
     }
     return s;
 }
