@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace statements {
@@ -61,16 +62,18 @@ Amount amountOf(const vdb::Field& f) { return Amount::of(f, money::kMaxPlaces); 
 // before's shares that line's string instead of making one of its own. Most
 // of a statement's texts repeat from line to line (the currency, the branch,
 // the airline, the service's name, empty columns), and every string made is
-// kept for as long as the statement is shown. The bytes compared are the
-// result's own, valid while the query is open.
+// kept for as long as the statement is shown. The bytes compared are kept
+// here: a streamed row's own hold only until the next row is read.
 class ColumnText {
 public:
     const QString& of(const vdb::Field& f)
     {
         const QByteArrayView bytes = f.asView();
-        if (!seen_ || bytes.isNull() != last_.isNull() || bytes != last_) {
+        const bool null = bytes.isNull();
+        if (!seen_ || null != null_ || QByteArrayView(last_.data(), qsizetype(last_.size())) != bytes) {
             text_ = f.asString();
-            last_ = bytes;
+            last_.assign(bytes.data() ? bytes.data() : "", std::size_t(bytes.size()));
+            null_ = null;
             seen_ = true;
         }
         return text_;
@@ -78,7 +81,8 @@ public:
 
 private:
     bool seen_ = false;
-    QByteArrayView last_;
+    bool null_ = false;
+    std::string last_;
     QString text_;
 };
 
@@ -133,12 +137,14 @@ Statement readLines(vdb::Connection& c, const Descriptor& d, const Request& r, q
     q.add(QStringLiteral("order by a.xdate, a.sn"));
     q.bind(QStringLiteral("dfrom"), r.from);
     q.bind(QStringLiteral("dto"), r.to);
-    q.open();
+    // The lines are made as the rows come: the first are ready while the
+    // server still sends the last, and no copy of the whole result is made
+    // before them.
+    q.openStreamed();
 
     Statement s;
     s.amounts = r.amounts;
     s.texts = d.texts;
-    s.lines.reserve(q.recordCount());
     const int firstText = 12;
     const int textCount = static_cast<int>(d.texts.size());
     ColumnText serviceName, status;
