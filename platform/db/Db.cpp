@@ -1197,6 +1197,11 @@ void Query::takeResults(MYSQL* h)
             conn_->raise();
         }
     }
+    knowFields();
+}
+
+void Query::knowFields()
+{
     fieldNames_.clear();
     fieldTypes_.clear();
     fieldCount_ = 0;
@@ -1207,12 +1212,50 @@ void Query::takeResults(MYSQL* h)
         fieldTypes_.reserve(fieldCount_);
         for (unsigned k = 0; k < nf; ++k)
             fieldTypes_.append(int(fs[k].type));
-        row_ = mysql_fetch_row(res_);
-        lengths_ = row_ ? mysql_fetch_lengths(res_) : nullptr;
+        fetch();
     }
 }
 
 void Query::open() { run(true); }
+
+void Query::openStreamed()
+{
+    if (ahead_ != Ahead::None) {
+        run(true);
+        return;
+    }
+    close();
+    conn_->finishAhead();
+    const QByteArray text = expandedSql().toUtf8();
+    MYSQL* h = conn_->handle();
+    if (!conn_->pendingStart_.isEmpty()) {
+        // The start goes with the read in one compound statement, whose
+        // results open() takes.
+        run(true);
+        return;
+    }
+    if (statementTap())
+        statementTap()(*conn_, text);
+    if (mysql_real_query(h, text.constData(), text.size()) != 0)
+        conn_->raise();
+    MYSQL_RES* r = mysql_use_result(h);
+    if (!r) {
+        if (mysql_field_count(h) != 0)
+            conn_->raise();
+        // Not a read after all: what it did, as run() keeps it.
+        rowsAffected_ = mysql_affected_rows(h);
+        lastInsertId_ = mysql_insert_id(h);
+        while (mysql_next_result(h) == 0)
+            if (MYSQL_RES* more = mysql_store_result(h))
+                mysql_free_result(more);
+        knowFields();
+        return;
+    }
+    res_ = r;
+    streamed_ = true;
+    rowsAffected_ = 0;
+    knowFields();
+}
 
 bool Query::openCommitting()
 {
@@ -1295,9 +1338,12 @@ void Query::close()
         conn_->finishAhead();
     ahead_ = Ahead::None;
     if (res_) {
+        // A streamed result not read to its end has its other rows read and
+        // dropped here, so that the connection can run the next statement.
         mysql_free_result(res_);
         res_ = nullptr;
     }
+    streamed_ = false;
     row_ = nullptr;
     lengths_ = nullptr;
 }
@@ -1306,13 +1352,29 @@ void Query::next()
 {
     if (!res_ || !row_)
         return;
+    fetch();
+}
+
+void Query::fetch()
+{
     row_ = mysql_fetch_row(res_);
     lengths_ = row_ ? mysql_fetch_lengths(res_) : nullptr;
+    // A streamed read that stops short of its end met a lost connection or
+    // a server error on the way.
+    if (!row_ && streamed_) {
+        MYSQL* h = conn_->handle_;
+        if (h && mysql_errno(h) != 0) {
+            mysql_free_result(res_);
+            res_ = nullptr;
+            streamed_ = false;
+            conn_->raise();
+        }
+    }
 }
 
 void Query::first()
 {
-    if (!res_)
+    if (!res_ || streamed_)
         return;
     mysql_data_seek(res_, 0);
     row_ = mysql_fetch_row(res_);

@@ -279,6 +279,15 @@ public:
     // read ahead) is sent by open() as usual, and so is one whose answer was
     // lost: open() meets the error itself.
     void sendAhead();
+    // Runs a read whose rows are taken one by one as the server sends them,
+    // instead of the whole result copied first: a long read that its caller
+    // goes through once, in order, works on its first rows while the server
+    // still sends the last. Until the last row is read (or the query closed)
+    // the connection runs nothing else; recordCount() counts the rows read so
+    // far, first() does not apply, and a field's bytes hold only until
+    // next(). A read that must carry a waiting transaction start, or whose
+    // answer was sent ahead, is opened as open() does.
+    void openStreamed();
     quint64 exec();               // runs the statement, drains its results, returns affected rows
     // Runs, as open() does, the last statement of the running transaction,
     // one that commits the transaction itself as its last step (a compound
@@ -332,6 +341,9 @@ private:
     qsizetype paramAt(QStringView name) const;  // -1 when not bound
     const QVariant* findParam(QStringView name) const;
     st_mysql_res* res_ = nullptr;
+    bool streamed_ = false;  // res_ is read row by row from the connection
+    void knowFields();  // the result's columns, and its first row
+    void fetch();       // the next row
     char** row_ = nullptr;
     unsigned long* lengths_ = nullptr;
     // The result's column names, made only when one is asked for by name:

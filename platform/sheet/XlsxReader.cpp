@@ -376,6 +376,11 @@ public:
             allocated_ += column - r.size();
             if (allocated_ > detail::maxCells)
                 fail(Reason::TooLarge, path_, QStringLiteral("more than %1 cells").arg(detail::maxCells));
+            // A row's cells come one by one: a new row takes the widest
+            // row's room at once rather than growing cell after cell (a
+            // cell is moved at every growth, for each of a report's rows).
+            if (r.isEmpty())
+                r.reserve(std::max(column, lastColumn_));
             r.resize(column);
         }
         r[column - 1] = std::move(cell);

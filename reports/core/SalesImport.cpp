@@ -955,28 +955,27 @@ Priced price(const TicketRow& t, const money::Rate& percent, Pricing pricing)
 }
 
 // The invoice numbers of type 'Inv' in `year` and the operation serials of
-// `count` services, in one statement through the company's own stepping
-// routines (so the import numbers as every other save does), the invoice
-// counter first as a service save takes it. Each counter row is held from
-// its first step, so a batch's numbers run on without a gap; the first of
-// each is given back.
+// `count` services, in one statement, the invoice counter first as a
+// service save takes it. The first of each is stepped through the company's
+// own routine (so the import starts, numbers and locks as every other save
+// does); the routine holds the counter row from that step to the end of the
+// transaction, so the other count - 1 numbers are the row moved on at once
+// by as many steps (the routines step by one) rather than count - 1 more
+// calls, which cost a batch of five hundred tickets more than its services'
+// insert. The first of each is given back.
 struct BatchNumbers {
     qint64 firstInvoice = 0, firstSerial = 0;
 };
 BatchNumbers stepCounters(vdb::Connection& c, int year, int count)
 {
     vdb::Query q(c);
-    q.setSql(QStringLiteral("BEGIN NOT ATOMIC DECLARE vInv INT; DECLARE vSeq BIGINT; DECLARE vFirstInv INT; "
-                            "DECLARE vFirstSeq BIGINT; DECLARE k INT DEFAULT 0; "
-                            "WHILE k < :n DO "
+    q.setSql(QStringLiteral("BEGIN NOT ATOMIC DECLARE vInv INT; DECLARE vSeq BIGINT; "
                             "CALL spStepInvNo('Inv', :yr, vInv); "
-                            "IF k = 0 THEN SET vFirstInv = vInv; END IF; SET k = k + 1; END WHILE; "
-                            "SET k = 0; "
-                            "WHILE k < :n DO "
+                            "UPDATE invnoseq SET InvNo = InvNo + :more WHERE InvType = 'Inv' AND InvYr = :yr; "
                             "CALL spStepGenUSN(vSeq); "
-                            "IF k = 0 THEN SET vFirstSeq = vSeq; END IF; SET k = k + 1; END WHILE; "
-                            "SELECT vFirstInv, vFirstSeq; END"));
-    q.bind(QStringLiteral("n"), count).bind(QStringLiteral("yr"), year);
+                            "UPDATE genusn SET usn = usn + :more WHERE id = 1; "
+                            "SELECT vInv, vSeq; END"));
+    q.bind(QStringLiteral("more"), count - 1).bind(QStringLiteral("yr"), year);
     q.open();
     return {q.field(0).asInt64(), q.field(1).asInt64()};
 }

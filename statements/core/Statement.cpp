@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <functional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace statements {
 
@@ -55,6 +57,34 @@ void addRows(vdb::Query& q, const Descriptor& d, const Request& r, qint64 party)
 }
 
 Amount amountOf(const vdb::Field& f) { return Amount::of(f, money::kMaxPlaces); }
+
+// The text of one column line after line: a value the same as the line
+// before's shares that line's string instead of making one of its own. Most
+// of a statement's texts repeat from line to line (the currency, the branch,
+// the airline, the service's name, empty columns), and every string made is
+// kept for as long as the statement is shown. The bytes compared are kept
+// here: a streamed row's own hold only until the next row is read.
+class ColumnText {
+public:
+    const QString& of(const vdb::Field& f)
+    {
+        const QByteArrayView bytes = f.asView();
+        const bool null = bytes.isNull();
+        if (!seen_ || null != null_ || QByteArrayView(last_.data(), qsizetype(last_.size())) != bytes) {
+            text_ = f.asString();
+            last_.assign(bytes.data() ? bytes.data() : "", std::size_t(bytes.size()));
+            null_ = null;
+            seen_ = true;
+        }
+        return text_;
+    }
+
+private:
+    bool seen_ = false;
+    bool null_ = false;
+    std::string last_;
+    QString text_;
+};
 
 // The sums of the rows before the period, by the line value.
 Amount summedOpening(vdb::Connection& c, const Descriptor& d, const Request& r, qint64 party)
@@ -107,21 +137,25 @@ Statement readLines(vdb::Connection& c, const Descriptor& d, const Request& r, q
     q.add(QStringLiteral("order by a.xdate, a.sn"));
     q.bind(QStringLiteral("dfrom"), r.from);
     q.bind(QStringLiteral("dto"), r.to);
-    q.open();
+    // The lines are made as the rows come: the first are ready while the
+    // server still sends the last, and no copy of the whole result is made
+    // before them.
+    q.openStreamed();
 
     Statement s;
     s.amounts = r.amounts;
     s.texts = d.texts;
-    s.lines.reserve(q.recordCount());
     const int firstText = 12;
     const int textCount = static_cast<int>(d.texts.size());
+    ColumnText serviceName, status;
+    std::vector<ColumnText> texts(static_cast<std::size_t>(textCount));
     for (; !q.eof(); q.next()) {
-        Line l;
+        Line& l = s.lines.emplace_back();
         l.sn = q.field(0).asInt64();
         l.date = q.field(1).asDate();
         l.service = q.field(2).asInteger();
-        l.serviceName = q.field(3).asString();
-        l.status = q.field(4).asString();
+        l.serviceName = serviceName.of(q.field(3));
+        l.status = status.of(q.field(4));
         l.settled = q.field(5).asInteger() != 0;
         l.amount = amountOf(q.field(6));
         l.rate = Rate::of(q.field(7));
@@ -131,10 +165,9 @@ Statement readLines(vdb::Connection& c, const Descriptor& d, const Request& r, q
         l.shownCredit = amountOf(q.field(11));
         l.texts.reserve(textCount);
         for (int i = 0; i < textCount; ++i)
-            l.texts.append(q.field(firstText + i).asString());
+            l.texts.append(texts[static_cast<std::size_t>(i)].of(q.field(firstText + i)));
         s.credit += l.credit;
         s.debit += l.debit;
-        s.lines.append(std::move(l));
     }
     return s;
 }

@@ -262,6 +262,42 @@ TEST_F(DbTest, NavigationOverRows)
     EXPECT_THROW(q.field("nosuch"), vdb::DbError);
 }
 
+// A streamed read gives its rows in order with their values, NULLs
+// included; left before its end, the connection runs the next statement;
+// inside a transaction waiting to start it is still one read.
+TEST_F(DbTest, AStreamedReadGivesEveryRowAndLeavesTheConnectionUsable)
+{
+    for (int i = 1; i <= 5; ++i)
+        conn.execute(QStringLiteral("insert into rt (n, t) values (%1, %2)")
+                         .arg(i)
+                         .arg(i == 3 ? QStringLiteral("NULL") : QStringLiteral("'r%1'").arg(i)));
+    vdb::Query q(conn);
+    q.add("select n, t from rt order by n");
+    q.openStreamed();
+    QStringList seen;
+    for (; !q.eof(); q.next())
+        seen << QStringLiteral("%1:%2:%3").arg(q.field(0).asInteger()).arg(q.field(1).asString()).arg(q.field(1).isNull());
+    EXPECT_EQ(seen, (QStringList{"1:r1:0", "2:r2:0", "3::1", "4:r4:0", "5:r5:0"}));
+
+    vdb::Query part(conn);
+    part.add("select n from rt order by n");
+    part.openStreamed();
+    ASSERT_FALSE(part.eof());
+    EXPECT_EQ(part.field(0).asInteger(), 1);
+    part.close();
+    EXPECT_EQ(firstValue(conn, QStringLiteral("select count(*) from rt")), 5);
+
+    vdb::runInTransaction(conn, [&] {
+        vdb::Query t(conn);
+        t.add("select sum(n) from rt");
+        t.openStreamed();
+        EXPECT_EQ(t.field(0).asInteger(), 15);
+        conn.execute("insert into rt (n) values (6)");
+        return 0;
+    });
+    EXPECT_EQ(firstValue(conn, QStringLiteral("select count(*) from rt")), 6);
+}
+
 TEST_F(DbTest, FailingStatementRollsBackAndConnectionStaysUsable)
 {
     EXPECT_THROW(vdb::runInTransaction(conn, [&] {

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 using money::Amount;
 using statements::Amounts;
 using statements::View;
@@ -348,6 +350,30 @@ TEST_F(StatementTest, TheDocumentShowsItsAirlineAndHyphenUnlessTheAirlineIsMissi
     ASSERT_EQ(s.lines.size(), 3);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(s.text(i, QStringLiteral("docno")), QLatin1String(cases[i].shown)) << cases[i].airline;
+}
+
+// Texts are read line after line with a value equal to the line before's
+// shared: each line still shows its own, whether it repeats, changes to a
+// longer or shorter text, or goes empty or missing and back.
+TEST_F(StatementTest, EachLineShowsItsOwnTextsWhetherTheyRepeatOrChange)
+{
+    const char* remarks[] = {"'A'", "'A'", "NULL", "''", "'AB'", "'A'", "NULL", "'A'"};
+    const char* shown[] = {"A", "A", "", "", "AB", "A", "", "A"};
+    const int n = int(std::size(remarks));
+    for (int i = 0; i < n; ++i) {
+        customerRow(15, {i + 1, D(i + 1, 2), "10", "0"});
+        exec(QStringLiteral("UPDATE agentmove SET Remarks = %1, paxname = %2 WHERE sn = %3")
+                 .arg(QLatin1String(remarks[i]), QLatin1String(remarks[n - 1 - i]))
+                 .arg(i + 1));
+    }
+    const statements::Statement s =
+        show(statements::customerLedger(), request(15, QStringLiteral("LYD"), D(1, 2), D(28, 2)));
+    ASSERT_EQ(s.lines.size(), n);
+    for (int i = 0; i < n; ++i) {
+        EXPECT_EQ(s.text(i, QStringLiteral("remarks")), QLatin1String(shown[i])) << i;
+        EXPECT_EQ(s.text(i, QStringLiteral("paxname")), QLatin1String(shown[n - 1 - i])) << i;
+        EXPECT_EQ(s.text(i, QStringLiteral("docnox")), QStringLiteral("D%1").arg(i + 1)) << i;
+    }
 }
 
 TEST_F(StatementTest, NoCurrencyIsRefusedAndNoPartyShowsNothing)
