@@ -94,8 +94,11 @@ TEST_F(PortfolioTest, TheProgramsOwnAccountIsRefusedAndNothingIsMade)
     const QString kRefused = TPortfolio::ProgramAccountRefusal();
     EXPECT_TRUE(kRefused.contains(QStringLiteral("حساب مدير قاعدة البيانات")));
     TPortfolio* f = openAsProgramAccount();
-    const int databases = vtest::value(QString(), QStringLiteral("SELECT COUNT(*) FROM information_schema.SCHEMATA"))
-                              .toInt();
+    // The databases this test could have made, in either case: the other
+    // tests running beside it make and drop databases of their own.
+    const QString made = QStringLiteral("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE LOWER(SCHEMA_NAME) = '%1'")
+                             .arg(newName.toLower());
+    const int databases = vtest::value(QString(), made).toInt();
     for (const QString& name : {newName, newName.toUpper()}) {
         boxes->clear();
         f->edtUser->setText(vtest::server().user);
@@ -110,8 +113,7 @@ TEST_F(PortfolioTest, TheProgramsOwnAccountIsRefusedAndNothingIsMade)
         EXPECT_TRUE(f->edt1->text().isEmpty());
         EXPECT_FALSE(f->MyConnection2.connected());
     }
-    EXPECT_EQ(vtest::value(QString(), QStringLiteral("SELECT COUNT(*) FROM information_schema.SCHEMATA")).toInt(),
-              databases);
+    EXPECT_EQ(vtest::value(QString(), made).toInt(), databases);
 }
 
 TEST_F(PortfolioTest, CreatesTheDatabaseAndForgetsThePassword)
