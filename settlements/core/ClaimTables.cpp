@@ -21,13 +21,24 @@ void deleteScratchRows(vdb::Connection& conn, const QString& table, const QList<
     conn.execute(QStringLiteral("DELETE FROM `%1` WHERE id IN (%2)").arg(table, keys.join(QLatin1Char(','))));
 }
 
-std::optional<qint64> firstClaimed(vdb::Connection& conn, const ClaimedMark& mark, const QList<qint64>& keys,
-                                   qint64 modified, const std::function<void(vdb::Query&)>& bind)
+namespace {
+
+// The keys (> 0) as a list for IN.
+QString keyList(const QList<qint64>& keys)
 {
     QStringList list;
     for (qint64 k : keys)
         if (k > 0)
             list << QString::number(k);
+    return list.join(QLatin1Char(','));
+}
+
+} // namespace
+
+std::optional<qint64> firstClaimed(vdb::Connection& conn, const ClaimedMark& mark, const QList<qint64>& keys,
+                                   qint64 modified, const std::function<void(vdb::Query&)>& bind)
+{
+    const QString list = keyList(keys);
     if (list.isEmpty())
         return std::nullopt;
     const QString own = modified > 0 ? QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 c WHERE c.requestno = :claimno "
@@ -36,7 +47,7 @@ std::optional<qint64> firstClaimed(vdb::Connection& conn, const ClaimedMark& mar
                                      : QString();
     vdb::Query q(conn);
     q.setSql(QStringLiteral("SELECT a.%1, a.requested <> 0%2 FROM %3 a WHERE a.%1 IN (%4)%5 ORDER BY a.%1 FOR UPDATE")
-                 .arg(mark.key, own, mark.table, list.join(QLatin1Char(',')),
+                 .arg(mark.key, own, mark.table, list,
                       mark.also.isEmpty() ? QString() : QStringLiteral(" AND ") + mark.also));
     if (modified > 0)
         q.bind(QStringLiteral("claimno"), modified);
@@ -52,15 +63,12 @@ std::optional<qint64> firstClaimed(vdb::Connection& conn, const ClaimedMark& mar
 std::optional<qint64> firstGone(vdb::Connection& conn, const ClaimedMark& mark, const QString& stands,
                                 const QList<qint64>& keys, const std::function<void(vdb::Query&)>& bind)
 {
-    QStringList list;
-    for (qint64 k : keys)
-        if (k > 0)
-            list << QString::number(k);
+    const QString list = keyList(keys);
     if (list.isEmpty())
         return std::nullopt;
     vdb::Query q(conn);
     q.setSql(QStringLiteral("SELECT a.%1 FROM %2 a WHERE a.%1 IN (%3) AND (%4) ORDER BY a.%1 FOR UPDATE")
-                 .arg(mark.key, mark.table, list.join(QLatin1Char(',')), stands));
+                 .arg(mark.key, mark.table, list, stands));
     if (bind)
         bind(q);
     q.open();
@@ -74,15 +82,6 @@ std::optional<qint64> firstGone(vdb::Connection& conn, const ClaimedMark& mark, 
 }
 
 namespace {
-
-QString keyList(const QList<qint64>& keys)
-{
-    QStringList list;
-    for (qint64 k : keys)
-        if (k > 0)
-            list << QString::number(k);
-    return list.join(QLatin1Char(','));
-}
 
 // A ticket as the clerk knows it: its carrier and document number.
 QString ticketName(const QString& airline, const QString& docno)
