@@ -32,6 +32,7 @@
 #include "statements/core/Ledgers.h"
 #include "support/CounterProbe.h"
 #include "support/FormTesting.h"
+#include "support/DemoBooks.h"
 #include "support/TestDb.h"
 #include "tickets/core/RefundApproval.h"
 #include "tickets/core/RefundRequests.h"
@@ -72,26 +73,14 @@ const QString bank = QStringLiteral("112011001");
 const QString custodyAccount = QStringLiteral("115011001");
 const QString expenses = QStringLiteral("511011002");
 
-// What a save answered: empty when it saved (its questions answered Yes),
-// its message otherwise.
-template <class N>
-QString answered(core::Outcome<N> r)
-{
-    for (int asked = 0; r.asking() && asked < 5; ++asked)
-        r = r.answer(true);
-    if (r.saved())
-        return {};
-    return r.message.isEmpty() ? QStringLiteral("refused") : r.message;
-}
+using vtest::answered;
 
 class CounterProbeTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         vclock::setOverride(QDateTime(today, QTime(8, 0), QTimeZone::utc()));
-        db = new TempDatabase(TempDatabase::Both, QStringLiteral("probe"));
-        vtest::loadScript(db->name(), QStringLiteral("demo/operators.sql"));
-        vtest::loadScript(db->name(), QStringLiteral("demo/company.sql"));
+        db = vtest::demoBooks(QStringLiteral("probe"));
         company = new vdb::Connection;
         vtest::configure(*company, db->name());
         ctx.connection = company;

@@ -16,6 +16,7 @@
 #include "settlements/core/ServiceClaims.h"
 #include "shell/core/CompanySettings.h"
 #include "support/FormTesting.h"
+#include "support/DemoBooks.h"
 #include "support/TestDb.h"
 #include "support/Workstations.h"
 #include "vouchers/core/PaidoutSave.h"
@@ -43,26 +44,14 @@ const QString nakheelAccount = QStringLiteral("113011001");
 const QString mainBox = QStringLiteral("111011001");
 const QString bank = QStringLiteral("112011001");
 
-// What an action answered: empty when it saved (its questions answered
-// Yes), its message otherwise.
-template <class N>
-QString answered(core::Outcome<N> r)
-{
-    for (int asked = 0; r.asking() && asked < 5; ++asked)
-        r = r.answer(true);
-    if (r.saved())
-        return {};
-    return r.message.isEmpty() ? QStringLiteral("refused") : r.message;
-}
+using vtest::answered;
 
 class MarksGuardClaimsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         vclock::setOverride(QDateTime(today, QTime(9, 0), QTimeZone::utc()));
-        db = new TempDatabase(TempDatabase::Both, QStringLiteral("marks"));
-        vtest::loadScript(db->name(), QStringLiteral("demo/operators.sql"));
-        vtest::loadScript(db->name(), QStringLiteral("demo/company.sql"));
+        db = vtest::demoBooks(QStringLiteral("marks"));
         for (int w = 0; w < 2; ++w) {
             company[w] = new vdb::Connection;
             vtest::configure(*company[w], db->name());

@@ -17,6 +17,7 @@
 #include "shell/core/CompanySettings.h"
 #include "shell/core/Numbers.h"
 #include "support/FormTesting.h"
+#include "support/DemoBooks.h"
 #include "support/TestDb.h"
 #include "tickets/core/RefundAccount.h"
 #include "tickets/core/RefundApproval.h"
@@ -55,24 +56,14 @@ const Party dollarVendor{QStringLiteral("901"), QStringLiteral("مزود بال�
 const QString mainBox = QStringLiteral("111011001");
 const QString dollarBox = QStringLiteral("111011002");
 
-template <class N>
-QString answered(core::Outcome<N> r)
-{
-    for (int asked = 0; r.asking() && asked < 5; ++asked)
-        r = r.answer(true);
-    if (r.saved())
-        return {};
-    return r.message.isEmpty() ? QStringLiteral("refused") : r.message;
-}
+using vtest::answered;
 
 class MarksGuardCurrencyTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         vclock::setOverride(QDateTime(today, QTime(9, 0), QTimeZone::utc()));
-        db = new TempDatabase(TempDatabase::Both, QStringLiteral("mgcur"));
-        vtest::loadScript(db->name(), QStringLiteral("demo/operators.sql"));
-        vtest::loadScript(db->name(), QStringLiteral("demo/company.sql"));
+        db = vtest::demoBooks(QStringLiteral("mgcur"));
         exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel, acctype, xcurr, accgroup) VALUES "
                             "('%1', '%2', 6, 1, 'USD', '-1')")
                  .arg(dollarVendor.account, dollarVendor.name));

@@ -25,6 +25,7 @@
 #include "shell/core/Numbers.h"
 #include "statements/core/Ledgers.h"
 #include "support/FormTesting.h"
+#include "support/DemoBooks.h"
 #include "support/TestDb.h"
 #include "tickets/core/RefundApproval.h"
 #include "vouchers/core/ReceiptChange.h"
@@ -52,24 +53,14 @@ const Party waha{QStringLiteral("2"), QStringLiteral("وكالة الواحة ل
 const Party libyan{QStringLiteral("148"), QStringLiteral("الخطوط الجوية الليبية"), QStringLiteral("211011001")};
 const QString mainBox = QStringLiteral("111011001");
 
-template <class N>
-QString answered(core::Outcome<N> r)
-{
-    for (int asked = 0; r.asking() && asked < 5; ++asked)
-        r = r.answer(true);
-    if (r.saved())
-        return {};
-    return r.message.isEmpty() ? QStringLiteral("refused") : r.message;
-}
+using vtest::answered;
 
 class MarksGuardDocumentsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         vclock::setOverride(QDateTime(today, QTime(8, 0), QTimeZone::utc()));
-        db = new TempDatabase(TempDatabase::Both, QStringLiteral("marks"));
-        vtest::loadScript(db->name(), QStringLiteral("demo/operators.sql"));
-        vtest::loadScript(db->name(), QStringLiteral("demo/company.sql"));
+        db = vtest::demoBooks(QStringLiteral("marks"));
         company = new vdb::Connection;
         vtest::configure(*company, db->name());
         ctx = contextOn(*company, QStringLiteral("99"));

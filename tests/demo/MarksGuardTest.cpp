@@ -23,6 +23,7 @@
 #include "shell/core/SaveRun.h"
 #include "statements/core/Ledgers.h"
 #include "support/FormTesting.h"
+#include "support/DemoBooks.h"
 #include "support/TestDb.h"
 
 #include <gtest/gtest.h>
@@ -52,15 +53,7 @@ const Party waha{QStringLiteral("2"), QStringLiteral("وكالة الواحة ل
 const Party libyan{QStringLiteral("148"), QStringLiteral("الخطوط الجوية الليبية"), QStringLiteral("211011001")};
 const QString mainBox = QStringLiteral("111011001");
 
-template <class N>
-QString answered(core::Outcome<N> r)
-{
-    for (int asked = 0; r.asking() && asked < 5; ++asked)
-        r = r.answer(true);
-    if (r.saved())
-        return {};
-    return r.message.isEmpty() ? QStringLiteral("refused") : r.message;
-}
+using vtest::answered;
 
 // What a case's save answered, and the document the refusal must name.
 struct Answer {
@@ -73,9 +66,7 @@ protected:
     static void SetUpTestSuite()
     {
         vclock::setOverride(QDateTime(today, QTime(8, 0), QTimeZone::utc()));
-        db = new TempDatabase(TempDatabase::Both, QStringLiteral("marks"));
-        vtest::loadScript(db->name(), QStringLiteral("demo/operators.sql"));
-        vtest::loadScript(db->name(), QStringLiteral("demo/company.sql"));
+        db = vtest::demoBooks(QStringLiteral("marks"));
         first = new vdb::Connection;
         second = new vdb::Connection;
         vtest::configure(*first, db->name());
