@@ -2,6 +2,7 @@
 
 #include "invoicing/core/InvoiceBuilder.h"
 #include "invoicing/core/InvoiceRecords.h"
+#include "ledger/core/KeptChoices.h"
 
 #include "platform/db/Db.h"
 #include "platform/db/SharedTexts.h"
@@ -160,6 +161,32 @@ core::Outcome<Appended> appendToInvoice(const core::Context& ctx, const QList<Ca
                                                           inv.field(1).asString().trimmed()),
                                       {}, core::Severity::Error);
         }
+        // The lines copy the figures the search showed: an item repriced or
+        // moved to another customer since is refused, read under lock.
+        {
+            QList<qint64> sns;
+            for (const CashierRow& r : chosen)
+                sns << r.sn;
+            struct Now {
+                Amount total, amount;
+                qint64 custid = 0;
+            };
+            QHash<qint64, Now> now;
+            vdb::Query cur(ctx.company());
+            cur.setSql(QStringLiteral("SELECT sn, total, amount, custid FROM cashier WHERE sn IN (%1) ORDER BY sn "
+                                      "FOR UPDATE")
+                           .arg(idList(sns)));
+            cur.open();
+            for (; !cur.eof(); cur.next())
+                now.insert(cur.field(0).asInt64(), {amount(cur.field(1)), amount(cur.field(2)), cur.field(3).asInt64()});
+            for (const CashierRow& r : chosen) {
+                const auto n = now.constFind(r.sn);
+                if (n == now.constEnd() || n->total != r.total || n->amount != r.amount || n->custid != r.custid)
+                    return Result::refuse(
+                        QStringLiteral("المعاملة %1 تغيرت بعد عرضها، يرجى العرض من جديد").arg(r.fulldoc().trimmed()), {},
+                        core::Severity::Error);
+            }
+        }
         for (const CashierRow& r : chosen) {
             const QString key = serviceKey(r.usn, r.servcode, r.airlineid, r.docno);
             if (held.contains(key))
@@ -194,6 +221,12 @@ core::Outcome<Appended> appendToInvoice(const core::Context& ctx, const QList<Ca
         }
         Appended a;
         a.rows = int(ins.exec(ctx.company()));
+        // What their ledger rows are now, for the save to compare.
+        QList<qint64> usns;
+        for (const CashierRow& r : chosen)
+            if (r.usn > 0 && !usns.contains(r.usn))
+                usns << r.usn;
+        ledger::keepChosenServices(ctx, table, usns);
         a.custid = custid;
         a.custname = chosen.first().agentname;
         return Result::done(a);

@@ -2,6 +2,7 @@
 
 #include "invoicing/core/InvoiceBuilder.h"
 #include "invoicing/core/InvoiceRecords.h"
+#include "ledger/core/KeptChoices.h"
 #include "platform/db/Db.h"
 #include "shell/core/Audit.h"
 #include "shell/core/FaultHook.h"
@@ -218,7 +219,10 @@ core::Outcome<HotelNumbers> saveHotelInvoice(const core::Context& ctx, const Hot
         // The picked services are taken only while no other invoice has
         // them: the statement locks and checks their cashier rows before it
         // draws a number or writes.
-        last.first = chosenServicesCheck(pickedServices(picked), c.custid, false);
+        const QList<qint64> services = pickedServices(picked);
+        last.first = chosenServicesCheck(services, c.custid, false);
+        // Their ledger rows as they were picked, read again under lock.
+        last.first << ledger::unchangedRowsCheck(ctx, ledger::keptChosenServices(ctx, pickedTable, services));
         drawInvoiceNumbers(ctx, last, c.custid);
         const auto drawn = [](const QString& name) { return QVariant::fromValue(vdb::Variable{name}); };
         const QString ids = idList(inv.lineIds);
@@ -281,6 +285,8 @@ core::Outcome<HotelNumbers> saveHotelInvoice(const core::Context& ctx, const Hot
         last.after << QStringLiteral("DELETE FROM `%1` WHERE id IN (%2)").arg(table, ids);
         if (!inv.pickedIds.isEmpty())
             last.after << QStringLiteral("DELETE FROM `%1` WHERE id IN (%2)").arg(pickedTable, idList(inv.pickedIds));
+        if (!services.isEmpty())
+            last.after << ledger::forgetChosenServicesStatement(ctx, pickedTable, services);
         const QDate today = ctx.workstationNow().date();
         const DrawnInvoice numbers = drawnInvoice(writeUninvoiced<Result>(ctx, today, last).drawn);
         n.invno = numbers.invno;

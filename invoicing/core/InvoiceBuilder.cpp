@@ -1,6 +1,7 @@
 #include "invoicing/core/InvoiceBuilder.h"
 
 #include "invoicing/core/InvoiceRecords.h"
+#include "ledger/core/KeptChoices.h"
 #include "ledger/core/LedgerRows.h"
 #include "platform/db/Db.h"
 #include "shell/core/Audit.h"
@@ -134,7 +135,10 @@ int dropInvoicedLines(const core::Context& ctx)
     q.setSql(QStringLiteral("DELETE t FROM `%1` t WHERE t.invno = 0 AND EXISTS (SELECT 1 FROM cashier c "
                             "WHERE c.usn = t.usn AND (c.invstatus <> 0 OR c.invno <> 0))")
                  .arg(scratchTable(ctx)));
-    return int(q.exec());
+    const int dropped = int(q.exec());
+    if (dropped > 0)
+        ledger::forgetUnlistedServices(ctx, scratchTable(ctx), scratchTable(ctx));
+    return dropped;
 }
 
 Amount lineAmount(int qty, const Amount& price, int places)
@@ -190,11 +194,14 @@ void removeScratchLine(const core::Context& ctx, qint64 id)
     q.setSql(QStringLiteral("DELETE FROM `%1` WHERE id = :id").arg(scratchTable(ctx)));
     q.bind(QStringLiteral("id"), id);
     q.exec();
+    ledger::forgetUnlistedServices(ctx, scratchTable(ctx), scratchTable(ctx));
 }
 
 void emptyScratch(const core::Context& ctx)
 {
-    ctx.company().execute(QStringLiteral("DELETE FROM `%1`").arg(scratchTable(ctx)));
+    const QString table = scratchTable(ctx);
+    ctx.company().execute(QStringLiteral("DELETE FROM `%1`").arg(table));
+    ctx.company().execute(ledger::forgetChosenServicesStatement(ctx, table));
 }
 
 // ---------------------------------------------------------------- totals
@@ -387,11 +394,19 @@ Result saveFromScratch(const core::Context& ctx, const BuilderInvoice& inv, bool
         // The picked services are locked and checked by the statement that
         // writes, before it draws a number: another invoice of one of them
         // waits there and then finds it invoiced.
-        if (invoice)
-            last.first = chosenServicesCheck(pickedServices(lines), custid, false);
+        // Their ledger rows as they were picked are read again too: a
+        // service repriced, moved, settled or claimed since is refused
+        // rather than billed at the figures its line copied.
+        const QList<qint64> services = pickedServices(lines);
+        if (invoice) {
+            last.first = chosenServicesCheck(services, custid, false);
+            last.first << ledger::unchangedRowsCheck(ctx, ledger::keptChosenServices(ctx, table, services));
+        }
         write(n, lines, custid, table, ids, last);
         core::faultPoint("scratch");
         last.after << QStringLiteral("DELETE FROM `%1` WHERE id IN (%2)").arg(table, ids);
+        if (!services.isEmpty())
+            last.after << ledger::forgetChosenServicesStatement(ctx, table, services);
         const QDate today = ctx.workstationNow().date();
         numbers(n, writeUninvoiced<Result>(ctx, today, last).drawn);
         return Result::done(n);

@@ -1,4 +1,6 @@
 #include "ledger/core/Posting.h"
+
+#include "ledger/core/KeptChoices.h"
 #include "ledger/core/RowSigns.h"
 #include "ledger/core/HeldRows.h"
 
@@ -1963,6 +1965,30 @@ HeldRows markHeldRows(const core::Context& ctx, const DocumentKey& key, int offi
 
 // ---------------------------------------------------------------- rows chosen before the save
 
+namespace {
+
+// A chosen row read from its query: key, party, debit, credit, amount,
+// currency, approval, settled, settlement, claimed and document, in order.
+ChosenRow chosenRowAt(vdb::Query& q, RowLedger book)
+{
+    ChosenRow r;
+    r.ledger = book;
+    r.sn = q.field(0).asInt64();
+    r.party = q.field(1).asInt64();
+    r.debit = Amount::of(q.field(2), money::kMaxPlaces);
+    r.credit = Amount::of(q.field(3), money::kMaxPlaces);
+    r.amount = Amount::of(q.field(4), money::kMaxPlaces);
+    r.xcurr = q.field(5).asString();
+    r.approval = q.field(6).asInteger();
+    r.settled = q.field(7).asInteger() != 0;
+    r.settlement = q.field(8).asString();
+    r.claimed = q.field(9).asInteger() != 0;
+    r.docno = q.field(10).asString();
+    return r;
+}
+
+} // namespace
+
 QList<ChosenRow> chosenRows(const core::Context& ctx, RowLedger book, const RowSelection& which)
 {
     if (which.empty())
@@ -1980,22 +2006,26 @@ QList<ChosenRow> chosenRows(const core::Context& ctx, RowLedger book, const RowS
              where + QStringLiteral(" ORDER BY sn"));
     q.open();
     QList<ChosenRow> out;
-    for (; !q.eof(); q.next()) {
-        ChosenRow r;
-        r.ledger = book;
-        r.sn = q.field(0).asInt64();
-        r.party = q.field(1).asInt64();
-        r.debit = Amount::of(q.field(2), money::kMaxPlaces);
-        r.credit = Amount::of(q.field(3), money::kMaxPlaces);
-        r.amount = Amount::of(q.field(4), money::kMaxPlaces);
-        r.xcurr = q.field(5).asString();
-        r.approval = q.field(6).asInteger();
-        r.settled = q.field(7).asInteger() != 0;
-        r.settlement = q.field(8).asString();
-        r.claimed = q.field(9).asInteger() != 0;
-        r.docno = q.field(10).asString();
-        out << r;
-    }
+    for (; !q.eof(); q.next())
+        out << chosenRowAt(q, book);
+    return out;
+}
+
+QList<ChosenRow> keptChosenServices(const core::Context& ctx, const QString& holder, const QList<qint64>& usns)
+{
+    if (usns.isEmpty())
+        return {};
+    if (!vdb::isSafeName(holder))
+        throw std::invalid_argument("a holder of chosen rows is a plain name");
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT sn, party, debit, credit, amount, xcurr, approval, settled, settlement, claimed, "
+                            "docno, book FROM chosenrows WHERE holder = :h AND ") +
+             inList(q, usns, QStringLiteral("usn")) + QStringLiteral(" ORDER BY book, sn"));
+    q.bind(QStringLiteral("h"), holder);
+    q.open();
+    QList<ChosenRow> out;
+    for (; !q.eof(); q.next())
+        out << chosenRowAt(q, q.field(11).asInteger() == 0 ? RowLedger::Customer : RowLedger::Vendor);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "reports/core/ServiceActions.h"
 
 #include "invoicing/core/InvoiceBuilder.h"
+#include "ledger/core/KeptChoices.h"
 #include "ledger/core/RowSigns.h"
 #include "platform/db/Db.h"
 #include "shell/core/Audit.h"
@@ -228,6 +229,12 @@ core::Outcome<InvoiceStart> invoiceServices(const core::Context& ctx, const QLis
                 .set(QStringLiteral("tr"), QString::number(r.tr))
                 .set(QStringLiteral("usn"), r.sn);
         ins.exec(ctx.company());
+        // What their ledger rows are now, for the save to compare.
+        QList<qint64> usns;
+        for (const ServiceRow& r : selected)
+            if (r.sn > 0 && !usns.contains(r.sn))
+                usns << r.sn;
+        ledger::keepChosenServices(ctx, table, usns);
     });
     return Result::done(start);
 }

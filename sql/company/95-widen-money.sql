@@ -209,6 +209,11 @@ BEGIN
   INSERT INTO vtxMoneyColumns (tbl, scratch, col, scale, def) VALUES
   ('bankfees', 0, 'xmoney', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
   ('bankfees', 0, 'xadd', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0');
+  -- The kept figures of chosen ledger rows, at four decimals from their start.
+  INSERT INTO vtxMoneyColumns (tbl, scratch, col, scale, def) VALUES
+  ('chosenrows', 0, 'debit', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
+  ('chosenrows', 0, 'credit', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
+  ('chosenrows', 0, 'amount', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0');
   -- The claims' amounts, kept at four decimals from their start.
   INSERT INTO vtxMoneyColumns (tbl, scratch, col, scale, def) VALUES
   ('finalrequest', 0, 'grandtot', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),

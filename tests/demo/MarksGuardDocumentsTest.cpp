@@ -8,7 +8,10 @@
 #include "demo/core/DemoCompany.h"
 #include "invoicing/core/CashSale.h"
 #include "invoicing/core/CashierFile.h"
+#include "invoicing/core/CashierSearch.h"
 #include "invoicing/core/CreditInvoice.h"
+#include "invoicing/core/HotelInvoice.h"
+#include "invoicing/core/InvoiceBuilder.h"
 #include "invoicing/core/InvoiceChange.h"
 #include "invoicing/core/PaidRefund.h"
 #include "ledger/core/Settlements.h"
@@ -190,6 +193,66 @@ protected:
         // What the cashier form hands the invoice form with the choice.
         chosenLedgerRows = r.saved() ? r.numbers.ledgerRows : QList<ledger::ChosenRow>();
         return r.saved() ? r.numbers.sum.abs() : Amount();
+    }
+    // The customer's ticket `docno` as the invoice builders' search lists it.
+    static QList<invoicing::CashierRow> searched(const Party& customer, const QString& docno)
+    {
+        invoicing::CashierFilter f;
+        f.currency = QStringLiteral("LYD");
+        f.from = f.to = today;
+        f.customer = customer.number.toLongLong();
+        QList<invoicing::CashierRow> found = invoicing::searchCashier(ctx, f);
+        found.removeIf([&](const invoicing::CashierRow& r) { return r.docno != docno; });
+        EXPECT_EQ(found.size(), 1) << docno.toStdString();
+        return found;
+    }
+    // The ticket picked from that list into the builders' table (emptied first).
+    static QString picked(const QList<invoicing::CashierRow>& shown)
+    {
+        invoicing::emptyScratch(ctx);
+        return answered(invoicing::appendToInvoice(ctx, shown, invoicing::InvoiceAmount::Value));
+    }
+    static QString builderInvoice(const Party& customer)
+    {
+        invoicing::BuilderInvoice inv;
+        inv.xdate = today;
+        inv.custNo = customer.number;
+        inv.custname = customer.name;
+        inv.xcurr = QStringLiteral("LYD");
+        inv.shownNumber = QStringLiteral("000001");
+        return answered(invoicing::saveBuilderInvoice(ctx, inv));
+    }
+    // A hotel invoice of one typed room for `customer`, marking the picked
+    // services as invoiced.
+    static QString hotelInvoice(const Party& customer)
+    {
+        // The service charge goes to the customer's local-currency number.
+        company->execute(QStringLiteral("UPDATE agencies SET LYDAgencyID = AgencyID WHERE AgencyID = %1")
+                             .arg(customer.number.toInt()));
+        invoicing::emptyHotelLines(ctx);
+        invoicing::HotelTypedLine l;
+        l.srvcode = invoicing::kHotelService;
+        l.docno = QStringLiteral("H-1");
+        l.paxname = QStringLiteral("GUARD/TEST MR");
+        l.description = QStringLiteral("Hotel Roma");
+        l.amount = Amount::fromInt(200);
+        l.srvsmony = Amount::fromInt(0);
+        EXPECT_EQ(answered(invoicing::addHotelLine(ctx, l)), QString());
+        invoicing::HotelInvoice inv;
+        inv.xdate = today;
+        inv.custNo = customer.number;
+        inv.custname = customer.name;
+        inv.company = QStringLiteral("Mr X");
+        inv.xcurr = QStringLiteral("EUR");
+        inv.rate = QStringLiteral("5");
+        inv.servicesPercent = QStringLiteral("10");
+        inv.discountPercent = QStringLiteral("0");
+        inv.shownNumber = QStringLiteral("000001");
+        for (const invoicing::HotelLine& h : invoicing::readHotelLines(ctx))
+            inv.lineIds << h.id;
+        for (const invoicing::ScratchLine& p : invoicing::readScratch(ctx))
+            inv.pickedIds << p.id;
+        return answered(invoicing::saveHotelInvoice(ctx, inv));
     }
     static invoicing::CashSale cashSale(const Party& customer, const Amount& sum)
     {
@@ -444,6 +507,31 @@ TEST_F(MarksGuardDocumentsTest, ADocumentRefusesRowsChangedSinceTheyWereChosen)
              repricedThere(usn, 500);
              return std::pair{creditInvoice(nakheel), QStringLiteral("تغيرت قيمة او عملة الحركة 1482109000009 بعد اختيارها")};
          }},
+        // The builders' lines copy the figures the search showed; their
+        // services' ledger rows are kept as they were picked.
+        {"builder invoice of a ticket repriced after it was picked",
+         [] {
+             const qint64 usn = sold(nakheel, QStringLiteral("1482109000015"));
+             EXPECT_EQ(picked(searched(nakheel, QStringLiteral("1482109000015"))), QString());
+             repricedThere(usn, 500);
+             return std::pair{builderInvoice(nakheel),
+                              QStringLiteral("تغيرت قيمة او عملة الحركة 1482109000015 بعد اختيارها")};
+         }},
+        {"builder invoice of a ticket settled with a receipt after it was picked",
+         [] {
+             const qint64 usn = sold(nakheel, QStringLiteral("1482109000012"));
+             EXPECT_EQ(picked(searched(nakheel, QStringLiteral("1482109000012"))), QString());
+             const QString settlement = settledThere(nakheel, usn, 4, received(nakheel, Amount::fromInt(340)));
+             return std::pair{builderInvoice(nakheel), settlement};
+         }},
+        {"hotel invoice marking a ticket repriced after it was picked",
+         [] {
+             const qint64 usn = sold(nakheel, QStringLiteral("1482109000013"));
+             EXPECT_EQ(picked(searched(nakheel, QStringLiteral("1482109000013"))), QString());
+             repricedThere(usn, 500);
+             return std::pair{hotelInvoice(nakheel),
+                              QStringLiteral("تغيرت قيمة او عملة الحركة 1482109000013 بعد اختيارها")};
+         }},
         {"paid refund of a refund taken as credit in a settlement after it was chosen",
          [] {
              const qint64 usn = refunded(waha, QStringLiteral("1482109000006"));
@@ -495,6 +583,25 @@ TEST_F(MarksGuardDocumentsTest, TheCashierFileRefusesAnItemRepricedSinceItWasSho
         ctx, invoicing::CashierButton::Credit, listed(nakheel, services::kSale, QStringLiteral("1482109000010")), true);
     EXPECT_TRUE(again.saved()) << again.message.toStdString();
     EXPECT_EQ(again.numbers.sum, Amount::fromInt(490));
+}
+
+// The builders' search shows an item's figures and the pick copies them: an
+// item repriced on another workstation since it was shown is not picked,
+// and one picked and left as it was is billed.
+TEST_F(MarksGuardDocumentsTest, TheBuildersPickRefusesAnItemRepricedSinceItWasShown)
+{
+    const qint64 usn = sold(nakheel, QStringLiteral("1482109000014"));
+    const QList<invoicing::CashierRow> shown = searched(nakheel, QStringLiteral("1482109000014"));
+    repricedThere(usn, 450);
+    EXPECT_EQ(picked(shown), QStringLiteral("المعاملة 148-1482109000014 تغيرت بعد عرضها، يرجى العرض من جديد"));
+    EXPECT_TRUE(invoicing::readScratch(ctx).isEmpty());
+
+    EXPECT_EQ(picked(searched(nakheel, QStringLiteral("1482109000014"))), QString());
+    EXPECT_EQ(builderInvoice(nakheel), QString());
+    EXPECT_EQ(row(QStringLiteral("SELECT CONCAT(invstatus, '/', invno <> 0) FROM cashier WHERE usn = %1").arg(usn)),
+              QStringLiteral("1/1"));
+    // Nothing of the pick is kept once the invoice is saved.
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM chosenrows")), QStringLiteral("0"));
 }
 
 // A refund already taken as credit in the customer's statement is not

@@ -1,0 +1,92 @@
+#include "ledger/core/KeptChoices.h"
+
+#include "platform/db/Db.h"
+
+#include <stdexcept>
+
+namespace ledger {
+
+namespace {
+
+QString keys(const QList<qint64>& usns)
+{
+    QStringList k;
+    for (qint64 u : usns) {
+        if (u <= 0)
+            throw std::invalid_argument("a kept service is named by a key above zero");
+        k << QString::number(u);
+    }
+    return k.join(QLatin1Char(','));
+}
+
+QString checkedHolder(const QString& holder)
+{
+    if (!vdb::isSafeName(holder))
+        throw std::invalid_argument("a holder of chosen rows is a plain name");
+    return holder;
+}
+
+} // namespace
+
+void keepChosenServices(const core::Context& ctx, const QString& holder, const QList<qint64>& usns)
+{
+    if (usns.isEmpty())
+        return;
+    vdb::Connection& c = ctx.company();
+    c.execute(forgetChosenServicesStatement(ctx, holder, usns));
+    const QList<ChosenRow> rows = chosenRows(ctx, RowLedger::Customer, RowSelection::ofServices(usns));
+    if (rows.isEmpty())
+        return;
+    // Which service each row belongs to: the selection found them by it.
+    QHash<qint64, qint64> serviceOf;
+    {
+        QStringList sns;
+        for (const ChosenRow& r : rows)
+            sns << QString::number(r.sn);
+        vdb::Query q(c);
+        q.setSql(QStringLiteral("SELECT sn, usn FROM agentmove WHERE sn IN (%1)").arg(sns.join(QLatin1Char(','))));
+        q.open();
+        for (; !q.eof(); q.next())
+            serviceOf.insert(q.field(0).asInt64(), q.field(1).asInt64());
+    }
+    vdb::Insert ins(QStringLiteral("chosenrows"));
+    for (const ChosenRow& r : rows)
+        ins.row()
+            .set(QStringLiteral("holder"), holder)
+            .set(QStringLiteral("usn"), serviceOf.value(r.sn))
+            .set(QStringLiteral("book"), 0)
+            .set(QStringLiteral("sn"), r.sn)
+            .set(QStringLiteral("party"), r.party)
+            .set(QStringLiteral("debit"), r.debit.toVariant())
+            .set(QStringLiteral("credit"), r.credit.toVariant())
+            .set(QStringLiteral("amount"), r.amount.toVariant())
+            .set(QStringLiteral("xcurr"), r.xcurr)
+            .set(QStringLiteral("approval"), r.approval)
+            .set(QStringLiteral("settled"), r.settled ? 1 : 0)
+            .set(QStringLiteral("settlement"), r.settlement)
+            .set(QStringLiteral("claimed"), r.claimed ? 1 : 0)
+            .set(QStringLiteral("docno"), r.docno);
+    ins.exec(c);
+}
+
+// keptChosenServices lives beside chosenRows (Posting.cpp): one reader of a
+// chosen row for both.
+
+QString forgetChosenServicesStatement(const core::Context& ctx, const QString& holder, const QList<qint64>& usns)
+{
+    QString sql = QStringLiteral("DELETE FROM chosenrows WHERE holder = %1").arg(ctx.company().quote(checkedHolder(holder)));
+    if (!usns.isEmpty())
+        sql += QStringLiteral(" AND usn IN (%1)").arg(keys(usns));
+    return sql;
+}
+
+void forgetUnlistedServices(const core::Context& ctx, const QString& holder, const QString& table)
+{
+    if (!vdb::isSafeName(table))
+        throw std::invalid_argument("a scratch table is a plain name");
+    ctx.company().execute(QStringLiteral("DELETE FROM chosenrows WHERE holder = %1 AND usn NOT IN "
+                                         "(SELECT usn FROM `%2` WHERE usn IS NOT NULL)")
+                              .arg(ctx.company().quote(checkedHolder(holder)), table));
+}
+
+} // namespace ledger
