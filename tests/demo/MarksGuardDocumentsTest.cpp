@@ -15,6 +15,8 @@
 #include "invoicing/core/InvoiceChange.h"
 #include "invoicing/core/PaidRefund.h"
 #include "ledger/core/Settlements.h"
+#include "reports/core/ServiceActions.h"
+#include "reports/core/ServicesReport.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/Db.h"
 #include "services/core/ModifyService.h"
@@ -523,6 +525,19 @@ TEST_F(MarksGuardDocumentsTest, ADocumentRefusesRowsChangedSinceTheyWereChosen)
              EXPECT_EQ(picked(searched(nakheel, QStringLiteral("1482109000012"))), QString());
              const QString settlement = settledThere(nakheel, usn, 4, received(nakheel, Amount::fromInt(340)));
              return std::pair{builderInvoice(nakheel), settlement};
+         }},
+        {"builder invoice of a ticket put on it from the services report and repriced after",
+         [] {
+             const qint64 usn = sold(nakheel, QStringLiteral("1482109000016"));
+             reports::ServicesFilter f;
+             f.from = f.to = today;
+             QList<reports::ServiceRow> listed = reports::servicesReport(ctx, f);
+             listed.removeIf([&](const reports::ServiceRow& r) { return r.sn != usn; });
+             EXPECT_EQ(listed.size(), 1);
+             EXPECT_EQ(answered(reports::actions::invoiceServices(ctx, listed, true)), QString());
+             repricedThere(usn, 500);
+             return std::pair{builderInvoice(nakheel),
+                              QStringLiteral("تغيرت قيمة او عملة الحركة 1482109000016 بعد اختيارها")};
          }},
         {"hotel invoice marking a ticket repriced after it was picked",
          [] {
