@@ -211,7 +211,7 @@ void Connection::open()
     if (!mysql_real_connect(h, host.constData(), user.constData(), pw.constData(),
                             db.isEmpty() ? nullptr : db.constData(), unsigned(port), nullptr,
                             CLIENT_MULTI_RESULTS))
-        raiseConnectFailure(h);
+        raiseConnectFailure(h, timeout);
     handle_ = h;
     // A transaction started while the connection was closed has sent
     // nothing yet: it stays started, and goes to the server with its first
@@ -243,13 +243,13 @@ void Connection::open()
     inTransaction_ = starting;
 }
 
-void Connection::raiseConnectFailure(MYSQL* h)
+void Connection::raiseConnectFailure(MYSQL* h, unsigned timeout)
 {
     const unsigned code = mysql_errno(h);
     const QString state = QString::fromLatin1(mysql_sqlstate(h));
     const QString msg = QString::fromUtf8(mysql_error(h));
-    unsigned waited = 0;
-    mysql_get_option(h, MYSQL_OPT_CONNECT_TIMEOUT, &waited);
+    // Not read back from the handle: a failed connect has already dropped
+    // its options there, and it answered 0.
     mysql_close(h);
     switch (code) {
     case CR_CONNECTION_ERROR:   // a local socket that nobody listens on
@@ -267,7 +267,7 @@ void Connection::raiseConnectFailure(MYSQL* h)
                                      "يمكن الوصول اليه أو لم يجب خلال %3 ثانية (%4)")
                           .arg(server.isEmpty() ? QStringLiteral("localhost") : server)
                           .arg(port)
-                          .arg(waited)
+                          .arg(timeout)
                           .arg(msg));
     case CR_SSL_CONNECTION_ERROR:
         throwUnverified(server, port, code, state, msg);
