@@ -1775,19 +1775,14 @@ void catchUp(Connection& connection)
     // queued for it abort the attempt again: without this a save on the
     // slowest node can lose every round until its budget is spent. A causal
     // read (wsrep_sync_wait) returns only once the node has caught up.
+    // The setting for that one read only: one round trip, and nothing to
+    // set back.
     try {
         if (!isClusterNode(connection))
             return;
-        connection.execute(QStringLiteral("set session wsrep_sync_wait = 1"));
-        try {
-            Query sync(connection);
-            sync.add(QStringLiteral("select 1"));
-            sync.open();
-        } catch (const DbError&) {
-            connection.execute(QStringLiteral("set session wsrep_sync_wait = 0"));
-            throw;
-        }
-        connection.execute(QStringLiteral("set session wsrep_sync_wait = 0"));
+        Query sync(connection);
+        sync.add(QStringLiteral("set statement wsrep_sync_wait = 1 for select 1"));
+        sync.open();
     } catch (const DbError&) {
         // A server that timed out waiting: the next attempt simply runs
         // without waiting.
