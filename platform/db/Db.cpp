@@ -211,7 +211,7 @@ void Connection::open()
     if (!mysql_real_connect(h, host.constData(), user.constData(), pw.constData(),
                             db.isEmpty() ? nullptr : db.constData(), unsigned(port), nullptr,
                             CLIENT_MULTI_RESULTS))
-        raiseConnectFailure(h);
+        raiseConnectFailure(h, timeout);
     handle_ = h;
     // A transaction started while the connection was closed has sent
     // nothing yet: it stays started, and goes to the server with its first
@@ -243,13 +243,13 @@ void Connection::open()
     inTransaction_ = starting;
 }
 
-void Connection::raiseConnectFailure(MYSQL* h)
+void Connection::raiseConnectFailure(MYSQL* h, unsigned timeout)
 {
     const unsigned code = mysql_errno(h);
     const QString state = QString::fromLatin1(mysql_sqlstate(h));
     const QString msg = QString::fromUtf8(mysql_error(h));
-    unsigned waited = 0;
-    mysql_get_option(h, MYSQL_OPT_CONNECT_TIMEOUT, &waited);
+    // Not read back from the handle: a failed connect has already dropped
+    // its options there, and it answered 0.
     mysql_close(h);
     switch (code) {
     case CR_CONNECTION_ERROR:   // a local socket that nobody listens on
@@ -267,7 +267,7 @@ void Connection::raiseConnectFailure(MYSQL* h)
                                      "يمكن الوصول اليه أو لم يجب خلال %3 ثانية (%4)")
                           .arg(server.isEmpty() ? QStringLiteral("localhost") : server)
                           .arg(port)
-                          .arg(waited)
+                          .arg(timeout)
                           .arg(msg));
     case CR_SSL_CONNECTION_ERROR:
         throwUnverified(server, port, code, state, msg);
@@ -1775,19 +1775,14 @@ void catchUp(Connection& connection)
     // queued for it abort the attempt again: without this a save on the
     // slowest node can lose every round until its budget is spent. A causal
     // read (wsrep_sync_wait) returns only once the node has caught up.
+    // The setting for that one read only: one round trip, and nothing to
+    // set back.
     try {
         if (!isClusterNode(connection))
             return;
-        connection.execute(QStringLiteral("set session wsrep_sync_wait = 1"));
-        try {
-            Query sync(connection);
-            sync.add(QStringLiteral("select 1"));
-            sync.open();
-        } catch (const DbError&) {
-            connection.execute(QStringLiteral("set session wsrep_sync_wait = 0"));
-            throw;
-        }
-        connection.execute(QStringLiteral("set session wsrep_sync_wait = 0"));
+        Query sync(connection);
+        sync.add(QStringLiteral("set statement wsrep_sync_wait = 1 for select 1"));
+        sync.open();
     } catch (const DbError&) {
         // A server that timed out waiting: the next attempt simply runs
         // without waiting.

@@ -208,7 +208,8 @@ public:
 private:
     // Throws the error of a connect that failed: when the server could not
     // be reached, an Arabic message naming the server and its port.
-    [[noreturn]] void raiseConnectFailure(st_mysql* h);
+    // `timeout`: the seconds the server was given to answer.
+    [[noreturn]] void raiseConnectFailure(st_mysql* h, unsigned timeout);
 };
 
 class Query;

@@ -1214,8 +1214,9 @@ TEST_F(DbTest, OldSaveTokensArePruned)
 }
 
 // Every failure to reach the server is told in Arabic with the server and
-// the port, within the connection's timeout: a server that accepts and then
-// says nothing (frozen) and a port nobody listens on (server down).
+// the port and the time it was given to answer, within the connection's
+// timeout: a server that accepts and then says nothing (frozen) and a port
+// nobody listens on (server down).
 TEST_F(DbTest, AnUnreachableServerIsToldInArabicWithItsAddress)
 {
     const vtest::ServerInfo s = vtest::server();
@@ -1249,6 +1250,8 @@ TEST_F(DbTest, AnUnreachableServerIsToldInArabicWithItsAddress)
             EXPECT_TRUE(e.message().startsWith(QStringLiteral("تعذر الاتصال بخادم قاعدة البيانات"))) << e.what();
             EXPECT_TRUE(e.message().contains(s.host)) << e.what();
             EXPECT_TRUE(e.message().contains(QString::number(port))) << e.what();
+            // The shorter of the connect and the read timeouts.
+            EXPECT_TRUE(e.message().contains(QStringLiteral("لم يجب خلال 1 ثانية"))) << e.what();
         }
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     }
