@@ -197,6 +197,26 @@ int main(int argc, char** argv)
     std::printf("built %lld lines in each ledger in %.1f s (the busy party: one in 40)\n",
                 static_cast<long long>(lines), built.nsecsElapsed() / 1e9);
 
+    // The plans the server chose for this run's data: both sides send these
+    // reads, so a slow run shows here whether the server read differently.
+    for (const bool customers : {true, false})
+        for (const QByteArray& sql : {openingSql(customers), periodSql(customers)}) {
+            vdb::Query x(c);
+            x.setSql(QStringLiteral("explain ") + QString::fromUtf8(sql));
+            x.open();
+            QStringList plan;
+            for (; !x.eof(); x.next())
+                plan << QStringLiteral("%1 %2 key %3 (%4) rows %5 %6")
+                            .arg(x.field(QStringLiteral("table")).asString(),
+                                 x.field(QStringLiteral("type")).asString(),
+                                 x.field(QStringLiteral("key")).asString(),
+                                 x.field(QStringLiteral("key_len")).asString(),
+                                 x.field(QStringLiteral("rows")).asString(),
+                                 x.field(QStringLiteral("Extra")).asString());
+            std::printf("plan %s %s: %s\n", customers ? "customer" : "vendor",
+                        sql.startsWith("select coalesce") ? "opening" : "period", plan.join(QStringLiteral("; ")).toUtf8().constData());
+        }
+
     bench::BareClient bare(db.name());
     measure("customer", ctx, bare, true, rounds);
     measure("vendor  ", ctx, bare, false, rounds);
