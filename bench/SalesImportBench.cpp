@@ -7,6 +7,7 @@
 // insert into the work table. Target: the full run from the file under 2 s.
 // The size is the first argument or SALESIMPORT_LINES (lines, an even number).
 #include "platform/db/Db.h"
+#include "platform/db/Heap.h"
 #include "platform/sheet/Sheet.h"
 #include "reports/core/SalesImport.h"
 #include "support/TestDb.h"
@@ -157,6 +158,8 @@ double bareSeconds(vdb::Connection& c, const vsheet::Sheet& sheet)
 
 int main(int argc, char** argv)
 {
+    // The heap the program runs with (its main starts so).
+    vdb::startWithHugePageHeap(argv);
     int lines = 20000;
     if (argc > 1)
         lines = std::atoi(argv[1]);

@@ -1,3 +1,4 @@
+#include "platform/db/Heap.h"
 #include "platform/ui/Application.h"
 #include "shell/DM.h"
 #include "shell/FormTable.h"
@@ -9,6 +10,7 @@
 
 int main(int argc, char** argv)
 {
+    vdb::startWithHugePageHeap(argv);
     vui::Application app(argc, argv);
     vui::initApplication(app, QStringLiteral("Vantoro AccKRM"));
 
