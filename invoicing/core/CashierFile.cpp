@@ -279,39 +279,14 @@ std::optional<QString> firstHeld(const core::Context& ctx, const QList<CashierFi
     return std::nullopt;
 }
 
-// Inside the transaction that fills the scratch rows: the items as the file
-// showed them against their cashier rows as they stand now, locked until
-// the rows are written. The first item repriced, moved to another customer
-// or gone since the file was shown, named; the scratch rows copy the
-// shown figures, so the invoice would bill the old ones.
-std::optional<QString> changedSinceShown(const core::Context& ctx, const QList<CashierFileRow>& listed)
+// The items as the file showed them, for changedSinceShown: the scratch
+// rows copy the shown figures, so the invoice would bill the old ones.
+QList<ShownCashierRow> shownRows(const QList<CashierFileRow>& listed)
 {
-    QStringList keys;
+    QList<ShownCashierRow> shown;
     for (const CashierFileRow& r : listed)
-        keys << QString::number(r.sn);
-    if (keys.isEmpty())
-        return std::nullopt;
-    struct Now {
-        Amount total, amount;
-        QString xcurr;
-        qint64 custid = 0;
-    };
-    QHash<qint64, Now> now;
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT sn, total, amount, xcurr, custid FROM cashier WHERE sn IN (%1) ORDER BY sn "
-                            "FOR UPDATE")
-                 .arg(keys.join(QLatin1Char(','))));
-    q.open();
-    for (; !q.eof(); q.next())
-        now.insert(q.field(0).asInt64(),
-                   {Amount::of(q.field(1)), Amount::of(q.field(2)), q.field(3).asString(), q.field(4).asInt64()});
-    for (const CashierFileRow& r : listed) {
-        const auto n = now.constFind(r.sn);
-        if (n == now.constEnd() || n->total != r.total || n->amount != r.amount ||
-            !sameCurrency(n->xcurr, r.xcurr) || n->custid != r.custid)
-            return QStringLiteral("المعاملة %1 تغيرت بعد عرضها، يرجى العرض من جديد").arg(r.fulldoc.trimmed());
-    }
-    return std::nullopt;
+        shown << ShownCashierRow{r.sn, r.total, r.amount, r.xcurr, r.custid, r.fulldoc};
+    return shown;
 }
 
 // The customer-ledger rows of the chosen items' services as they stand.
@@ -390,7 +365,7 @@ CashierInvoiceResult prepareCashierInvoice(const core::Context& ctx, CashierButt
             return CashierInvoiceResult::refuse(QStringLiteral("لاتوجد لديك صلاحية"), {}, core::Severity::Error);
         const QString table = refundTable(ctx);
         const std::optional<QString> changed = vdb::runInTransaction(ctx.company(), [&]() -> std::optional<QString> {
-            if (std::optional<QString> c = changedSinceShown(ctx, listed))
+            if (std::optional<QString> c = changedSinceShown(ctx, shownRows(listed)))
                 return c;
             ctx.company().execute(QStringLiteral("DELETE FROM `%1`").arg(table));
             for (const CashierFileRow& r : chosen)
@@ -407,7 +382,7 @@ CashierInvoiceResult prepareCashierInvoice(const core::Context& ctx, CashierButt
 
     const QString table = chosenTable(ctx);
     const std::optional<QString> changed = vdb::runInTransaction(ctx.company(), [&]() -> std::optional<QString> {
-        if (std::optional<QString> c = changedSinceShown(ctx, listed))
+        if (std::optional<QString> c = changedSinceShown(ctx, shownRows(listed)))
             return c;
         ctx.company().execute(QStringLiteral("DELETE FROM `%1`").arg(table));
         // Refunds on account keep their negative values, so that the credit

@@ -161,31 +161,13 @@ core::Outcome<Appended> appendToInvoice(const core::Context& ctx, const QList<Ca
                                                           inv.field(1).asString().trimmed()),
                                       {}, core::Severity::Error);
         }
-        // The lines copy the figures the search showed: an item repriced or
-        // moved to another customer since is refused, read under lock.
+        // The lines copy the figures the search showed (in its one currency).
         {
-            QList<qint64> sns;
+            QList<ShownCashierRow> shown;
             for (const CashierRow& r : chosen)
-                sns << r.sn;
-            struct Now {
-                Amount total, amount;
-                qint64 custid = 0;
-            };
-            QHash<qint64, Now> now;
-            vdb::Query cur(ctx.company());
-            cur.setSql(QStringLiteral("SELECT sn, total, amount, custid FROM cashier WHERE sn IN (%1) ORDER BY sn "
-                                      "FOR UPDATE")
-                           .arg(idList(sns)));
-            cur.open();
-            for (; !cur.eof(); cur.next())
-                now.insert(cur.field(0).asInt64(), {amount(cur.field(1)), amount(cur.field(2)), cur.field(3).asInt64()});
-            for (const CashierRow& r : chosen) {
-                const auto n = now.constFind(r.sn);
-                if (n == now.constEnd() || n->total != r.total || n->amount != r.amount || n->custid != r.custid)
-                    return Result::refuse(
-                        QStringLiteral("المعاملة %1 تغيرت بعد عرضها، يرجى العرض من جديد").arg(r.fulldoc().trimmed()), {},
-                        core::Severity::Error);
-            }
+                shown << ShownCashierRow{r.sn, r.total, r.amount, std::nullopt, r.custid, r.fulldoc()};
+            if (const std::optional<QString> changed = changedSinceShown(ctx, shown))
+                return Result::refuse(*changed, {}, core::Severity::Error);
         }
         for (const CashierRow& r : chosen) {
             const QString key = serviceKey(r.usn, r.servcode, r.airlineid, r.docno);

@@ -4,6 +4,8 @@
 #include "shell/core/FaultHook.h"
 #include "shell/core/Numbers.h"
 
+#include <QHash>
+
 #include <stdexcept>
 
 namespace invoicing {
@@ -184,6 +186,36 @@ std::optional<QString> soldIn(const vdb::DbError& error)
     if (error.code() != kSignal || !error.message().startsWith(kSoldMark))
         return std::nullopt;
     return error.message().mid(kSoldMark.size());
+}
+
+std::optional<QString> changedSinceShown(const core::Context& ctx, const QList<ShownCashierRow>& shown)
+{
+    if (shown.isEmpty())
+        return std::nullopt;
+    QStringList keys;
+    for (const ShownCashierRow& r : shown)
+        keys << QString::number(r.sn);
+    struct Now {
+        money::Amount total, amount;
+        QString xcurr;
+        qint64 custid = 0;
+    };
+    QHash<qint64, Now> now;
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT sn, total, amount, xcurr, custid FROM cashier WHERE sn IN (%1) ORDER BY sn "
+                            "FOR UPDATE")
+                 .arg(keys.join(QLatin1Char(','))));
+    q.open();
+    for (; !q.eof(); q.next())
+        now.insert(q.field(0).asInt64(), {money::Amount::of(q.field(1)), money::Amount::of(q.field(2)),
+                                          q.field(3).asString().trimmed().toUpper(), q.field(4).asInt64()});
+    for (const ShownCashierRow& r : shown) {
+        const auto n = now.constFind(r.sn);
+        if (n == now.constEnd() || n->total != r.total || n->amount != r.amount || n->custid != r.custid ||
+            (r.xcurr && n->xcurr != r.xcurr->trimmed().toUpper()))
+            return QStringLiteral("المعاملة %1 تغيرت بعد عرضها، يرجى العرض من جديد").arg(r.fulldoc.trimmed());
+    }
+    return std::nullopt;
 }
 
 QString alreadyInvoicedText(const QString& fulldoc)

@@ -81,6 +81,20 @@ std::optional<QString> heldIn(const vdb::DbError& error);
 // and the refusal's text, or none.
 std::optional<QString> firstHeldService(const core::Context& ctx, const QList<qint64>& usns, qint64 party);
 std::optional<QString> soldIn(const vdb::DbError& error);
+// An item of the cashier as a list showed it, before its figures are copied
+// into a document's lines.
+struct ShownCashierRow {
+    qint64 sn = 0;             // cashier.sn
+    money::Amount total, amount;
+    std::optional<QString> xcurr;  // none: the list showed one currency only
+    qint64 custid = 0;
+    QString fulldoc;           // its carrier, "-" and document
+};
+// Inside the transaction that copies them: the items' cashier rows read
+// under lock (held to its end) and the refusal naming the first item
+// repriced, moved to another customer, put in another currency or gone
+// since it was shown; none when all stand as shown.
+std::optional<QString> changedSinceShown(const core::Context& ctx, const QList<ShownCashierRow>& shown);
 // The refusal of a save naming the service already invoiced.
 QString alreadyInvoicedText(const QString& fulldoc);
 // The refusal of a choice or a save naming the service (its carrier, "-"
