@@ -130,6 +130,7 @@ BEGIN
   DECLARE vInUse BIGINT DEFAULT 0;
   DECLARE vFrom BIGINT;
   DECLARE vUsed INT DEFAULT 0;
+  DECLARE vFloor BIGINT DEFAULT NULL;
   -- A read that finds no row leaves its variables NULL.
   DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
   -- Plain reads (SELECT ... INTO: a condition holding a query would read
@@ -149,10 +150,14 @@ BEGIN
       SELECT no INTO pNo FROM numberpool WHERE seq = 'JournalEntry' AND scope = vScope AND no < vTop
         ORDER BY no LIMIT 1 FOR UPDATE SKIP LOCKED;
     ELSEIF vPooled THEN
-      -- From three blocks below the counter: the rows of numbers given
-      -- before lie there until the server purges them. A number given back
-      -- from further down is taken by a save that finds nothing here.
-      SELECT no INTO pNo FROM numberpool WHERE seq = 'JournalEntry' AND scope = vScope AND no > vLast - 192
+      -- From the smallest number this transaction's view still shows in the
+      -- pool (a plain read): below it lie the rows of numbers given before,
+      -- until the server purges them, which a locking read would lock one
+      -- by one. A number given back since is above it.
+      IF vFloor IS NULL THEN
+        SELECT MIN(no) INTO vFloor FROM numberpool WHERE seq = 'JournalEntry' AND scope = vScope;
+      END IF;
+      SELECT no INTO pNo FROM numberpool WHERE seq = 'JournalEntry' AND scope = vScope AND no >= vFloor
         AND no < vTop ORDER BY no LIMIT 1 FOR UPDATE SKIP LOCKED;
     END IF;
     IF pNo IS NOT NULL THEN
