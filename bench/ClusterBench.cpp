@@ -385,6 +385,7 @@ void prepare(const Target& t)
     point(c, t);
     c.execute(QStringLiteral("delete from details where Mon = '03' and Yr = '2025'"));
     c.execute(QStringLiteral("delete from numbercounter"));
+    c.execute(QStringLiteral("delete from numberpool"));
     c.execute(QStringLiteral("insert ignore into acclist (ano, aname, acclevel) values"
                              " ('111011001', 'cash', 6), ('411011001', 'income', 6)"));
 }

@@ -88,7 +88,7 @@ void workstation(const QString& db, int id, int saves, Tally& t, const std::func
 // services each workstation sells for cash put back.
 void freshBox(vdb::Connection& c, int stations, int each)
 {
-    bench::emptyTables(c, {"receipt", "paidout", "agentmove", "invmovement", "details", "traceop", "numbercounter",
+    bench::emptyTables(c, {"receipt", "paidout", "agentmove", "invmovement", "details", "traceop", "numbercounter", "numberpool",
                            "genusn", "invoices", "invdetails", "invno", "compromisn", "cashier", "savetokens"});
     for (int k = 0; k < stations; ++k) {
         bench::addServices(c, k, firstService(k), firstService(k) + each / Kinds + 1);

@@ -97,7 +97,7 @@ void seedAccounts(vdb::Connection& c, int stations, int count)
 // saves need put back.
 void fresh(vdb::Connection& c, int stations, int each)
 {
-    bench::emptyTables(c, {"receipt", "paidout", "agentmove", "invmovement", "details", "traceop", "numbercounter",
+    bench::emptyTables(c, {"receipt", "paidout", "agentmove", "invmovement", "details", "traceop", "numbercounter", "numberpool",
                            "genusn", "invoices", "invdetails", "invno", "compromisn", "cashier", "savetokens",
                            "crdbtlist", "creditnotesn", "debitnotesn", "vendorstatment"});
     const int perKind = each / Kinds + 3;

@@ -35,7 +35,7 @@ void prepare(const QString& db)
 {
     vdb::Connection c;
     vtest::configure(c, db);
-    bench::emptyTables(c, {"receipt", "agentmove", "invmovement", "details", "traceop", "numbercounter", "genusn"});
+    bench::emptyTables(c, {"receipt", "agentmove", "invmovement", "details", "traceop", "numbercounter", "numberpool", "genusn"});
 }
 
 void failOn(const vouchers::ReceiptResult& r)

@@ -8,6 +8,7 @@
 // The size is the first argument or SALESIMPORT_LINES (lines, an even number).
 #include "platform/db/Db.h"
 #include "platform/db/Heap.h"
+#include "platform/db/StatementTap.h"
 #include "platform/sheet/Sheet.h"
 #include "reports/core/SalesImport.h"
 #include "support/TestDb.h"
@@ -18,6 +19,10 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <QMap>
+#include <QRegularExpression>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -128,6 +133,71 @@ double importSeconds(const core::Context& ctx, const QString& path, int tickets)
     return s;
 }
 
+// Where an import's time goes, as the program's statements show it: the
+// time from one statement's going out to the next one's is the first one's
+// (its round trip and the work the program does after it), summed by the
+// statement's kind (its first words and table).
+class Breakdown {
+public:
+    Breakdown()
+    {
+        clock_.start();
+        vdb::setStatementTap([this](const vdb::Connection&, const QByteArray& text) { sent(text); });
+    }
+    ~Breakdown() { vdb::setStatementTap({}); }
+    void print(double whole, double reading)
+    {
+        sent({});  // closes the last statement's time
+        vdb::setStatementTap({});
+        QMap<QString, qint64> nanos, counts;
+        qint64 statements = 0, inStatements = 0;
+        for (auto it = nanos_.cbegin(); it != nanos_.cend(); ++it) {
+            const QString kind = kindOf(it.key());
+            nanos[kind] += it.value();
+            counts[kind] += counts_.value(it.key());
+            statements += counts_.value(it.key());
+            inStatements += it.value();
+        }
+        QList<QPair<qint64, QString>> kinds;
+        for (auto it = nanos.cbegin(); it != nanos.cend(); ++it)
+            kinds << qMakePair(it.value(), it.key());
+        std::sort(kinds.begin(), kinds.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        std::printf("  where the full run's %.2f s went: reading the file %.2f s; %lld statements %.2f s, the largest"
+                    " (statement kind: count, seconds):\n",
+                    whole, reading, static_cast<long long>(statements), inStatements / 1e9);
+        for (int i = 0; i < std::min<int>(8, kinds.size()); ++i)
+            std::printf("    %s: %lld, %.3f\n", qPrintable(kinds[i].second),
+                        static_cast<long long>(counts.value(kinds[i].second)), kinds[i].first / 1e9);
+    }
+
+private:
+    void sent(const QByteArray& text)
+    {
+        const qint64 now = clock_.nsecsElapsed();
+        if (!running_.isEmpty())
+            nanos_[running_] += now - at_;
+        at_ = now;
+        running_ = text.left(120);  // its kind is told when printed, not while timed
+        if (!running_.isEmpty())
+            ++counts_[running_];
+    }
+    static QString kindOf(const QByteArray& text)
+    {
+        if (text.isEmpty())
+            return {};
+        static const QRegularExpression words(QStringLiteral(
+            "^\\s*(\\w+(?:\\s+(?:INTO|FROM|IGNORE|TABLE))?)\\s+(?:[^;]*?\\b(?:FROM|INTO|UPDATE|JOIN)\\s+)?`?(\\w+)"),
+            QRegularExpression::CaseInsensitiveOption);
+        const auto m = words.match(QString::fromUtf8(text.left(400)));
+        return m.hasMatch() ? (m.captured(1).toUpper() + QLatin1Char(' ') + m.captured(2)) : QString::fromUtf8(text.left(30));
+    }
+    QElapsedTimer clock_;
+    qint64 at_ = 0;
+    QByteArray running_;
+    QMap<QByteArray, qint64> nanos_;
+    QMap<QByteArray, qint64> counts_;
+};
+
 // The same lines sent bare: one multi-row insert per 1,000 lines.
 double bareSeconds(vdb::Connection& c, const vsheet::Sheet& sheet)
 {
@@ -190,7 +260,12 @@ int main(int argc, char** argv)
     const vsheet::Sheet full = report(1000000, lines);
     const QString fullFile = reportFile(files, full, QStringLiteral("full.xlsx"));
     const double reading = readSeconds(fullFile);
-    const double whole = importSeconds(ctx, fullFile, lines / 2);
+    double whole = 0;
+    {
+        Breakdown b;
+        whole = importSeconds(ctx, fullFile, lines / 2);
+        b.print(whole, reading);
+    }
     const double bare = bareSeconds(conn, full);
     std::printf("sales import from the file: %d lines %.2f s, %d lines %.2f s (growth %.2f, linear 2.00), of which "
                 "reading the file %.2f s; bare insert of %d lines %.3f s, ratio %.1f; target under 2 s\n",

@@ -85,7 +85,7 @@ void prepare(const QString& db)
     c.execute(QStringLiteral("INSERT IGNORE INTO currnsz (xcurr, sn) VALUES ('LYD', 1)"));
     c.execute(QStringLiteral("INSERT IGNORE INTO acclist (ano) VALUES ('113011001'), ('211011001'), ('412011001')"));
     bench::emptyTables(c, {"foreigntrans", "foretax", "foredetails", "cashier", "agentmove", "vendorstatment",
-                           "details", "traceop", "trsn", "numbercounter", "invnoseq", "genusn", "savetokens"});
+                           "details", "traceop", "trsn", "numbercounter", "numberpool", "invnoseq", "genusn", "savetokens"});
 }
 
 // Time spent drawing the numbers: the statement that draws them all (and

@@ -1445,8 +1445,9 @@ EntryKey moveEntryDrawing(const core::Context& ctx, const DocumentKey& key, cons
     statement.more = more;
     if (keepWhenLast && from.mon == mon && from.yr == yr) {
         // The month's last number given (its counter or the largest entry
-        // in use, read with their locks), then the entry's own number when
-        // it is that one, or the month's next.
+        // in use, read with their locks, less the numbers above the entry
+        // still waiting in the month's pool), then the entry's own number
+        // when it is that one, or the month's next.
         vdb::Connection& c = ctx.company();
         const QString scope = c.quote(yr + QLatin1Char('-') + mon);  // the month counter row's scope
         const QString m = c.quote(mon), y = c.quote(yr), n = QString::number(from.entityNo);
@@ -1459,6 +1460,8 @@ EntryKey moveEntryDrawing(const core::Context& ctx, const DocumentKey& key, cons
                            "FOR UPDATE; "
                            "SELECT GREATEST(vLastEntry, COALESCE(MAX(EntityNo), 0)) INTO vLastEntry FROM details "
                            "WHERE Mon = %2 AND Yr = %3 FOR UPDATE; "
+                           "SELECT vLastEntry - COUNT(*) INTO vLastEntry FROM numberpool "
+                           "WHERE seq = 'JournalEntry' AND scope = %1 AND no > %4 AND no <= vLastEntry FOR UPDATE; "
                            "IF vLastEntry = %4 THEN SET %5 = %4; ELSE CALL spDrawEntry(%2, %3, %5); END IF")
                 .arg(scope, m, y, n, kDrawnEntry)};
     }

@@ -199,8 +199,9 @@ public:
     // writes every row in the same statement (writeDocumentRowsDrawing):
     // the journal lines under the number, the ledger rows marked
     // `drawnReference` with its reference, and `more`, rows that name the
-    // entry (vdb::Variable kDrawnEntry, kDrawnReference). One round trip,
-    // and the month's counter row is held from it to the commit only.
+    // entry (vdb::Variable kDrawnEntry, kDrawnReference). One round trip;
+    // the number comes from those the month keeps ready (spDrawEntry), and
+    // the month's counter row is held only by a save that steps it.
     // Written::entry is the number drawn. A refusal writes nothing.
     // `commit`: as writeDocumentRowsDrawing's; when the answer was lost after
     // the commit, Written::entry's number is the one noted on the save's
@@ -430,8 +431,9 @@ std::optional<core::Outcome<>> rewriteLedgerRows(const core::Context& ctx, const
 // `commit`: as writeDrawingEntry's. The entry moved to: its number 0 when
 // the answer was lost after the commit and the database keeps no notes.
 // `keepWhenLast`: an entry that stays in its month keeps its number when it
-// is the month's last one, as the same statement finds under the month's
-// counter row (so no save takes a number past it meanwhile).
+// is the month's last one given, as the same statement finds under the
+// month's counter row (so no save takes a number past it meanwhile): no
+// number above it given, only ones kept ready.
 EntryKey moveEntryDrawing(const core::Context& ctx, const DocumentKey& key, const EntryKey& from, const QString& mon,
                           const QString& yr, const RowSelection& customers, const RowSelection& vendors,
                           const QList<vdb::Insert>& more = {}, bool commit = false, bool keepWhenLast = false);

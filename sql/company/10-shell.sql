@@ -31,6 +31,18 @@ CREATE TABLE IF NOT EXISTS numbercounter (
   PRIMARY KEY (seq, scope)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
+-- Numbers stepped past by a counter but not yet given: a save takes the
+-- smallest one no other save holds, so saves of one scope do not queue on
+-- the counter row to their commits (spDrawEntry). Each scope that has a
+-- pool keeps one row past every number (9223372036854775807) that is never
+-- given: its pool's rows lie below it.
+CREATE TABLE IF NOT EXISTS numberpool (
+  seq    VARCHAR(20)  NOT NULL,
+  scope  VARCHAR(120) NOT NULL DEFAULT '',
+  no     BIGINT       NOT NULL,
+  PRIMARY KEY (seq, scope, no)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
 -- Number tables: one row per number given to a saved document. The primary
 -- key on the number is the last guard against a number given twice.
 CREATE TABLE IF NOT EXISTS trsn (

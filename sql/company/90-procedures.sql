@@ -100,18 +100,117 @@ BEGIN
 END$$
 
 -- The next journal entry number of a month ("01".."12") and year, inside
--- the caller's transaction; the same rule as spDrawTR without a number table.
+-- the caller's transaction. Every document's save draws one, so the
+-- month's counter row is not held by each save until its commit (on a
+-- cluster node the commit waits for the write-set's round among the nodes,
+-- and the month's saves would follow one another at that pace): the counter
+-- is stepped 64 numbers at a time, and the numbers past the one drawn wait
+-- in numberpool. A save takes the pool's smallest number that no other save
+-- holds (a locking read that skips held rows) and deletes it; a rollback
+-- puts it back, a commit keeps it. Numbers written in the month around the
+-- counter are stepped over, as spDrawTR does.
+--
+-- Locks: a save finding the pool empty has locked the gap below the
+-- month's last pool row, where the pool's new numbers go, until it ends.
+-- So the pool is made only by a save holding the counter row, and only
+-- before any other save can see that the month has a pool (its row past
+-- every number, read without a lock); a save sees it running low with two
+-- thirds of the block left and steps the counter then if no other save
+-- holds it, long before a save finds it empty. A save that finds it empty
+-- waits for the counter row, and takes the pool's smallest number or the
+-- next after the counter.
 CREATE PROCEDURE spDrawEntry(IN pMon CHAR(2), IN pYr CHAR(4), OUT pNo BIGINT)
 BEGIN
-  DECLARE vInUse BIGINT;
-  INSERT INTO numbercounter (seq, scope, lastno) VALUES ('JournalEntry', CONCAT(pYr, '-', pMon), 1)
-    ON DUPLICATE KEY UPDATE lastno = LAST_INSERT_ID(lastno + 1);
-  SET pNo = IF(ROW_COUNT() = 1, 1, LAST_INSERT_ID());
-  SELECT COALESCE(MAX(EntityNo), 0) INTO vInUse FROM details WHERE Mon = pMon AND Yr = pYr FOR UPDATE;
-  IF vInUse >= pNo THEN
-    SET pNo = vInUse + 1;
-    UPDATE numbercounter SET lastno = pNo WHERE seq = 'JournalEntry' AND scope = CONCAT(pYr, '-', pMon);
+  DECLARE vScope VARCHAR(120) DEFAULT CONCAT(pYr, '-', pMon);
+  DECLARE vTop BIGINT DEFAULT 9223372036854775807;
+  DECLARE vPooled INT DEFAULT 0;
+  DECLARE vHeld INT DEFAULT 0;
+  DECLARE vLast BIGINT DEFAULT NULL;
+  DECLARE vLocked BIGINT DEFAULT NULL;
+  DECLARE vInUse BIGINT DEFAULT 0;
+  DECLARE vFrom BIGINT;
+  DECLARE vUsed INT DEFAULT 0;
+  DECLARE vFloor BIGINT DEFAULT NULL;
+  -- A read that finds no row leaves its variables NULL.
+  DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
+  -- Plain reads (SELECT ... INTO: a condition holding a query would read
+  -- with shared locks) here: whether the month has a pool, and whether an entry was
+  -- written past its counter (the pool's numbers are then behind it).
+  SELECT COUNT(*) INTO vPooled FROM numberpool WHERE seq = 'JournalEntry' AND scope = vScope AND no = vTop;
+  IF vPooled THEN
+    SELECT lastno INTO vLast FROM numbercounter WHERE seq = 'JournalEntry' AND scope = vScope;
+    SELECT COALESCE(MAX(EntityNo), 0) INTO vInUse FROM details WHERE Mon = pMon AND Yr = pYr;
+    IF vLast IS NULL OR vInUse > vLast THEN
+      SET vPooled = 0;
+    END IF;
   END IF;
+  draw: LOOP
+    SET pNo = NULL;
+    IF vHeld THEN
+      SELECT no INTO pNo FROM numberpool WHERE seq = 'JournalEntry' AND scope = vScope AND no < vTop
+        ORDER BY no LIMIT 1 FOR UPDATE SKIP LOCKED;
+    ELSEIF vPooled THEN
+      -- From the smallest number this transaction's view still shows in the
+      -- pool (a plain read): below it lie the rows of numbers given before,
+      -- until the server purges them, which a locking read would lock one
+      -- by one. A number given back since is above it.
+      IF vFloor IS NULL THEN
+        SELECT MIN(no) INTO vFloor FROM numberpool WHERE seq = 'JournalEntry' AND scope = vScope;
+      END IF;
+      SELECT no INTO pNo FROM numberpool WHERE seq = 'JournalEntry' AND scope = vScope AND no >= vFloor
+        AND no < vTop ORDER BY no LIMIT 1 FOR UPDATE SKIP LOCKED;
+    END IF;
+    IF pNo IS NOT NULL THEN
+      DELETE FROM numberpool WHERE seq = 'JournalEntry' AND scope = vScope AND no = pNo;
+      SELECT COUNT(*) INTO vUsed FROM details WHERE Mon = pMon AND Yr = pYr AND EntityNo = pNo;
+      IF vUsed THEN
+        ITERATE draw;
+      END IF;
+      IF vHeld = 0 AND pNo + 44 > vLast THEN
+        -- Running low: the next block, unless another save is stepping the counter.
+        SET vLocked = NULL;
+        SELECT lastno INTO vLocked FROM numbercounter WHERE seq = 'JournalEntry' AND scope = vScope
+          FOR UPDATE SKIP LOCKED;
+        IF vLocked IS NOT NULL THEN
+          SET vHeld = 1;
+        END IF;
+      END IF;
+      IF vHeld = 0 THEN
+        LEAVE draw;
+      END IF;
+      SELECT lastno INTO vLast FROM numbercounter WHERE seq = 'JournalEntry' AND scope = vScope FOR UPDATE;
+      IF pNo + 44 <= vLast THEN
+        LEAVE draw;
+      END IF;
+      SET vFrom = GREATEST(vLast, vInUse) + 1;
+    ELSEIF vHeld = 0 THEN
+      -- No pool, or every number in it is being drawn: wait for the counter row.
+      INSERT INTO numbercounter (seq, scope, lastno) VALUES ('JournalEntry', vScope, 0)
+        ON DUPLICATE KEY UPDATE lastno = lastno;
+      SET vHeld = 1;
+      SELECT lastno INTO vLast FROM numbercounter WHERE seq = 'JournalEntry' AND scope = vScope FOR UPDATE;
+      SELECT COALESCE(MAX(EntityNo), 0) INTO vInUse FROM details WHERE Mon = pMon AND Yr = pYr FOR UPDATE;
+      IF vInUse <= vLast THEN
+        ITERATE draw;
+      END IF;
+      -- An entry written past the counter: the numbers below it are not
+      -- given any more, the month goes on after it.
+      DELETE FROM numberpool WHERE seq = 'JournalEntry' AND scope = vScope AND no < vTop;
+      SET pNo = vInUse + 1;
+      SET vFrom = pNo + 1;
+      INSERT IGNORE INTO numberpool (seq, scope, no) VALUES ('JournalEntry', vScope, vTop);
+    ELSE
+      -- The counter held and the pool empty: the number after the counter.
+      SET pNo = GREATEST(vLast, vInUse) + 1;
+      SET vFrom = pNo + 1;
+      INSERT IGNORE INTO numberpool (seq, scope, no) VALUES ('JournalEntry', vScope, vTop);
+    END IF;
+    -- (A number already there, left from before its counter row was
+    -- removed, stays as it is.)
+    INSERT IGNORE INTO numberpool (seq, scope, no) SELECT 'JournalEntry', vScope, vFrom + seq FROM seq_0_to_63;
+    UPDATE numbercounter SET lastno = vFrom + 63 WHERE seq = 'JournalEntry' AND scope = vScope;
+    LEAVE draw;
+  END LOOP;
 END$$
 
 -- The next receipt ('Receipt') or payment ('Paidout') number of a cash

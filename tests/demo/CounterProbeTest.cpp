@@ -115,10 +115,12 @@ protected:
 
     static void exec(const char* sql) { vtest::exec(db->name(), QString::fromUtf8(sql)); }
     static QStringList rows(const QString& sql) { return vtest::rows(db->name(), sql); }
-    // Every counter row as it stands.
+    // Every counter row as it stands, and the numbers each keeps ready.
     static QStringList counters()
     {
         return rows(QStringLiteral("SELECT CONCAT_WS('/', seq, scope, lastno) FROM numbercounter UNION ALL "
+                                   "SELECT CONCAT_WS('/', 'pool', seq, scope, COUNT(*)) FROM numberpool "
+                                   "GROUP BY seq, scope UNION ALL "
                                    "SELECT CONCAT('usn/', usn) FROM genusn UNION ALL "
                                    "SELECT CONCAT_WS('/', InvType, InvYr, InvNo) FROM invnoseq ORDER BY 1"));
     }

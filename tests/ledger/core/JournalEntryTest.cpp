@@ -217,17 +217,23 @@ TEST_F(JournalEntryTest, ThreeLinesInTwoCurrenciesWriteTheirLinesLedgerRowsAndAu
     EXPECT_EQ(saveSimple(March).numbers.key.entityNo, 2);
     EXPECT_EQ(saveSimple(QDate(2025, 4, 1)).numbers.key.entityNo, 1);
 
-    // An entry written around the counter (an import) is stepped over, and
-    // the number drawn with the rows is the one on all of them.
+    // Entries written around the counter (an import) are stepped over: one
+    // among the numbers the month keeps ready, and one past all of them,
+    // after which the month goes on from it; the number drawn with the rows
+    // is the one on all of them.
     exec(QStringLiteral("INSERT INTO details (EntityNo, Mon, Yr, xdate, AccNo, madeen, daeen) "
-                        "VALUES (40, '03', '2025', '2025-03-01', '111011001', 0, 0)"));
+                        "VALUES (3, '03', '2025', '2025-03-01', '111011001', 0, 0)"));
+    EXPECT_EQ(saveSimple(March).numbers.key.entityNo, 4);
+    exec(QStringLiteral("INSERT INTO details (EntityNo, Mon, Yr, xdate, AccNo, madeen, daeen) "
+                        "VALUES (400, '03', '2025', '2025-03-01', '111011001', 0, 0)"));
     const Outcome next = saveSimple(March);
     ASSERT_TRUE(next.saved());
-    EXPECT_EQ(next.numbers.key.entityNo, 41);
-    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM details WHERE EntityNo = 41 AND Mon = '03' AND Yr = '2025'")),
+    EXPECT_EQ(next.numbers.key.entityNo, 401);
+    EXPECT_EQ(saveSimple(March).numbers.key.entityNo, 402);
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM details WHERE EntityNo = 401 AND Mon = '03' AND Yr = '2025'")),
               QStringList{QStringLiteral("2")});
     for (const char* t : {"SELECT Docno FROM agentmove", "SELECT Docno FROM vendorstatment", "SELECT details FROM traceop"})
-        EXPECT_EQ(rows(QLatin1String(t)).last(), QStringLiteral("41 / 03 / 2025")) << t;
+        EXPECT_TRUE(rows(QLatin1String(t)).contains(QStringLiteral("401 / 03 / 2025"))) << t;
 }
 
 TEST_F(JournalEntryTest, RefusedSavesLeaveEveryTableAsItWas)

@@ -435,8 +435,10 @@ TEST_F(ModifyServiceTest, ANewEntryNumberHoldsNoCounterBeforeTheLastStatement)
         EXPECT_TRUE(held.isEmpty()) << held.join(QStringLiteral(", ")).toStdString();
         EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT EntityNo, Mon, Yr FROM details WHERE madeen <> 0 OR daeen <> 0")),
                   QStringList{QStringLiteral("1|04|2025")});
-        EXPECT_EQ(rows(QStringLiteral("SELECT lastno FROM numbercounter WHERE seq = 'JournalEntry' AND "
-                                      "scope = '2025-04'")),
+        // The month's last number given: its counter less the numbers it keeps ready.
+        EXPECT_EQ(rows(QStringLiteral("SELECT lastno - (SELECT COUNT(*) FROM numberpool WHERE seq = 'JournalEntry' "
+                                      "AND scope = '2025-04' AND no < 9223372036854775807) FROM numbercounter "
+                                      "WHERE seq = 'JournalEntry' AND scope = '2025-04'")),
                   QStringList{QStringLiteral("1")});
         EXPECT_TRUE(unbalanced().isEmpty());
     }
