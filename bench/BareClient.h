@@ -72,8 +72,18 @@ inline MYSQL* bareConnect(const QString& database)
 
 class BareClient {
 public:
-    explicit BareClient(const QString& database) : h_(bareConnect(database)) {}
-    ~BareClient() { mysql_close(h_); }
+    explicit BareClient(const QString& database) : h_(bareConnect(database)), owned_(true) {}
+    // A plain client over the session `c` holds open (opening it if it is
+    // closed), for a bench whose two sides must be served by the same server
+    // thread: the server runs each connection on a thread of its own, which
+    // stays on one processor for the run, and the processors of a shared
+    // machine do not all run at one speed. The session is left open.
+    explicit BareClient(vdb::Connection& c) : h_(c.handle()), owned_(false) {}
+    ~BareClient()
+    {
+        if (owned_)
+            mysql_close(h_);
+    }
     BareClient(const BareClient&) = delete;
     BareClient& operator=(const BareClient&) = delete;
 
@@ -175,6 +185,7 @@ private:
         std::exit(1);
     }
     MYSQL* h_;
+    bool owned_;
 };
 
 inline double timeOf(const std::function<void()>& run)

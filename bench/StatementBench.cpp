@@ -4,7 +4,8 @@
 // The statement's show (statements::computed: the opening, the period's
 // lines with their texts, each line's running balance and the totals) is
 // timed against the fastest bare way to the same rows on a plain client
-// kept open: the opening as one sum over the party's index of the rows
+// kept open (over the program's own session, so that one server thread
+// serves both): the opening as one sum over the party's index of the rows
 // before the period, the period's rows (with the statement's own columns
 // and joins) as one range read down the same index, read whole, each
 // line's balance run on the client. Rounds taken in
@@ -217,7 +218,16 @@ int main(int argc, char** argv)
                         sql.startsWith("select coalesce") ? "opening" : "period", plan.join(QStringLiteral("; ")).toUtf8().constData());
         }
 
-    bench::BareClient bare(db.name());
+    // The bare side reads over the program's own session. The server serves
+    // each connection on a thread of its own, which stays on one processor
+    // for the run, and on a shared machine the processors do not run at one
+    // speed (the same loop took 29 ms of processor time on some and 50-59 ms
+    // on others, which ones changing from minute to minute): with a
+    // connection each, the ratio was that of the processors the two threads
+    // landed on (0.60 in one run with the same statements that gave 1.3 in
+    // others), whichever side was the slower. One session puts both sides'
+    // server work on the same thread, round after round back to back.
+    bench::BareClient bare(c);
     measure("customer", ctx, bare, true, rounds);
     measure("vendor  ", ctx, bare, false, rounds);
     return 0;
