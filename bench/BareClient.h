@@ -121,17 +121,22 @@ public:
         return t;
     }
 
-    // Runs `sql` and hands each row with its lengths to `f`.
+    // Runs `sql` and hands each row with its lengths to `f`; `streamed`
+    // hands over each row as it arrives, while the server still sends the
+    // rest, instead of after the whole result has come (the faster way to a
+    // long result that is read once, front to back).
     template <class F>
-    void each(const QByteArray& sql, F f)
+    void each(const QByteArray& sql, F f, bool streamed = false)
     {
         if (mysql_real_query(h_, sql.constData(), sql.size()))
             fail();
-        MYSQL_RES* r = mysql_store_result(h_);
+        MYSQL_RES* r = streamed ? mysql_use_result(h_) : mysql_store_result(h_);
         if (!r)
             fail();
         while (MYSQL_ROW row = mysql_fetch_row(r))
             f(row, static_cast<const unsigned long*>(mysql_fetch_lengths(r)));
+        if (streamed && mysql_errno(h_))
+            fail();
         mysql_free_result(r);
     }
     // Runs `sql` and lets go of whatever it answers.

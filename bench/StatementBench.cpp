@@ -7,7 +7,7 @@
 // kept open (over the program's own session, so that one server thread
 // serves both): the opening as one sum over the party's index of the rows
 // before the period, the period's rows (with the statement's own columns
-// and joins) as one range read down the same index, read whole, each
+// and joins) as one range read down the same index, read as they come, each
 // line's balance run on the client. Rounds taken in
 // turns (20 by default, or the first argument); medians, the ratio (target:
 // at most 1.2) and the statement's lines per second (target: the show
@@ -118,7 +118,8 @@ struct BareStatement {
 };
 
 // The statement as a plain client reads it at its fastest: the opening sum,
-// then the period's rows, every column read into a value, each line's
+// then the period's rows as they arrive (about a tenth faster than after the
+// whole result has come), every column read into a value, each line's
 // balance run from the opening (amounts in ten-thousandths).
 BareStatement bareStatement(bench::BareClient& b, bool customers)
 {
@@ -128,16 +129,19 @@ BareStatement bareStatement(bench::BareClient& b, bool customers)
         balance = bench::minorOf(row[0]) - bench::minorOf(row[1]);
     });
     const int columns = periodColumns(customers);
-    b.each(periodSql(customers), [&](MYSQL_ROW row, const unsigned long* len) {
-        for (int i = 0; i < columns; ++i)
-            if (row[i])
-                s.chars += QString::fromUtf8(row[i], qsizetype(len[i])).size();
-        const qint64 credit = bench::minorOf(row[9]), debit = bench::minorOf(row[10]);
-        s.credit += credit;
-        s.debit += debit;
-        balance += credit - debit;
-        ++s.rows;
-    });
+    b.each(
+        periodSql(customers),
+        [&](MYSQL_ROW row, const unsigned long* len) {
+            for (int i = 0; i < columns; ++i)
+                if (row[i])
+                    s.chars += QString::fromUtf8(row[i], qsizetype(len[i])).size();
+            const qint64 credit = bench::minorOf(row[9]), debit = bench::minorOf(row[10]);
+            s.credit += credit;
+            s.debit += debit;
+            balance += credit - debit;
+            ++s.rows;
+        },
+        true);
     s.last = balance;
     return s;
 }
