@@ -8,10 +8,10 @@
 // serves both): the opening as one sum over the party's index of the rows
 // before the period, the period's rows (with the statement's own columns
 // and joins) as one range read down the same index, read as they come, each
-// line's balance run on the client. Rounds taken in
-// turns (20 by default, or the first argument); medians, the ratio (target:
-// at most 1.2) and the statement's lines per second (target: the show
-// under 0.3 s).
+// line's balance run on the client. Rounds taken in turns (20 by default,
+// or the first argument), each round's two back to back; medians, the
+// median of the rounds' own ratios (target: at most 1.2) and the
+// statement's lines per second (target: the show under 0.3 s).
 //
 // The size is the second argument in thousands of ledger lines (2000 by
 // default) or VANTORO_BENCH_LINES; a quick run: `StatementBench 5 200`.
@@ -166,11 +166,17 @@ void measure(const char* what, const core::Context& ctx, bench::BareClient& bare
         std::fprintf(stderr, "%s: the statement and the bare statement read different figures\n", what);
         std::exit(1);
     }
+    // The ratio is the median of each round's own: a round's two reads run
+    // back to back on the same server thread, so they meet the same
+    // processor, while a slow processor's rounds (a tenth to a half slower
+    // for both sides alike) land wherever they fall in each side's list, and
+    // the two medians then came from different processors (1.11 against 1.04
+    // for the rounds' own in one run).
     const double program = bench::percentile(p.program, 0.5), plain = bench::percentile(p.bare, 0.5);
     std::printf("%s: %lld lines of %s in the period, show %.1f ms, bare opening sum and range read %.1f ms, ratio %.2f"
-                " (target <= 1.2, show < 300 ms); %.0f lines/s\n",
+                " (the rounds' own, median; target <= 1.2, show < 300 ms); %.0f lines/s\n",
                 what, static_cast<long long>(s.lines.size()), customers ? "agentmove" : "vendorstatment", program,
-                plain, program / plain, double(s.lines.size()) / (program / 1000));
+                plain, bench::percentile(p.ratio, 0.5), double(s.lines.size()) / (program / 1000));
     bench::printPaired("  ", p, 1.2);
 }
 
