@@ -72,8 +72,18 @@ inline MYSQL* bareConnect(const QString& database)
 
 class BareClient {
 public:
-    explicit BareClient(const QString& database) : h_(bareConnect(database)) {}
-    ~BareClient() { mysql_close(h_); }
+    explicit BareClient(const QString& database) : h_(bareConnect(database)), owned_(true) {}
+    // A plain client over the session `c` holds open (opening it if it is
+    // closed), for a bench whose two sides must be served by the same server
+    // thread: the server runs each connection on a thread of its own, which
+    // stays on one processor for the run, and the processors of a shared
+    // machine do not all run at one speed. The session is left open.
+    explicit BareClient(vdb::Connection& c) : h_(c.handle()), owned_(false) {}
+    ~BareClient()
+    {
+        if (owned_)
+            mysql_close(h_);
+    }
     BareClient(const BareClient&) = delete;
     BareClient& operator=(const BareClient&) = delete;
 
@@ -111,17 +121,22 @@ public:
         return t;
     }
 
-    // Runs `sql` and hands each row with its lengths to `f`.
+    // Runs `sql` and hands each row with its lengths to `f`; `streamed`
+    // hands over each row as it arrives, while the server still sends the
+    // rest, instead of after the whole result has come (the faster way to a
+    // long result that is read once, front to back).
     template <class F>
-    void each(const QByteArray& sql, F f)
+    void each(const QByteArray& sql, F f, bool streamed = false)
     {
         if (mysql_real_query(h_, sql.constData(), sql.size()))
             fail();
-        MYSQL_RES* r = mysql_store_result(h_);
+        MYSQL_RES* r = streamed ? mysql_use_result(h_) : mysql_store_result(h_);
         if (!r)
             fail();
         while (MYSQL_ROW row = mysql_fetch_row(r))
             f(row, static_cast<const unsigned long*>(mysql_fetch_lengths(r)));
+        if (streamed && mysql_errno(h_))
+            fail();
         mysql_free_result(r);
     }
     // Runs `sql` and lets go of whatever it answers.
@@ -175,6 +190,7 @@ private:
         std::exit(1);
     }
     MYSQL* h_;
+    bool owned_;
 };
 
 inline double timeOf(const std::function<void()>& run)

@@ -4,13 +4,14 @@
 // The statement's show (statements::computed: the opening, the period's
 // lines with their texts, each line's running balance and the totals) is
 // timed against the fastest bare way to the same rows on a plain client
-// kept open: the opening as one sum over the party's index of the rows
+// kept open (over the program's own session, so that one server thread
+// serves both): the opening as one sum over the party's index of the rows
 // before the period, the period's rows (with the statement's own columns
-// and joins) as one range read down the same index, read whole, each
-// line's balance run on the client. Rounds taken in
-// turns (20 by default, or the first argument); medians, the ratio (target:
-// at most 1.2) and the statement's lines per second (target: the show
-// under 0.3 s).
+// and joins) as one range read down the same index, read as they come, each
+// line's balance run on the client. Rounds taken in turns (20 by default,
+// or the first argument), each round's two back to back; medians, the
+// median of the rounds' own ratios (target: at most 1.2) and the
+// statement's lines per second (target: the show under 0.3 s).
 //
 // The size is the second argument in thousands of ledger lines (2000 by
 // default) or VANTORO_BENCH_LINES; a quick run: `StatementBench 5 200`.
@@ -117,7 +118,8 @@ struct BareStatement {
 };
 
 // The statement as a plain client reads it at its fastest: the opening sum,
-// then the period's rows, every column read into a value, each line's
+// then the period's rows as they arrive (about a tenth faster than after the
+// whole result has come), every column read into a value, each line's
 // balance run from the opening (amounts in ten-thousandths).
 BareStatement bareStatement(bench::BareClient& b, bool customers)
 {
@@ -127,16 +129,19 @@ BareStatement bareStatement(bench::BareClient& b, bool customers)
         balance = bench::minorOf(row[0]) - bench::minorOf(row[1]);
     });
     const int columns = periodColumns(customers);
-    b.each(periodSql(customers), [&](MYSQL_ROW row, const unsigned long* len) {
-        for (int i = 0; i < columns; ++i)
-            if (row[i])
-                s.chars += QString::fromUtf8(row[i], qsizetype(len[i])).size();
-        const qint64 credit = bench::minorOf(row[9]), debit = bench::minorOf(row[10]);
-        s.credit += credit;
-        s.debit += debit;
-        balance += credit - debit;
-        ++s.rows;
-    });
+    b.each(
+        periodSql(customers),
+        [&](MYSQL_ROW row, const unsigned long* len) {
+            for (int i = 0; i < columns; ++i)
+                if (row[i])
+                    s.chars += QString::fromUtf8(row[i], qsizetype(len[i])).size();
+            const qint64 credit = bench::minorOf(row[9]), debit = bench::minorOf(row[10]);
+            s.credit += credit;
+            s.debit += debit;
+            balance += credit - debit;
+            ++s.rows;
+        },
+        true);
     s.last = balance;
     return s;
 }
@@ -161,11 +166,17 @@ void measure(const char* what, const core::Context& ctx, bench::BareClient& bare
         std::fprintf(stderr, "%s: the statement and the bare statement read different figures\n", what);
         std::exit(1);
     }
+    // The ratio is the median of each round's own: a round's two reads run
+    // back to back on the same server thread, so they meet the same
+    // processor, while a slow processor's rounds (a tenth to a half slower
+    // for both sides alike) land wherever they fall in each side's list, and
+    // the two medians then came from different processors (1.11 against 1.04
+    // for the rounds' own in one run).
     const double program = bench::percentile(p.program, 0.5), plain = bench::percentile(p.bare, 0.5);
     std::printf("%s: %lld lines of %s in the period, show %.1f ms, bare opening sum and range read %.1f ms, ratio %.2f"
-                " (target <= 1.2, show < 300 ms); %.0f lines/s\n",
+                " (the rounds' own, median; target <= 1.2, show < 300 ms); %.0f lines/s\n",
                 what, static_cast<long long>(s.lines.size()), customers ? "agentmove" : "vendorstatment", program,
-                plain, program / plain, double(s.lines.size()) / (program / 1000));
+                plain, bench::percentile(p.ratio, 0.5), double(s.lines.size()) / (program / 1000));
     bench::printPaired("  ", p, 1.2);
 }
 
@@ -217,7 +228,16 @@ int main(int argc, char** argv)
                         sql.startsWith("select coalesce") ? "opening" : "period", plan.join(QStringLiteral("; ")).toUtf8().constData());
         }
 
-    bench::BareClient bare(db.name());
+    // The bare side reads over the program's own session. The server serves
+    // each connection on a thread of its own, which stays on one processor
+    // for the run, and on a shared machine the processors do not run at one
+    // speed (the same loop took 29 ms of processor time on some and 50-59 ms
+    // on others, which ones changing from minute to minute): with a
+    // connection each, the ratio was that of the processors the two threads
+    // landed on (0.60 in one run with the same statements that gave 1.3 in
+    // others), whichever side was the slower. One session puts both sides'
+    // server work on the same thread, round after round back to back.
+    bench::BareClient bare(c);
     measure("customer", ctx, bare, true, rounds);
     measure("vendor  ", ctx, bare, false, rounds);
     return 0;
