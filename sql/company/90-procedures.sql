@@ -71,13 +71,17 @@ END$$
 
 -- The largest number in use of a sequence the pool serves (spDrawPooled):
 -- a plain read, or with its locks (pLock). A month of journal entries is
--- the scope "yyyy-mm".
+-- the scope "yyyy-mm", a customer's invoice sub-numbers the customer's
+-- number.
 CREATE PROCEDURE spPoolInUse(IN pSeq VARCHAR(20), IN pScope VARCHAR(120), IN pLock INT, OUT pMax BIGINT)
 BEGIN
   IF pLock THEN
     CASE pSeq
       WHEN 'JournalEntry' THEN
         SELECT COALESCE(MAX(EntityNo), 0) INTO pMax FROM details WHERE Mon = RIGHT(pScope, 2) AND Yr = LEFT(pScope, 4) FOR UPDATE;
+      WHEN 'Petty' THEN SELECT COALESCE(MAX(pettyid), 0) INTO pMax FROM petty FOR UPDATE;
+      WHEN 'SubInvoice' THEN
+        SELECT COALESCE(MAX(subinvno), 0) INTO pMax FROM invoices WHERE custid = CAST(pScope AS SIGNED) FOR UPDATE;
       WHEN 'TR' THEN SELECT COALESCE(MAX(trsn), 0) INTO pMax FROM trsn FOR UPDATE;
       WHEN 'Invoice' THEN SELECT COALESCE(MAX(invno), 0) INTO pMax FROM invno FOR UPDATE;
       WHEN 'Compromise' THEN SELECT COALESCE(MAX(sn), 0) INTO pMax FROM compromisn FOR UPDATE;
@@ -97,6 +101,9 @@ BEGIN
     CASE pSeq
       WHEN 'JournalEntry' THEN
         SELECT COALESCE(MAX(EntityNo), 0) INTO pMax FROM details WHERE Mon = RIGHT(pScope, 2) AND Yr = LEFT(pScope, 4);
+      WHEN 'Petty' THEN SELECT COALESCE(MAX(pettyid), 0) INTO pMax FROM petty;
+      WHEN 'SubInvoice' THEN
+        SELECT COALESCE(MAX(subinvno), 0) INTO pMax FROM invoices WHERE custid = CAST(pScope AS SIGNED);
       WHEN 'TR' THEN SELECT COALESCE(MAX(trsn), 0) INTO pMax FROM trsn;
       WHEN 'Invoice' THEN SELECT COALESCE(MAX(invno), 0) INTO pMax FROM invno;
       WHEN 'Compromise' THEN SELECT COALESCE(MAX(sn), 0) INTO pMax FROM compromisn;
@@ -116,8 +123,9 @@ BEGIN
 END$$
 
 -- Takes number pNo of a sequence the pool serves for the caller: records it
--- in the sequence's number table, or, for a journal entry, looks that no
--- entry of the month has it (a plain read: the rows written with a number
+-- in the sequence's number table, or, for a journal entry, a custody or an
+-- invoice sub-number, looks that no entry of the month, custody or invoice
+-- of the customer has it (a plain read: the rows written with a number
 -- the pool gave are the only ones that come after this view). pTaken: 1
 -- when some other writer already holds it.
 CREATE PROCEDURE spPoolClaim(IN pSeq VARCHAR(20), IN pScope VARCHAR(120), IN pNo BIGINT, OUT pTaken INT)
@@ -127,6 +135,9 @@ BEGIN
   CASE pSeq
     WHEN 'JournalEntry' THEN
       SELECT COUNT(*) INTO pTaken FROM details WHERE Mon = RIGHT(pScope, 2) AND Yr = LEFT(pScope, 4) AND EntityNo = pNo;
+    WHEN 'Petty' THEN SELECT COUNT(*) INTO pTaken FROM petty WHERE pettyid = pNo;
+    WHEN 'SubInvoice' THEN
+      SELECT COUNT(*) INTO pTaken FROM invoices WHERE custid = CAST(pScope AS SIGNED) AND subinvno = pNo;
     WHEN 'TR' THEN INSERT INTO trsn (trsn) VALUES (pNo);
     WHEN 'Invoice' THEN INSERT INTO invno (invno) VALUES (pNo);
     WHEN 'Compromise' THEN INSERT INTO compromisn (sn) VALUES (pNo);
@@ -145,7 +156,8 @@ BEGIN
 END$$
 
 -- The next number of a sequence the pool serves, inside the caller's
--- transaction: a month's journal entries (scope "yyyy-mm"), TR numbers, and
+-- transaction: a month's journal entries (scope "yyyy-mm"), TR numbers,
+-- custody numbers, a customer's invoice sub-numbers (scope its number), and
 -- the company-wide sequences kept in a number table of their own
 -- ('Invoice': invno, 'Compromise': compromisn, 'Purchase': purchno,
 -- 'InvCompromise': invcompromisn, 'VendorCompromise': vendorcompromsn,
@@ -405,33 +417,17 @@ BEGIN
 END$$
 
 -- The next custody number (petty.pettyid), inside the caller's
--- transaction; the same rule as spDrawEntry.
+-- transaction.
 CREATE PROCEDURE spDrawPettyNo(OUT pNo BIGINT)
 BEGIN
-  DECLARE vInUse BIGINT;
-  INSERT INTO numbercounter (seq, scope, lastno) VALUES ('Petty', '', 1)
-    ON DUPLICATE KEY UPDATE lastno = LAST_INSERT_ID(lastno + 1);
-  SET pNo = IF(ROW_COUNT() = 1, 1, LAST_INSERT_ID());
-  SELECT COALESCE(MAX(pettyid), 0) INTO vInUse FROM petty FOR UPDATE;
-  IF vInUse >= pNo THEN
-    SET pNo = vInUse + 1;
-    UPDATE numbercounter SET lastno = pNo WHERE seq = 'Petty' AND scope = '';
-  END IF;
+  CALL spDrawPooled('Petty', '', pNo);
 END$$
 
 -- The next sub-number of a customer's invoices, inside the caller's
--- transaction; the same rule as spDrawEntry.
+-- transaction.
 CREATE PROCEDURE spDrawSubInvoiceNo(IN pCust INT, OUT pNo BIGINT)
 BEGIN
-  DECLARE vInUse BIGINT;
-  INSERT INTO numbercounter (seq, scope, lastno) VALUES ('SubInvoice', CONCAT(pCust), 1)
-    ON DUPLICATE KEY UPDATE lastno = LAST_INSERT_ID(lastno + 1);
-  SET pNo = IF(ROW_COUNT() = 1, 1, LAST_INSERT_ID());
-  SELECT COALESCE(MAX(subinvno), 0) INTO vInUse FROM invoices WHERE custid = pCust FOR UPDATE;
-  IF vInUse >= pNo THEN
-    SET pNo = vInUse + 1;
-    UPDATE numbercounter SET lastno = pNo WHERE seq = 'SubInvoice' AND scope = CONCAT(pCust);
-  END IF;
+  CALL spDrawPooled('SubInvoice', CONCAT(pCust), pNo);
 END$$
 
 -- Run by the closing form before the daily dump; it changes nothing.

@@ -414,7 +414,7 @@ TEST_F(NumbersTest, AFailedSaveGivesItsNumberBackAndLeavesNoLock)
 }
 
 // Every document's save draws its month's journal entry number, and most
-// draw a TR or a numbered document's number, so saves of one sequence must
+// draw a TR, a custody or a numbered document's number, so saves of one sequence must
 // not wait for one another's commits: the numbers past the one drawn are
 // kept ready, each save takes the smallest no other save holds, and a save
 // that fails gives its number back to the next one.
@@ -436,6 +436,8 @@ TEST_F(NumbersTest, SavesDrawNumbersWithoutWaitingForEachOther)
          "SELECT GROUP_CONCAT(trsn ORDER BY trsn) FROM trsn"},
         {"invoice numbers", NumberSequence::Invoice, {}, "seq = 'Invoice'", nullptr,
          "SELECT GROUP_CONCAT(invno ORDER BY invno) FROM invno"},
+        {"custody numbers", NumberSequence::Petty, {}, "seq = 'Petty'", "INSERT INTO petty (pettyid) VALUES (%1)",
+         "SELECT GROUP_CONCAT(pettyid ORDER BY pettyid) FROM petty"},
     };
     auto a = connect();
     auto b = connect();
