@@ -34,13 +34,18 @@
 // table (an entry is many lines of `details`), so only the counter keeps them
 // apart: every save that writes such a number must draw it here.
 //
-// Every document's save draws a journal entry number, so a month's saves
-// would all queue on its counter row; on a cluster node the row would be
-// held through each commit's round among the nodes. spDrawEntry steps the
-// counter 64 numbers at a time instead and keeps the numbers past the one
-// drawn in `numberpool`; a save takes the smallest one that no other save
-// holds, without waiting, and gives it back if it rolls back. Only a save
-// that steps the counter holds its row to the commit.
+// Every document's save draws a journal entry number, and most draw a TR
+// or a numbered document's number, so the saves of a sequence would all
+// queue on its counter row; on a cluster node the row would be held through
+// each commit's round among the nodes. For every sequence but a cash box's
+// voucher numbers (spDrawEntry, spDrawTR, spDrawListed, spDrawPettyNo,
+// spDrawSubInvoiceNo: spDrawPooled) the counter is stepped 64 numbers at a
+// time instead and the
+// numbers past the one drawn wait in `numberpool`; a save takes the
+// smallest one that no other save holds, without waiting, and gives it back
+// if it rolls back. Only a save that steps the counter holds its row to the
+// commit. A cash box's voucher numbers still come from its counter row
+// alone (an opening voucher's number stands outside the box's numbering).
 #pragma once
 
 #include "platform/db/Db.h"

@@ -7,6 +7,9 @@ DROP PROCEDURE IF EXISTS spStepGenUSN;
 DROP PROCEDURE IF EXISTS spStepInvNo;
 DROP PROCEDURE IF EXISTS spDrawTR;
 DROP PROCEDURE IF EXISTS spDrawEntry;
+DROP PROCEDURE IF EXISTS spDrawPooled;
+DROP PROCEDURE IF EXISTS spPoolInUse;
+DROP PROCEDURE IF EXISTS spPoolClaim;
 DROP PROCEDURE IF EXISTS spDrawBoxNo;
 DROP PROCEDURE IF EXISTS spDrawOpeningNo;
 DROP PROCEDURE IF EXISTS spDrawReceiptNo;
@@ -66,62 +69,124 @@ BEGIN
     FROM invnoseq WHERE InvType = pInvType AND InvYr = pInvYear;
 END$$
 
--- The next TR number, recorded in trsn, inside the caller's transaction.
--- The counter row is locked and stepped first; the largest number in use is
--- read (with its lock) only once the counter row is held, so two savers
--- never take the two in opposite orders. Numbers written around the counter
--- (imports, claims of a number) are respected and stepped over.
-CREATE PROCEDURE spDrawTR(OUT pNo BIGINT)
+-- The largest number in use of a sequence the pool serves (spDrawPooled):
+-- a plain read, or with its locks (pLock). A month of journal entries is
+-- the scope "yyyy-mm", a customer's invoice sub-numbers the customer's
+-- number.
+CREATE PROCEDURE spPoolInUse(IN pSeq VARCHAR(20), IN pScope VARCHAR(120), IN pLock INT, OUT pMax BIGINT)
 BEGIN
-  DECLARE vInUse BIGINT;
-  DECLARE vStale INT DEFAULT 0;
-  DECLARE vTaken INT DEFAULT 0;
-  DECLARE CONTINUE HANDLER FOR 1062 SET vTaken = 1;
-  INSERT INTO numbercounter (seq, scope, lastno) VALUES ('TR', '', 1)
-    ON DUPLICATE KEY UPDATE lastno = LAST_INSERT_ID(lastno + 1);
-  SET pNo = IF(ROW_COUNT() = 1, 1, LAST_INSERT_ID());
-  SELECT COALESCE(MAX(trsn), 0) INTO vInUse FROM trsn FOR UPDATE;
-  IF vInUse >= pNo THEN
-    SET pNo = vInUse + 1;
-    SET vStale = 1;
-  END IF;
-  claim: LOOP
-    SET vTaken = 0;
-    INSERT INTO trsn (trsn) VALUES (pNo);
-    IF vTaken = 0 THEN
-      LEAVE claim;
-    END IF;
-    SELECT GREATEST(pNo, COALESCE(MAX(trsn), 0)) + 1 INTO pNo FROM trsn;
-    SET vStale = 1;
-  END LOOP;
-  IF vStale THEN
-    UPDATE numbercounter SET lastno = pNo WHERE seq = 'TR' AND scope = '';
+  IF pLock THEN
+    CASE pSeq
+      WHEN 'JournalEntry' THEN
+        SELECT COALESCE(MAX(EntityNo), 0) INTO pMax FROM details WHERE Mon = RIGHT(pScope, 2) AND Yr = LEFT(pScope, 4) FOR UPDATE;
+      WHEN 'Petty' THEN SELECT COALESCE(MAX(pettyid), 0) INTO pMax FROM petty FOR UPDATE;
+      WHEN 'SubInvoice' THEN
+        SELECT COALESCE(MAX(subinvno), 0) INTO pMax FROM invoices WHERE custid = CAST(pScope AS SIGNED) FOR UPDATE;
+      WHEN 'TR' THEN SELECT COALESCE(MAX(trsn), 0) INTO pMax FROM trsn FOR UPDATE;
+      WHEN 'Invoice' THEN SELECT COALESCE(MAX(invno), 0) INTO pMax FROM invno FOR UPDATE;
+      WHEN 'Compromise' THEN SELECT COALESCE(MAX(sn), 0) INTO pMax FROM compromisn FOR UPDATE;
+      WHEN 'Purchase' THEN SELECT COALESCE(MAX(invno), 0) INTO pMax FROM purchno FOR UPDATE;
+      WHEN 'InvCompromise' THEN SELECT COALESCE(MAX(sn), 0) INTO pMax FROM invcompromisn FOR UPDATE;
+      WHEN 'VendorCompromise' THEN SELECT COALESCE(MAX(sn), 0) INTO pMax FROM vendorcompromsn FOR UPDATE;
+      WHEN 'CreditNote' THEN SELECT COALESCE(MAX(sn), 0) INTO pMax FROM creditnotesn FOR UPDATE;
+      WHEN 'DebitNote' THEN SELECT COALESCE(MAX(sn), 0) INTO pMax FROM debitnotesn FOR UPDATE;
+      WHEN 'MultiPetty' THEN SELECT COALESCE(MAX(sn), 0) INTO pMax FROM multipettysn FOR UPDATE;
+      WHEN 'Proforma' THEN SELECT COALESCE(MAX(invno), 0) INTO pMax FROM proformainvno FOR UPDATE;
+      WHEN 'ExtTR' THEN SELECT COALESCE(MAX(trsn), 0) INTO pMax FROM extrsn FOR UPDATE;
+      WHEN 'Refund' THEN SELECT COALESCE(MAX(rfsn), 0) INTO pMax FROM rfsn FOR UPDATE;
+      WHEN 'Claim' THEN SELECT COALESCE(MAX(Invoce_No), 0) INTO pMax FROM requestsn FOR UPDATE;
+      WHEN 'InvoiceClaim' THEN SELECT COALESCE(MAX(Invoce_No), 0) INTO pMax FROM invrequestsn FOR UPDATE;
+    END CASE;
+  ELSE
+    CASE pSeq
+      WHEN 'JournalEntry' THEN
+        SELECT COALESCE(MAX(EntityNo), 0) INTO pMax FROM details WHERE Mon = RIGHT(pScope, 2) AND Yr = LEFT(pScope, 4);
+      WHEN 'Petty' THEN SELECT COALESCE(MAX(pettyid), 0) INTO pMax FROM petty;
+      WHEN 'SubInvoice' THEN
+        SELECT COALESCE(MAX(subinvno), 0) INTO pMax FROM invoices WHERE custid = CAST(pScope AS SIGNED);
+      WHEN 'TR' THEN SELECT COALESCE(MAX(trsn), 0) INTO pMax FROM trsn;
+      WHEN 'Invoice' THEN SELECT COALESCE(MAX(invno), 0) INTO pMax FROM invno;
+      WHEN 'Compromise' THEN SELECT COALESCE(MAX(sn), 0) INTO pMax FROM compromisn;
+      WHEN 'Purchase' THEN SELECT COALESCE(MAX(invno), 0) INTO pMax FROM purchno;
+      WHEN 'InvCompromise' THEN SELECT COALESCE(MAX(sn), 0) INTO pMax FROM invcompromisn;
+      WHEN 'VendorCompromise' THEN SELECT COALESCE(MAX(sn), 0) INTO pMax FROM vendorcompromsn;
+      WHEN 'CreditNote' THEN SELECT COALESCE(MAX(sn), 0) INTO pMax FROM creditnotesn;
+      WHEN 'DebitNote' THEN SELECT COALESCE(MAX(sn), 0) INTO pMax FROM debitnotesn;
+      WHEN 'MultiPetty' THEN SELECT COALESCE(MAX(sn), 0) INTO pMax FROM multipettysn;
+      WHEN 'Proforma' THEN SELECT COALESCE(MAX(invno), 0) INTO pMax FROM proformainvno;
+      WHEN 'ExtTR' THEN SELECT COALESCE(MAX(trsn), 0) INTO pMax FROM extrsn;
+      WHEN 'Refund' THEN SELECT COALESCE(MAX(rfsn), 0) INTO pMax FROM rfsn;
+      WHEN 'Claim' THEN SELECT COALESCE(MAX(Invoce_No), 0) INTO pMax FROM requestsn;
+      WHEN 'InvoiceClaim' THEN SELECT COALESCE(MAX(Invoce_No), 0) INTO pMax FROM invrequestsn;
+    END CASE;
   END IF;
 END$$
 
--- The next journal entry number of a month ("01".."12") and year, inside
--- the caller's transaction. Every document's save draws one, so the
--- month's counter row is not held by each save until its commit (on a
--- cluster node the commit waits for the write-set's round among the nodes,
--- and the month's saves would follow one another at that pace): the counter
--- is stepped 64 numbers at a time, and the numbers past the one drawn wait
--- in numberpool. A save takes the pool's smallest number that no other save
--- holds (a locking read that skips held rows) and deletes it; a rollback
--- puts it back, a commit keeps it. Numbers written in the month around the
--- counter are stepped over, as spDrawTR does.
+-- Takes number pNo of a sequence the pool serves for the caller: records it
+-- in the sequence's number table, or, for a journal entry, a custody or an
+-- invoice sub-number, looks that no entry of the month, custody or invoice
+-- of the customer has it (a plain read: the rows written with a number
+-- the pool gave are the only ones that come after this view). pTaken: 1
+-- when some other writer already holds it.
+CREATE PROCEDURE spPoolClaim(IN pSeq VARCHAR(20), IN pScope VARCHAR(120), IN pNo BIGINT, OUT pTaken INT)
+BEGIN
+  DECLARE CONTINUE HANDLER FOR 1062 SET pTaken = 1;
+  SET pTaken = 0;
+  CASE pSeq
+    WHEN 'JournalEntry' THEN
+      SELECT COUNT(*) INTO pTaken FROM details WHERE Mon = RIGHT(pScope, 2) AND Yr = LEFT(pScope, 4) AND EntityNo = pNo;
+    WHEN 'Petty' THEN SELECT COUNT(*) INTO pTaken FROM petty WHERE pettyid = pNo;
+    WHEN 'SubInvoice' THEN
+      SELECT COUNT(*) INTO pTaken FROM invoices WHERE custid = CAST(pScope AS SIGNED) AND subinvno = pNo;
+    WHEN 'TR' THEN INSERT INTO trsn (trsn) VALUES (pNo);
+    WHEN 'Invoice' THEN INSERT INTO invno (invno) VALUES (pNo);
+    WHEN 'Compromise' THEN INSERT INTO compromisn (sn) VALUES (pNo);
+    WHEN 'Purchase' THEN INSERT INTO purchno (invno) VALUES (pNo);
+    WHEN 'InvCompromise' THEN INSERT INTO invcompromisn (sn) VALUES (pNo);
+    WHEN 'VendorCompromise' THEN INSERT INTO vendorcompromsn (sn) VALUES (pNo);
+    WHEN 'CreditNote' THEN INSERT INTO creditnotesn (sn) VALUES (pNo);
+    WHEN 'DebitNote' THEN INSERT INTO debitnotesn (sn) VALUES (pNo);
+    WHEN 'MultiPetty' THEN INSERT INTO multipettysn (sn) VALUES (pNo);
+    WHEN 'Proforma' THEN INSERT INTO proformainvno (invno) VALUES (pNo);
+    WHEN 'ExtTR' THEN INSERT INTO extrsn (trsn) VALUES (pNo);
+    WHEN 'Refund' THEN INSERT INTO rfsn (rfsn) VALUES (pNo);
+    WHEN 'Claim' THEN INSERT INTO requestsn (Invoce_No) VALUES (pNo);
+    WHEN 'InvoiceClaim' THEN INSERT INTO invrequestsn (Invoce_No) VALUES (pNo);
+  END CASE;
+END$$
+
+-- The next number of a sequence the pool serves, inside the caller's
+-- transaction: a month's journal entries (scope "yyyy-mm"), TR numbers,
+-- custody numbers, a customer's invoice sub-numbers (scope its number), and
+-- the company-wide sequences kept in a number table of their own
+-- ('Invoice': invno, 'Compromise': compromisn, 'Purchase': purchno,
+-- 'InvCompromise': invcompromisn, 'VendorCompromise': vendorcompromsn,
+-- 'CreditNote': creditnotesn, 'DebitNote': debitnotesn, 'MultiPetty':
+-- multipettysn, 'Proforma': proformainvno, 'ExtTR': extrsn, 'Refund':
+-- rfsn, 'Claim': requestsn, 'InvoiceClaim': invrequestsn), where the number
+-- is recorded. Every document's save draws a journal entry number and most
+-- draw one of the others, so a sequence's counter row is not held by each
+-- save until its commit (on a cluster node the commit waits for the
+-- write-set's round among the nodes, and the saves would follow one
+-- another at that pace): the counter is stepped 64 numbers at a time, and
+-- the numbers past the one drawn wait in numberpool. A save takes the
+-- pool's smallest number that no other save holds (a locking read that
+-- skips held rows) and deletes it; a rollback puts it back, a commit keeps
+-- it. A number some other writer put in the table (a claim of a number, an
+-- import) is stepped over; one past the counter moves the sequence on
+-- after it.
 --
 -- Locks: a save finding the pool empty has locked the gap below the
--- month's last pool row, where the pool's new numbers go, until it ends.
+-- scope's last pool row, where the pool's new numbers go, until it ends.
 -- So the pool is made only by a save holding the counter row, and only
--- before any other save can see that the month has a pool (its row past
+-- before any other save can see that the scope has a pool (its row past
 -- every number, read without a lock); a save sees it running low with two
 -- thirds of the block left and steps the counter then if no other save
 -- holds it, long before a save finds it empty. A save that finds it empty
 -- waits for the counter row, and takes the pool's smallest number or the
 -- next after the counter.
-CREATE PROCEDURE spDrawEntry(IN pMon CHAR(2), IN pYr CHAR(4), OUT pNo BIGINT)
+CREATE PROCEDURE spDrawPooled(IN pSeq VARCHAR(20), IN vScope VARCHAR(120), OUT pNo BIGINT)
 BEGIN
-  DECLARE vScope VARCHAR(120) DEFAULT CONCAT(pYr, '-', pMon);
   DECLARE vTop BIGINT DEFAULT 9223372036854775807;
   DECLARE vPooled INT DEFAULT 0;
   DECLARE vHeld INT DEFAULT 0;
@@ -134,12 +199,13 @@ BEGIN
   -- A read that finds no row leaves its variables NULL.
   DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
   -- Plain reads (SELECT ... INTO: a condition holding a query would read
-  -- with shared locks) here: whether the month has a pool, and whether an entry was
-  -- written past its counter (the pool's numbers are then behind it).
-  SELECT COUNT(*) INTO vPooled FROM numberpool WHERE seq = 'JournalEntry' AND scope = vScope AND no = vTop;
+  -- with shared locks) here: whether the scope has a pool, and whether a
+  -- number was written past its counter (the pool's numbers are then behind
+  -- it).
+  SELECT COUNT(*) INTO vPooled FROM numberpool WHERE seq = pSeq AND scope = vScope AND no = vTop;
   IF vPooled THEN
-    SELECT lastno INTO vLast FROM numbercounter WHERE seq = 'JournalEntry' AND scope = vScope;
-    SELECT COALESCE(MAX(EntityNo), 0) INTO vInUse FROM details WHERE Mon = pMon AND Yr = pYr;
+    SELECT lastno INTO vLast FROM numbercounter WHERE seq = pSeq AND scope = vScope;
+    CALL spPoolInUse(pSeq, vScope, 0, vInUse);
     IF vLast IS NULL OR vInUse > vLast THEN
       SET vPooled = 0;
     END IF;
@@ -147,7 +213,7 @@ BEGIN
   draw: LOOP
     SET pNo = NULL;
     IF vHeld THEN
-      SELECT no INTO pNo FROM numberpool WHERE seq = 'JournalEntry' AND scope = vScope AND no < vTop
+      SELECT no INTO pNo FROM numberpool WHERE seq = pSeq AND scope = vScope AND no < vTop
         ORDER BY no LIMIT 1 FOR UPDATE SKIP LOCKED;
     ELSEIF vPooled THEN
       -- From the smallest number this transaction's view still shows in the
@@ -155,21 +221,21 @@ BEGIN
       -- until the server purges them, which a locking read would lock one
       -- by one. A number given back since is above it.
       IF vFloor IS NULL THEN
-        SELECT MIN(no) INTO vFloor FROM numberpool WHERE seq = 'JournalEntry' AND scope = vScope;
+        SELECT MIN(no) INTO vFloor FROM numberpool WHERE seq = pSeq AND scope = vScope;
       END IF;
-      SELECT no INTO pNo FROM numberpool WHERE seq = 'JournalEntry' AND scope = vScope AND no >= vFloor
+      SELECT no INTO pNo FROM numberpool WHERE seq = pSeq AND scope = vScope AND no >= vFloor
         AND no < vTop ORDER BY no LIMIT 1 FOR UPDATE SKIP LOCKED;
     END IF;
     IF pNo IS NOT NULL THEN
-      DELETE FROM numberpool WHERE seq = 'JournalEntry' AND scope = vScope AND no = pNo;
-      SELECT COUNT(*) INTO vUsed FROM details WHERE Mon = pMon AND Yr = pYr AND EntityNo = pNo;
+      DELETE FROM numberpool WHERE seq = pSeq AND scope = vScope AND no = pNo;
+      CALL spPoolClaim(pSeq, vScope, pNo, vUsed);
       IF vUsed THEN
         ITERATE draw;
       END IF;
       IF vHeld = 0 AND pNo + 44 > vLast THEN
         -- Running low: the next block, unless another save is stepping the counter.
         SET vLocked = NULL;
-        SELECT lastno INTO vLocked FROM numbercounter WHERE seq = 'JournalEntry' AND scope = vScope
+        SELECT lastno INTO vLocked FROM numbercounter WHERE seq = pSeq AND scope = vScope
           FOR UPDATE SKIP LOCKED;
         IF vLocked IS NOT NULL THEN
           SET vHeld = 1;
@@ -178,39 +244,67 @@ BEGIN
       IF vHeld = 0 THEN
         LEAVE draw;
       END IF;
-      SELECT lastno INTO vLast FROM numbercounter WHERE seq = 'JournalEntry' AND scope = vScope FOR UPDATE;
+      SELECT lastno INTO vLast FROM numbercounter WHERE seq = pSeq AND scope = vScope FOR UPDATE;
       IF pNo + 44 <= vLast THEN
         LEAVE draw;
       END IF;
       SET vFrom = GREATEST(vLast, vInUse) + 1;
     ELSEIF vHeld = 0 THEN
       -- No pool, or every number in it is being drawn: wait for the counter row.
-      INSERT INTO numbercounter (seq, scope, lastno) VALUES ('JournalEntry', vScope, 0)
+      INSERT INTO numbercounter (seq, scope, lastno) VALUES (pSeq, vScope, 0)
         ON DUPLICATE KEY UPDATE lastno = lastno;
       SET vHeld = 1;
-      SELECT lastno INTO vLast FROM numbercounter WHERE seq = 'JournalEntry' AND scope = vScope FOR UPDATE;
-      SELECT COALESCE(MAX(EntityNo), 0) INTO vInUse FROM details WHERE Mon = pMon AND Yr = pYr FOR UPDATE;
+      SELECT lastno INTO vLast FROM numbercounter WHERE seq = pSeq AND scope = vScope FOR UPDATE;
+      CALL spPoolInUse(pSeq, vScope, 1, vInUse);
       IF vInUse <= vLast THEN
         ITERATE draw;
       END IF;
-      -- An entry written past the counter: the numbers below it are not
-      -- given any more, the month goes on after it.
-      DELETE FROM numberpool WHERE seq = 'JournalEntry' AND scope = vScope AND no < vTop;
-      SET pNo = vInUse + 1;
-      SET vFrom = pNo + 1;
-      INSERT IGNORE INTO numberpool (seq, scope, no) VALUES ('JournalEntry', vScope, vTop);
+      -- A number written past the counter: the numbers below it are not
+      -- given any more, the sequence goes on after it.
+      DELETE FROM numberpool WHERE seq = pSeq AND scope = vScope AND no < vTop;
+      INSERT IGNORE INTO numberpool (seq, scope, no) VALUES (pSeq, vScope, vTop);
+      ITERATE draw;
     ELSE
-      -- The counter held and the pool empty: the number after the counter.
-      SET pNo = GREATEST(vLast, vInUse) + 1;
+      -- The counter held and the pool empty: the number after the counter
+      -- and every number in use, the first free one when another writer
+      -- holds it.
+      SET pNo = GREATEST(vLast, vInUse);
+      claim: LOOP
+        SET pNo = pNo + 1;
+        CALL spPoolClaim(pSeq, vScope, pNo, vUsed);
+        IF vUsed = 0 THEN
+          LEAVE claim;
+        END IF;
+      END LOOP;
       SET vFrom = pNo + 1;
-      INSERT IGNORE INTO numberpool (seq, scope, no) VALUES ('JournalEntry', vScope, vTop);
+      INSERT IGNORE INTO numberpool (seq, scope, no) VALUES (pSeq, vScope, vTop);
     END IF;
     -- (A number already there, left from before its counter row was
     -- removed, stays as it is.)
-    INSERT IGNORE INTO numberpool (seq, scope, no) SELECT 'JournalEntry', vScope, vFrom + seq FROM seq_0_to_63;
-    UPDATE numbercounter SET lastno = vFrom + 63 WHERE seq = 'JournalEntry' AND scope = vScope;
+    INSERT IGNORE INTO numberpool (seq, scope, no) SELECT pSeq, vScope, vFrom + seq FROM seq_0_to_63;
+    UPDATE numbercounter SET lastno = vFrom + 63 WHERE seq = pSeq AND scope = vScope;
     LEAVE draw;
   END LOOP;
+END$$
+
+-- The next journal entry number of a month ("01".."12") and year, inside
+-- the caller's transaction.
+CREATE PROCEDURE spDrawEntry(IN pMon CHAR(2), IN pYr CHAR(4), OUT pNo BIGINT)
+BEGIN
+  CALL spDrawPooled('JournalEntry', CONCAT(pYr, '-', pMon), pNo);
+END$$
+
+-- The next TR number, recorded in trsn, inside the caller's transaction.
+CREATE PROCEDURE spDrawTR(OUT pNo BIGINT)
+BEGIN
+  CALL spDrawPooled('TR', '', pNo);
+END$$
+
+-- The next number of a company-wide sequence kept in a number table of its
+-- own, recorded there, inside the caller's transaction.
+CREATE PROCEDURE spDrawListed(IN pSeq VARCHAR(16), OUT pNo BIGINT)
+BEGIN
+  CALL spDrawPooled(pSeq, '', pNo);
 END$$
 
 -- The next receipt ('Receipt') or payment ('Paidout') number of a cash
@@ -322,98 +416,18 @@ BEGIN
   END IF;
 END$$
 
--- The next number of a company-wide sequence kept in a number table of its
--- own ('Invoice': invno, 'Compromise': compromisn, 'Purchase': purchno,
--- 'InvCompromise': invcompromisn, 'VendorCompromise': vendorcompromsn,
--- 'CreditNote': creditnotesn, 'DebitNote': debitnotesn, 'MultiPetty':
--- multipettysn, 'Proforma': proformainvno, 'ExtTR': extrsn, 'Refund':
--- rfsn, 'Claim': requestsn, 'InvoiceClaim': invrequestsn), recorded there,
--- inside the caller's transaction; the same rule as spDrawTR. A number another
--- writer already put in the table is stepped over.
-CREATE PROCEDURE spDrawListed(IN pSeq VARCHAR(16), OUT pNo BIGINT)
-BEGIN
-  DECLARE vInUse BIGINT DEFAULT 0;
-  DECLARE vStale INT DEFAULT 0;
-  DECLARE vTaken INT DEFAULT 0;
-  DECLARE CONTINUE HANDLER FOR 1062 SET vTaken = 1;
-  INSERT INTO numbercounter (seq, scope, lastno) VALUES (pSeq, '', 1)
-    ON DUPLICATE KEY UPDATE lastno = LAST_INSERT_ID(lastno + 1);
-  SET pNo = IF(ROW_COUNT() = 1, 1, LAST_INSERT_ID());
-  claim: LOOP
-    CASE pSeq
-      WHEN 'Invoice' THEN SELECT COALESCE(MAX(invno), 0) INTO vInUse FROM invno FOR UPDATE;
-      WHEN 'Compromise' THEN SELECT COALESCE(MAX(sn), 0) INTO vInUse FROM compromisn FOR UPDATE;
-      WHEN 'Purchase' THEN SELECT COALESCE(MAX(invno), 0) INTO vInUse FROM purchno FOR UPDATE;
-      WHEN 'InvCompromise' THEN SELECT COALESCE(MAX(sn), 0) INTO vInUse FROM invcompromisn FOR UPDATE;
-      WHEN 'VendorCompromise' THEN SELECT COALESCE(MAX(sn), 0) INTO vInUse FROM vendorcompromsn FOR UPDATE;
-      WHEN 'CreditNote' THEN SELECT COALESCE(MAX(sn), 0) INTO vInUse FROM creditnotesn FOR UPDATE;
-      WHEN 'DebitNote' THEN SELECT COALESCE(MAX(sn), 0) INTO vInUse FROM debitnotesn FOR UPDATE;
-      WHEN 'MultiPetty' THEN SELECT COALESCE(MAX(sn), 0) INTO vInUse FROM multipettysn FOR UPDATE;
-      WHEN 'Proforma' THEN SELECT COALESCE(MAX(invno), 0) INTO vInUse FROM proformainvno FOR UPDATE;
-      WHEN 'ExtTR' THEN SELECT COALESCE(MAX(trsn), 0) INTO vInUse FROM extrsn FOR UPDATE;
-      WHEN 'Refund' THEN SELECT COALESCE(MAX(rfsn), 0) INTO vInUse FROM rfsn FOR UPDATE;
-      WHEN 'Claim' THEN SELECT COALESCE(MAX(Invoce_No), 0) INTO vInUse FROM requestsn FOR UPDATE;
-      WHEN 'InvoiceClaim' THEN SELECT COALESCE(MAX(Invoce_No), 0) INTO vInUse FROM invrequestsn FOR UPDATE;
-    END CASE;
-    IF vInUse >= pNo THEN
-      SET pNo = vInUse + 1;
-      SET vStale = 1;
-    END IF;
-    SET vTaken = 0;
-    CASE pSeq
-      WHEN 'Invoice' THEN INSERT INTO invno (invno) VALUES (pNo);
-      WHEN 'Compromise' THEN INSERT INTO compromisn (sn) VALUES (pNo);
-      WHEN 'Purchase' THEN INSERT INTO purchno (invno) VALUES (pNo);
-      WHEN 'InvCompromise' THEN INSERT INTO invcompromisn (sn) VALUES (pNo);
-      WHEN 'VendorCompromise' THEN INSERT INTO vendorcompromsn (sn) VALUES (pNo);
-      WHEN 'CreditNote' THEN INSERT INTO creditnotesn (sn) VALUES (pNo);
-      WHEN 'DebitNote' THEN INSERT INTO debitnotesn (sn) VALUES (pNo);
-      WHEN 'MultiPetty' THEN INSERT INTO multipettysn (sn) VALUES (pNo);
-      WHEN 'Proforma' THEN INSERT INTO proformainvno (invno) VALUES (pNo);
-      WHEN 'ExtTR' THEN INSERT INTO extrsn (trsn) VALUES (pNo);
-      WHEN 'Refund' THEN INSERT INTO rfsn (rfsn) VALUES (pNo);
-      WHEN 'Claim' THEN INSERT INTO requestsn (Invoce_No) VALUES (pNo);
-      WHEN 'InvoiceClaim' THEN INSERT INTO invrequestsn (Invoce_No) VALUES (pNo);
-    END CASE;
-    IF vTaken = 0 THEN
-      LEAVE claim;
-    END IF;
-    SET pNo = pNo + 1;
-    SET vStale = 1;
-  END LOOP;
-  IF vStale THEN
-    UPDATE numbercounter SET lastno = pNo WHERE seq = pSeq AND scope = '';
-  END IF;
-END$$
-
 -- The next custody number (petty.pettyid), inside the caller's
--- transaction; the same rule as spDrawEntry.
+-- transaction.
 CREATE PROCEDURE spDrawPettyNo(OUT pNo BIGINT)
 BEGIN
-  DECLARE vInUse BIGINT;
-  INSERT INTO numbercounter (seq, scope, lastno) VALUES ('Petty', '', 1)
-    ON DUPLICATE KEY UPDATE lastno = LAST_INSERT_ID(lastno + 1);
-  SET pNo = IF(ROW_COUNT() = 1, 1, LAST_INSERT_ID());
-  SELECT COALESCE(MAX(pettyid), 0) INTO vInUse FROM petty FOR UPDATE;
-  IF vInUse >= pNo THEN
-    SET pNo = vInUse + 1;
-    UPDATE numbercounter SET lastno = pNo WHERE seq = 'Petty' AND scope = '';
-  END IF;
+  CALL spDrawPooled('Petty', '', pNo);
 END$$
 
 -- The next sub-number of a customer's invoices, inside the caller's
--- transaction; the same rule as spDrawEntry.
+-- transaction.
 CREATE PROCEDURE spDrawSubInvoiceNo(IN pCust INT, OUT pNo BIGINT)
 BEGIN
-  DECLARE vInUse BIGINT;
-  INSERT INTO numbercounter (seq, scope, lastno) VALUES ('SubInvoice', CONCAT(pCust), 1)
-    ON DUPLICATE KEY UPDATE lastno = LAST_INSERT_ID(lastno + 1);
-  SET pNo = IF(ROW_COUNT() = 1, 1, LAST_INSERT_ID());
-  SELECT COALESCE(MAX(subinvno), 0) INTO vInUse FROM invoices WHERE custid = pCust FOR UPDATE;
-  IF vInUse >= pNo THEN
-    SET pNo = vInUse + 1;
-    UPDATE numbercounter SET lastno = pNo WHERE seq = 'SubInvoice' AND scope = CONCAT(pCust);
-  END IF;
+  CALL spDrawPooled('SubInvoice', CONCAT(pCust), pNo);
 END$$
 
 -- Run by the closing form before the daily dump; it changes nothing.

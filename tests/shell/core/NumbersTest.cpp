@@ -413,54 +413,74 @@ TEST_F(NumbersTest, AFailedSaveGivesItsNumberBackAndLeavesNoLock)
     EXPECT_EQ(scalar("SELECT GROUP_CONCAT(trsn) FROM trsn"), "1");
 }
 
-// Every document's save draws its month's journal entry number, so saves
-// of one month must not wait for one another's commits: the numbers past the
-// one drawn are kept ready, each save takes the smallest no other save holds,
-// and a save that fails gives its number back to the next one.
-TEST_F(NumbersTest, SavesOfOneMonthDrawEntryNumbersWithoutWaitingForEachOther)
+// Every document's save draws its month's journal entry number, and most
+// draw a TR, a custody or a numbered document's number, so saves of one sequence must
+// not wait for one another's commits: the numbers past the one drawn are
+// kept ready, each save takes the smallest no other save holds, and a save
+// that fails gives its number back to the next one.
+TEST_F(NumbersTest, SavesDrawNumbersWithoutWaitingForEachOther)
 {
-    const NumberScope march = NumberScope::month("03", "2025");
+    const struct {
+        const char* name;
+        NumberSequence seq;
+        NumberScope scope;
+        const char* counter;  // the counter row's condition
+        const char* writeRows;  // the document's rows under number %1, if any
+        const char* numbersInUse;
+    } cases[] = {
+        {"journal entries of one month", NumberSequence::JournalEntry, NumberScope::month("03", "2025"),
+         "seq = 'JournalEntry' AND scope = '2025-03'",
+         "INSERT INTO details (EntityNo, Mon, Yr, madeen, daeen) VALUES (%1,'03','2025',5,0), (%1,'03','2025',0,5)",
+         "SELECT GROUP_CONCAT(DISTINCT EntityNo ORDER BY EntityNo) FROM details"},
+        {"TR numbers", NumberSequence::TR, {}, "seq = 'TR'", nullptr,
+         "SELECT GROUP_CONCAT(trsn ORDER BY trsn) FROM trsn"},
+        {"invoice numbers", NumberSequence::Invoice, {}, "seq = 'Invoice'", nullptr,
+         "SELECT GROUP_CONCAT(invno ORDER BY invno) FROM invno"},
+        {"custody numbers", NumberSequence::Petty, {}, "seq = 'Petty'", "INSERT INTO petty (pettyid) VALUES (%1)",
+         "SELECT GROUP_CONCAT(pettyid ORDER BY pettyid) FROM petty"},
+    };
     auto a = connect();
     auto b = connect();
     auto c = connect();
     for (auto* k : {a.get(), b.get(), c.get()})
         k->execute(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
-    const auto write = [](vdb::Connection& k, qint64 n) {
-        k.execute(QStringLiteral("INSERT INTO details (EntityNo, Mon, Yr, madeen, daeen) VALUES (%1,'03','2025',5,0), "
-                                 "(%1,'03','2025',0,5)")
-                      .arg(n));
-    };
-    {
-        vdb::Transaction t(*a);
-        const qint64 first = drawNumber(*a, NumberSequence::JournalEntry, march);
-        EXPECT_EQ(first, 1);
-        write(*a, first);
-        t.commit();
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const auto draw = [&](vdb::Connection& on) {
+            const qint64 n = drawNumber(on, k.seq, k.scope);
+            if (k.writeRows)
+                on.execute(QString::fromLatin1(k.writeRows).arg(n));
+            return n;
+        };
+        {
+            vdb::Transaction t(*a);
+            EXPECT_EQ(draw(*a), 1);
+            t.commit();
+        }
+        QElapsedTimer clock;
+        clock.start();
+        std::optional<vdb::Transaction> ta;
+        ta.emplace(*a);
+        const qint64 na = draw(*a);
+        vdb::Transaction tb(*b);
+        const qint64 nb = draw(*b);
+        EXPECT_EQ(na, 2);
+        EXPECT_EQ(nb, 3);
+        // Neither holds the counter row while it goes on to its commit.
+        EXPECT_NO_THROW(c->execute(QStringLiteral("SELECT lastno FROM numbercounter WHERE %1 FOR UPDATE NOWAIT")
+                                       .arg(QLatin1String(k.counter))));
+        tb.commit();
+        ta.reset();  // a's save fails
+        {
+            // a's number is given again, and the sequence goes on after b's.
+            vdb::Transaction t(*c);
+            EXPECT_EQ(draw(*c), 2);
+            EXPECT_EQ(draw(*c), 4);
+            t.commit();
+        }
+        EXPECT_LT(clock.elapsed(), 900);
+        EXPECT_EQ(scalar(QLatin1String(k.numbersInUse)), "1,2,3,4");
     }
-    QElapsedTimer clock;
-    clock.start();
-    std::optional<vdb::Transaction> ta;
-    ta.emplace(*a);
-    const qint64 na = drawNumber(*a, NumberSequence::JournalEntry, march);
-    write(*a, na);
-    vdb::Transaction tb(*b);
-    const qint64 nb = drawNumber(*b, NumberSequence::JournalEntry, march);
-    write(*b, nb);
-    EXPECT_EQ(na, 2);
-    EXPECT_EQ(nb, 3);
-    // Neither holds the month's counter row while it goes on to its commit.
-    EXPECT_NO_THROW(c->execute(QStringLiteral(
-        "SELECT lastno FROM numbercounter WHERE seq = 'JournalEntry' AND scope = '2025-03' FOR UPDATE NOWAIT")));
-    tb.commit();
-    ta.reset();  // a's save fails
-    {
-        // a's number is given again, and the month goes on after b's.
-        vdb::Transaction t(*c);
-        EXPECT_EQ(drawNumber(*c, NumberSequence::JournalEntry, march), 2);
-        EXPECT_EQ(drawNumber(*c, NumberSequence::JournalEntry, march), 4);
-        t.commit();
-    }
-    EXPECT_LT(clock.elapsed(), 900);
 }
 
 // Several workstations save documents of one sequence at the same moment.

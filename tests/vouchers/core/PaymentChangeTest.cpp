@@ -459,8 +459,11 @@ TEST_F(PaymentChangeTest, AVoucherMovedToAnotherBoxTakesTheBoxNumberAndKeepsItsE
               QStringList{QStringLiteral("1|200.0000|000001|110102|%1").arg(was.seqsn)});
     EXPECT_EQ(rows(QStringLiteral("SELECT pid, pcredit, docno, toacc FROM pettydetails WHERE pcredit > 0")),
               QStringList{"1|200.0000|000001|110102"});
-    EXPECT_EQ(rows(QStringLiteral("SELECT lastno FROM numbercounter WHERE seq IN ('Paidout', 'Petty') AND "
-                                  "scope IN ('1/LYD/110102', '') ORDER BY seq")),
+    // Each counter's last number given: the counter less the numbers it keeps ready.
+    EXPECT_EQ(rows(QStringLiteral("SELECT lastno - (SELECT COUNT(*) FROM numberpool p WHERE p.seq = c.seq AND "
+                                  "p.scope = c.scope AND p.no < 9223372036854775807) FROM numbercounter c "
+                                  "WHERE c.seq IN ('Paidout', 'Petty') AND c.scope IN ('1/LYD/110102', '') "
+                                  "ORDER BY c.seq")),
               (QStringList{"1", "1"}));
 }
 
