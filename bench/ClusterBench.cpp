@@ -13,8 +13,14 @@
 // server runs with. With --kill, node 3 is killed a second into the spread
 // run and the errors its callers saw are printed.
 //
+// Then the same statements a save sends (its two lines, each a commit of its
+// own, the lines read back, the chart read, the drawing statement and its
+// commit) are sent bare by plain clients, nine at once, on the single server
+// and on node 1: the ratio of the two is what the cluster itself allows, and
+// the program's own ratio is put beside it.
+//
 //   scripts/cluster start && build/bench/ClusterBench [--kill] [--budget=ms] [--longest-pause=ms]
-//       [--only=single,node1,spread] [seconds]
+//       [--only=single,node1,spread,bare] [seconds]
 #include "ledger/core/JournalEntry.h"
 #include "platform/db/StatementTap.h"
 #include "shell/core/Context.h"
@@ -26,9 +32,11 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <array>
 #include <csignal>
+#include <mysql.h>
 #include <cstdio>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -198,6 +206,121 @@ void work(const Target& t, int id, double seconds, const QString& report)
     }
 }
 
+// The same statements a save sends, sent bare on the program's own session
+// by a plain client: the two lines into the process's scratch table (each a
+// commit of its own), the lines taken back out of it, the chart read, and
+// one compound statement drawing the entry's number, writing its lines,
+// audit row and save token, and committing. A statement the server refuses
+// (a conflict) rolls the save back and counts it as refused.
+void workBare(const Target& t, int id, double seconds, const QString& report)
+{
+    int saves = 0, refused = 0;
+    QSet<QString> errors;
+    try {
+        vdb::Connection c;
+        point(c, t);
+        const journal::Scratch scratch = journal::scratchNames(QStringLiteral("b%1").arg(id));
+        journal::ensureScratchTables(c, scratch);
+        MYSQL* h = c.handle();
+        auto send = [&](const QString& sql) {
+            const QByteArray b = sql.toUtf8();
+            if (mysql_real_query(h, b.constData(), b.size()) != 0)
+                return false;
+            do {
+                if (MYSQL_RES* r = mysql_store_result(h)) {
+                    while (mysql_fetch_row(r)) {
+                    }
+                    mysql_free_result(r);
+                }
+            } while (mysql_next_result(h) == 0);
+            return mysql_errno(h) == 0;
+        };
+        const QString lines = scratch.lines;
+        send(QStringLiteral("DELETE FROM ") + lines);
+        // The saving statement as the program words it for this server: on a
+        // cluster node without a savepoint (a savepoint there makes the
+        // commit a two-phase one), the write it stopped at kept in a
+        // variable instead.
+        bool cluster = false;
+        {
+            vdb::Query q(c);
+            q.add(QStringLiteral("select coalesce(@@global.wsrep_on, 0)"));
+            q.open();
+            cluster = q.field(0).asInteger() == 1;
+        }
+        const QString guard = cluster ? QStringLiteral("DECLARE vStep INT DEFAULT 0; DECLARE EXIT HANDLER FOR SQLEXCEPTION "
+                                                       "BEGIN SET @vStep = vStep; RESIGNAL; END; SET @vStep = 0; ")
+                                      : QStringLiteral("SAVEPOINT vt_writes; ");
+        const auto step = [cluster](int k) {
+            return cluster ? QStringLiteral("SET vStep = %1; ").arg(k) : QString();
+        };
+        const QString block =
+            QStringLiteral("BEGIN NOT ATOMIC DECLARE vEntry BIGINT DEFAULT 0; DECLARE vRef VARCHAR(40); DECLARE vFirst "
+                           "BIGINT DEFAULT 0; ") +
+            guard +
+            QStringLiteral("CALL spDrawEntry('03', '2025', vEntry); SET vRef = CONCAT(vEntry, ' / 03 / 2025'); ") +
+            step(1) +
+            QStringLiteral("INSERT INTO details (sn, EntityNo, Mon, Yr, xdate, AccNo, madeen, daeen, description, "
+                           "moredesc, docno, costcenter, srvcode, xcurr, xrate, amount, xmadeen, xdaeen, glxcurr, "
+                           "chqflg, seqsn, reconcil, tag1x) VALUES (NULL, vEntry, '03', '2025', '2025-03-15', "
+                           "'111011001', '%1', '0.000', '%2', '', '', 0, NULL, 'LYD', '1.000000', '%1', '%1', '0.000', "
+                           "'LYD', 0, NULL, 0, 0), (NULL, vEntry, '03', '2025', '2025-03-15', '411011001', '0.000', "
+                           "'%1', '%2', '', '', 0, NULL, 'LYD', '1.000000', '%1', '0.000', '%1', 'LYD', 0, NULL, 0, 0); "
+                           "SET vFirst = LAST_INSERT_ID(); ") +
+            step(2) +
+            QStringLiteral("INSERT INTO traceop (OpID, XDate, XTime, Operation, details, PC, more1, more2, GenCompID, "
+                           "usn) VALUES ('BN', '%5', '%6', 'Insert MJ', vRef, 'BENCH%3', '%2', '', '1', '0'); ") +
+            step(3) +
+            QStringLiteral("insert into savetokens (token, savedat, note) values ('%4', utc_timestamp(), vEntry); "
+                           "SELECT vEntry, vFirst; COMMIT; END");
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; clock.elapsed() < seconds * 1000; ++i) {
+            const QString amount = QString::number(10 + i % 7) + QStringLiteral(".000");
+            const QString label = QStringLiteral("x%1-%2").arg(id).arg(i);
+            const QString insert =
+                QStringLiteral("INSERT INTO %1 (EntityNo, Mon, Yr, xdate, AccNo, madeen, daeen, description, moredesc, "
+                               "docno, costcenter, xcurr, xrate, amount, xmadeen, xdaeen) VALUES ")
+                    .arg(lines);
+            const bool ok =
+                send(insert + QStringLiteral("(0, '03', '2025', '2025-03-15', '111011001', '%1', '0.000', '', '', '', 0, "
+                                             "'LYD', '1.000000', '%1', '%1', '0.000')")
+                                  .arg(amount)) &&
+                send(insert + QStringLiteral("(0, '03', '2025', '2025-03-15', '411011001', '0.000', '%1', '', '', '', 0, "
+                                             "'LYD', '1.000000', '%1', '0.000', '%1')")
+                                  .arg(amount)) &&
+                send(QStringLiteral("BEGIN NOT ATOMIC START TRANSACTION; DELETE FROM %1 ORDER BY sn RETURNING AccNo, "
+                                    "madeen, daeen, moredesc, docno, costcenter, xcurr, xrate, amount, xmadeen, xdaeen; "
+                                    "END")
+                         .arg(lines)) &&
+                send(QStringLiteral("SELECT a.ano, 1, a.aname, CAST(g.agencyid AS SIGNED), v.GLaccno IS NOT NULL FROM "
+                                    "acclist a LEFT JOIN agencies g ON g.GenAccNo = a.ano LEFT JOIN vendors v ON "
+                                    "v.GLaccno = a.ano WHERE a.ano IN ('111011001', '411011001')")) &&
+                send(block.arg(amount, label)
+                         .arg(id)
+                         .arg(QUuid::createUuid().toString(QUuid::WithoutBraces),
+                              QDate::currentDate().toString(Qt::ISODate),
+                              QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
+            if (ok) {
+                ++saves;
+                continue;
+            }
+            ++refused;
+            errors.insert(QString::fromUtf8(mysql_error(h)).left(160));
+            if (!send(QStringLiteral("ROLLBACK")) || !send(QStringLiteral("DELETE FROM ") + lines))
+                break;  // the server is gone
+        }
+    } catch (const std::exception& e) {
+        errors.insert(QString::fromUtf8(e.what()).left(160));
+    }
+    QFile out(report);
+    if (out.open(QIODevice::WriteOnly)) {
+        out.write(QStringLiteral("%1 %2 0\n").arg(saves).arg(refused).toUtf8());
+        for (const QString& e : errors)
+            out.write(e.toUtf8() + '\n');
+    }
+}
+
 struct Totals {
     int saves = 0, refused = 0, retries = 0;
     std::array<qint64, kStages> nanos{};
@@ -205,14 +328,15 @@ struct Totals {
     QStringList perProcess;  // "p1 node1 saves/retries" of each process, in order
 };
 
-Totals run(const QList<Target>& targets, double seconds, const QString& killPidFile)
+Totals run(const QList<Target>& targets, double seconds, const QString& killPidFile, bool bare)
 {
     QTemporaryDir dir;
     QList<pid_t> children;
     for (int id = 1; id <= 9; ++id) {
         const pid_t pid = fork();
         if (pid == 0) {
-            work(targets[(id - 1) % targets.size()], id, seconds, dir.filePath(QString::number(id)));
+            (bare ? workBare : work)(targets[(id - 1) % targets.size()], id, seconds,
+                                     dir.filePath(QString::number(id)));
             _exit(0);
         }
         children << pid;
@@ -369,11 +493,13 @@ double check(const Target& t, const QString& what, const Totals& totals, double 
     for (qint64 n : totals.nanos)
         all += n;
     const double per = totals.saves > 0 ? totals.saves : 1;
-    std::printf("  a save's time, ms (summed over the processes, per save made): %.2f in all;", all / 1e6 / per);
-    for (int s = 0; s < kStages; ++s)
-        if (totals.nanos[s] > 0)
-            std::printf(" %s %.2f;", kStageNames[s], totals.nanos[s] / 1e6 / per);
-    std::printf("\n");
+    if (all > 0) {
+        std::printf("  a save's time, ms (summed over the processes, per save made): %.2f in all;", all / 1e6 / per);
+        for (int s = 0; s < kStages; ++s)
+            if (totals.nanos[s] > 0)
+                std::printf(" %s %.2f;", kStageNames[s], totals.nanos[s] / 1e6 / per);
+        std::printf("\n");
+    }
     for (const QString& e : totals.errors)
         std::printf("  %s\n", qPrintable(e));
     return rate;
@@ -391,13 +517,14 @@ void prepare(const Target& t)
 }
 
 double layout(const QString& what, const Target& checked, const QList<Target>& writers,
-              const QList<Target>& watched, double seconds, const QString& killPidFile, double singleRate)
+              const QList<Target>& watched, double seconds, const QString& killPidFile, double singleRate,
+              bool bare = false)
 {
     prepare(checked);
     QList<Counters> before;
     for (const Target& t : watched)
         before << counters(t);
-    const Totals totals = run(writers, seconds, killPidFile);
+    const Totals totals = run(writers, seconds, killPidFile, bare);
     QList<Counters> after;
     for (const Target& t : watched)
         after << counters(t);
@@ -414,7 +541,8 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     const bool killNode = args.contains(QStringLiteral("--kill"));
     double seconds = 5;
-    QStringList only{QStringLiteral("single"), QStringLiteral("node1"), QStringLiteral("spread")};
+    QStringList only{QStringLiteral("single"), QStringLiteral("node1"), QStringLiteral("spread"),
+                     QStringLiteral("bare")};
     for (const QString& a : args.mid(1)) {
         if (a.startsWith(QLatin1String("--longest-pause=")))
             vdb::retryPolicy().longestPause = std::chrono::milliseconds(a.mid(16).toInt());
@@ -458,15 +586,41 @@ int main(int argc, char** argv)
         singleRate = layout(QStringLiteral("one server, 9 processes"), single, {single}, {single}, seconds, {}, 0);
 
     // The recommended layout: every workstation writes to one node.
+    double node1Rate = 0;
     if (only.contains(QStringLiteral("node1")))
-        layout(QStringLiteral("three nodes, 9 processes all writing to node 1"), nodes[0], {nodes[0]}, nodes, seconds,
+        node1Rate = layout(QStringLiteral("three nodes, 9 processes all writing to node 1"), nodes[0], {nodes[0]}, nodes, seconds,
                {}, singleRate);
 
+    double spreadRate = 0;
     if (only.contains(QStringLiteral("spread"))) {
         const QString pidFile = base + QStringLiteral("/node3/mariadb.run/mysqld.pid");
-        layout(killNode ? QStringLiteral("three nodes, 9 processes, node 3 killed after 1 s")
+        spreadRate = layout(killNode ? QStringLiteral("three nodes, 9 processes, node 3 killed after 1 s")
                         : QStringLiteral("three nodes, 9 processes, each writing to its own node"),
                nodes[0], nodes, nodes, seconds, killNode ? pidFile : QString(), singleRate);
+    }
+
+    // What the cluster allows: the same statements sent bare, on one server
+    // and on node 1.
+    if (only.contains(QStringLiteral("bare"))) {
+        const double bareSingle = layout(QStringLiteral("the same statements sent bare, one server, 9 plain clients"),
+                                         single, {single}, {single}, seconds, {}, 0, true);
+        const double bareNode1 =
+            layout(QStringLiteral("the same statements sent bare, three nodes, 9 plain clients all writing to node 1"),
+                   nodes[0], {nodes[0]}, nodes, seconds, {}, bareSingle, true);
+        // A conflict refuses a bare save (a plain client does not try again):
+        // the saves counted are those that went through.
+        const double bareSpread = killNode ? 0
+                                           : layout(QStringLiteral("the same statements sent bare, three nodes, 9 plain "
+                                                                   "clients each writing to its own node"),
+                                                    nodes[0], nodes, nodes, seconds, {}, bareSingle, true);
+        if (singleRate > 0 && node1Rate > 0 && bareSingle > 0 && bareNode1 > 0)
+            std::printf("node 1 against the single server: the program %.2f, the same statements sent bare %.2f "
+                        "(the program keeps %.2f of what the cluster allows)\n",
+                        node1Rate / singleRate, bareNode1 / bareSingle,
+                        (node1Rate / singleRate) / (bareNode1 / bareSingle));
+        if (node1Rate > 0 && spreadRate > 0 && bareNode1 > 0 && bareSpread > 0)
+            std::printf("spread against node 1: the program %.2f, the same statements sent bare %.2f\n",
+                        spreadRate / node1Rate, bareSpread / bareNode1);
     }
     return 0;
 }
