@@ -15,9 +15,9 @@
 //
 // Then the same statements a save sends (its two lines, each a commit of its
 // own, the lines read back, the chart read, the drawing statement and its
-// commit) are sent bare by plain clients, nine at once, on the single server
-// and on node 1: the ratio of the two is what the cluster itself allows, and
-// the program's own ratio is put beside it.
+// commit) are sent bare by plain clients, nine at once, on the single server,
+// on node 1 and spread over the nodes (not with --kill): their ratios are what
+// the cluster itself allows, and the program's own are put beside them.
 //
 //   scripts/cluster start && build/bench/ClusterBench [--kill] [--budget=ms] [--longest-pause=ms]
 //       [--only=single,node1,spread,bare] [seconds]
@@ -600,8 +600,9 @@ int main(int argc, char** argv)
     }
 
     // What the cluster allows: the same statements sent bare, on one server
-    // and on node 1.
-    if (only.contains(QStringLiteral("bare"))) {
+    // and on node 1 (not after a node was killed: two nodes are not the
+    // cluster the program was measured on).
+    if (only.contains(QStringLiteral("bare")) && !killNode) {
         const double bareSingle = layout(QStringLiteral("the same statements sent bare, one server, 9 plain clients"),
                                          single, {single}, {single}, seconds, {}, 0, true);
         const double bareNode1 =
@@ -609,10 +610,10 @@ int main(int argc, char** argv)
                    nodes[0], {nodes[0]}, nodes, seconds, {}, bareSingle, true);
         // A conflict refuses a bare save (a plain client does not try again):
         // the saves counted are those that went through.
-        const double bareSpread = killNode ? 0
-                                           : layout(QStringLiteral("the same statements sent bare, three nodes, 9 plain "
-                                                                   "clients each writing to its own node"),
-                                                    nodes[0], nodes, nodes, seconds, {}, bareSingle, true);
+        const double bareSpread =
+            layout(QStringLiteral("the same statements sent bare, three nodes, 9 plain clients each writing to its own "
+                                  "node"),
+                   nodes[0], nodes, nodes, seconds, {}, bareSingle, true);
         if (singleRate > 0 && node1Rate > 0 && bareSingle > 0 && bareNode1 > 0)
             std::printf("node 1 against the single server: the program %.2f, the same statements sent bare %.2f "
                         "(the program keeps %.2f of what the cluster allows)\n",
