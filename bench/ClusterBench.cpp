@@ -22,6 +22,7 @@
 //   scripts/cluster start && build/bench/ClusterBench [--kill] [--budget=ms] [--longest-pause=ms]
 //       [--only=single,node1,spread,bare] [seconds]
 #include "ledger/core/JournalEntry.h"
+#include "platform/clock/Clock.h"
 #include "platform/db/StatementTap.h"
 #include "shell/core/Context.h"
 
@@ -36,8 +37,8 @@
 
 #include <array>
 #include <csignal>
-#include <mysql.h>
 #include <cstdio>
+#include <mysql.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -273,15 +274,16 @@ void workBare(const Target& t, int id, double seconds, const QString& report)
             step(3) +
             QStringLiteral("insert into savetokens (token, savedat, note) values ('%4', utc_timestamp(), vEntry); "
                            "SELECT vEntry, vFirst; COMMIT; END");
+        const QString insert =
+            QStringLiteral("INSERT INTO %1 (EntityNo, Mon, Yr, xdate, AccNo, madeen, daeen, description, moredesc, "
+                           "docno, costcenter, xcurr, xrate, amount, xmadeen, xdaeen) VALUES ")
+                .arg(lines);
         QElapsedTimer clock;
         clock.start();
         for (int i = 0; clock.elapsed() < seconds * 1000; ++i) {
             const QString amount = QString::number(10 + i % 7) + QStringLiteral(".000");
             const QString label = QStringLiteral("x%1-%2").arg(id).arg(i);
-            const QString insert =
-                QStringLiteral("INSERT INTO %1 (EntityNo, Mon, Yr, xdate, AccNo, madeen, daeen, description, moredesc, "
-                               "docno, costcenter, xcurr, xrate, amount, xmadeen, xdaeen) VALUES ")
-                    .arg(lines);
+            const QDateTime now = vclock::nowLocal();
             const bool ok =
                 send(insert + QStringLiteral("(0, '03', '2025', '2025-03-15', '111011001', '%1', '0.000', '', '', '', 0, "
                                              "'LYD', '1.000000', '%1', '%1', '0.000')")
@@ -299,8 +301,8 @@ void workBare(const Target& t, int id, double seconds, const QString& report)
                 send(block.arg(amount, label)
                          .arg(id)
                          .arg(QUuid::createUuid().toString(QUuid::WithoutBraces),
-                              QDate::currentDate().toString(Qt::ISODate),
-                              QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
+                              now.date().toString(Qt::ISODate),
+                              now.time().toString(QStringLiteral("HH:mm:ss"))));
             if (ok) {
                 ++saves;
                 continue;
