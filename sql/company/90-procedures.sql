@@ -70,33 +70,68 @@ BEGIN
 END$$
 
 -- The largest number in use of a sequence the pool serves (spDrawPooled):
--- a plain read, or with its locks (pLock). A month of journal entries is
--- the scope "yyyy-mm", a customer's invoice sub-numbers the customer's
--- number.
-CREATE PROCEDURE spPoolInUse(IN pSeq VARCHAR(20), IN pScope VARCHAR(120), IN pLock INT, OUT pMax BIGINT)
+-- a plain read when pAbove is NULL; otherwise a locking read of the numbers
+-- above pAbove only (0 when there is none). The saver holding the counter
+-- row passes the counter: every number at or below it was given by the
+-- counter, and another save may be writing the rows of one of them right
+-- now (an entry's lines one after another). A locking read of the scope's
+-- top would lock the gap above the top number and then wait on that save's
+-- first row, while the save's next row waits on the gap: a deadlock. So the
+-- read goes up from the counter and touches no row below it; only when it
+-- finds a number written past the counter does it read the largest.
+-- A month of journal entries is the scope "yyyy-mm", a customer's invoice
+-- sub-numbers the customer's number.
+CREATE PROCEDURE spPoolInUse(IN pSeq VARCHAR(20), IN pScope VARCHAR(120), IN pAbove BIGINT, OUT pMax BIGINT)
 BEGIN
-  IF pLock THEN
+  DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
+  SET pMax = NULL;
+  IF pAbove IS NOT NULL THEN
     CASE pSeq
       WHEN 'JournalEntry' THEN
-        SELECT COALESCE(MAX(EntityNo), 0) INTO pMax FROM details WHERE Mon = RIGHT(pScope, 2) AND Yr = LEFT(pScope, 4) FOR UPDATE;
-      WHEN 'Petty' THEN SELECT COALESCE(MAX(pettyid), 0) INTO pMax FROM petty FOR UPDATE;
+        SELECT EntityNo INTO pMax FROM details WHERE Mon = RIGHT(pScope, 2) AND Yr = LEFT(pScope, 4) AND EntityNo > pAbove ORDER BY EntityNo LIMIT 1 FOR UPDATE;
+      WHEN 'Petty' THEN SELECT pettyid INTO pMax FROM petty WHERE pettyid > pAbove ORDER BY pettyid LIMIT 1 FOR UPDATE;
       WHEN 'SubInvoice' THEN
-        SELECT COALESCE(MAX(subinvno), 0) INTO pMax FROM invoices WHERE custid = CAST(pScope AS SIGNED) FOR UPDATE;
-      WHEN 'TR' THEN SELECT COALESCE(MAX(trsn), 0) INTO pMax FROM trsn FOR UPDATE;
-      WHEN 'Invoice' THEN SELECT COALESCE(MAX(invno), 0) INTO pMax FROM invno FOR UPDATE;
-      WHEN 'Compromise' THEN SELECT COALESCE(MAX(sn), 0) INTO pMax FROM compromisn FOR UPDATE;
-      WHEN 'Purchase' THEN SELECT COALESCE(MAX(invno), 0) INTO pMax FROM purchno FOR UPDATE;
-      WHEN 'InvCompromise' THEN SELECT COALESCE(MAX(sn), 0) INTO pMax FROM invcompromisn FOR UPDATE;
-      WHEN 'VendorCompromise' THEN SELECT COALESCE(MAX(sn), 0) INTO pMax FROM vendorcompromsn FOR UPDATE;
-      WHEN 'CreditNote' THEN SELECT COALESCE(MAX(sn), 0) INTO pMax FROM creditnotesn FOR UPDATE;
-      WHEN 'DebitNote' THEN SELECT COALESCE(MAX(sn), 0) INTO pMax FROM debitnotesn FOR UPDATE;
-      WHEN 'MultiPetty' THEN SELECT COALESCE(MAX(sn), 0) INTO pMax FROM multipettysn FOR UPDATE;
-      WHEN 'Proforma' THEN SELECT COALESCE(MAX(invno), 0) INTO pMax FROM proformainvno FOR UPDATE;
-      WHEN 'ExtTR' THEN SELECT COALESCE(MAX(trsn), 0) INTO pMax FROM extrsn FOR UPDATE;
-      WHEN 'Refund' THEN SELECT COALESCE(MAX(rfsn), 0) INTO pMax FROM rfsn FOR UPDATE;
-      WHEN 'Claim' THEN SELECT COALESCE(MAX(Invoce_No), 0) INTO pMax FROM requestsn FOR UPDATE;
-      WHEN 'InvoiceClaim' THEN SELECT COALESCE(MAX(Invoce_No), 0) INTO pMax FROM invrequestsn FOR UPDATE;
+        SELECT subinvno INTO pMax FROM invoices WHERE custid = CAST(pScope AS SIGNED) AND subinvno > pAbove ORDER BY subinvno LIMIT 1 FOR UPDATE;
+      WHEN 'TR' THEN SELECT trsn INTO pMax FROM trsn WHERE trsn > pAbove ORDER BY trsn LIMIT 1 FOR UPDATE;
+      WHEN 'Invoice' THEN SELECT invno INTO pMax FROM invno WHERE invno > pAbove ORDER BY invno LIMIT 1 FOR UPDATE;
+      WHEN 'Compromise' THEN SELECT sn INTO pMax FROM compromisn WHERE sn > pAbove ORDER BY sn LIMIT 1 FOR UPDATE;
+      WHEN 'Purchase' THEN SELECT invno INTO pMax FROM purchno WHERE invno > pAbove ORDER BY invno LIMIT 1 FOR UPDATE;
+      WHEN 'InvCompromise' THEN SELECT sn INTO pMax FROM invcompromisn WHERE sn > pAbove ORDER BY sn LIMIT 1 FOR UPDATE;
+      WHEN 'VendorCompromise' THEN SELECT sn INTO pMax FROM vendorcompromsn WHERE sn > pAbove ORDER BY sn LIMIT 1 FOR UPDATE;
+      WHEN 'CreditNote' THEN SELECT sn INTO pMax FROM creditnotesn WHERE sn > pAbove ORDER BY sn LIMIT 1 FOR UPDATE;
+      WHEN 'DebitNote' THEN SELECT sn INTO pMax FROM debitnotesn WHERE sn > pAbove ORDER BY sn LIMIT 1 FOR UPDATE;
+      WHEN 'MultiPetty' THEN SELECT sn INTO pMax FROM multipettysn WHERE sn > pAbove ORDER BY sn LIMIT 1 FOR UPDATE;
+      WHEN 'Proforma' THEN SELECT invno INTO pMax FROM proformainvno WHERE invno > pAbove ORDER BY invno LIMIT 1 FOR UPDATE;
+      WHEN 'ExtTR' THEN SELECT trsn INTO pMax FROM extrsn WHERE trsn > pAbove ORDER BY trsn LIMIT 1 FOR UPDATE;
+      WHEN 'Refund' THEN SELECT rfsn INTO pMax FROM rfsn WHERE rfsn > pAbove ORDER BY rfsn LIMIT 1 FOR UPDATE;
+      WHEN 'Claim' THEN SELECT Invoce_No INTO pMax FROM requestsn WHERE Invoce_No > pAbove ORDER BY Invoce_No LIMIT 1 FOR UPDATE;
+      WHEN 'InvoiceClaim' THEN SELECT Invoce_No INTO pMax FROM invrequestsn WHERE Invoce_No > pAbove ORDER BY Invoce_No LIMIT 1 FOR UPDATE;
     END CASE;
+    IF pMax IS NULL THEN
+      SET pMax = 0;
+    ELSE
+      CASE pSeq
+        WHEN 'JournalEntry' THEN
+          SELECT MAX(EntityNo) INTO pMax FROM details WHERE Mon = RIGHT(pScope, 2) AND Yr = LEFT(pScope, 4) AND EntityNo > pAbove FOR UPDATE;
+        WHEN 'Petty' THEN SELECT MAX(pettyid) INTO pMax FROM petty WHERE pettyid > pAbove FOR UPDATE;
+        WHEN 'SubInvoice' THEN
+          SELECT MAX(subinvno) INTO pMax FROM invoices WHERE custid = CAST(pScope AS SIGNED) AND subinvno > pAbove FOR UPDATE;
+        WHEN 'TR' THEN SELECT MAX(trsn) INTO pMax FROM trsn WHERE trsn > pAbove FOR UPDATE;
+        WHEN 'Invoice' THEN SELECT MAX(invno) INTO pMax FROM invno WHERE invno > pAbove FOR UPDATE;
+        WHEN 'Compromise' THEN SELECT MAX(sn) INTO pMax FROM compromisn WHERE sn > pAbove FOR UPDATE;
+        WHEN 'Purchase' THEN SELECT MAX(invno) INTO pMax FROM purchno WHERE invno > pAbove FOR UPDATE;
+        WHEN 'InvCompromise' THEN SELECT MAX(sn) INTO pMax FROM invcompromisn WHERE sn > pAbove FOR UPDATE;
+        WHEN 'VendorCompromise' THEN SELECT MAX(sn) INTO pMax FROM vendorcompromsn WHERE sn > pAbove FOR UPDATE;
+        WHEN 'CreditNote' THEN SELECT MAX(sn) INTO pMax FROM creditnotesn WHERE sn > pAbove FOR UPDATE;
+        WHEN 'DebitNote' THEN SELECT MAX(sn) INTO pMax FROM debitnotesn WHERE sn > pAbove FOR UPDATE;
+        WHEN 'MultiPetty' THEN SELECT MAX(sn) INTO pMax FROM multipettysn WHERE sn > pAbove FOR UPDATE;
+        WHEN 'Proforma' THEN SELECT MAX(invno) INTO pMax FROM proformainvno WHERE invno > pAbove FOR UPDATE;
+        WHEN 'ExtTR' THEN SELECT MAX(trsn) INTO pMax FROM extrsn WHERE trsn > pAbove FOR UPDATE;
+        WHEN 'Refund' THEN SELECT MAX(rfsn) INTO pMax FROM rfsn WHERE rfsn > pAbove FOR UPDATE;
+        WHEN 'Claim' THEN SELECT MAX(Invoce_No) INTO pMax FROM requestsn WHERE Invoce_No > pAbove FOR UPDATE;
+        WHEN 'InvoiceClaim' THEN SELECT MAX(Invoce_No) INTO pMax FROM invrequestsn WHERE Invoce_No > pAbove FOR UPDATE;
+      END CASE;
+    END IF;
   ELSE
     CASE pSeq
       WHEN 'JournalEntry' THEN
@@ -196,6 +231,7 @@ BEGIN
   DECLARE vFrom BIGINT;
   DECLARE vUsed INT DEFAULT 0;
   DECLARE vFloor BIGINT DEFAULT NULL;
+  DECLARE vProbe INT DEFAULT 0;
   -- A read that finds no row leaves its variables NULL.
   DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
   -- Plain reads (SELECT ... INTO: a condition holding a query would read
@@ -205,7 +241,7 @@ BEGIN
   SELECT COUNT(*) INTO vPooled FROM numberpool WHERE seq = pSeq AND scope = vScope AND no = vTop;
   IF vPooled THEN
     SELECT lastno INTO vLast FROM numbercounter WHERE seq = pSeq AND scope = vScope;
-    CALL spPoolInUse(pSeq, vScope, 0, vInUse);
+    CALL spPoolInUse(pSeq, vScope, NULL, vInUse);
     IF vLast IS NULL OR vInUse > vLast THEN
       SET vPooled = 0;
     END IF;
@@ -228,6 +264,23 @@ BEGIN
     END IF;
     IF pNo IS NOT NULL THEN
       DELETE FROM numberpool WHERE seq = pSeq AND scope = vScope AND no = pNo;
+      IF vProbe THEN
+        -- Holding the counter row, found no pool: the numbers past the
+        -- counter, read with their locks now that the pool is done with.
+        -- That read locks the gap above the scope's top number, where the
+        -- other saves' numbers go; a save waiting there must not meet this
+        -- one taking the pool's rows past its own (a locking read, even
+        -- one that skips held rows, can be counted a deadlock then).
+        SET vProbe = 0;
+        CALL spPoolInUse(pSeq, vScope, vLast, vInUse);
+        IF vInUse > vLast THEN
+          -- A number written past the counter: the numbers below it are not
+          -- given any more, the sequence goes on after it (from the pool's
+          -- end, below).
+          DELETE FROM numberpool WHERE seq = pSeq AND scope = vScope AND no < vTop;
+          ITERATE draw;
+        END IF;
+      END IF;
       CALL spPoolClaim(pSeq, vScope, pNo, vUsed);
       IF vUsed THEN
         ITERATE draw;
@@ -255,19 +308,19 @@ BEGIN
         ON DUPLICATE KEY UPDATE lastno = lastno;
       SET vHeld = 1;
       SELECT lastno INTO vLast FROM numbercounter WHERE seq = pSeq AND scope = vScope FOR UPDATE;
-      CALL spPoolInUse(pSeq, vScope, 1, vInUse);
-      IF vInUse <= vLast THEN
-        ITERATE draw;
-      END IF;
-      -- A number written past the counter: the numbers below it are not
-      -- given any more, the sequence goes on after it.
-      DELETE FROM numberpool WHERE seq = pSeq AND scope = vScope AND no < vTop;
-      INSERT IGNORE INTO numberpool (seq, scope, no) VALUES (pSeq, vScope, vTop);
+      SET vProbe = 1;
       ITERATE draw;
     ELSE
       -- The counter held and the pool empty: the number after the counter
       -- and every number in use, the first free one when another writer
       -- holds it.
+      IF vProbe THEN
+        SET vProbe = 0;
+        CALL spPoolInUse(pSeq, vScope, vLast, vInUse);
+        IF vInUse > vLast THEN
+          DELETE FROM numberpool WHERE seq = pSeq AND scope = vScope AND no < vTop;
+        END IF;
+      END IF;
       SET pNo = GREATEST(vLast, vInUse);
       claim: LOOP
         SET pNo = pNo + 1;

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -587,6 +588,69 @@ void expectDistinctInvoiceNumbers(const QString& database, bool inTransaction)
     for (int i = 0; i < threads * calls; ++i)
         expected[i] = i + 1;
     EXPECT_EQ(drawn, expected);
+}
+
+// A save that steps the counter (here: one whose view is older than the
+// pool, so it finds no pool) meets a save writing the rows of a number it
+// drew a moment before, whose next row lands above every number in use.
+// The stepping save must not wait on those rows while the other save's next
+// row waits on it: each would be refused as a deadlock.
+TEST_F(NumbersTest, ASaveSteppingTheCounterDoesNotDeadlockWithANumberBeingWritten)
+{
+    const struct {
+        const char* name;
+        NumberSequence seq;
+        NumberScope scope;
+        std::function<void(vdb::Connection&, qint64)> writeFirst, writeNext;
+    } cases[] = {
+        {"an entry's lines one after another", NumberSequence::JournalEntry, NumberScope::month("03", "2025"),
+         [](vdb::Connection& c, qint64 n) {
+             c.execute(QStringLiteral("INSERT INTO details (EntityNo, Mon, Yr, madeen, daeen) VALUES (%1,'03','2025',5,0)")
+                           .arg(n));
+         },
+         [](vdb::Connection& c, qint64 n) {
+             c.execute(QStringLiteral("INSERT INTO details (EntityNo, Mon, Yr, madeen, daeen) VALUES (%1,'03','2025',0,5)")
+                           .arg(n));
+         }},
+        {"two TR numbers drawn by one save", NumberSequence::TR, {}, [](vdb::Connection&, qint64) {},
+         [](vdb::Connection& c, qint64) { drawNumber(c, NumberSequence::TR); }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        db->reset();
+        auto a = connect();
+        auto b = connect();
+        vdb::Transaction ta(*a);
+        a->execute(QStringLiteral("SELECT COUNT(*) FROM numberpool"));
+        {
+            vdb::Transaction t(*b);
+            EXPECT_EQ(drawNumber(*b, k.seq, k.scope), 1);
+            t.commit();
+        }
+        vdb::Transaction tb(*b);
+        const qint64 nb = drawNumber(*b, k.seq, k.scope);
+        EXPECT_EQ(nb, 2);
+        k.writeFirst(*b, nb);
+
+        qint64 na = 0;
+        std::exception_ptr aFailed;
+        std::thread stepping([&] {
+            try {
+                na = drawNumber(*a, k.seq, k.scope);
+                ta.commit();
+            } catch (...) {
+                aFailed = std::current_exception();
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_NO_THROW({
+            k.writeNext(*b, nb);
+            tb.commit();
+        });
+        stepping.join();
+        EXPECT_FALSE(aFailed);
+        EXPECT_EQ(na, 3);
+    }
 }
 
 TEST_F(NumbersTest, ConcurrentInvoiceNumbersFromTheStoredProcedureAreDistinct)
