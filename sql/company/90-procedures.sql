@@ -262,25 +262,25 @@ BEGIN
       SELECT no INTO pNo FROM numberpool WHERE seq = pSeq AND scope = vScope AND no >= vFloor
         AND no < vTop ORDER BY no LIMIT 1 FOR UPDATE SKIP LOCKED;
     END IF;
+    IF vProbe THEN
+      -- Holding the counter row, found no pool: the numbers past the
+      -- counter, read with their locks once the pool has been read. That
+      -- read locks the gap above the scope's top number, where the other
+      -- saves' numbers go; a save waiting there must not meet this one
+      -- reading the pool's rows past its own (a locking read, even one that
+      -- skips held rows, can be counted a deadlock then).
+      SET vProbe = 0;
+      CALL spPoolInUse(pSeq, vScope, vLast, vInUse);
+      IF vInUse > vLast THEN
+        -- A number written past the counter: the numbers below it are not
+        -- given any more (the one just read either), the sequence goes on
+        -- after it.
+        DELETE FROM numberpool WHERE seq = pSeq AND scope = vScope AND no < vTop;
+        SET pNo = NULL;
+      END IF;
+    END IF;
     IF pNo IS NOT NULL THEN
       DELETE FROM numberpool WHERE seq = pSeq AND scope = vScope AND no = pNo;
-      IF vProbe THEN
-        -- Holding the counter row, found no pool: the numbers past the
-        -- counter, read with their locks now that the pool is done with.
-        -- That read locks the gap above the scope's top number, where the
-        -- other saves' numbers go; a save waiting there must not meet this
-        -- one taking the pool's rows past its own (a locking read, even
-        -- one that skips held rows, can be counted a deadlock then).
-        SET vProbe = 0;
-        CALL spPoolInUse(pSeq, vScope, vLast, vInUse);
-        IF vInUse > vLast THEN
-          -- A number written past the counter: the numbers below it are not
-          -- given any more, the sequence goes on after it (from the pool's
-          -- end, below).
-          DELETE FROM numberpool WHERE seq = pSeq AND scope = vScope AND no < vTop;
-          ITERATE draw;
-        END IF;
-      END IF;
       CALL spPoolClaim(pSeq, vScope, pNo, vUsed);
       IF vUsed THEN
         ITERATE draw;
@@ -314,13 +314,6 @@ BEGIN
       -- The counter held and the pool empty: the number after the counter
       -- and every number in use, the first free one when another writer
       -- holds it.
-      IF vProbe THEN
-        SET vProbe = 0;
-        CALL spPoolInUse(pSeq, vScope, vLast, vInUse);
-        IF vInUse > vLast THEN
-          DELETE FROM numberpool WHERE seq = pSeq AND scope = vScope AND no < vTop;
-        END IF;
-      END IF;
       SET pNo = GREATEST(vLast, vInUse);
       claim: LOOP
         SET pNo = pNo + 1;
