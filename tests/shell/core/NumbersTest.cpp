@@ -2,6 +2,7 @@
 // the readers a form shows, the number-table writers, the branch document
 // number, and the save-time draw with several workstations saving at once.
 #include "shell/core/Numbers.h"
+#include "invoicing/core/InvoiceRecords.h"
 #include "support/CoreContext.h"
 #include "support/TestDb.h"
 
@@ -650,6 +651,98 @@ TEST_F(NumbersTest, ASaveSteppingTheCounterDoesNotDeadlockWithANumberBeingWritte
         stepping.join();
         EXPECT_FALSE(aFailed);
         EXPECT_EQ(na, 3);
+    }
+}
+
+// Two saves, each holding what the other is about to wait for, must not
+// meet in a circle: save A takes a first step, save B one; then one of them
+// takes its next step on a thread of its own, where it may wait, and the
+// other its next step here. Neither may be refused as a deadlock, and both
+// commit. Where locking reads held the gaps between rows (not only the rows
+// they read), each case was a deadlock:
+//  - two customers' first invoices: each save finds no pool of sub-numbers
+//    for its customer and puts one where the other's goes, and writes its
+//    invoice where the other's look for numbers past its counter reached;
+//  - a guard's locked look at a service's customer-ledger rows (the cash
+//    sale's, before it draws its numbers), then the operation serial, while
+//    another save holding the serial writes the customer-ledger row of a
+//    newer service.
+TEST_F(NumbersTest, TwoSavesHoldingWhatTheOtherWaitsForDoNotDeadlock)
+{
+    using Step = std::function<void(vdb::Connection&)>;
+    const auto invoice = [](int customer) {
+        return [customer](vdb::Connection& c) {
+            c.execute(QStringLiteral("INSERT INTO invoices (invno, subinvno, custid) VALUES (%1, 1, %1)").arg(customer));
+        };
+    };
+    const auto subNumber = [](int customer) {
+        return [customer](vdb::Connection& c) {
+            EXPECT_EQ(drawNumber(c, NumberSequence::SubInvoice, NumberScope::customer(customer)), 1);
+        };
+    };
+    const Step serial = [](vdb::Connection& c) { core::drawSerial(vtest::coreContext(c)); };
+    const struct {
+        const char* name;
+        const char* before;
+        Step aFirst, bFirst;
+        bool aWaits;     // which save's next step runs on the thread
+        Step waiting;    // that step
+        Step meanwhile;  // the other save's next step
+    } cases[] = {
+        {"two customers' first invoices", nullptr, subNumber(101), {}, false,
+         [&](vdb::Connection& c) {
+             subNumber(102)(c);
+             invoice(102)(c);
+         },
+         invoice(101)},
+        {"a guard's look at a service's ledger rows, and a newer service's row",
+         "INSERT INTO agentmove (usn, agentid, Docno) VALUES (500, 12, 'T500')",
+         [](vdb::Connection& c) {
+             c.execute(QStringLiteral("BEGIN NOT ATOMIC ") +
+                       invoicing::chosenServicesCheck({500}, 12, true).join(QStringLiteral("; ")) +
+                       QStringLiteral("; END"));
+         },
+         serial, true, serial,
+         [](vdb::Connection& c) {
+             c.execute(QStringLiteral("INSERT INTO agentmove (usn, agentid, Docno) VALUES (501, 13, 'T501')"));
+         }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        db->reset();
+        if (k.before)
+            exec(QString::fromUtf8(k.before));
+        auto a = connect();
+        auto b = connect();
+        vdb::Transaction ta(*a);
+        vdb::Transaction tb(*b);
+        k.aFirst(*a);
+        if (k.bFirst)
+            k.bFirst(*b);
+        vdb::Connection& waiter = k.aWaits ? *a : *b;
+        vdb::Connection& other = k.aWaits ? *b : *a;
+        vdb::Transaction& waiterTx = k.aWaits ? ta : tb;
+        vdb::Transaction& otherTx = k.aWaits ? tb : ta;
+        QString threadFailed;
+        std::thread thread([&] {
+            try {
+                k.waiting(waiter);
+                waiterTx.commit();
+            } catch (const std::exception& e) {
+                threadFailed = QString::fromUtf8(e.what());
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        QString failed;
+        try {
+            k.meanwhile(other);
+            otherTx.commit();
+        } catch (const std::exception& e) {
+            failed = QString::fromUtf8(e.what());
+        }
+        thread.join();
+        EXPECT_EQ(failed, QString());
+        EXPECT_EQ(threadFailed, QString());
     }
 }
 
