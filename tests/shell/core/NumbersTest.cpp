@@ -667,6 +667,9 @@ TEST_F(NumbersTest, ASaveSteppingTheCounterDoesNotDeadlockWithANumberBeingWritte
 //    sale's, before it draws its numbers), then the operation serial, while
 //    another save holding the serial writes the customer-ledger row of a
 //    newer service.
+// And where a locked read passed rows it did not want:
+//  - an opening balance's look at its customer's opening row, while a
+//    settlement holding another row of the customer takes the opening row.
 TEST_F(NumbersTest, TwoSavesHoldingWhatTheOtherWaitsForDoNotDeadlock)
 {
     using Step = std::function<void(vdb::Connection&)>;
@@ -695,6 +698,19 @@ TEST_F(NumbersTest, TwoSavesHoldingWhatTheOtherWaitsForDoNotDeadlock)
              invoice(102)(c);
          },
          invoice(101)},
+        {"an opening's look at its customer's opening row, and a settlement of the customer's rows",
+         // Customer 12's opening (1) and lines (2 to 60), and other
+         // customers' openings and lines.
+         "INSERT INTO agentmove (sn, agentid, srvcode, xcurr, XDate, Docno) SELECT seq, IF(seq <= 60, 12, 100 + seq % 50), "
+         "IF(seq = 1 OR seq > 60 AND seq % 2 = 1, 22, 1), 'LYD', IF(seq = 1, '2025-01-01', '2025-02-01'), "
+         "CONCAT('T', seq) FROM seq_1_to_300",
+         [](vdb::Connection& c) { c.execute(QStringLiteral("SELECT sn FROM agentmove WHERE sn IN (2) FOR UPDATE")); },
+         {}, false,
+         [](vdb::Connection& c) {
+             c.execute(QStringLiteral("SELECT sn, Debit, Credit FROM agentmove WHERE agentid = 12 AND srvcode = 22 "
+                                      "AND xcurr = 'LYD' ORDER BY sn FOR UPDATE"));
+         },
+         [](vdb::Connection& c) { c.execute(QStringLiteral("SELECT sn FROM agentmove WHERE sn IN (1) FOR UPDATE")); }},
         {"a guard's look at a service's ledger rows, and a newer service's row",
          "INSERT INTO agentmove (usn, agentid, Docno) VALUES (500, 12, 'T500')",
          [](vdb::Connection& c) {
