@@ -3,6 +3,7 @@
 // number, and the save-time draw with several workstations saving at once.
 #include "shell/core/Numbers.h"
 #include "invoicing/core/InvoiceRecords.h"
+#include "services/core/ServiceJournal.h"
 #include "support/CoreContext.h"
 #include "support/TestDb.h"
 
@@ -669,7 +670,10 @@ TEST_F(NumbersTest, ASaveSteppingTheCounterDoesNotDeadlockWithANumberBeingWritte
 //    newer service.
 // And where a locked read passed rows it did not want:
 //  - an opening balance's look at its customer's opening row, while a
-//    settlement holding another row of the customer takes the opening row.
+//    settlement holding another row of the customer takes the opening row;
+//  - a service's look for its journal lines written before serials, which
+//    passed every line without a serial, while a manual entry's lines are
+//    deleted.
 TEST_F(NumbersTest, TwoSavesHoldingWhatTheOtherWaitsForDoNotDeadlock)
 {
     using Step = std::function<void(vdb::Connection&)>;
@@ -686,13 +690,13 @@ TEST_F(NumbersTest, TwoSavesHoldingWhatTheOtherWaitsForDoNotDeadlock)
     const Step serial = [](vdb::Connection& c) { core::drawSerial(vtest::coreContext(c)); };
     const struct {
         const char* name;
-        const char* before;
+        QStringList before;
         Step aFirst, bFirst;
         bool aWaits;     // which save's next step runs on the thread
         Step waiting;    // that step
         Step meanwhile;  // the other save's next step
     } cases[] = {
-        {"two customers' first invoices", nullptr, subNumber(101), {}, false,
+        {"two customers' first invoices", {}, subNumber(101), {}, false,
          [&](vdb::Connection& c) {
              subNumber(102)(c);
              invoice(102)(c);
@@ -701,9 +705,9 @@ TEST_F(NumbersTest, TwoSavesHoldingWhatTheOtherWaitsForDoNotDeadlock)
         {"an opening's look at its customer's opening row, and a settlement of the customer's rows",
          // Customer 12's opening (1) and lines (2 to 60), and other
          // customers' openings and lines.
-         "INSERT INTO agentmove (sn, agentid, srvcode, xcurr, XDate, Docno) SELECT seq, IF(seq <= 60, 12, 100 + seq % 50), "
-         "IF(seq = 1 OR seq > 60 AND seq % 2 = 1, 22, 1), 'LYD', IF(seq = 1, '2025-01-01', '2025-02-01'), "
-         "CONCAT('T', seq) FROM seq_1_to_300",
+         {QStringLiteral("INSERT INTO agentmove (sn, agentid, srvcode, xcurr, XDate, Docno) SELECT seq, IF(seq <= 60, 12, "
+                         "100 + seq % 50), IF(seq = 1 OR seq > 60 AND seq % 2 = 1, 22, 1), 'LYD', IF(seq = 1, "
+                         "'2025-01-01', '2025-02-01'), CONCAT('T', seq) FROM seq_1_to_300")},
          [](vdb::Connection& c) { c.execute(QStringLiteral("SELECT sn FROM agentmove WHERE sn IN (2) FOR UPDATE")); },
          {}, false,
          [](vdb::Connection& c) {
@@ -711,8 +715,26 @@ TEST_F(NumbersTest, TwoSavesHoldingWhatTheOtherWaitsForDoNotDeadlock)
                                       "AND xcurr = 'LYD' ORDER BY sn FOR UPDATE"));
          },
          [](vdb::Connection& c) { c.execute(QStringLiteral("SELECT sn FROM agentmove WHERE sn IN (1) FOR UPDATE")); }},
+        {"a service's look for its lines from before serials, and a manual entry's lines deleted",
+         // A manual entry (lines 1 and 2) and the lines of service 7
+         // written before serials (3 and 4): none carries a serial.
+         {QStringLiteral("INSERT INTO foreigntrans (sn, seqsn, srvscode, docno, carrier, status, clientdue, salecurr, "
+                         "isair, xdate) VALUES (7, 0, '1', 'D7', '', 'NW', 100, 'LYD', 1, '2025-03-01')"),
+          QStringLiteral("INSERT INTO details (sn, EntityNo, Mon, Yr, srvcode, docno, seqsn, madeen, daeen, xdate) "
+                         "VALUES (1, 1, '03', '2025', NULL, 'M', NULL, 5, 0, '2025-03-01'), "
+                         "(2, 1, '03', '2025', NULL, 'M', NULL, 0, 5, '2025-03-01'), "
+                         "(3, 2, '03', '2025', 1, 'D7', NULL, 100, 0, '2025-03-01'), "
+                         "(4, 2, '03', '2025', 1, 'D7', NULL, 0, 100, '2025-03-01')")},
+         [](vdb::Connection& c) { c.execute(QStringLiteral("SELECT sn FROM details WHERE sn = 2 FOR UPDATE")); }, {},
+         false,
+         [](vdb::Connection& c) {
+             const services::ServiceJournal j = services::findServiceJournal(vtest::coreContext(c), 7);
+             EXPECT_TRUE(j.found());
+             EXPECT_EQ(j.entry.entityNo, 2);
+         },
+         [](vdb::Connection& c) { c.execute(QStringLiteral("DELETE FROM details WHERE sn = 1")); }},
         {"a guard's look at a service's ledger rows, and a newer service's row",
-         "INSERT INTO agentmove (usn, agentid, Docno) VALUES (500, 12, 'T500')",
+         {QStringLiteral("INSERT INTO agentmove (usn, agentid, Docno) VALUES (500, 12, 'T500')")},
          [](vdb::Connection& c) {
              c.execute(QStringLiteral("BEGIN NOT ATOMIC ") +
                        invoicing::chosenServicesCheck({500}, 12, true).join(QStringLiteral("; ")) +
@@ -726,8 +748,8 @@ TEST_F(NumbersTest, TwoSavesHoldingWhatTheOtherWaitsForDoNotDeadlock)
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         db->reset();
-        if (k.before)
-            exec(QString::fromUtf8(k.before));
+        for (const QString& statement : k.before)
+            exec(statement);
         auto a = connect();
         auto b = connect();
         vdb::Transaction ta(*a);
