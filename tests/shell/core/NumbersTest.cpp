@@ -672,8 +672,8 @@ TEST_F(NumbersTest, ASaveSteppingTheCounterDoesNotDeadlockWithANumberBeingWritte
 //  - an opening balance's look at its customer's opening row, while a
 //    settlement holding another row of the customer takes the opening row;
 //  - a service's look for its journal lines written before serials, which
-//    passed every line without a serial, while a manual entry's lines are
-//    deleted.
+//    locked its way through the index of serials, while the delete of
+//    those lines, holding them, removes them from that index.
 TEST_F(NumbersTest, TwoSavesHoldingWhatTheOtherWaitsForDoNotDeadlock)
 {
     using Step = std::function<void(vdb::Connection&)>;
@@ -715,24 +715,30 @@ TEST_F(NumbersTest, TwoSavesHoldingWhatTheOtherWaitsForDoNotDeadlock)
                                       "AND xcurr = 'LYD' ORDER BY sn FOR UPDATE"));
          },
          [](vdb::Connection& c) { c.execute(QStringLiteral("SELECT sn FROM agentmove WHERE sn IN (1) FOR UPDATE")); }},
-        {"a service's look for its lines from before serials, and a manual entry's lines deleted",
-         // A manual entry (lines 1 and 2) and the lines of service 7
-         // written before serials (3 and 4): none carries a serial.
+        {"a service's look for its lines from before serials, and those lines deleted",
+         // The lines of service 7 written before serials (entry 2), and
+         // three hundred lines of other documents, each with its serial.
          {QStringLiteral("INSERT INTO foreigntrans (sn, seqsn, srvscode, docno, carrier, status, clientdue, salecurr, "
                          "isair, xdate) VALUES (7, 0, '1', 'D7', '', 'NW', 100, 'LYD', 1, '2025-03-01')"),
           QStringLiteral("INSERT INTO details (sn, EntityNo, Mon, Yr, srvcode, docno, seqsn, madeen, daeen, xdate) "
-                         "VALUES (1, 1, '03', '2025', NULL, 'M', NULL, 5, 0, '2025-03-01'), "
-                         "(2, 1, '03', '2025', NULL, 'M', NULL, 0, 5, '2025-03-01'), "
-                         "(3, 2, '03', '2025', 1, 'D7', NULL, 100, 0, '2025-03-01'), "
-                         "(4, 2, '03', '2025', 1, 'D7', NULL, 0, 100, '2025-03-01')")},
-         [](vdb::Connection& c) { c.execute(QStringLiteral("SELECT sn FROM details WHERE sn = 2 FOR UPDATE")); }, {},
-         false,
+                         "VALUES (3, 2, '03', '2025', 1, 'D7', NULL, 100, 0, '2025-03-01'), "
+                         "(4, 2, '03', '2025', 1, 'D7', NULL, 0, 100, '2025-03-01')"),
+          QStringLiteral("INSERT INTO details (sn, EntityNo, Mon, Yr, srvcode, docno, seqsn, madeen, daeen, xdate) "
+                         "SELECT 10 + seq, 10 + seq, '03', '2025', 4, CONCAT('R', seq), seq, 1, 0, '2025-03-01' "
+                         "FROM seq_1_to_300")},
+         // The delete of entry 2 has read its lines with their locks.
          [](vdb::Connection& c) {
-             const services::ServiceJournal j = services::findServiceJournal(vtest::coreContext(c), 7);
-             EXPECT_TRUE(j.found());
-             EXPECT_EQ(j.entry.entityNo, 2);
+             c.execute(QStringLiteral("SELECT sn FROM details WHERE Mon = '03' AND Yr = '2025' AND EntityNo = 2 "
+                                      "ORDER BY sn FOR UPDATE"));
          },
-         [](vdb::Connection& c) { c.execute(QStringLiteral("DELETE FROM details WHERE sn = 1")); }},
+         {}, false,
+         [](vdb::Connection& c) {
+             // The lines are gone by the time it may read them.
+             EXPECT_TRUE(services::findServiceJournal(vtest::coreContext(c), 7).lost());
+         },
+         [](vdb::Connection& c) {
+             c.execute(QStringLiteral("DELETE FROM details WHERE Mon = '03' AND Yr = '2025' AND EntityNo = 2"));
+         }},
         {"a guard's look at a service's ledger rows, and a newer service's row",
          {QStringLiteral("INSERT INTO agentmove (usn, agentid, Docno) VALUES (500, 12, 'T500')")},
          [](vdb::Connection& c) {
