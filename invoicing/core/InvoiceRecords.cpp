@@ -159,6 +159,16 @@ QStringList chosenServicesCheck(const QList<qint64>& usns, qint64 party, bool se
                   .arg(kHeldMark);
 }
 
+QStringList chosenServicesCheck(const core::Context& ctx, const QList<qint64>& usns, qint64 party, bool settles,
+                                const QList<ledger::ChosenRow>& chosen)
+{
+    if (chosen.isEmpty())
+        return chosenServicesCheck(usns, party, settles);
+    // Reading the services' ledger rows again by the service key as well
+    // would lock each of them twice, and cost the save a second read.
+    return invoicedCheck(usns) + ledger::unchangedRowsCheck(ctx, chosen);
+}
+
 std::optional<QString> firstHeldService(const core::Context& ctx, const QList<qint64>& usns, qint64 party)
 {
     const QString in = keysIn(usns);

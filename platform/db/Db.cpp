@@ -231,6 +231,22 @@ void Connection::open()
                            "LEAST(@@GLOBAL.innodb_lock_wait_timeout, %2)")
                 .arg(QLatin1String(kSqlMode))
                 .arg(kLockWaitSeconds));
+    // Every transaction of the program at READ COMMITTED. At REPEATABLE
+    // READ a locking read also locks the gaps between the index entries it
+    // passes and the one after the last, and the saves met there in
+    // circles: a guard's read of a service's ledger rows held the top of the
+    // index that every other save's new ledger row goes into, while it
+    // waited for the operation serial those saves held; two saves finding
+    // the number pool empty each held its top while waiting to put numbers
+    // there. No save rests on a gap: a number is given once by its counter
+    // row's lock (held to the commit) and the unique key of its number table
+    // or document, a checked row is locked by the read that checks it, and a
+    // row a save must not find (a number past its counter, a service already
+    // invoiced) is refused by the key of the statement that writes it or
+    // looked for again under the counter's lock (the order the saves take
+    // their locks in: ledger/core/LedgerRows.cpp). A save's consistent reads see
+    // what others committed before each statement, not before its first.
+    execute(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
     try {
         execute(QStringLiteral("SET SESSION idle_write_transaction_timeout = %1").arg(kIdleWriteSeconds));
     } catch (const DbError& e) {
