@@ -227,10 +227,7 @@ void Connection::open()
     // A server told to wait less (the cluster's nodes, where a lock held by
     // a write-set being applied is better retried than waited on) keeps its
     // shorter wait.
-    execute(QStringLiteral("SET SESSION sql_mode = '%1', SESSION innodb_lock_wait_timeout = "
-                           "LEAST(@@GLOBAL.innodb_lock_wait_timeout, %2)")
-                .arg(QLatin1String(kSqlMode))
-                .arg(kLockWaitSeconds));
+    //
     // Every transaction of the program at READ COMMITTED. At REPEATABLE
     // READ a locking read also locks the gaps between the index entries it
     // passes and the one after the last, and the saves met there in
@@ -246,7 +243,16 @@ void Connection::open()
     // looked for again under the counter's lock (the order the saves take
     // their locks in: ledger/core/LedgerRows.cpp). A save's consistent reads see
     // what others committed before each statement, not before its first.
-    execute(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+    // A server that logs its changes by statement refuses InnoDB writes at
+    // READ COMMITTED (a statement replayed on a replica could find other
+    // rows): there the saves stay at REPEATABLE READ, where a deadlock
+    // between two of them is retried by the save loop.
+    execute(QStringLiteral("SET SESSION sql_mode = '%1', SESSION innodb_lock_wait_timeout = "
+                           "LEAST(@@GLOBAL.innodb_lock_wait_timeout, %2), SESSION tx_isolation = "
+                           "IF(@@GLOBAL.log_bin AND @@SESSION.binlog_format = 'STATEMENT', "
+                           "'REPEATABLE-READ', 'READ-COMMITTED')")
+                .arg(QLatin1String(kSqlMode))
+                .arg(kLockWaitSeconds));
     try {
         execute(QStringLiteral("SET SESSION idle_write_transaction_timeout = %1").arg(kIdleWriteSeconds));
     } catch (const DbError& e) {
