@@ -70,6 +70,19 @@ protected:
         FormTest::TearDown();
     }
 
+    // Opens the form anew for that operator at that level; the numbers it
+    // lists.
+    QStringList openAs(const char* operatorId, int level)
+    {
+        deleteForms(EMailSetting);
+        MF->OperatorIDNo = QString::fromLatin1(operatorId);
+        MF->OperatorLevel = level;
+        f = open(EMailSetting);
+        QStringList listed;
+        for (int i = 0; i < f->CB1->count(); ++i)
+            listed << f->CB1->itemText(i);
+        return listed;
+    }
     void chooseOperator(const QString& number)
     {
         f->CB1->setEditText(number);
@@ -143,14 +156,7 @@ TEST_F(EMailSettingTest, BelowLevelThreeTheFormOffersTheOperatorsOwnAccountOnly)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.operatorId << " level " << c.level);
-        deleteForms(EMailSetting);
-        MF->OperatorIDNo = QString::fromLatin1(c.operatorId);
-        MF->OperatorLevel = c.level;
-        f = open(EMailSetting);
-        QStringList listed;
-        for (int i = 0; i < f->CB1->count(); ++i)
-            listed << f->CB1->itemText(i);
-        EXPECT_EQ(listed, c.listed);
+        EXPECT_EQ(openAs(c.operatorId, c.level), c.listed);
         if (c.listed.size() == 1) {
             // Another operator's number is not in the list: nothing of his
             // row is shown, and a save under it is refused.
@@ -205,21 +211,11 @@ TEST_F(EMailSettingTest, NoAccountAboveOnesOwnLevelAndEverySaveAudited)
     };
     for (const auto& c : lists) {
         SCOPED_TRACE(testing::Message() << c.operatorId << " level " << c.level);
-        deleteForms(EMailSetting);
-        MF->OperatorIDNo = QString::fromLatin1(c.operatorId);
-        MF->OperatorLevel = c.level;
-        f = open(EMailSetting);
-        QStringList listed;
-        for (int i = 0; i < f->CB1->count(); ++i)
-            listed << f->CB1->itemText(i);
-        EXPECT_EQ(listed, c.listed);
+        EXPECT_EQ(openAs(c.operatorId, c.level), c.listed);
     }
 
     // A level-3 operator: the manager's number is not in his list.
-    deleteForms(EMailSetting);
-    MF->OperatorIDNo = QStringLiteral("0005");
-    MF->OperatorLevel = 3;
-    f = open(EMailSetting);
+    openAs("0005", 3);
     boxes->clear();
     chooseOperator("0009");
     EXPECT_EQ(boxes->texts(), QStringList{kNotInList});
