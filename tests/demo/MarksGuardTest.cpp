@@ -555,6 +555,8 @@ TEST_F(MarksGuardTest, TheLedgersRefuseAStatementThatOverwritesOrDeletesAMarkedR
     const QString settlement = settlementOf(sold);
     const qint64 claimedRow = ticket(waha);
     const QString claim = claimed(waha, claimedRow);
+    const QString onClaim = QStringLiteral("داخلة في المطالبة رقم ") + claim + QStringLiteral("، ");
+    const qint64 markedRow = ticket(waha);
     const qint64 vendorRow = note(NoteKind::Debit, libyan, "25", NoteParty::Vendor);
     {
         ledger::SettleRequest r;
@@ -597,6 +599,21 @@ TEST_F(MarksGuardTest, TheLedgersRefuseAStatementThatOverwritesOrDeletesAMarkedR
              .arg(settlement)
              .arg(credit),
          QString()},
+        // What a claim asks stays what its row holds, and the claim's line
+        // holds the row when its mark is cleared alone.
+        {"a claimed row's debit changed", QStringLiteral("UPDATE agentmove SET Debit = Debit + 60 WHERE sn = %1").arg(claimedRow),
+         onClaim},
+        {"a claimed row's currency changed", QStringLiteral("UPDATE agentmove SET xcurr = 'USD' WHERE sn = %1").arg(claimedRow),
+         onClaim},
+        {"a claimed row moved to another customer with its mark cleared",
+         QStringLiteral("UPDATE agentmove SET agentid = %1, requested = 0 WHERE sn = %2").arg(nakheel.number).arg(claimedRow),
+         onClaim},
+        {"a claimed row's mark cleared alone, then the row deleted",
+         QStringLiteral("UPDATE agentmove SET requested = 0 WHERE sn = %1; DELETE FROM agentmove WHERE sn = %1").arg(claimedRow),
+         onClaim},
+        {"a row marked claimed on no claim deleted",
+         QStringLiteral("UPDATE agentmove SET requested = 1 WHERE sn = %1; DELETE FROM agentmove WHERE sn = %1").arg(markedRow),
+         QStringLiteral("معلمة كمطالب بها")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
