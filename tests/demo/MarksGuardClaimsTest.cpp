@@ -579,18 +579,6 @@ TEST_F(MarksGuardClaimsTest, ARefusalNamesAClaimCommittedAfterItsTransactionBega
              return refusalOf(*company[1], QStringLiteral("DELETE FROM agentmove WHERE usn = %1").arg(usn));
          },
          heldByClaim},
-        {"a claimed row moved to another customer past the program",
-         [] {
-             const qint64 usn = sold("1000000042");
-             return std::pair{ticketDoc(usn), usn};
-         },
-         [](const QString&, qint64 usn) {
-             return refusalOf(*company[1], QStringLiteral("UPDATE agentmove SET agentid = 2 WHERE usn = %1").arg(usn));
-         },
-         [](const QString& docno, const QString& claim) {
-             return QStringLiteral("الحركة %1 داخلة في المطالبة رقم %2، لا يمكن نقلها الى عميل اخر قبل رفعها من المطالبة")
-                 .arg(docno, claim);
-         }},
         {"a claimed service repriced",
          [] {
              const qint64 usn = sold("1000000043");

@@ -603,22 +603,21 @@ TEST_F(MarksGuardDocumentsTest, ADocumentRefusesRowsChangedSinceTheyWereChosen)
              return std::pair{paidRefund(waha, owed), ownedBy(nakheel)};
          }},
         // The sale reads the claim's line as it reads the row's mark, under
-        // lock: the claim committed after the sale began is named.
-        {"cash sale of a ticket claimed while its numbers were drawn",
+        // lock: a claim committed after the sale began to read is named.
+        {"cash sale of a ticket claimed at another workstation after the sale began to read",
          [] {
              sold(nakheel, QStringLiteral("1482109000046"));
              const Amount sum = chosen(nakheel, CashierButton::Cash, services::kSale, QStringLiteral("1482109000046"));
              QString claim, answer;
              {
-                 bool once = true;
-                 core::ScopedFaultHook hook([&](const QString& step) {
-                     if (once && step == QLatin1String("numbers")) {
-                         once = false;
-                         claimChosen(elsewhere, nakheel, QStringLiteral("1482109000046"));
-                         EXPECT_EQ(serviceClaim(elsewhere, nakheel), QString());
-                         claim = lastServiceClaim();
-                     }
-                 });
+                 vdb::Transaction selling(*company);
+                 vdb::Query look(*company);
+                 look.setSql(QStringLiteral("SELECT COUNT(*) FROM finalrequest"));
+                 look.open();
+                 look.close();
+                 claimChosen(elsewhere, nakheel, QStringLiteral("1482109000046"));
+                 EXPECT_EQ(serviceClaim(elsewhere, nakheel), QString());
+                 claim = lastServiceClaim();
                  answer = answered(invoicing::saveCashSale(ctx, cashSale(nakheel, sum)));
              }
              return std::pair{answer, QStringLiteral("وضعت في المطالبة رقم %1 بعد اختيارها").arg(claim)};
