@@ -316,6 +316,30 @@ TEST_F(MarksGuardTest, ASaveActingOnRowsAnotherDocumentMarkedIsRefusedNamingIt)
              s.rate = Rate::one();
              return Answer{answered(invoicing::saveCashSale(ctx, s)), settlementOf(sold)};
          }},
+        // A claim asks its customer for what its row holds: the row's
+        // amount stays until it leaves the claim, whatever document
+        // rewrites it.
+        {"a claimed debit note modified to another amount", "لا يمكن تغيير مبلغها او عملتها قبل رفعها من المطالبة",
+         [] {
+             const qint64 row = note(NoteKind::Debit, nakheel, "340");
+             const QString claim = claimed(nakheel, row);
+             const QString number = one(QStringLiteral("SELECT Docno FROM agentmove WHERE sn = %1").arg(row));
+             const auto loaded = settlements::loadNote(ctx, NoteKind::Debit, number.toLongLong());
+             EXPECT_TRUE(loaded.saved()) << loaded.message.toStdString();
+             settlements::NoteInput n;
+             n.kind = NoteKind::Debit;
+             n.party = NoteParty::Customer;
+             n.number = number;
+             n.partyNo = nakheel.number;
+             n.partyName = nakheel.name;
+             n.partyAccount = nakheel.account;
+             n.currency = QStringLiteral("LYD");
+             n.date = today;
+             n.amountText = QStringLiteral("300");
+             n.statement = QStringLiteral("اشعار للتجربة");
+             return Answer{answered(settlements::modifyNote(ctx, loaded.numbers, n)),
+                           QStringLiteral("داخلة في المطالبة رقم ") + claim};
+         }},
         {"settlement of a ticket moved to another customer after it was handed", "لم يعد في حساب العميل",
          [] {
              const qint64 sold = ticket(nakheel);
