@@ -1830,7 +1830,9 @@ QHash<QString, SettlementState> settlementStates(const core::Context& ctx, const
         names << QStringLiteral(":s%1").arg(k);
         q.bind(QStringLiteral("s%1").arg(k++), n);
     }
-    q.setSql(QStringLiteral("SELECT ") + kGuardedColumns + QStringLiteral(" FROM agentmove WHERE compromise IN (") +
+    // By the number's index: the lock takes the settlements' rows, not the ledger.
+    q.setSql(QStringLiteral("SELECT ") + kGuardedColumns +
+             QStringLiteral(" FROM agentmove FORCE INDEX (ix_agentmove_compromise) WHERE compromise IN (") +
              names.join(QStringLiteral(", ")) + QStringLiteral(") ORDER BY sn FOR UPDATE"));
     q.open();
     for (; !q.eof(); q.next()) {
@@ -1853,14 +1855,17 @@ struct ClaimFigure {
     Amount asked;
 };
 
-// The claim lines that name the rows `keys`, read as the claims stand.
+// The claim lines that name the rows `keys`. A plain read: a claim saved
+// meanwhile marks its rows, which this change holds locked, and a row marked
+// claimed whose line this read does not see is taken as asking another
+// figure.
 QHash<qint64, QList<ClaimFigure>> claimFigures(const core::Context& ctx, const QList<qint64>& keys)
 {
     QHash<qint64, QList<ClaimFigure>> out;
     vdb::Query q(ctx.company());
     const QString in = inList(q, keys, QStringLiteral("movesn"));
     q.setSql(QStringLiteral("SELECT movesn, requestno, grandtot FROM finalrequest WHERE ") + in +
-             QStringLiteral(" ORDER BY requestno LOCK IN SHARE MODE"));
+             QStringLiteral(" ORDER BY requestno"));
     q.open();
     for (; !q.eof(); q.next())
         out[q.field(0).asInt64()] << ClaimFigure{q.field(1).asInt64(), Amount::of(q.field(2))};

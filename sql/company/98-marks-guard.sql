@@ -9,6 +9,10 @@
 -- that may take such a row away releases its marks first, in the same
 -- transaction (the undo of a settlement, the void of a settled voucher).
 --
+-- A read of the ledger inside these triggers locks what it reads (a
+-- statement that writes reads under lock), so it goes by the number's index
+-- and reads only the rows of that number.
+--
 -- A number "0" or empty is no settlement. A row carries a settlement when
 -- its flag is set, or its number on any row but an open carried difference
 -- (kind 9, flag clear), which keeps the number of the settlement whose
@@ -53,10 +57,13 @@ BEGIN
     END IF;
   END IF;
   -- A number given to a row, or kept by a row that changes customer, is a
-  -- settlement of that customer's rows only.
+  -- settlement of that customer's rows only. (A refund paid on account
+  -- books its value on the receiving account too, a row of kind 23 that
+  -- carries the settlement's number beside the customer's own.)
   IF vNow <> '' AND (vNow <> vWas OR NOT (OLD.agentid <=> NEW.agentid)) THEN
-    SET vOther = (SELECT MAX(TRIM(IFNULL(o.agentid, ''))) FROM agentmove o
-                  WHERE o.compromise = NEW.compromise AND o.sn <> OLD.sn AND NOT (o.agentid <=> NEW.agentid));
+    SET vOther = (SELECT MAX(TRIM(IFNULL(o.agentid, ''))) FROM agentmove o FORCE INDEX (ix_agentmove_compromise)
+                  WHERE o.compromise = NEW.compromise AND o.sn <> OLD.sn AND NOT (o.agentid <=> NEW.agentid)
+                    AND NOT (o.srvcode <=> 23));
     IF vOther IS NOT NULL THEN
       SET vText = CONCAT('الحركة ', TRIM(IFNULL(OLD.Docno, '')), ': التسوية رقم ', vNow,
                          ' تسوية حركات العميل رقم ', vOther, '، لا يمكن ان تجمع تسوية واحدة حركات اكثر من عميل');
@@ -116,7 +123,7 @@ BEGIN
   -- settlement of that vendor's rows only.
   IF vNow <> '' AND (vNow <> vWas OR NOT (OLD.vendorid <=> NEW.vendorid)) THEN
     SET vOther = (SELECT MAX(TRIM(IFNULL(o.vendorid, ''))) FROM vendorstatment o
-                  WHERE o.compromise = NEW.compromise AND o.sn <> OLD.sn AND NOT (o.vendorid <=> NEW.vendorid));
+                  FORCE INDEX (ix_vendorstatment_compromise) WHERE o.compromise = NEW.compromise AND o.sn <> OLD.sn AND NOT (o.vendorid <=> NEW.vendorid));
     IF vOther IS NOT NULL THEN
       SET vText = CONCAT('الحركة ', TRIM(IFNULL(OLD.Docno, '')), ': التسوية رقم ', vNow,
                          ' تسوية حركات المزود رقم ', vOther, '، لا يمكن ان تجمع تسوية واحدة حركات اكثر من مزود');
@@ -138,8 +145,9 @@ END$$
 
 DELIMITER ;
 
--- The lines that name a row are found by the row's key: a change of a
--- claimed row's figure reads them under lock, and only theirs.
+-- The claim lines that name a row are found by the row's key (the posting
+-- layer's check of a claimed row's figure, the triggers' reads), so that a
+-- read under lock takes only that row's lines.
 CREATE INDEX IF NOT EXISTS ix_finalrequest_movesn ON finalrequest (movesn);
 
 -- A claim's line names its customer-ledger row (`movesn`; 0 for a line of
