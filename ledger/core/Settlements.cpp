@@ -511,7 +511,7 @@ core::Outcome<int> undoSettlement(const core::Context& ctx, SettlementBook book,
                     // A carried difference settled since under a settlement
                     // of its own is that settlement's: not taken from under it.
                     const QString holder = own.field(2).asString().trimmed();
-                    if (carriesSettlement(own.field(1).asBoolean(), holder, kCarriedDifferenceCode) && holder != n)
+                    if (own.field(1).asBoolean() && !holder.isEmpty() && holder != QLatin1String("0") && holder != n)
                         core::rollBackWith(R::refuse(
                             QStringLiteral("فرق هذه التسوية ضمن التسوية رقم %1، يجب الغاء التسوية رقم %1 أولاً")
                                 .arg(holder),

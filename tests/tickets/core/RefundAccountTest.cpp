@@ -140,17 +140,21 @@ TEST_F(RefundAccountTest, SettlementEditsLeaveAnAuditRowWithTheOldAndNewValues)
 {
     // Two refunds, each settled with a sale of its value, each with one of
     // its marks lost: the first its number, the second its flag.
-    const qint64 sn = refund(501, "1000000001", "90");
-    const qint64 second = refund(502, "1000000002", "50");
+    const qint64 sn = refund(501, "1000000001", "90", 0, 12, "-90");
+    const qint64 second = refund(502, "1000000002", "50", 0, 12, "-50");
     exec(QStringLiteral("UPDATE agentmove SET applyx = 1, compromise = '' WHERE sn = %1").arg(sn));
     exec(QStringLiteral("UPDATE agentmove SET applyx = 0, compromise = '45' WHERE sn = %1").arg(second));
     exec(QStringLiteral("INSERT INTO agentmove (agentid, XDate, Docno, Debit, xdebit, amount, Status, srvcode, xcurr, "
                         "applyx, compromise) VALUES (12, '2025-03-09', 'S44', 90, 90, 90, 'NW', 1, 'LYD', 1, '44'), "
                         "(12, '2025-03-09', 'S45', 50, 50, 50, 'NW', 1, 'LYD', 1, '45')"));
-    ASSERT_TRUE(editRefundAccountRow(ctx, sn, RefundAccountColumn::Remarks, QStringLiteral("صك 5521")).saved());
-    ASSERT_TRUE(editRefundAccountRow(ctx, sn, RefundAccountColumn::Settlement, QStringLiteral("44")).saved());
-    ASSERT_TRUE(editRefundAccountRow(ctx, sn, RefundAccountColumn::Settlement, QStringLiteral("44")).saved());
-    ASSERT_TRUE(editRefundAccountRow(ctx, second, RefundAccountColumn::Settled, QStringLiteral("true")).saved());
+    const auto saved = [](const core::Outcome<>& o) {
+        EXPECT_TRUE(o.saved()) << o.message.toStdString();
+        return o.saved();
+    };
+    ASSERT_TRUE(saved(editRefundAccountRow(ctx, sn, RefundAccountColumn::Remarks, QStringLiteral("صك 5521"))));
+    ASSERT_TRUE(saved(editRefundAccountRow(ctx, sn, RefundAccountColumn::Settlement, QStringLiteral("44"))));
+    ASSERT_TRUE(saved(editRefundAccountRow(ctx, sn, RefundAccountColumn::Settlement, QStringLiteral("44"))));
+    ASSERT_TRUE(saved(editRefundAccountRow(ctx, second, RefundAccountColumn::Settled, QStringLiteral("true"))));
     EXPECT_TRUE(editRefundAccountRow(ctx, sn, RefundAccountColumn::Settled, QStringLiteral("x")).refused());
     const core::Outcome<> away = editRefundAccountRow(ctx, sn, RefundAccountColumn::Settled, QStringLiteral("false"));
     ASSERT_TRUE(away.refused());
