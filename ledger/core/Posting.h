@@ -572,6 +572,21 @@ quint64 moveCustomerRows(const core::Context& ctx, const RowSelection& which, co
 // do, for a path that writes past this layer): core::saveInTransaction
 // answers it as the save's refusal, and markedRowRefusal() tells it from
 // other errors.
+//
+// Whether a row carries a settlement is read one way by every path (this
+// layer, the settlement's save, the deletes, the ledgers' triggers): its
+// flag, or its number on any row but an open carried difference. That line
+// (code kCarriedDifferenceCode, flag clear) keeps the number of the
+// settlement whose difference it carries forward while it is itself an open
+// item, to be settled later under a number of its own or deleted as one.
+
+// The kind (srvcode / srvstype) of a line that carries a settlement's
+// difference forward.
+inline constexpr int kCarriedDifferenceCode = 9;
+
+// Whether a row with these marks and kind carries a settlement: `number` as
+// stored in `compromise` ("0" or blank is none).
+bool carriesSettlement(bool flag, const QString& number, int code);
 
 // Which ledger a chosen row is in.
 enum class RowLedger { Customer, Vendor };

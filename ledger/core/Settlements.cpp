@@ -25,15 +25,31 @@ struct Book {
     const char* flag;
     core::NumberSequence series;
     const char* party;  // the column naming the row's party
+    const char* code;   // the column naming the row's kind; "" for none
 };
 
 Book bookOf(SettlementBook b)
 {
     if (b == SettlementBook::Vendor)
-        return {"vendorstatment", "applied", core::NumberSequence::VendorCompromise, "vendorid"};
+        return {"vendorstatment", "applied", core::NumberSequence::VendorCompromise, "vendorid", "srvstype"};
     if (b == SettlementBook::Invoice)
-        return {"invmovement", "applyx", core::NumberSequence::InvCompromise, "agencyid"};
-    return {"agentmove", "applyx", core::NumberSequence::Compromise, "agentid"};
+        return {"invmovement", "applyx", core::NumberSequence::InvCompromise, "agencyid", ""};
+    return {"agentmove", "applyx", core::NumberSequence::Compromise, "agentid", "srvcode"};
+}
+
+// The column list's text for the row's kind (0 for a book without one).
+QString codeColumn(const Book& b, const QString& prefix)
+{
+    return *b.code ? QStringLiteral("IFNULL(%1%2, 0)").arg(prefix, QLatin1String(b.code)) : QStringLiteral("0");
+}
+
+// Whether a row of the book carries a settlement: the customer and vendor
+// ledgers read it as the posting layer does (carriesSettlement); the ledger
+// by invoices, whose carried line keeps its settlement's number on an open
+// row of no kind of its own, by the flag.
+bool rowSettled(const Book& b, bool flag, const QString& number, int code)
+{
+    return *b.code ? carriesSettlement(flag, number, code) : flag;
 }
 
 // The ledger by invoices keeps its number as a whole number (0: none); the
@@ -214,10 +230,10 @@ core::Outcome<Settled> settleRows(const core::Context& ctx, const SettleRequest&
         // The rows, locked until the settlement commits: a second save of
         // any of them waits here and then finds them settled.
         vdb::Query q(ctx.company());
-        q.setSql(QStringLiteral("SELECT a.sn, a.%1, a.compromise, a.Docno, %2, %3, a.xcurr, TRIM(IFNULL(a.%6, '')) "
+        q.setSql(QStringLiteral("SELECT a.sn, a.%1, a.compromise, a.Docno, %2, %3, a.xcurr, TRIM(IFNULL(a.%6, '')), %7 "
                                 "FROM %4 a WHERE a.sn IN (%5) ORDER BY a.sn FOR UPDATE")
                      .arg(QLatin1String(b.flag), r.value.debit, r.value.credit, QLatin1String(b.table), keyList(keys),
-                          QLatin1String(b.party)));
+                          QLatin1String(b.party), codeColumn(b, QStringLiteral("a."))));
         q.open();
         Settled s;
         QSet<qint64> found;
@@ -248,7 +264,7 @@ core::Outcome<Settled> settleRows(const core::Context& ctx, const SettleRequest&
                              r.book == SettlementBook::Vendor ? QStringLiteral("المزود") : QStringLiteral("العميل"),
                              party, rowParty),
                     {}, core::Severity::Error));
-            if (q.field(1).asBoolean()) {
+            if (rowSettled(b, q.field(1).asBoolean(), q.field(2).asString(), q.field(8).asInteger())) {
                 QString shown = q.field(3).asString();
                 for (const SettlementLine& l : r.lines)
                     if (l.sn == sn && !l.docno.isEmpty())
@@ -487,12 +503,22 @@ core::Outcome<int> undoSettlement(const core::Context& ctx, SettlementBook book,
             if (book == SettlementBook::Customer) {
                 // The settlement's own rows in the customer ledger go.
                 vdb::Query own(ctx.company());
-                own.setSql(QStringLiteral("SELECT sn FROM agentmove WHERE Docno = :n AND srvcode = 9 FOR UPDATE"));
-                own.bind(QStringLiteral("n"), n);
+                own.setSql(QStringLiteral("SELECT sn, applyx, compromise FROM agentmove WHERE Docno = :n AND "
+                                          "srvcode = :code FOR UPDATE"));
+                own.bind(QStringLiteral("n"), n).bind(QStringLiteral("code"), kCarriedDifferenceCode);
                 own.open();
                 QList<qint64> settlementRows;
-                for (; !own.eof(); own.next())
+                for (; !own.eof(); own.next()) {
+                    // A carried difference settled since under a settlement
+                    // of its own is that settlement's: not taken from under it.
+                    const QString holder = own.field(2).asString().trimmed();
+                    if (own.field(1).asBoolean() && !holder.isEmpty() && holder != QLatin1String("0") && holder != n)
+                        core::rollBackWith(R::refuse(
+                            QStringLiteral("فرق هذه التسوية ضمن التسوية رقم %1، يجب الغاء التسوية رقم %1 أولاً")
+                                .arg(holder),
+                            {}, core::Severity::Error));
                     settlementRows << own.field(0).asInt64();
+                }
                 own.close();
                 // Released first: a settled row is never taken away.
                 releaseCustomerRows(ctx, RowSelection::ofRows(settlementRows));
@@ -556,13 +582,13 @@ core::Outcome<> deleteLedgerLine(const core::Context& ctx, SettlementBook book, 
         return R::refuse(QString::fromUtf8(kNoLevel), {}, core::Severity::Error);
     return core::saveInTransaction<R>(ctx.company(), [&] {
         vdb::Query q(ctx.company());
-        q.setSql(QStringLiteral("SELECT %1, compromise FROM %2 WHERE sn = :sn FOR UPDATE")
-                     .arg(QLatin1String(b.flag), QLatin1String(b.table)));
+        q.setSql(QStringLiteral("SELECT %1, compromise, %3 FROM %2 WHERE sn = :sn FOR UPDATE")
+                     .arg(QLatin1String(b.flag), QLatin1String(b.table), codeColumn(b, QString())));
         q.bind(QStringLiteral("sn"), sn);
         q.open();
         if (q.eof())
             core::rollBackWith(R::refuse(QStringLiteral("هذا السجل غير موجود"), {}, core::Severity::Error));
-        if (q.field(0).asBoolean())
+        if (rowSettled(b, q.field(0).asBoolean(), q.field(1).asString(), q.field(2).asInteger()))
             core::rollBackWith(R::refuse(
                 QStringLiteral("هذا السجل ضمن التسوية رقم %1، يجب الغاء التسوية أولاً").arg(q.field(1).asString()), {},
                 core::Severity::Error));
