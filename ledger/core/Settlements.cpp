@@ -459,9 +459,7 @@ void dropCarriedLine(const core::Context& ctx, const QString& number)
         carried << q.field(0).asInt64();
     }
     q.close();
-    if (carried.isEmpty())
-        return;
-    ctx.company().execute(QStringLiteral("DELETE FROM invmovement WHERE sn IN (%1)").arg(keyList(carried)));
+    removeMovements(ctx, carried);
 }
 
 } // namespace
@@ -483,25 +481,26 @@ core::Outcome<int> undoSettlement(const core::Context& ctx, SettlementBook book,
             if (book != SettlementBook::Invoice)
                 core::WriteTrace(ctx, QStringLiteral("الغاء تسوية"), partyName, n, QStringLiteral("0"),
                                  QStringLiteral("0"));
+            // The settlement's own rows in the customer ledger, its carried
+            // difference, go once released; they are no line of it.
+            QList<qint64> settlementRows;
             if (book == SettlementBook::Customer) {
-                // The settlement's own rows in the customer ledger go.
                 vdb::Query own(ctx.company());
                 own.setSql(QStringLiteral("SELECT sn FROM agentmove WHERE Docno = :n AND srvcode = 9 FOR UPDATE"));
                 own.bind(QStringLiteral("n"), n);
                 own.open();
-                QList<qint64> settlementRows;
                 for (; !own.eof(); own.next())
                     settlementRows << own.field(0).asInt64();
                 own.close();
-                // Released first: a settled row is never taken away.
-                releaseCustomerRows(ctx, RowSelection::ofRows(settlementRows));
-                removeCustomerRows(ctx, RowSelection::ofRows(settlementRows));
                 vdb::Query lines(ctx.company());
                 // One row per line of a known service: a line whose code is
                 // in no service list names nothing and is released unnamed.
                 lines.setSql(QStringLiteral("SELECT a.usn, a.agentid, s.servname FROM agentmove a "
                                             "JOIN services s ON s.servcode = a.srvcode "
-                                            "WHERE a.compromise = :n ORDER BY a.sn FOR UPDATE"));
+                                            "WHERE a.compromise = :n") +
+                             (settlementRows.isEmpty() ? QString()
+                                                       : QStringLiteral(" AND a.sn NOT IN (%1)").arg(keyList(settlementRows))) +
+                             QStringLiteral(" ORDER BY a.sn FOR UPDATE"));
                 lines.bind(QStringLiteral("n"), n);
                 lines.open();
                 QList<QStringList> rows;
@@ -513,11 +512,25 @@ core::Outcome<int> undoSettlement(const core::Context& ctx, SettlementBook book,
             }
             if (book == SettlementBook::Invoice)
                 dropCarriedLine(ctx, core::sixDigits(n.toLongLong()));
+            // Every row of the number released at once, the settlement's
+            // own rows apart (they are not counted).
+            const QString release = QStringLiteral("UPDATE %1 SET compromise = %3, %2 = 0 WHERE compromise = :n")
+                                        .arg(QLatin1String(b.table), QLatin1String(b.flag), releasedNumber(book));
+            const QString own = settlementRows.isEmpty() ? QString() : keyList(settlementRows);
             vdb::Query up(ctx.company());
-            up.setSql(QStringLiteral("UPDATE %1 SET compromise = %3, %2 = 0 WHERE compromise = :n")
-                          .arg(QLatin1String(b.table), QLatin1String(b.flag), releasedNumber(book)));
+            up.setSql(release + (own.isEmpty() ? QString() : QStringLiteral(" AND sn NOT IN (%1)").arg(own)));
             up.bind(QStringLiteral("n"), n);
-            return R::done(static_cast<int>(up.exec()));
+            const int released = static_cast<int>(up.exec());
+            if (!own.isEmpty()) {
+                vdb::Query carried(ctx.company());
+                carried.setSql(release + QStringLiteral(" AND sn IN (%1)").arg(own));
+                carried.bind(QStringLiteral("n"), n);
+                carried.exec();
+                // A carried difference a later settlement holds stays: the
+                // removal refuses it, naming that settlement.
+                removeCustomerRows(ctx, RowSelection::ofRows(settlementRows));
+            }
+            return R::done(released);
         });
     };
     if (book != SettlementBook::Customer)
@@ -556,14 +569,7 @@ core::Outcome<> deleteLedgerLine(const core::Context& ctx, SettlementBook book, 
         switch (book) {
         case SettlementBook::Customer: removeCustomerRows(ctx, RowSelection::ofRows({sn})); break;
         case SettlementBook::Vendor: removeVendorRows(ctx, RowSelection::ofRows({sn})); break;
-        case SettlementBook::Invoice: {
-            // The ledger by invoices is the invoices' own, outside the postings.
-            vdb::Query del(ctx.company());
-            del.setSql(QStringLiteral("DELETE FROM invmovement WHERE sn = :sn"));
-            del.bind(QStringLiteral("sn"), sn);
-            del.exec();
-            break;
-        }
+        case SettlementBook::Invoice: removeMovements(ctx, {sn}); break;
         }
         core::WriteTrace(ctx, operation, details, more1, more2, QStringLiteral("0"));
         return R::done({});
