@@ -1067,22 +1067,26 @@ TEST_F(MarksGuardDocumentsTest, ASettledVoucherWrittenAnewKeepsItsSettlementWhol
     const core::Context branch2 = inBranch2();
     const Amount fare = Amount::fromInt(340);
     // The voucher's rows as a save before operation serials left them.
-    const auto olderThanSerials = [](const QString& table, const QString& docno) {
-        const QString seqsn =
-            row(QStringLiteral("SELECT seqsn FROM agentmove WHERE Docno = '%1' AND seqsn <> 0").arg(docno));
+    // (A receipt and a payment of one box may share a document number.)
+    const auto olderThanSerials = [](const QString& table, int code, const QString& docno) {
+        const QString seqsn = row(QStringLiteral("SELECT seqsn FROM agentmove WHERE Docno = '%1' AND srvcode = %2 "
+                                                 "AND seqsn <> 0")
+                                      .arg(docno)
+                                      .arg(code));
         ASSERT_FALSE(seqsn.isEmpty());
         for (const QString& t : {table, QStringLiteral("details"), QStringLiteral("agentmove"), QStringLiteral("invmovement")})
             company->execute(QStringLiteral("UPDATE %1 SET seqsn = 0 WHERE seqsn = %2").arg(t, seqsn));
     };
     struct Case {
         const char* name;
+        int code;  // the voucher's rows' (srvcode): 4 a receipt, 5 a payment
         // Settles the voucher with a row of its customer and modifies it:
         // what the modification answered, the voucher's document number
         // now, the other row and the settlement's number.
         std::function<std::tuple<QString, QString, qint64, QString>()> run;
     };
     const Case cases[] = {
-        {"a receipt moved to another box, settled with a ticket of its branch",
+        {"a receipt moved to another box, settled with a ticket of its branch", 4,
          [&] {
              const qint64 usn = sold(nakheel, QStringLiteral("1482109000121"));
              const QString receipt = received(nakheel, fare);
@@ -1096,7 +1100,7 @@ TEST_F(MarksGuardDocumentsTest, ASettledVoucherWrittenAnewKeepsItsSettlementWhol
                                row(QStringLiteral("SELECT sn FROM agentmove WHERE usn = %1").arg(usn)).toLongLong(),
                                settlement};
          }},
-        {"a receipt moved to another box, settled with a ticket sold in branch 2",
+        {"a receipt moved to another box, settled with a ticket sold in branch 2", 4,
          [&] {
              const qint64 usn = sold(nakheel, QStringLiteral("1482109000122"), services::kSale, &branch2);
              const QString receipt = received(nakheel, fare);
@@ -1110,12 +1114,12 @@ TEST_F(MarksGuardDocumentsTest, ASettledVoucherWrittenAnewKeepsItsSettlementWhol
                                row(QStringLiteral("SELECT sn FROM agentmove WHERE usn = %1").arg(usn)).toLongLong(),
                                settlement};
          }},
-        {"a receipt saved before serials given another statement, settled with a ticket",
+        {"a receipt saved before serials given another statement, settled with a ticket", 4,
          [&] {
              const qint64 usn = sold(nakheel, QStringLiteral("1482109000123"));
              const QString receipt = received(nakheel, fare);
              const QString settlement = settledThere(nakheel, usn, 4, receipt);
-             olderThanSerials(QStringLiteral("receipt"), receipt);
+             olderThanSerials(QStringLiteral("receipt"), 4, receipt);
              const vouchers::LoadedReceipt l = receiptOf(receipt);
              vouchers::ReceiptBoxes now = l.shown;
              now.voucher.statement = QStringLiteral("سداد قيمة تذكرة");
@@ -1124,12 +1128,12 @@ TEST_F(MarksGuardDocumentsTest, ASettledVoucherWrittenAnewKeepsItsSettlementWhol
                                row(QStringLiteral("SELECT sn FROM agentmove WHERE usn = %1").arg(usn)).toLongLong(),
                                settlement};
          }},
-        {"a payment saved before serials given another statement, settled with a credit note",
+        {"a payment saved before serials given another statement, settled with a credit note", 5,
          [&] {
              const qint64 credit = customerRow(14, noted(NoteKind::Credit, waha, fare, branch2));
              const QString payment = paidThere(waha, fare);
              const QString settlement = settledRowsThere(waha, {customerRow(5, payment), credit});
-             olderThanSerials(QStringLiteral("paidout"), payment);
+             olderThanSerials(QStringLiteral("paidout"), 5, payment);
              const vouchers::LoadedPayment l = paymentOf(payment);
              vouchers::PaymentBoxes now = l.shown;
              now.statement = QStringLiteral("رد مبلغ الاشعار");
@@ -1141,11 +1145,15 @@ TEST_F(MarksGuardDocumentsTest, ASettledVoucherWrittenAnewKeepsItsSettlementWhol
         SCOPED_TRACE(c.name);
         const QStringList unsoundBefore = unsoundSettlements();
         const auto [answer, docno, other, settlement] = c.run();
-        ASSERT_EQ(answer, QString());
-        // The voucher's live row carries the settlement, beside the other row.
-        const qint64 own = row(QStringLiteral("SELECT MAX(sn) FROM agentmove WHERE Docno = '%1' AND Debit + Credit <> 0")
-                                   .arg(docno))
-                               .toLongLong();
+        EXPECT_EQ(answer, QString());
+        if (!answer.isEmpty())
+            continue;
+        // The voucher's one live row carries the settlement, beside the other row.
+        const QString live = QStringLiteral("FROM agentmove WHERE Docno = '%1' AND srvcode = %2 AND Debit + Credit <> 0")
+                                 .arg(docno)
+                                 .arg(c.code);
+        EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) ") + live), QStringLiteral("1"));
+        const qint64 own = row(QStringLiteral("SELECT MAX(sn) ") + live).toLongLong();
         EXPECT_EQ(marksOf(own), QStringLiteral("1|") + settlement);
         EXPECT_EQ(marksOf(other), QStringLiteral("1|") + settlement);
         EXPECT_EQ(row(QStringLiteral("SELECT GROUP_CONCAT(sn ORDER BY sn) FROM agentmove WHERE compromise = '%1'")
