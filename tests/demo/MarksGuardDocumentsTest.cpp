@@ -933,7 +933,7 @@ TEST_F(MarksGuardDocumentsTest, AReleaseTakesTheWholeSettlementWhicheverBranchIt
 // open ones: no void, cancel or modification of its document takes it
 // away or changes its amount while the settlement holds it. Each is
 // refused naming the settlement, and every settlement by invoices still
-// nets to zero; once the settlement is undone, the document goes.
+// nets to zero.
 TEST_F(MarksGuardDocumentsTest, NoDocumentTakesAwayOrChangesARowItsSettlementByInvoicesHolds)
 {
     using settlements::NoteKind;
@@ -942,107 +942,105 @@ TEST_F(MarksGuardDocumentsTest, NoDocumentTakesAwayOrChangesARowItsSettlementByI
         boxes.amount = boxes.equivalent = Amount::fromInt(300);
         boxes.amountText = QStringLiteral("300.000");
     };
+    // Two documents settled by invoices with each other: the one acted on
+    // and the settlement's number.
+    const auto receiptWithDebitNote = [&] {
+        const QString receipt = received(nakheel, fare);
+        return std::pair{receipt, settledByInvoicesThere(
+                                      nakheel, {{receipt, 2}, {noted(NoteKind::Debit, nakheel, fare, elsewhere), 2}})};
+    };
+    const auto paymentWithCreditNote = [&] {
+        const QString payment = paidThere(waha, fare);
+        return std::pair{payment, settledByInvoicesThere(
+                                      waha, {{payment, 2}, {noted(NoteKind::Credit, waha, fare, elsewhere), 14}})};
+    };
+    const auto creditInvoiceWithReceipt = [&](const QString& ticket) {
+        sold(waha, ticket);
+        chosen(waha, invoicing::CashierButton::Credit, services::kSale, ticket);
+        EXPECT_EQ(creditInvoice(waha), QString());
+        const QString invno = row(QStringLiteral("SELECT MAX(invno) FROM invoices WHERE custid = %1").arg(waha.number));
+        return std::pair{invno, settledByInvoicesThere(
+                                    waha, {{core::sixDigits(invno.toLongLong()), 1}, {received(waha, fare), 2}})};
+    };
+    const auto invoiceVoid = [](const QString& invno) {
+        invoicing::InvoiceVoid v;
+        v.invoiceNo = invno;
+        v.xdate = today;
+        v.custNo = waha.number;
+        v.custname = waha.name;
+        return answered(invoicing::voidInvoice(ctx, v));
+    };
+    const auto receiptChanged = [](const QString& receipt, const std::function<void(vouchers::ReceiptBoxes&)>& change) {
+        const vouchers::LoadedReceipt l = receiptOf(receipt);
+        vouchers::ReceiptBoxes now = l.shown;
+        change(now);
+        return answered(vouchers::modifyReceipt(ctx, l, now));
+    };
     struct Case {
         const char* name;
-        // Builds the documents, settles them by invoices, acts: what the
-        // action answered and the settlement's number.
-        std::function<std::pair<QString, QString>()> run;
+        std::function<std::pair<QString, QString>()> settled;
+        // What the action on the document answered.
+        std::function<QString(const QString& document)> act;
     };
     const Case cases[] = {
-        {"a receipt voided, settled by invoices with a debit note",
-         [&] {
-             const QString receipt = received(nakheel, fare);
-             const QString settlement =
-                 settledByInvoicesThere(nakheel, {{receipt, 2}, {noted(NoteKind::Debit, nakheel, fare, elsewhere), 2}});
+        {"a receipt voided, settled by invoices with a debit note", receiptWithDebitNote,
+         [](const QString& receipt) {
              const vouchers::LoadedReceipt l = receiptOf(receipt);
-             return std::pair{answered(vouchers::voidReceipt(ctx, l, l.shown)), settlement};
+             return answered(vouchers::voidReceipt(ctx, l, l.shown));
          }},
-        {"a receipt given another amount, settled by invoices with a debit note",
-         [&] {
-             const QString receipt = received(nakheel, fare);
-             const QString settlement =
-                 settledByInvoicesThere(nakheel, {{receipt, 2}, {noted(NoteKind::Debit, nakheel, fare, elsewhere), 2}});
-             const vouchers::LoadedReceipt l = receiptOf(receipt);
-             vouchers::ReceiptBoxes now = l.shown;
-             smaller(now.voucher);
-             now.equivalentText = now.voucher.amountText;
-             return std::pair{answered(vouchers::modifyReceipt(ctx, l, now)), settlement};
+        {"a receipt given another amount, settled by invoices with a debit note", receiptWithDebitNote,
+         [&](const QString& receipt) {
+             return receiptChanged(receipt, [&](vouchers::ReceiptBoxes& now) {
+                 smaller(now.voucher);
+                 now.equivalentText = now.voucher.amountText;
+             });
          }},
-        {"a receipt moved to another box, settled by invoices with a debit note",
-         [&] {
-             const QString receipt = received(nakheel, fare);
-             const QString settlement =
-                 settledByInvoicesThere(nakheel, {{receipt, 2}, {noted(NoteKind::Debit, nakheel, fare, elsewhere), 2}});
-             const vouchers::LoadedReceipt l = receiptOf(receipt);
-             vouchers::ReceiptBoxes now = l.shown;
-             now.voucher.cashAccount = bank;
-             now.voucher.cashAccountName = QStringLiteral("حساب جاري مصرف الجمهورية");
-             return std::pair{answered(vouchers::modifyReceipt(ctx, l, now)), settlement};
+        {"a receipt moved to another box, settled by invoices with a debit note", receiptWithDebitNote,
+         [&](const QString& receipt) {
+             return receiptChanged(receipt, [](vouchers::ReceiptBoxes& now) {
+                 now.voucher.cashAccount = bank;
+                 now.voucher.cashAccountName = QStringLiteral("حساب جاري مصرف الجمهورية");
+             });
          }},
         {"a debit note cancelled, settled by invoices with a receipt",
          [&] {
              const QString note = noted(NoteKind::Debit, nakheel, fare, elsewhere);
-             const QString settlement = settledByInvoicesThere(nakheel, {{received(nakheel, fare), 2}, {note, 2}});
-             return std::pair{cancelled(NoteKind::Debit, note), settlement};
-         }},
-        {"a payment voided, settled by invoices with a credit note",
-         [&] {
-             const QString payment = paidThere(waha, fare);
-             const QString settlement =
-                 settledByInvoicesThere(waha, {{payment, 2}, {noted(NoteKind::Credit, waha, fare, elsewhere), 14}});
+             return std::pair{note, settledByInvoicesThere(nakheel, {{received(nakheel, fare), 2}, {note, 2}})};
+         },
+         [](const QString& note) { return cancelled(NoteKind::Debit, note); }},
+        {"a payment voided, settled by invoices with a credit note", paymentWithCreditNote,
+         [](const QString& payment) {
              const vouchers::LoadedPayment l = paymentOf(payment);
-             return std::pair{answered(vouchers::voidPayment(ctx, l, l.shown)), settlement};
+             return answered(vouchers::voidPayment(ctx, l, l.shown));
          }},
-        {"a payment given another amount, settled by invoices with a credit note",
-         [&] {
-             const QString payment = paidThere(waha, fare);
-             const QString settlement =
-                 settledByInvoicesThere(waha, {{payment, 2}, {noted(NoteKind::Credit, waha, fare, elsewhere), 14}});
+        {"a payment given another amount, settled by invoices with a credit note", paymentWithCreditNote,
+         [&](const QString& payment) {
              const vouchers::LoadedPayment l = paymentOf(payment);
              vouchers::PaymentBoxes now = l.shown;
              smaller(now);
              now.equivalentText = now.amountText;
-             return std::pair{answered(vouchers::modifyPayment(ctx, l, now)), settlement};
+             return answered(vouchers::modifyPayment(ctx, l, now));
          }},
         {"a credit invoice voided, settled by invoices with a receipt",
-         [&] {
-             sold(waha, QStringLiteral("1482109000111"));
-             chosen(waha, invoicing::CashierButton::Credit, services::kSale, QStringLiteral("1482109000111"));
-             EXPECT_EQ(creditInvoice(waha), QString());
-             const qint64 invno =
-                 row(QStringLiteral("SELECT MAX(invno) FROM invoices WHERE custid = %1").arg(waha.number)).toLongLong();
-             const QString settlement =
-                 settledByInvoicesThere(waha, {{core::sixDigits(invno), 1}, {received(waha, fare), 2}});
-             invoicing::InvoiceVoid v;
-             v.invoiceNo = QString::number(invno);
-             v.xdate = today;
-             v.custNo = waha.number;
-             v.custname = waha.name;
-             return std::pair{answered(invoicing::voidInvoice(ctx, v)), settlement};
-         }},
+         [&] { return creditInvoiceWithReceipt(QStringLiteral("1482109000111")); }, invoiceVoid},
         {"a credit invoice given another amount, settled by invoices with a receipt",
-         [&] {
-             sold(waha, QStringLiteral("1482109000112"));
-             chosen(waha, invoicing::CashierButton::Credit, services::kSale, QStringLiteral("1482109000112"));
-             EXPECT_EQ(creditInvoice(waha), QString());
-             const qint64 invno =
-                 row(QStringLiteral("SELECT MAX(invno) FROM invoices WHERE custid = %1").arg(waha.number)).toLongLong();
-             const QString settlement =
-                 settledByInvoicesThere(waha, {{core::sixDigits(invno), 1}, {received(waha, fare), 2}});
-             invoicing::loadInvoiceLines(ctx, invno);
+         [&] { return creditInvoiceWithReceipt(QStringLiteral("1482109000112")); },
+         [](const QString& invno) {
+             invoicing::loadInvoiceLines(ctx, invno.toLongLong());
              company->execute(QStringLiteral("UPDATE `%1` SET amount = 300").arg(invoicing::scratchTable(ctx)));
              invoicing::InvoiceChange c;
-             c.invoiceNo = QString::number(invno);
+             c.invoiceNo = invno;
              c.xdate = today;
              c.custNo = waha.number;
              c.custname = waha.name;
-             return std::pair{answered(invoicing::modifyInvoice(ctx, c)), settlement};
+             return answered(invoicing::modifyInvoice(ctx, c));
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QStringList unsoundBefore = unsoundSettlements(), byInvoicesBefore = unsoundInvoiceSettlements();
-        const auto [answer, settlement] = c.run();
+        const auto [document, settlement] = c.settled();
+        const QString answer = c.act(document);
         ASSERT_FALSE(settlement.isEmpty());
         // Named as its six digits, or (the note's own refusal) as the number.
         EXPECT_TRUE(answer.contains(QStringLiteral("التسوية بالفواتير رقم ") + settlement) ||
@@ -1085,48 +1083,38 @@ TEST_F(MarksGuardDocumentsTest, ASettledVoucherWrittenAnewKeepsItsSettlementWhol
         // now, the other row and the settlement's number.
         std::function<std::tuple<QString, QString, qint64, QString>()> run;
     };
+    // A receipt of the fare settled with a ticket sold on the workstation
+    // `at` (this one: none), its rows left as a save before serials left them
+    // when `older`, then modified by `change`.
+    const auto receiptModified = [&](const QString& ticket, const core::Context* at, bool older,
+                                     const std::function<void(vouchers::ReceiptBoxes&)>& change) {
+        const qint64 usn = sold(nakheel, ticket, services::kSale, at);
+        const QString receipt = received(nakheel, fare);
+        const QString settlement = settledThere(nakheel, usn, 4, receipt);
+        if (older)
+            olderThanSerials(QStringLiteral("receipt"), 4, receipt);
+        const vouchers::LoadedReceipt l = receiptOf(receipt);
+        vouchers::ReceiptBoxes now = l.shown;
+        change(now);
+        const auto r = vouchers::modifyReceipt(ctx, l, now);
+        return std::tuple{answered(r), r.numbers.docno,
+                          row(QStringLiteral("SELECT sn FROM agentmove WHERE usn = %1").arg(usn)).toLongLong(),
+                          settlement};
+    };
+    const auto toTheBank = [](vouchers::ReceiptBoxes& now) {
+        now.voucher.cashAccount = bank;
+        now.voucher.cashAccountName = QStringLiteral("حساب جاري مصرف الجمهورية");
+    };
     const Case cases[] = {
         {"a receipt moved to another box, settled with a ticket of its branch", 4,
-         [&] {
-             const qint64 usn = sold(nakheel, QStringLiteral("1482109000121"));
-             const QString receipt = received(nakheel, fare);
-             const QString settlement = settledThere(nakheel, usn, 4, receipt);
-             const vouchers::LoadedReceipt l = receiptOf(receipt);
-             vouchers::ReceiptBoxes now = l.shown;
-             now.voucher.cashAccount = bank;
-             now.voucher.cashAccountName = QStringLiteral("حساب جاري مصرف الجمهورية");
-             const auto r = vouchers::modifyReceipt(ctx, l, now);
-             return std::tuple{answered(r), r.numbers.docno,
-                               row(QStringLiteral("SELECT sn FROM agentmove WHERE usn = %1").arg(usn)).toLongLong(),
-                               settlement};
-         }},
+         [&] { return receiptModified(QStringLiteral("1482109000121"), nullptr, false, toTheBank); }},
         {"a receipt moved to another box, settled with a ticket sold in branch 2", 4,
-         [&] {
-             const qint64 usn = sold(nakheel, QStringLiteral("1482109000122"), services::kSale, &branch2);
-             const QString receipt = received(nakheel, fare);
-             const QString settlement = settledThere(nakheel, usn, 4, receipt);
-             const vouchers::LoadedReceipt l = receiptOf(receipt);
-             vouchers::ReceiptBoxes now = l.shown;
-             now.voucher.cashAccount = bank;
-             now.voucher.cashAccountName = QStringLiteral("حساب جاري مصرف الجمهورية");
-             const auto r = vouchers::modifyReceipt(ctx, l, now);
-             return std::tuple{answered(r), r.numbers.docno,
-                               row(QStringLiteral("SELECT sn FROM agentmove WHERE usn = %1").arg(usn)).toLongLong(),
-                               settlement};
-         }},
+         [&] { return receiptModified(QStringLiteral("1482109000122"), &branch2, false, toTheBank); }},
         {"a receipt saved before serials given another statement, settled with a ticket", 4,
          [&] {
-             const qint64 usn = sold(nakheel, QStringLiteral("1482109000123"));
-             const QString receipt = received(nakheel, fare);
-             const QString settlement = settledThere(nakheel, usn, 4, receipt);
-             olderThanSerials(QStringLiteral("receipt"), 4, receipt);
-             const vouchers::LoadedReceipt l = receiptOf(receipt);
-             vouchers::ReceiptBoxes now = l.shown;
-             now.voucher.statement = QStringLiteral("سداد قيمة تذكرة");
-             const auto r = vouchers::modifyReceipt(ctx, l, now);
-             return std::tuple{answered(r), r.numbers.docno,
-                               row(QStringLiteral("SELECT sn FROM agentmove WHERE usn = %1").arg(usn)).toLongLong(),
-                               settlement};
+             return receiptModified(QStringLiteral("1482109000123"), nullptr, true, [](vouchers::ReceiptBoxes& now) {
+                 now.voucher.statement = QStringLiteral("سداد قيمة تذكرة");
+             });
          }},
         {"a payment saved before serials given another statement, settled with a credit note", 5,
          [&] {
