@@ -1096,6 +1096,36 @@ TEST_F(MarksGuardDocumentsTest, AReleaseTakesTheWholeSettlementWhicheverBranchIt
              const vouchers::LoadedPayment l = paymentOf(payment);
              return std::pair{answered(vouchers::voidPayment(ctx, l, l.shown)), credit};
          }},
+        // A modification that no longer posts what was settled releases the
+        // settlement before the voucher's former row goes.
+        {"a receipt given to another customer in another box, its settlement holding a ticket sold in branch 2",
+         [&] {
+             const qint64 usn = sold(nakheel, QStringLiteral("1482109000103"), services::kSale, &branch2);
+             const QString receipt = received(nakheel, fare);
+             settledThere(nakheel, usn, 4, receipt);
+             const vouchers::LoadedReceipt l = receiptOf(receipt);
+             vouchers::ReceiptBoxes now = l.shown;
+             now.voucher.partyCode = waha.number;
+             now.voucher.partyName = waha.name;
+             now.voucher.partyAccount = waha.account;
+             now.voucher.cashAccount = bank;
+             now.voucher.cashAccountName = QStringLiteral("حساب جاري مصرف الجمهورية");
+             return std::pair{answered(vouchers::modifyReceipt(ctx, l, now)),
+                              row(QStringLiteral("SELECT sn FROM agentmove WHERE usn = %1").arg(usn)).toLongLong()};
+         }},
+        {"a customer's payment turned into a vendor's, its settlement holding a credit note of branch 2",
+         [&] {
+             const qint64 credit = customerRow(14, noted(NoteKind::Credit, waha, fare, branch2));
+             const QString payment = paidThere(waha, fare);
+             settledRowsThere(waha, {customerRow(5, payment), credit});
+             const vouchers::LoadedPayment l = paymentOf(payment);
+             vouchers::PaymentBoxes now = l.shown;
+             now.kind = vouchers::PartyKind::Vendor;
+             now.partyCode = libyan.number;
+             now.partyName = libyan.name;
+             now.partyAccount = libyan.account;
+             return std::pair{answered(vouchers::modifyPayment(ctx, l, now)), credit};
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
