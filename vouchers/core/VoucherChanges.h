@@ -328,15 +328,17 @@ ledger::VoidMarks leftBehind(const QString& mark);
 // `marks`, found by its key (its ledger row by its own key when it is
 // older than operation serials); its row by invoices zeroed with status
 // "VO", and `movementRemark` as description when not empty. Its
-// settlement is the caller's to release first.
+// settlement is the caller's to release first; a settlement by invoices is
+// undone on its own screen (ledger::voidMovements refuses its row).
 void voidFormerRows(const core::Context& ctx, const FormerRows& former, const ledger::VoidMarks& marks,
                     const QString& movementRemark);
 
 // A voucher written again under its own number: the ledger row and row by
 // invoices `former` still names (those keepInPlace did not keep) are
-// removed (the modification writes them anew), and its
-// journal lines zeroed with `marks` unless the posting rewrites them in
-// place (`inPlace`).
+// removed (the modification writes them anew; a row a settlement by
+// invoices holds is refused, ledger::removeMovements), and its journal
+// lines zeroed with `marks` unless the posting rewrites them in place
+// (`inPlace`).
 void removeFormerRows(const core::Context& ctx, const FormerRows& former, bool inPlace,
                       const ledger::VoidMarks& marks);
 
