@@ -367,6 +367,14 @@ core::Outcome<ChangedInvoice> modifyInvoice(const core::Context& ctx, const Invo
         // nothing the operator sees leaves the header and the posting as they
         // were, with the operator and the texts that wrote them.
         const bool postingHolds = own.sn == 0 || holds(ctx, QStringLiteral("invmovement"), own.sn, movement);
+        // A row settled by invoices keeps the customer and the figures its
+        // settlement nets.
+        if (own.sn > 0)
+            ledger::refuseSettledMovementChange(
+                ctx, own.sn,
+                {QString::number(custid), (out.total.isNegative() ? zero : out.total).rounded(ctx.places),
+                 (out.total.isNegative() ? -out.total : zero).rounded(ctx.places), out.total.rounded(ctx.places),
+                 std::nullopt});
         const bool headerHolds = header == 0 || holds(ctx, QStringLiteral("invoices"), header, shown);
         {
             vdb::Query q(ctx.company());
@@ -450,14 +458,8 @@ core::Outcome<qint64> voidInvoice(const core::Context& ctx, const InvoiceVoid& v
             q.bind(QStringLiteral("x1"), invno);
             q.exec();
         }
-        core::faultPoint("invmovement");
-        if (own.sn > 0) {
-            vdb::Query q(ctx.company());
-            q.setSql(QStringLiteral("UPDATE invmovement SET Debit = 0, Credit = 0, amount = 0, Remarks = 'VOID' "
-                                    "WHERE sn = :sn"));
-            q.bind(QStringLiteral("sn"), own.sn);
-            q.exec();
-        }
+        if (own.sn > 0)
+            ledger::voidMovements(ctx, {own.sn}, {{}, {}, QStringLiteral("VOID")});
         core::faultPoint("invoices");
         {
             vdb::Query q(ctx.company());

@@ -187,8 +187,9 @@ enum class Ledger { Customer, Vendor };
 
 const char* tableOf(Ledger ledger) { return ledger == Ledger::Customer ? "agentmove" : "vendorstatment"; }
 
-// " WHERE ..." of the rows `which` of the ledger's table, its parameters bound.
-QString selected(vdb::Query& q, const RowSelection& which, Ledger ledger)
+// The condition that takes the rows `which` of the ledger's table, its
+// parameters bound.
+QString conditionOf(vdb::Query& q, const RowSelection& which, Ledger ledger)
 {
     QStringList terms;
     switch (which.by) {
@@ -253,7 +254,13 @@ QString selected(vdb::Query& q, const RowSelection& which, Ledger ledger)
                                              : QStringLiteral("officeid = :wbranch"));
         q.bind(QStringLiteral("wbranch"), *which.branch);
     }
-    return QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
+    return terms.join(QStringLiteral(" AND "));
+}
+
+// " WHERE ..." of the rows `which` of the ledger's table, its parameters bound.
+QString selected(vdb::Query& q, const RowSelection& which, Ledger ledger)
+{
+    return QStringLiteral(" WHERE ") + conditionOf(q, which, ledger);
 }
 
 // One UPDATE of the ledger's rows `which`: `set` names its columns with
@@ -419,6 +426,64 @@ quint64 deleteRows(const core::Context& ctx, const RowSelection& which, Ledger l
     const QString where = selected(q, which, ledger);
     q.setSql(QStringLiteral("DELETE FROM ") + QLatin1String(tableOf(ledger)) + where);
     return q.exec();
+}
+
+// The keys of the rows `which` of the ledger and of every other row of each
+// settlement they are in, read with their locks, in key order. A settlement
+// is one party's rows under one number, whichever branch, document or
+// serial wrote them: what takes its mark off one of its rows takes it off
+// all, or the rest would stay settled netting to something else than zero
+// (and a statement that lists the open items would never ask for them).
+QList<qint64> wholeSettlements(const core::Context& ctx, const RowSelection& which, Ledger ledger)
+{
+    if (which.empty())
+        return {};
+    const QLatin1String table(tableOf(ledger)), party(partyOf(ledger));
+    QList<qint64> keys;
+    QSet<qint64> seen;
+    QList<std::pair<qint64, QString>> settlements;  // the party and the number as stored
+    {
+        vdb::Query q(ctx.company());
+        const QString where = selected(q, which, ledger);
+        q.setSql(QStringLiteral("SELECT sn, ") + party + QStringLiteral(", compromise, ") + settlementSql() +
+                 QStringLiteral(" FROM ") + table + where + QStringLiteral(" ORDER BY sn FOR UPDATE"));
+        q.open();
+        for (; !q.eof(); q.next()) {
+            keys << q.field(0).asInt64();
+            seen.insert(keys.last());
+            const std::pair<qint64, QString> settlement{q.field(1).asInt64(), q.field(2).asString()};
+            if (!q.field(3).asString().isEmpty() && !settlements.contains(settlement))
+                settlements << settlement;
+        }
+    }
+    if (settlements.isEmpty())
+        return keys;
+    vdb::Query q(ctx.company());
+    QStringList terms;
+    for (int k = 0; k < settlements.size(); ++k) {
+        terms << QStringLiteral("(%1 = :sp%2 AND compromise = :sc%2)").arg(party).arg(k);
+        q.bind(QStringLiteral("sp%1").arg(k), settlements[k].first);
+        q.bind(QStringLiteral("sc%1").arg(k), settlements[k].second);
+    }
+    q.setSql(QStringLiteral("SELECT sn FROM ") + table + QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" OR ")) +
+             QStringLiteral(" ORDER BY sn FOR UPDATE"));
+    q.open();
+    for (; !q.eof(); q.next())
+        if (!seen.contains(q.field(0).asInt64()))
+            keys << q.field(0).asInt64();
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+// The settlement marks taken off the rows `which` of the ledger, each of
+// their settlements whole (wholeSettlements).
+quint64 releaseRows(const core::Context& ctx, const RowSelection& which, Ledger ledger)
+{
+    const QList<qint64> keys = wholeSettlements(ctx, which, ledger);
+    return updateRows(ctx, RowSelection::ofRows(keys), ledger,
+                      ledger == Ledger::Customer ? QStringLiteral("applyx = 0, compromise = '0'")
+                                                 : QStringLiteral("compromise = '0', applied = 0"),
+                      [](vdb::Query&) {});
 }
 
 void writeLedgerRows(const core::Context& ctx, const QList<CustomerRow>& customers, const QList<VendorRow>& vendors)
@@ -1574,14 +1639,17 @@ quint64 settleVendorRows(const core::Context& ctx, const RowSelection& which, co
 
 quint64 releaseCustomerRows(const core::Context& ctx, const RowSelection& which)
 {
-    return updateRows(ctx, which, Ledger::Customer, QStringLiteral("applyx = 0, compromise = '0'"),
-                      [](vdb::Query&) {});
+    return releaseRows(ctx, which, Ledger::Customer);
 }
 
 quint64 releaseVendorRows(const core::Context& ctx, const RowSelection& which)
 {
-    return updateRows(ctx, which, Ledger::Vendor, QStringLiteral("compromise = '0', applied = 0"),
-                      [](vdb::Query&) {});
+    return releaseRows(ctx, which, Ledger::Vendor);
+}
+
+QList<qint64> settlementRows(const core::Context& ctx, RowLedger book, const RowSelection& which)
+{
+    return wholeSettlements(ctx, which, book == RowLedger::Customer ? Ledger::Customer : Ledger::Vendor);
 }
 
 quint64 removeCustomerRows(const core::Context& ctx, const RowSelection& which)

@@ -476,9 +476,7 @@ void dropCarriedLine(const core::Context& ctx, const QString& number)
         carried << q.field(0).asInt64();
     }
     q.close();
-    if (carried.isEmpty())
-        return;
-    ctx.company().execute(QStringLiteral("DELETE FROM invmovement WHERE sn IN (%1)").arg(keyList(carried)));
+    removeMovements(ctx, carried);
 }
 
 } // namespace
@@ -500,14 +498,15 @@ core::Outcome<int> undoSettlement(const core::Context& ctx, SettlementBook book,
             if (book != SettlementBook::Invoice)
                 core::WriteTrace(ctx, QStringLiteral("الغاء تسوية"), partyName, n, QStringLiteral("0"),
                                  QStringLiteral("0"));
+            // The settlement's own rows in the customer ledger, its carried
+            // difference, go once released; they are no line of it.
+            QList<qint64> settlementRows;
             if (book == SettlementBook::Customer) {
-                // The settlement's own rows in the customer ledger go.
                 vdb::Query own(ctx.company());
                 own.setSql(QStringLiteral("SELECT sn, applyx, compromise FROM agentmove WHERE Docno = :n AND "
                                           "srvcode = :code FOR UPDATE"));
                 own.bind(QStringLiteral("n"), n).bind(QStringLiteral("code"), kCarriedDifferenceCode);
                 own.open();
-                QList<qint64> settlementRows;
                 for (; !own.eof(); own.next()) {
                     // A carried difference settled since under a settlement
                     // of its own is that settlement's: not taken from under it.
@@ -520,9 +519,6 @@ core::Outcome<int> undoSettlement(const core::Context& ctx, SettlementBook book,
                     settlementRows << own.field(0).asInt64();
                 }
                 own.close();
-                // Released first: a settled row is never taken away.
-                releaseCustomerRows(ctx, RowSelection::ofRows(settlementRows));
-                removeCustomerRows(ctx, RowSelection::ofRows(settlementRows));
                 // The names of the services, read without a lock: a locking
                 // read joined to the list would lock its rows too, and two
                 // releases holding each other's list rows and ledger rows
@@ -537,8 +533,10 @@ core::Outcome<int> undoSettlement(const core::Context& ctx, SettlementBook book,
                 vdb::Query lines(ctx.company());
                 // One row per line of a known service: a line whose code is
                 // in no service list names nothing and is released unnamed.
-                lines.setSql(QStringLiteral("SELECT a.usn, a.agentid, a.srvcode FROM agentmove a "
-                                            "WHERE a.compromise = :n ORDER BY a.sn FOR UPDATE"));
+                lines.setSql(QStringLiteral("SELECT a.usn, a.agentid, a.srvcode FROM agentmove a WHERE a.compromise = :n") +
+                             (settlementRows.isEmpty() ? QString()
+                                                       : QStringLiteral(" AND a.sn NOT IN (%1)").arg(keyList(settlementRows))) +
+                             QStringLiteral(" ORDER BY a.sn FOR UPDATE"));
                 lines.bind(QStringLiteral("n"), n);
                 lines.open();
                 QList<QStringList> rows;
@@ -553,11 +551,25 @@ core::Outcome<int> undoSettlement(const core::Context& ctx, SettlementBook book,
             }
             if (book == SettlementBook::Invoice)
                 dropCarriedLine(ctx, core::sixDigits(n.toLongLong()));
+            // Every row of the number released at once, the settlement's
+            // own rows apart (they are not counted).
+            const QString release = QStringLiteral("UPDATE %1 SET compromise = %3, %2 = 0 WHERE compromise = :n")
+                                        .arg(QLatin1String(b.table), QLatin1String(b.flag), releasedNumber(book));
+            const QString own = settlementRows.isEmpty() ? QString() : keyList(settlementRows);
             vdb::Query up(ctx.company());
-            up.setSql(QStringLiteral("UPDATE %1 SET compromise = %3, %2 = 0 WHERE compromise = :n")
-                          .arg(QLatin1String(b.table), QLatin1String(b.flag), releasedNumber(book)));
+            up.setSql(release + (own.isEmpty() ? QString() : QStringLiteral(" AND sn NOT IN (%1)").arg(own)));
             up.bind(QStringLiteral("n"), n);
-            return R::done(static_cast<int>(up.exec()));
+            const int released = static_cast<int>(up.exec());
+            if (!own.isEmpty()) {
+                vdb::Query carried(ctx.company());
+                carried.setSql(release + QStringLiteral(" AND sn IN (%1)").arg(own));
+                carried.bind(QStringLiteral("n"), n);
+                carried.exec();
+                // A carried difference a later settlement holds stays: the
+                // removal refuses it, naming that settlement.
+                removeCustomerRows(ctx, RowSelection::ofRows(settlementRows));
+            }
+            return R::done(released);
         });
     };
     if (book != SettlementBook::Customer)
@@ -596,14 +608,7 @@ core::Outcome<> deleteLedgerLine(const core::Context& ctx, SettlementBook book, 
         switch (book) {
         case SettlementBook::Customer: removeCustomerRows(ctx, RowSelection::ofRows({sn})); break;
         case SettlementBook::Vendor: removeVendorRows(ctx, RowSelection::ofRows({sn})); break;
-        case SettlementBook::Invoice: {
-            // The ledger by invoices is the invoices' own, outside the postings.
-            vdb::Query del(ctx.company());
-            del.setSql(QStringLiteral("DELETE FROM invmovement WHERE sn = :sn"));
-            del.bind(QStringLiteral("sn"), sn);
-            del.exec();
-            break;
-        }
+        case SettlementBook::Invoice: removeMovements(ctx, {sn}); break;
         }
         core::WriteTrace(ctx, operation, details, more1, more2, QStringLiteral("0"));
         return R::done({});

@@ -206,3 +206,48 @@ BEGIN
 END$$
 
 DELIMITER ;
+
+-- The ledger by invoices (`invmovement`) is settled alike: the flag
+-- `applyx`, the settlement's number a whole number in `compromise` (0:
+-- none). A settled row is netted against the other rows of its settlement
+-- and the statement by invoices lists only the open ones, so while the
+-- flag holds it the row is not deleted, is not given another settlement's
+-- number, and keeps its customer, its local debit and credit, its amount
+-- and its currency. A statement that releases the row (the flag 0) may
+-- change it. An open line that carries a settlement's difference keeps that
+-- settlement's number with the flag 0: it is no settled row.
+
+DELIMITER $$
+
+CREATE OR REPLACE TRIGGER invmovement_marks_on_update BEFORE UPDATE ON invmovement FOR EACH ROW
+BEGIN
+  DECLARE vWas VARCHAR(20) CHARACTER SET utf8mb4 DEFAULT LPAD(OLD.compromise, GREATEST(6, CHAR_LENGTH(OLD.compromise)), '0');
+  DECLARE vText VARCHAR(500) CHARACTER SET utf8mb4;
+  IF OLD.applyx <> 0 AND NEW.applyx <> 0 THEN
+    IF OLD.compromise <> NEW.compromise THEN
+      SET vText = CONCAT('الحركة ', TRIM(IFNULL(OLD.Docno, '')), ' مسواة بالتسوية بالفواتير رقم ', vWas,
+                         '، لا يمكن تسويتها بالتسوية رقم ', LPAD(NEW.compromise, GREATEST(6, CHAR_LENGTH(NEW.compromise)), '0'),
+                         ' قبل الغاء تلك التسوية');
+      SIGNAL SQLSTATE '45M01' SET MESSAGE_TEXT = vText;
+    ELSEIF NOT (TRIM(IFNULL(OLD.agencyid, '')) <=> TRIM(IFNULL(NEW.agencyid, ''))) OR OLD.Debit <> NEW.Debit
+           OR OLD.Credit <> NEW.Credit OR OLD.amount <> NEW.amount
+           OR NOT (TRIM(IFNULL(OLD.xcurr, '')) <=> TRIM(IFNULL(NEW.xcurr, ''))) THEN
+      SET vText = CONCAT('الحركة ', TRIM(IFNULL(OLD.Docno, '')), ' داخلة في التسوية بالفواتير رقم ', vWas,
+                         '، لا يمكن تغيير مبلغها او عملتها او عميلها قبل الغاء التسوية');
+      SIGNAL SQLSTATE '45M01' SET MESSAGE_TEXT = vText;
+    END IF;
+  END IF;
+END$$
+
+CREATE OR REPLACE TRIGGER invmovement_marks_on_delete BEFORE DELETE ON invmovement FOR EACH ROW
+BEGIN
+  DECLARE vText VARCHAR(500) CHARACTER SET utf8mb4;
+  IF OLD.applyx <> 0 THEN
+    SET vText = CONCAT('الحركة ', TRIM(IFNULL(OLD.Docno, '')), ' داخلة في التسوية بالفواتير رقم ',
+                       LPAD(OLD.compromise, GREATEST(6, CHAR_LENGTH(OLD.compromise)), '0'),
+                       '، لا يمكن حذفها او الغاؤها قبل الغاء التسوية');
+    SIGNAL SQLSTATE '45M01' SET MESSAGE_TEXT = vText;
+  END IF;
+END$$
+
+DELIMITER ;

@@ -22,6 +22,7 @@
 #include "shell/core/CompanySettings.h"
 #include "shell/core/Numbers.h"
 #include "shell/core/SaveRun.h"
+#include "statements/core/InvoiceStatements.h"
 #include "statements/core/Ledgers.h"
 #include "tickets/core/RefundAccount.h"
 #include "support/FormTesting.h"
@@ -573,7 +574,8 @@ TEST_F(MarksGuardTest, RowsChosenEarlierAreReadAgainUnderLockWhenTheSaveCommits)
 
 // The net under the program's routines: a statement written past them, on
 // the workstations' own account, can neither write a second settlement over
-// a row's nor delete a settled or claimed row; a row released first goes.
+// a row's nor delete a settled or claimed row, nor change what a row settled
+// by invoices is settled on; a row released first goes.
 TEST_F(MarksGuardTest, TheLedgersRefuseAStatementThatOverwritesOrDeletesAMarkedRow)
 {
     const qint64 sold = ticket(nakheel);
@@ -599,6 +601,26 @@ TEST_F(MarksGuardTest, TheLedgersRefuseAStatementThatOverwritesOrDeletesAMarkedR
         one(QStringLiteral("SELECT compromise FROM vendorstatment WHERE sn = %1").arg(vendorRow));
     const qint64 theirs = ticket(waha);
     const qint64 theirsVendor = note(NoteKind::Debit, african, "25", NoteParty::Vendor);
+    // A debit and a credit note's rows of the ledger by invoices settled there.
+    const auto byInvoices = [](qint64 customerRow) {
+        return one(QStringLiteral("SELECT m.sn FROM invmovement m JOIN agentmove a ON a.seqsn = m.seqsn WHERE a.sn = %1")
+                       .arg(customerRow))
+            .toLongLong();
+    };
+    const qint64 invoiceDebit = byInvoices(note(NoteKind::Debit, nakheel, "70"));
+    const qint64 invoiceCredit = byInvoices(note(NoteKind::Credit, nakheel, "70"));
+    QString invoiceSettlement;
+    {
+        ledger::SettleRequest r;
+        r.book = ledger::SettlementBook::Invoice;
+        r.lines = {{invoiceDebit, QString()}, {invoiceCredit, QString()}};
+        r.value = statements::invoiceSettlementValue();
+        r.partyNo = nakheel.number;
+        r.partyName = nakheel.name;
+        const auto done = ledger::settle(ctx, r);
+        ASSERT_TRUE(done.saved()) << done.message.toStdString();
+        invoiceSettlement = done.numbers.number;
+    }
 
     struct Case {
         const char* name;
@@ -658,6 +680,29 @@ TEST_F(MarksGuardTest, TheLedgersRefuseAStatementThatOverwritesOrDeletesAMarkedR
         {"a row marked claimed on no claim deleted",
          QStringLiteral("UPDATE agentmove SET requested = 1 WHERE sn = %1; DELETE FROM agentmove WHERE sn = %1").arg(markedRow),
          QStringLiteral("معلمة كمطالب بها")},
+        {"a row settled by invoices deleted", QStringLiteral("DELETE FROM invmovement WHERE sn = %1").arg(invoiceDebit),
+         invoiceSettlement},
+        {"a row settled by invoices given another amount",
+         QStringLiteral("UPDATE invmovement SET Debit = 60, amount = 60 WHERE sn = %1").arg(invoiceDebit),
+         invoiceSettlement},
+        {"a row settled by invoices zeroed as a void zeroes it",
+         QStringLiteral("UPDATE invmovement SET Debit = 0, Credit = 0, amount = 0, xstatus = 'VO' WHERE sn = %1")
+             .arg(invoiceCredit),
+         invoiceSettlement},
+        {"a row settled by invoices moved to another customer",
+         QStringLiteral("UPDATE invmovement SET agencyid = '%1' WHERE sn = %2").arg(waha.number).arg(invoiceDebit),
+         invoiceSettlement},
+        {"another settlement by invoices over a settled row",
+         QStringLiteral("UPDATE invmovement SET compromise = 999999 WHERE sn = %1").arg(invoiceDebit),
+         invoiceSettlement},
+        {"a row settled by invoices given another remark",
+         QStringLiteral("UPDATE invmovement SET Remarks = 'ملاحظة' WHERE sn = %1").arg(invoiceDebit), QString()},
+        {"a settlement by invoices released, then one of its rows deleted",
+         QStringLiteral("UPDATE invmovement SET applyx = 0, compromise = 0 WHERE compromise = %1; "
+                        "DELETE FROM invmovement WHERE sn = %2")
+             .arg(invoiceSettlement.toLongLong())
+             .arg(invoiceCredit),
+         QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -62,6 +62,8 @@ void CoreTest::clear(std::initializer_list<const char*> tables)
         }
         else if (table == QLatin1String("vendorstatment"))
             exec(QStringLiteral("UPDATE vendorstatment SET applied = 0, compromise = '0'"));
+        else if (table == QLatin1String("invmovement"))
+            exec(QStringLiteral("UPDATE invmovement SET applyx = 0, compromise = 0"));
         exec(QStringLiteral("DELETE FROM ") + table);
     }
 }

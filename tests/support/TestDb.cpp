@@ -182,7 +182,8 @@ void TempDatabase::reset()
                 .arg(c.quote(name_));
     for (const auto& [table, marks] :
          {std::pair{"agentmove", "applyx = 0, compromise = '0', requested = 0"},
-          std::pair{"vendorstatment", "applied = 0, compromise = '0'"}})
+          std::pair{"vendorstatment", "applied = 0, compromise = '0'"},
+          std::pair{"invmovement", "applyx = 0, compromise = 0"}})
         body << QStringLiteral("IF EXISTS (SELECT 1 FROM information_schema.triggers WHERE trigger_schema = %1 "
                                "AND event_object_table = '%2') THEN UPDATE `%2` SET %3; END IF")
                     .arg(c.quote(name_), QLatin1String(table), QLatin1String(marks));

@@ -953,8 +953,10 @@ TEST_F(PostingTest, MoveBooksTheChosenRowsOnAnotherCustomer)
 }
 
 // A settlement undone takes its mark off the rows of that settlement
-// number only, narrowed to a customer and a branch when given; a number
-// that names no settlement takes no row.
+// number only, narrowed to a customer when given; a number that names no
+// settlement takes no row. What it takes is a settlement whole: a release
+// narrowed to a branch, or to one of its rows, still takes its rows of
+// every branch.
 TEST_F(PostingTest, ReleaseTakesTheSettlementOffItsOwnRowsOnly)
 {
     using ledger::RowSelection;
@@ -965,7 +967,8 @@ TEST_F(PostingTest, ReleaseTakesTheSettlementOffItsOwnRowsOnly)
     } cases[] = {
         {"one customer's", [] { return RowSelection::ofSettlement(QStringLiteral("000005")).onlyOf(12); }, "13"},
         {"one customer's in one branch",
-         [] { return RowSelection::ofSettlement(QStringLiteral("000005")).onlyOf(12).inBranch(2); }, "12,13"},
+         [] { return RowSelection::ofSettlement(QStringLiteral("000005")).onlyOf(12).inBranch(2); }, "13"},
+        {"one of its rows, in another branch", [] { return RowSelection::ofRows({12}); }, "13"},
         {"every customer's", [] { return RowSelection::ofSettlement(QStringLiteral("000005")); }, ""},
         {"another number", [] { return RowSelection::ofSettlement(QStringLiteral("000009")).onlyOf(12); },
          "11,12,13"},
