@@ -425,6 +425,70 @@ protected:
         EXPECT_EQ(answered(services::saveModification(elsewhere, *loaded, f)), QString());
     }
 
+    // A credit invoice of `customer` for a ticket `docno` sold today; its number.
+    static qint64 creditInvoiced(const Party& customer, const QString& docno)
+    {
+        sold(customer, docno);
+        chosen(customer, invoicing::CashierButton::Credit, services::kSale, docno);
+        EXPECT_EQ(creditInvoice(customer), QString());
+        return row(QStringLiteral("SELECT MAX(invno) FROM invoices WHERE custid = %1").arg(customer.number)).toLongLong();
+    }
+    // Invoice `invno` modified at the other workstation as its view form
+    // does: its lines loaded, `fee` typed as each line's services charge, the
+    // header given to `customer`, the rest as the invoice was saved.
+    static QString invoiceModifiedThere(qint64 invno, const char* fee, const Party& customer)
+    {
+        invoicing::scratchTable(elsewhere);
+        const std::optional<invoicing::LoadedInvoice> inv = invoicing::findInvoice(elsewhere, invno);
+        if (!inv)
+            return QStringLiteral("no invoice %1").arg(invno);
+        invoicing::loadInvoiceLines(elsewhere, invno);
+        for (const invoicing::ScratchLine& l : invoicing::readScratch(elsewhere))
+            if (const QString typed = answered(invoicing::setLineServices(elsewhere, l.id, QString::fromLatin1(fee)));
+                !typed.isEmpty())
+                return typed;
+        invoicing::InvoiceChange c;
+        c.invoiceNo = QString::number(invno);
+        c.xdate = inv->xdate;
+        c.custNo = customer.number;
+        c.custname = customer.name;
+        c.company = inv->company;
+        c.remarks = inv->remarks;
+        c.figures = inv->figures;
+        return answered(invoicing::modifyInvoice(elsewhere, c));
+    }
+    // Invoice `invno` of `customer` put on the claim of invoices being
+    // prepared at `at` (emptied first unless `adding`).
+    static void invoiceClaimChosen(const core::Context& at, const Party& customer, qint64 invno, bool adding = false)
+    {
+        if (!adding)
+            claims::clearInvoiceClaim(at);
+        int found = 0;
+        for (const claims::InvoiceRow& i : claims::customerInvoices(at, customer.number.toLongLong(), today, today))
+            if (i.invno == invno) {
+                EXPECT_EQ(answered(claims::addInvoiceToClaim(at, i)), QString());
+                ++found;
+            }
+        EXPECT_EQ(found, 1) << invno;
+    }
+    static claims::InvoiceClaimHeader invoiceClaimOf(const Party& customer)
+    {
+        claims::InvoiceClaimHeader h;
+        h.date = today;
+        h.customer = customer.number.toLongLong();
+        return h;
+    }
+    // Every line of a claim of invoices that asks another figure than its
+    // invoice holds, or names no invoice of its customer that stands.
+    static QStringList invoiceClaimsAskingOtherThanTheInvoices()
+    {
+        return rows(QStringLiteral(
+            "SELECT CONCAT_WS('/', r.requestno, r.invoiceno, r.amount, r.total) FROM invrequests r "
+            "WHERE NOT EXISTS (SELECT 1 FROM invoices i WHERE i.invno = r.invoiceno AND i.custid <=> r.agentid "
+            "AND NOT (i.Description <=> 'VOID') AND i.amount = r.amount "
+            "AND (CASE WHEN i.total = 0 AND i.paid <> 0 THEN i.amount ELSE i.total END) = r.total) ORDER BY r.sn"));
+    }
+
     // The customer's ticket `docno` put on the claim of services being
     // prepared at `at` (emptied first unless `adding`).
     static void claimChosen(const core::Context& at, const Party& customer, const QString& docno, bool adding = false)
@@ -859,6 +923,86 @@ TEST_F(MarksGuardDocumentsTest, AClaimRefusesRowsChangedSinceTheyWereChosen)
         EXPECT_EQ(claimsAskingOtherThanTheLedger(), QStringList{});
         claims::clearServiceClaim(ctx);
         claims::clearServiceClaim(elsewhere);
+    }
+}
+
+// A claim of invoices asks for what its invoices hold when it is saved: its
+// invoices are read again under lock, and one that another workstation
+// modified to another amount or customer, or voided, since it was chosen is
+// refused, naming it, with nothing of the claim written.
+TEST_F(MarksGuardDocumentsTest, AClaimOfInvoicesRefusesInvoicesChangedSinceTheyWereChosen)
+{
+    struct Case {
+        const char* name;
+        // Chooses, lets the other workstation act; the save and the text
+        // its refusal must hold.
+        std::function<std::pair<std::function<QString()>, QString>()> prepare;
+    };
+    const auto save = [] { return answered(claims::saveInvoiceClaim(ctx, invoiceClaimOf(waha))); };
+    const Case cases[] = {
+        {"an invoice modified to another amount after it was chosen",
+         [save] {
+             const qint64 invno = creditInvoiced(waha, QStringLiteral("1482109000051"));
+             invoiceClaimChosen(ctx, waha, invno);
+             EXPECT_EQ(invoiceModifiedThere(invno, "60", waha), QString());
+             return std::pair{std::function<QString()>(save),
+                              QStringLiteral("تغيرت قيمة الفاتورة رقم %1 بعد اختيارها").arg(invno)};
+         }},
+        {"an invoice modified to another customer after it was chosen",
+         [save] {
+             const qint64 invno = creditInvoiced(waha, QStringLiteral("1482109000052"));
+             invoiceClaimChosen(ctx, waha, invno);
+             EXPECT_EQ(invoiceModifiedThere(invno, "0", nakheel), QString());
+             return std::pair{std::function<QString()>(save),
+                              QStringLiteral("الفاتورة رقم %1 ملغاة او ليست لهذا العميل").arg(invno)};
+         }},
+        {"an invoice voided after it was chosen",
+         [save] {
+             const qint64 invno = creditInvoiced(waha, QStringLiteral("1482109000053"));
+             invoiceClaimChosen(ctx, waha, invno);
+             invoicing::InvoiceVoid v;
+             v.invoiceNo = QString::number(invno);
+             v.xdate = today;
+             v.custNo = waha.number;
+             v.custname = waha.name;
+             EXPECT_EQ(answered(invoicing::voidInvoice(elsewhere, v)), QString());
+             return std::pair{std::function<QString()>(save),
+                              QStringLiteral("الفاتورة رقم %1 ملغاة او ليست لهذا العميل").arg(invno)};
+         }},
+        {"a claim of invoices modified with an invoice modified to another amount after it was added",
+         [] {
+             const qint64 first = creditInvoiced(waha, QStringLiteral("1482109000054"));
+             const qint64 added = creditInvoiced(waha, QStringLiteral("1482109000055"));
+             invoiceClaimChosen(ctx, waha, first);
+             const auto saved = claims::saveInvoiceClaim(ctx, invoiceClaimOf(waha));
+             EXPECT_TRUE(saved.saved()) << saved.message.toStdString();
+             const qint64 number = saved.numbers.number;
+             EXPECT_TRUE(claims::loadInvoiceClaim(ctx, number).saved());
+             invoiceClaimChosen(ctx, waha, added, true);
+             EXPECT_EQ(invoiceModifiedThere(added, "60", waha), QString());
+             return std::pair{std::function<QString()>([number] {
+                                  return answered(claims::modifyInvoiceClaim(ctx, number, invoiceClaimOf(waha)));
+                              }),
+                              QStringLiteral("تغيرت قيمة الفاتورة رقم %1 بعد اختيارها").arg(added)};
+         }},
+    };
+    const auto claimLines = [] {
+        return rows(QStringLiteral("SELECT CONCAT_WS('/', requestno, invoiceno, amount, total) FROM invrequests "
+                                   "ORDER BY sn"));
+    };
+    const auto marks = [] { return rows(QStringLiteral("SELECT CONCAT_WS('/', invno, requested) FROM invoices ORDER BY sn")); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [act, named] = c.prepare();
+        const QStringList linesBefore = claimLines();
+        const QStringList marksBefore = marks();
+        const QString answer = act();
+        EXPECT_TRUE(answer.contains(named)) << answer.toStdString() << " / " << named.toStdString();
+        // Nothing of the refused claim is written.
+        EXPECT_EQ(claimLines(), linesBefore);
+        EXPECT_EQ(marks(), marksBefore);
+        EXPECT_EQ(invoiceClaimsAskingOtherThanTheInvoices(), QStringList{});
+        claims::clearInvoiceClaim(ctx);
     }
 }
 
