@@ -20,6 +20,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QPixmap>
@@ -52,14 +53,16 @@ QString captionOf(const QAbstractButton* b)
     return text.isEmpty() ? nameOf(b) : QStringLiteral("%1 \"%2\"").arg(nameOf(b), text);
 }
 
-// Why a click cannot reach the button; empty when it can. The scroll areas
-// around it are scrolled to it first, innermost first, by their bars as the
-// operator would: bars he can see on the screen.
-QString unreachable(QAbstractButton* b, const QRect& screen)
+// Why a click cannot reach the button; empty when it can. Unless it must be
+// in sight as the form opens, the scroll areas around it are scrolled to it
+// first, innermost first, by their bars as the operator would: bars he can
+// see on the screen.
+enum class Scrolling { Allowed, None };
+QString unreachable(QAbstractButton* b, const QRect& screen, Scrolling scrolling = Scrolling::Allowed)
 {
     for (QWidget* w = b->parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget()) {
         auto* scroll = qobject_cast<QScrollArea*>(w);
-        if (!scroll)
+        if (!scroll || scrolling == Scrolling::None)
             continue;
         const QList<QScrollBar*> bars{scroll->horizontalScrollBar(), scroll->verticalScrollBar()};
         const QList<int> were{bars[0]->value(), bars[1]->value()};
@@ -237,6 +240,47 @@ TEST_F(FormButtons, EveryFormShownModallyShowsItsButtons)
     });
     EXPECT_TRUE(found.isEmpty()) << found.size() << " buttons out of reach:\n"
                                  << found.join(QLatin1Char('\n')).toStdString();
+}
+
+// The rights editor's 89 boxes need more height than the screen has: they
+// scroll, while the choice of the operator above them and the buttons below
+// them stay in sight, so that an administrator shows, ticks and saves
+// without scrolling back and forth.
+TEST_F(FormButtons, TheRightsEditorKeepsItsButtonsInSightWhileItsBoxesScroll)
+{
+    ASSERT_EQ(screen().size(), agencyScreen);
+    vui::DialogRecorder boxes;
+    QStringList found;
+    bool checked = false;
+    QTimer::singleShot(0, MF, [&] {
+        QApplication::processEvents();
+        auto* form = qobject_cast<vui::Form*>(formVariable(QStringLiteral("UserRights")));
+        ASSERT_NE(form, nullptr);
+        checked = true;
+        picture(QStringLiteral("rights-editor"));
+        int rights = 0;
+        for (QAbstractButton* b : form->findChildren<QAbstractButton*>()) {
+            if (!b->isVisible())
+                continue;
+            const bool box = qobject_cast<QCheckBox*>(b) != nullptr;
+            rights += box ? 1 : 0;
+            if (const QString why = unreachable(b, screen(), box ? Scrolling::Allowed : Scrolling::None);
+                !why.isEmpty())
+                found << QStringLiteral("%1: %2").arg(captionOf(b), why);
+        }
+        EXPECT_EQ(rights, 89);
+        for (const char* name : {"cbbdatabase", "ComboBox1", "ComboBox2", "ComboBox3"}) {
+            QWidget* choice = form->findChild<QWidget*>(QLatin1String(name));
+            ASSERT_NE(choice, nullptr) << name;
+            const QRect at(choice->mapTo(form->window(), QPoint(0, 0)), choice->size());
+            if (!form->window()->rect().contains(at))
+                found << QStringLiteral("%1: out of sight").arg(QLatin1String(name));
+        }
+        form->Close();
+    });
+    MF->OpenForm(QStringLiteral("TUserRights"), true);  // as its menu item opens it
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace
