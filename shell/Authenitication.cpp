@@ -8,6 +8,7 @@
 #include "platform/win/Desktop.h"
 #include "shell/Login.h"
 #include "shell/Lookups.h"
+#include "shell/PasswordWait.h"
 #include "shell/MF.h"
 #include "shell/UserInfo.h"
 #include "shell/core/Audit.h"
@@ -405,7 +406,7 @@ void TAuthenitication::countdownTick()
 
 void TAuthenitication::showCountdown()
 {
-    lblWait->setText(QStringLiteral("محاولات دخول خاطئة: يتم التحقق من كلمة المرور بعد %1 ثانية").arg(waitLeft_));
+    lblWait->setText(shell::passwordWaitText(waitLeft_));
     lblWait->show();
 }
 

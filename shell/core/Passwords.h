@@ -73,8 +73,8 @@ using Wait = std::function<void(int seconds)>;
 void setWait(Wait wait);
 // The recorder the tests put, if any.
 const Wait& waitOverride();
-// The check of the forms that ask for a password and may wait in place:
-// takes a turn, sleeps until it comes, checks.
+// A check with no window to keep answering: takes a turn, sleeps until it
+// comes, checks. A form asks through shell::checkPasswordOnForm instead.
 Check checkCounted(vdb::Connection& ops, const QString& userid, const QString& password);
 
 } // namespace passwords
