@@ -410,10 +410,16 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
 // each other in a circle (every transaction runs at READ COMMITTED, so a
 // locking read holds the rows it finds and no gap: vdb::Connection::open):
 //   1. the rows the document acts on, each locked once by the read that
-//      checks it (ledger::DrawingStatement::first): the cashier rows of its
-//      services, then their customer-ledger rows and the other ledger rows
-//      it chose, by their keys; a second save of the same rows waits here,
-//      before it holds any counter;
+//      checks it (ledger::DrawingStatement::first): the invoices a claim
+//      holds (along their numbers), the cashier rows of its services, then
+//      their customer-ledger rows and the other ledger rows it chose, by
+//      their keys in ascending order; a second save of the same rows waits
+//      here, before it holds any counter. Ledger rows chosen by anything
+//      but their keys (a service's, a settlement number, a document's
+//      serial) are found by a read that locks nothing, locked by their keys
+//      and found again until the two agree (ledger::lockRows, and the
+//      guards' statements in Posting.cpp): a locking read along another
+//      index takes them in that index's order and holds its entries;
 //   2. the counter rows, in one order: the settlement's number, the
 //      document's own numbers (the invoice's, then the customer's
 //      sub-number; a note's, a claim's), the operation serial (genusn),

@@ -13,6 +13,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
 
 #include <stdexcept>
 
@@ -336,16 +337,59 @@ QString overRows(const core::Context& ctx, const RowSelection& which, Ledger led
     return q.expandedSql();
 }
 
+// `head` + the rows of the ledger whose keys @vKeys holds (a JSON array in
+// ascending order, lockedRefusal) + `tail`: read by their key in that order,
+// so that a locking read takes them in the order every save takes rows in
+// (ledger/core/LedgerRows.cpp), and no secondary index entry is locked.
+QString overKeyedRows(Ledger ledger, const QString& head, const QString& tail)
+{
+    const QLatin1String table(tableOf(ledger));
+    return head + QStringLiteral(" FROM JSON_TABLE(@vKeys, '$[*]' COLUMNS (k BIGINT PATH '$')) vk STRAIGHT_JOIN ") +
+           table + QStringLiteral(" ON ") + table + QStringLiteral(".sn = vk.k") + tail;
+}
+
 // One locking read of the rows `which` whose first answer (the text of a
 // refusal, or NULL) goes to @vMarked, then the refusal: every row matches
 // the read, so every one is locked whatever the isolation level, and a
-// refused one comes first.
-QStringList lockedRefusal(const core::Context& ctx, const RowSelection& which, Ledger ledger, const QString& text)
+// refused one comes first. Rows chosen by their own keys are read by them;
+// any other choice (a service's rows by its key, a settlement's by its
+// number) is found first by a read that locks nothing, its keys kept in
+// @vKeys, and its rows locked by their keys in ascending order: a locking
+// read along another index takes them in that index's order and holds its
+// entries, which met other saves taking the same rows by their keys in a
+// circle. The rows are looked for again once locked, and the whole is done
+// again until that look finds the rows locked (a row written into the
+// choice, or moved out of it, in between is never checked as it was).
+// `more` are further reads of the same rows (@vKeys) after the first.
+QStringList lockedRefusal(const core::Context& ctx, const RowSelection& which, Ledger ledger, const QString& text,
+                          const QStringList& more = {})
 {
-    return {QStringLiteral("SET @vMarked = NULL"),
-            overRows(ctx, which, ledger, QStringLiteral("SELECT ") + text + QStringLiteral(" AS vm INTO @vMarked"),
-                     QStringLiteral(" ORDER BY vm IS NULL, sn LIMIT 1 FOR UPDATE")),
-            signalMarked()};
+    if (which.by == RowSelection::By::Rows) {
+        QStringList out{QStringLiteral("SET @vMarked = NULL"),
+                        overRows(ctx, which, ledger, QStringLiteral("SELECT ") + text + QStringLiteral(" AS vm INTO @vMarked"),
+                                 QStringLiteral(" ORDER BY vm IS NULL, sn LIMIT 1 FOR UPDATE")),
+                        signalMarked()};
+        if (!more.isEmpty()) {
+            QList<qint64> sorted = which.keys;
+            std::sort(sorted.begin(), sorted.end());
+            QStringList keys;
+            for (qint64 k : sorted)
+                keys << QString::number(k);
+            out.prepend(QStringLiteral("SET @vKeys = JSON_ARRAY(") + keys.join(QStringLiteral(", ")) +
+                        QLatin1Char(')'));
+            out += more;
+        }
+        return out;
+    }
+    const QString keys = overRows(ctx, which, ledger, QStringLiteral("SELECT JSON_ARRAYAGG(sn ORDER BY sn)"), {});
+    return QStringList{QStringLiteral("SET @vKeys = NULL, @vAgain = NULL"),
+            QStringLiteral("REPEAT SET @vMarked = NULL; SELECT (") + keys + QStringLiteral(") INTO @vKeys; ") +
+                overKeyedRows(ledger, QStringLiteral("SELECT ") + text + QStringLiteral(" AS vm INTO @vMarked"),
+                              QStringLiteral(" ORDER BY vm IS NULL, vk.k LIMIT 1 FOR UPDATE")) +
+                QStringLiteral("; SELECT (") + keys +
+                QStringLiteral(") INTO @vAgain; UNTIL @vKeys <=> @vAgain END REPEAT"),
+            signalMarked()} +
+           more;
 }
 
 // The checks of a settlement's marks on the rows `which` under the number
@@ -353,20 +397,21 @@ QStringList lockedRefusal(const core::Context& ctx, const RowSelection& which, L
 // settlement, and all are of one party.
 QStringList settleGuard(const core::Context& ctx, const RowSelection& which, Ledger ledger, const QString& number)
 {
-    QStringList out = lockedRefusal(
+    // The party of each row, read by its key again (the rows are locked by
+    // the first read).
+    return lockedRefusal(
         ctx, which, ledger,
         QStringLiteral("IF(%1 AND %2 <> %3, CONCAT('الحركة ', %4, ' مسواة بالتسوية رقم ', %2, "
                        "'، لا يمكن تسويتها بتسوية اخرى قبل الغاء تلك التسوية'), NULL)")
-            .arg(settledSql(ledger), settlementSql(), number, docSql()));
-    out << overRows(ctx, which, ledger,
-                    QStringLiteral("SELECT IF(COUNT(DISTINCT %1) > 1, '%2', NULL) INTO @vMarked")
-                        .arg(QLatin1String(partyOf(ledger)),
-                             ledger == Ledger::Customer
-                                 ? QStringLiteral("لا يمكن ان تجمع تسوية واحدة حركات اكثر من عميل")
-                                 : QStringLiteral("لا يمكن ان تجمع تسوية واحدة حركات اكثر من مزود")),
-                    QStringLiteral(" FOR UPDATE"))
-        << signalMarked();
-    return out;
+            .arg(settledSql(ledger), settlementSql(), number, docSql()),
+        {overKeyedRows(ledger,
+                       QStringLiteral("SELECT IF(COUNT(DISTINCT %1) > 1, '%2', NULL) INTO @vMarked")
+                           .arg(QLatin1String(partyOf(ledger)),
+                                ledger == Ledger::Customer
+                                    ? QStringLiteral("لا يمكن ان تجمع تسوية واحدة حركات اكثر من عميل")
+                                    : QStringLiteral("لا يمكن ان تجمع تسوية واحدة حركات اكثر من مزود")),
+                       QStringLiteral(" FOR UPDATE")),
+         signalMarked()});
 }
 
 // The check before rows go or are zeroed: none may carry a settlement or a
@@ -428,51 +473,101 @@ quint64 deleteRows(const core::Context& ctx, const RowSelection& which, Ledger l
     return q.exec();
 }
 
+// The keys of the rows `which` of the ledger, ascending, found by a read
+// that locks nothing.
+QList<qint64> foundKeys(const core::Context& ctx, const RowSelection& which, Ledger ledger)
+{
+    vdb::Query q(ctx.company());
+    const QString where = selected(q, which, ledger);
+    q.setSql(QStringLiteral("SELECT sn FROM ") + QLatin1String(tableOf(ledger)) + where + QStringLiteral(" ORDER BY sn"));
+    q.open();
+    QList<qint64> keys;
+    for (; !q.eof(); q.next())
+        keys << q.field(0).asInt64();
+    return keys;
+}
+
+// The rows `find` finds (their keys ascending, by reads that lock nothing)
+// locked by their keys in that order, then found again, until what is found
+// is what is locked: a row written into the choice or moved out of it in
+// between is locked or left, never taken as it was. A locking read along
+// another index than the key (a service's, a settlement number's) takes the
+// rows in that index's order and holds its entries, and met saves that
+// lock the same rows by their keys in a circle. The keys locked.
+QList<qint64> lockFound(vdb::Connection& conn, Ledger ledger, const std::function<QList<qint64>()>& find)
+{
+    QList<qint64> keys = find();
+    while (!keys.isEmpty()) {
+        vdb::Query q(conn);
+        q.setSql(QStringLiteral("SELECT sn FROM ") + QLatin1String(tableOf(ledger)) + QStringLiteral(" WHERE ") +
+                 inList(q, keys) + QStringLiteral(" ORDER BY sn FOR UPDATE"));
+        q.open();
+        q.close();
+        QList<qint64> again = find();
+        if (again == keys)
+            break;
+        keys = std::move(again);
+    }
+    return keys;
+}
+
+// The rows `which` locked so (lockFound); their keys.
+QList<qint64> lockedKeys(const core::Context& ctx, const RowSelection& which, Ledger ledger)
+{
+    if (which.empty())
+        return {};
+    return lockFound(ctx.company(), ledger, [&] { return foundKeys(ctx, which, ledger); });
+}
+
 // The keys of the rows `which` of the ledger and of every other row of each
 // settlement they are in, read with their locks, in key order. A settlement
 // is one party's rows under one number, whichever branch, document or
 // serial wrote them: what takes its mark off one of its rows takes it off
 // all, or the rest would stay settled netting to something else than zero
 // (and a statement that lists the open items would never ask for them).
+// Found by reads that lock nothing, then locked by their keys (lockFound).
 QList<qint64> wholeSettlements(const core::Context& ctx, const RowSelection& which, Ledger ledger)
 {
     if (which.empty())
         return {};
     const QLatin1String table(tableOf(ledger)), party(partyOf(ledger));
-    QList<qint64> keys;
-    QSet<qint64> seen;
-    QList<std::pair<qint64, QString>> settlements;  // the party and the number as stored
-    {
-        vdb::Query q(ctx.company());
-        const QString where = selected(q, which, ledger);
-        q.setSql(QStringLiteral("SELECT sn, ") + party + QStringLiteral(", compromise, ") + settlementSql() +
-                 QStringLiteral(" FROM ") + table + where + QStringLiteral(" ORDER BY sn FOR UPDATE"));
-        q.open();
-        for (; !q.eof(); q.next()) {
-            keys << q.field(0).asInt64();
-            seen.insert(keys.last());
-            const std::pair<qint64, QString> settlement{q.field(1).asInt64(), q.field(2).asString()};
-            if (!q.field(3).asString().isEmpty() && !settlements.contains(settlement))
-                settlements << settlement;
+    const auto find = [&]() -> QList<qint64> {
+        QList<qint64> keys;
+        QSet<qint64> seen;
+        QList<std::pair<qint64, QString>> settlements;  // the party and the number as stored
+        {
+            vdb::Query q(ctx.company());
+            const QString where = selected(q, which, ledger);
+            q.setSql(QStringLiteral("SELECT sn, ") + party + QStringLiteral(", compromise, ") + settlementSql() +
+                     QStringLiteral(" FROM ") + table + where);
+            q.open();
+            for (; !q.eof(); q.next()) {
+                keys << q.field(0).asInt64();
+                seen.insert(keys.last());
+                const std::pair<qint64, QString> settlement{q.field(1).asInt64(), q.field(2).asString()};
+                if (!q.field(3).asString().isEmpty() && !settlements.contains(settlement))
+                    settlements << settlement;
+            }
         }
-    }
-    if (settlements.isEmpty())
+        if (!settlements.isEmpty()) {
+            vdb::Query q(ctx.company());
+            QStringList terms;
+            for (int k = 0; k < settlements.size(); ++k) {
+                terms << QStringLiteral("(%1 = :sp%2 AND compromise = :sc%2)").arg(party).arg(k);
+                q.bind(QStringLiteral("sp%1").arg(k), settlements[k].first);
+                q.bind(QStringLiteral("sc%1").arg(k), settlements[k].second);
+            }
+            q.setSql(QStringLiteral("SELECT sn FROM ") + table + QStringLiteral(" WHERE ") +
+                     terms.join(QStringLiteral(" OR ")));
+            q.open();
+            for (; !q.eof(); q.next())
+                if (!seen.contains(q.field(0).asInt64()))
+                    keys << q.field(0).asInt64();
+        }
+        std::sort(keys.begin(), keys.end());
         return keys;
-    vdb::Query q(ctx.company());
-    QStringList terms;
-    for (int k = 0; k < settlements.size(); ++k) {
-        terms << QStringLiteral("(%1 = :sp%2 AND compromise = :sc%2)").arg(party).arg(k);
-        q.bind(QStringLiteral("sp%1").arg(k), settlements[k].first);
-        q.bind(QStringLiteral("sc%1").arg(k), settlements[k].second);
-    }
-    q.setSql(QStringLiteral("SELECT sn FROM ") + table + QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" OR ")) +
-             QStringLiteral(" ORDER BY sn FOR UPDATE"));
-    q.open();
-    for (; !q.eof(); q.next())
-        if (!seen.contains(q.field(0).asInt64()))
-            keys << q.field(0).asInt64();
-    std::sort(keys.begin(), keys.end());
-    return keys;
+    };
+    return lockFound(ctx.company(), ledger, find);
 }
 
 // The settlement marks taken off the rows `which` of the ledger, each of
@@ -1393,6 +1488,12 @@ QList<HeldRow> heldRows(const core::Context& ctx, const RowSelection& which, Led
 {
     if (which.empty())
         return {};
+    if (which.by != RowSelection::By::Rows) {
+        // By their keys, found first (lockedKeys), in the order every save
+        // takes rows.
+        const QList<qint64> keys = lockedKeys(ctx, which, ledger);
+        return keys.isEmpty() ? QList<HeldRow>{} : heldRows(ctx, RowSelection::ofRows(keys), ledger);
+    }
     vdb::Query q(ctx.company());
     const QString where = selected(q, which, ledger);
     q.setSql(ledger == Ledger::Customer
@@ -1645,6 +1746,26 @@ quint64 releaseCustomerRows(const core::Context& ctx, const RowSelection& which)
 quint64 releaseVendorRows(const core::Context& ctx, const RowSelection& which)
 {
     return releaseRows(ctx, which, Ledger::Vendor);
+}
+
+QList<qint64> lockRows(const core::Context& ctx, RowLedger book, const RowSelection& which)
+{
+    return lockedKeys(ctx, which, book == RowLedger::Customer ? Ledger::Customer : Ledger::Vendor);
+}
+
+QList<qint64> lockFoundRows(vdb::Connection& conn, RowLedger book, const QString& find)
+{
+    return lockFound(conn, book == RowLedger::Customer ? Ledger::Customer : Ledger::Vendor, [&] {
+        vdb::Query q(conn);
+        q.setSql(find);
+        q.open();
+        QList<qint64> keys;
+        for (; !q.eof(); q.next())
+            keys << q.field(0).asInt64();
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        return keys;
+    });
 }
 
 QList<qint64> settlementRows(const core::Context& ctx, RowLedger book, const RowSelection& which)
@@ -2532,10 +2653,14 @@ namespace {
 
 // The check of the rows of one ledger: the rows as chosen, a derived table
 // `e`, joined to the rows as they stand now, `a`, locked.
-QStringList unchangedCheck(const core::Context& ctx, Ledger ledger, const QList<ChosenRow>& rows)
+QStringList unchangedCheck(const core::Context& ctx, Ledger ledger, QList<ChosenRow> rows)
 {
     if (rows.isEmpty())
         return {};
+    // The derived table is read in the order it is written, and each row
+    // locked as its own is joined: in ascending key order, as every save
+    // takes rows (ledger/core/LedgerRows.cpp), not in the order chosen.
+    std::stable_sort(rows.begin(), rows.end(), [](const ChosenRow& a, const ChosenRow& b) { return a.sn < b.sn; });
     vdb::Connection& c = ctx.company();
     QStringList chosen;
     for (const ChosenRow& r : rows) {

@@ -616,6 +616,20 @@ struct ChosenRow {
 // takes the marks off.
 QList<qint64> settlementRows(const core::Context& ctx, RowLedger ledger, const RowSelection& which);
 
+// The rows `which` of the ledger locked until the transaction ends, in the
+// order every save takes rows in (ledger/core/LedgerRows.cpp): found by a
+// read that locks nothing, then locked by their keys in ascending order,
+// then found again, until what is found is what is locked (a row written
+// into the choice or moved out of it in between is never taken as it was).
+// A locking read along another index (a service's key, a settlement
+// number) takes the rows in that index's order and holds its entries,
+// which met saves locking the same rows by their keys in a circle. Their
+// keys, ascending.
+QList<qint64> lockRows(const core::Context& ctx, RowLedger ledger, const RowSelection& which);
+// The same for the rows `find` finds: a SELECT of their keys (sn) that
+// locks nothing.
+QList<qint64> lockFoundRows(vdb::Connection& conn, RowLedger ledger, const QString& find);
+
 // The rows `which` of the ledger as they stand (a plain read, no lock):
 // what a document keeps when it chooses them, to hand to unchangedRowsCheck
 // when it saves.

@@ -530,14 +530,22 @@ core::Outcome<int> undoSettlement(const core::Context& ctx, SettlementBook book,
                 for (; !services.eof(); services.next())
                     names.insert(services.field(0).asString().trimmed(), services.field(1).asString());
                 services.close();
+                // The lines found by a read that locks nothing and locked by
+                // their keys (ledger::lockFoundRows): a locking read by the
+                // settlement number takes them in that index's order, against
+                // saves locking the same rows by their keys.
+                const QList<qint64> lineKeys = lockFoundRows(
+                    ctx.company(), RowLedger::Customer,
+                    QStringLiteral("SELECT a.sn FROM agentmove a WHERE a.compromise = %1").arg(ctx.company().quote(n)) +
+                        (settlementRows.isEmpty()
+                             ? QString()
+                             : QStringLiteral(" AND a.sn NOT IN (%1)").arg(keyList(settlementRows))));
                 vdb::Query lines(ctx.company());
                 // One row per line of a known service: a line whose code is
                 // in no service list names nothing and is released unnamed.
-                lines.setSql(QStringLiteral("SELECT a.usn, a.agentid, a.srvcode FROM agentmove a WHERE a.compromise = :n") +
-                             (settlementRows.isEmpty() ? QString()
-                                                       : QStringLiteral(" AND a.sn NOT IN (%1)").arg(keyList(settlementRows))) +
-                             QStringLiteral(" ORDER BY a.sn FOR UPDATE"));
-                lines.bind(QStringLiteral("n"), n);
+                lines.setSql(QStringLiteral("SELECT a.usn, a.agentid, a.srvcode FROM agentmove a WHERE a.sn IN (%1) "
+                                            "ORDER BY a.sn FOR UPDATE")
+                                 .arg(lineKeys.isEmpty() ? QStringLiteral("0") : keyList(lineKeys)));
                 lines.open();
                 QList<QStringList> rows;
                 for (; !lines.eof(); lines.next()) {

@@ -246,13 +246,18 @@ void Connection::open()
     // A server that logs its changes by statement refuses InnoDB writes at
     // READ COMMITTED (a statement replayed on a replica could find other
     // rows): there the saves stay at REPEATABLE READ, where a deadlock
-    // between two of them is retried by the save loop.
+    // between two of them is retried by the save loop. The guards gather
+    // the keys of the rows they lock into one list (JSON_ARRAYAGG), which the
+    // server cuts at group_concat_max_len: its default (1 MB) holds some
+    // 50,000 keys, a customer's whole ledger does not always fit.
     execute(QStringLiteral("SET SESSION sql_mode = '%1', SESSION innodb_lock_wait_timeout = "
                            "LEAST(@@GLOBAL.innodb_lock_wait_timeout, %2), SESSION tx_isolation = "
                            "IF(@@GLOBAL.log_bin AND @@SESSION.binlog_format = 'STATEMENT', "
-                           "'REPEATABLE-READ', 'READ-COMMITTED')")
+                           "'REPEATABLE-READ', 'READ-COMMITTED'), SESSION group_concat_max_len = "
+                           "GREATEST(@@GLOBAL.group_concat_max_len, %3)")
                 .arg(QLatin1String(kSqlMode))
-                .arg(kLockWaitSeconds));
+                .arg(kLockWaitSeconds)
+                .arg(kGroupConcatBytes));
     try {
         execute(QStringLiteral("SET SESSION idle_write_transaction_timeout = %1").arg(kIdleWriteSeconds));
     } catch (const DbError& e) {

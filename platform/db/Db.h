@@ -95,6 +95,8 @@ public:
     // retry budget, so a save that meets a stalled holder is retried and then
     // told, never frozen for the server's default 50 s.
     static constexpr int kLockWaitSeconds = 3;
+    // Room for the key lists the guards gather (as max_allowed_packet).
+    static constexpr int kGroupConcatBytes = 64 * 1024 * 1024;
     // Seconds a transaction that has written may stay idle before the server
     // ends it and rolls it back: a stalled workstation (a frozen program, a
     // suspended laptop, a lost network) holding counter rows releases them

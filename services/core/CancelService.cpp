@@ -73,22 +73,34 @@ CancelOutcome cancelServiceByKey(const core::Context& ctx, qint64 sn, const std:
                           carrier = q.field(2).asString();
             q.close();
 
-            q.setSql(QStringLiteral("SELECT compromise FROM agentmove WHERE usn = :k ORDER BY sn FOR UPDATE"));
-            q.open();
-            for (; !q.eof(); q.next())
-                if (isSettled(q.field(0).asString()))
-                    core::rollBackWith(refusedError(QStringLiteral("هذه الخدمة مسواة في حساب العميل لا يمكن حذفها")));
-            q.close();
-            // The vendor's rows too: a settled row deleted would leave its
-            // settlement no longer netting to zero.
-            const ledger::RowSelection own = ledger::RowSelection::ofService(sn);
-            if (const std::optional<core::Outcome<>> settled = ledger::settledRowsRefusal(ctx, own, own))
-                core::rollBackWith(CancelOutcome::refusedAs(*settled));
+            // The cashier rows, then the ledger rows by their keys: the
+            // order a sale of the service takes them in
+            // (ledger/core/LedgerRows.cpp).
             q.setSql(QStringLiteral("SELECT COALESCE(MAX(invstatus), 0) FROM cashier WHERE usn = :k FOR UPDATE"));
             q.open();
-            if (q.field(0).asInteger() == 1)
-                core::rollBackWith(refusedError(QStringLiteral("هذه الخدمة مفوترة للعميل لا يمكن حذفها")));
+            const bool invoiced = q.field(0).asInteger() == 1;
             q.close();
+            const ledger::RowSelection own = ledger::RowSelection::ofService(sn);
+            const QList<qint64> customerRows = ledger::lockRows(ctx, ledger::RowLedger::Customer, own);
+            if (!customerRows.isEmpty()) {
+                vdb::Query c(ctx.company());
+                QStringList keys;
+                for (qint64 k : customerRows)
+                    keys << QString::number(k);
+                c.setSql(QStringLiteral("SELECT compromise FROM agentmove WHERE sn IN (%1) ORDER BY sn FOR UPDATE")
+                             .arg(keys.join(QLatin1Char(','))));
+                c.open();
+                for (; !c.eof(); c.next())
+                    if (isSettled(c.field(0).asString()))
+                        core::rollBackWith(
+                            refusedError(QStringLiteral("هذه الخدمة مسواة في حساب العميل لا يمكن حذفها")));
+            }
+            // The vendor's rows too: a settled row deleted would leave its
+            // settlement no longer netting to zero.
+            if (const std::optional<core::Outcome<>> settled = ledger::settledRowsRefusal(ctx, own, own))
+                core::rollBackWith(CancelOutcome::refusedAs(*settled));
+            if (invoiced)
+                core::rollBackWith(refusedError(QStringLiteral("هذه الخدمة مفوترة للعميل لا يمكن حذفها")));
 
             // A service whose journal lines cannot be found would leave its
             // sale in the journal: it is refused, not reported cancelled.

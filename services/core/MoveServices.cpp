@@ -62,17 +62,33 @@ QList<Held> lockPicked(const core::Context& ctx, const QString& table)
         held << h;
     }
     q.close();
+    // Every service's cashier rows, then every one's ledger rows by their
+    // keys: the order a sale of the services takes them in
+    // (ledger/core/LedgerRows.cpp).
     for (Held& h : held) {
         q.setSql(QStringLiteral("SELECT COALESCE(MAX(invstatus), 0) FROM cashier WHERE usn = :k FOR UPDATE"));
         q.bind(QStringLiteral("k"), h.sn);
         q.open();
         h.invoiced = q.field(0).asInteger() == 1;
         q.close();
-        q.setSql(QStringLiteral("SELECT compromise, applyx FROM agentmove WHERE usn = :k FOR UPDATE"));
-        q.bind(QStringLiteral("k"), h.sn);
+    }
+    QList<qint64> usns;
+    for (const Held& h : held)
+        usns << h.sn;
+    const QList<qint64> rows =
+        usns.isEmpty() ? QList<qint64>{}
+                       : ledger::lockRows(ctx, ledger::RowLedger::Customer, ledger::RowSelection::ofServices(usns));
+    if (!rows.isEmpty()) {
+        QStringList keys;
+        for (qint64 k : rows)
+            keys << QString::number(k);
+        q.setSql(QStringLiteral("SELECT usn, compromise, applyx FROM agentmove WHERE sn IN (%1) ORDER BY sn FOR UPDATE")
+                     .arg(keys.join(QLatin1Char(','))));
         q.open();
         for (; !q.eof(); q.next())
-            h.settled = h.settled || isSettled(q.field(0).asString()) || q.field(1).asInteger() != 0;
+            for (Held& h : held)
+                if (h.sn == q.field(0).asInt64())
+                    h.settled = h.settled || isSettled(q.field(1).asString()) || q.field(2).asInteger() != 0;
         q.close();
     }
     return held;

@@ -26,6 +26,15 @@ void deleteScratchRows(vdb::Connection& conn, const QString& table, const QList<
 namespace {
 
 // The keys (> 0) as a list for IN.
+// The invoices' index of their numbers (sql/company/60-invoicing.sql).
+const QString kInvoiceNumberIndex = QStringLiteral("ix_invoices_invno");
+
+// The index hint of a locking read of the mark's table by its key.
+QString alongKey(const ClaimedMark& mark)
+{
+    return mark.keyIndex.isEmpty() ? QString() : QStringLiteral(" FORCE INDEX (%1)").arg(mark.keyIndex);
+}
+
 QString keyList(const QList<qint64>& keys)
 {
     QStringList list;
@@ -48,7 +57,8 @@ ClaimedMark invoiceClaimMark()
     return {QStringLiteral("invoices"), QStringLiteral("invno"), QStringLiteral("invrequests"),
             QStringLiteral("invoiceno"), QStringLiteral("a.custid = :customer"),
             QStringLiteral("EXISTS (SELECT 1 FROM invrequests r WHERE r.invoiceno = a.invno AND r.agentid <=> a.custid "
-                           "AND r.requestno <> :claimno)")};
+                           "AND r.requestno <> :claimno)"),
+            kInvoiceNumberIndex};
 }
 
 std::optional<qint64> firstClaimed(vdb::Connection& conn, const ClaimedMark& mark, const QList<qint64>& keys,
@@ -62,11 +72,11 @@ std::optional<qint64> firstClaimed(vdb::Connection& conn, const ClaimedMark& mar
                                            .arg(mark.claimTable, mark.claimKey, mark.key)
                                      : QString();
     vdb::Query q(conn);
-    q.setSql(QStringLiteral("SELECT a.%1, (a.requested <> 0%2)%6 FROM %3 a WHERE a.%1 IN (%4)%5 ORDER BY a.%1 "
+    q.setSql(QStringLiteral("SELECT a.%1, (a.requested <> 0%2)%6 FROM %3 a%7 WHERE a.%1 IN (%4)%5 ORDER BY a.%1 "
                             "FOR UPDATE")
                  .arg(mark.key, own, mark.table, list,
                       mark.also.isEmpty() ? QString() : QStringLiteral(" AND ") + mark.also,
-                      mark.lines.isEmpty() ? QString() : QStringLiteral(" OR ") + mark.lines));
+                      mark.lines.isEmpty() ? QString() : QStringLiteral(" OR ") + mark.lines, alongKey(mark)));
     if (modified > 0 || !mark.lines.isEmpty())
         q.bind(QStringLiteral("claimno"), modified);
     if (bind)
@@ -85,8 +95,8 @@ std::optional<qint64> firstGone(vdb::Connection& conn, const ClaimedMark& mark, 
     if (list.isEmpty())
         return std::nullopt;
     vdb::Query q(conn);
-    q.setSql(QStringLiteral("SELECT a.%1 FROM %2 a WHERE a.%1 IN (%3) AND (%4) ORDER BY a.%1 FOR UPDATE")
-                 .arg(mark.key, mark.table, list, stands));
+    q.setSql(QStringLiteral("SELECT a.%1 FROM %2 a%5 WHERE a.%1 IN (%3) AND (%4) ORDER BY a.%1 FOR UPDATE")
+                 .arg(mark.key, mark.table, list, stands, alongKey(mark)));
     if (bind)
         bind(q);
     q.open();
@@ -126,20 +136,44 @@ std::optional<QString> invoiceClaimHolding(vdb::Connection& conn, const QList<qi
         return std::nullopt;
     // Every invoice that holds one of the lines' services (its live lines),
     // locked whether claimed or not: a claim of invoices saved at the same
-    // moment marks it only once this save has ended.
-    vdb::Query q(conn);
-    q.setSql(QStringLiteral("SELECT i.invno, %2 FROM invoices i WHERE i.invno IN "
-                            "(SELECT d.invno FROM invdetails d JOIN agentmove a ON a.usn = d.usn "
-                            "WHERE a.sn IN (%1) AND a.usn > 0 AND d.status <> 0) ORDER BY i.invno FOR UPDATE")
-                 .arg(keys, invoicing::invoiceClaimedSql(QStringLiteral("i."))));
-    q.open();
-    std::optional<qint64> claimed;
-    for (; !q.eof() && !claimed; q.next())
-        if (q.field(1).asBoolean())
-            claimed = q.field(0).asInt64();
-    q.close();
-    if (!claimed)
+    // moment marks it only once this save has ended. Found by a read that
+    // locks nothing, then locked by their numbers in ascending order, as a
+    // claim of invoices locks them (firstClaimed): a locking read through
+    // the invoices' lines would lock those lines and the ledger rows too,
+    // in the order of their own indexes. Found again once locked, until
+    // what is found is what is locked.
+    const QString find = QStringLiteral("SELECT DISTINCT d.invno FROM invdetails d JOIN agentmove a ON a.usn = d.usn "
+                                        "WHERE a.sn IN (%1) AND a.usn > 0 AND d.status <> 0 ORDER BY d.invno")
+                             .arg(keys);
+    const auto found = [&] {
+        vdb::Query f(conn);
+        f.setSql(find);
+        f.open();
+        QList<qint64> invnos;
+        for (; !f.eof(); f.next())
+            invnos << f.field(0).asInt64();
+        return invnos;
+    };
+    qint64 claimedNo = 0;
+    for (QList<qint64> invnos = found(); !keyList(invnos).isEmpty();) {
+        vdb::Query q(conn);
+        q.setSql(QStringLiteral("SELECT i.invno, %2 FROM invoices i FORCE INDEX (%3) WHERE i.invno IN (%1) "
+                                "ORDER BY i.invno FOR UPDATE")
+                     .arg(keyList(invnos), invoicing::invoiceClaimedSql(QStringLiteral("i.")), kInvoiceNumberIndex));
+        q.open();
+        claimedNo = 0;
+        for (; !q.eof() && !claimedNo; q.next())
+            if (q.field(1).asBoolean())
+                claimedNo = q.field(0).asInt64();
+        q.close();
+        QList<qint64> again = found();
+        if (again == invnos)
+            break;
+        invnos = std::move(again);
+    }
+    if (!claimedNo)
         return std::nullopt;
+    const std::optional<qint64> claimed = claimedNo;
     vdb::Query t(conn);
     t.setSql(QStringLiteral("SELECT a.airlineid, a.Docno, "
                             "(SELECT MAX(r.requestno) FROM invrequests r WHERE r.invoiceno = :n "
@@ -168,12 +202,23 @@ std::optional<QString> serviceClaimHolding(vdb::Connection& conn, qint64 custome
     // The ledger lines of the invoices' services, locked (the invoices are
     // locked before, by firstClaimed): a claim of services saved at the same
     // moment has either marked them already or waits for this save.
+    // Found by a read that locks nothing and locked by their keys
+    // (ledger::lockFoundRows): a locking read through the invoices' lines
+    // would lock those lines and the rows in the order of the services'
+    // index.
+    const QList<qint64> rows = ledger::lockFoundRows(
+        conn, ledger::RowLedger::Customer,
+        QStringLiteral("SELECT a.sn FROM agentmove a WHERE a.usn IN "
+                       "(SELECT d.usn FROM invdetails d JOIN invoices i ON i.invno = d.invno AND i.custid = %2 "
+                       "WHERE d.invno IN (%1) AND d.status <> 0 AND d.usn > 0)")
+            .arg(keys)
+            .arg(customer));
+    if (rows.isEmpty())
+        return std::nullopt;
     vdb::Query q(conn);
-    q.setSql(QStringLiteral("SELECT a.sn, %2, a.airlineid, a.Docno FROM agentmove a WHERE a.usn IN "
-                            "(SELECT d.usn FROM invdetails d JOIN invoices i ON i.invno = d.invno AND i.custid = :c "
-                            "WHERE d.invno IN (%1) AND d.status <> 0 AND d.usn > 0) ORDER BY a.sn FOR UPDATE")
-                 .arg(keys, ledger::claimedRowSql(QStringLiteral("a."))));
-    q.bind(QStringLiteral("c"), customer);
+    q.setSql(QStringLiteral("SELECT a.sn, %2, a.airlineid, a.Docno FROM agentmove a WHERE a.sn IN (%1) "
+                            "ORDER BY a.sn FOR UPDATE")
+                 .arg(keyList(rows), ledger::claimedRowSql(QStringLiteral("a."))));
     q.open();
     qint64 sn = 0;
     QString docno, ticket;

@@ -36,6 +36,12 @@ struct ClaimedMark {
     QString claimKey;      // the column there that names the row: movesn, invoiceno
     QString also;          // a further condition on the rows, its parameters bound by the caller; empty: none
     QString lines{};       // SQL over the row `a`: a line of a claim other than :claimno names it
+    // The index of `key` when `key` is not the table's own key: the locking
+    // reads go along it alone, so that they lock the rows named and no
+    // other (a scan of the whole table, which the server may choose for a
+    // long list, locked each row it passed, another customer's too, and
+    // two claims met there in a circle), in the order of their keys.
+    QString keyIndex{};
 };
 
 // The marks of the two kinds of claim: a customer-ledger row, and an

@@ -114,8 +114,10 @@ std::optional<Saved> changedSinceChosen(vdb::Connection& conn, qint64 customer, 
     for (const InvoiceClaimLine& l : lines)
         numbers << QString::number(l.invno);
     vdb::Query q(conn);
-    q.setSql(QStringLiteral("SELECT a.invno, a.amount, %1 FROM invoices a WHERE a.custid = :c AND a.invno IN (%2) "
-                            "AND NOT (a.Description <=> 'VOID') ORDER BY a.sn FOR UPDATE")
+    // Along the numbers' index alone, as the claim locked them (firstClaimed).
+    q.setSql(QStringLiteral("SELECT a.invno, a.amount, %1 FROM invoices a FORCE INDEX (ix_invoices_invno) "
+                            "WHERE a.custid = :c AND a.invno IN (%2) AND NOT (a.Description <=> 'VOID') "
+                            "ORDER BY a.sn FOR UPDATE")
                  .arg(invoicing::invoiceValueSql(QStringLiteral("a")), numbers.join(QLatin1Char(','))));
     q.bind(QStringLiteral("c"), customer);
     q.open();

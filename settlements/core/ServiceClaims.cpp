@@ -23,12 +23,18 @@ QString scratchOf(const core::Context& ctx) { return core::scratchTableName(kBas
 QList<ClaimLine> readClaimLines(vdb::Connection& conn, const QString& table, bool locking = false)
 {
     vdb::Query q(conn);
-    q.add(QStringLiteral("SELECT t.id, t.sn, s.servname, t.srvcode, t.airlineid, t.tktno, t.paxname, t.routex, "
-                         "t.status, t.remarks, t.issuedate, t.grandtot"));
-    q.add(QStringLiteral("FROM `%1` t LEFT JOIN services s ON s.servcode = t.srvcode").arg(table));
-    q.add(QStringLiteral("ORDER BY t.id"));
-    if (locking)
-        q.add(QStringLiteral("FOR UPDATE"));
+    // The locking read takes the chosen lines alone: joined to the kinds of
+    // service, it locked the kinds' rows too, shared by every workstation and
+    // taken in the order of each one's lines, which met in circles.
+    if (locking) {
+        q.setSql(QStringLiteral("SELECT t.id FROM `%1` t ORDER BY t.id FOR UPDATE").arg(table));
+        q.open();
+        q.close();
+    }
+    q.setSql(QStringLiteral("SELECT t.id, t.sn, s.servname, t.srvcode, t.airlineid, t.tktno, t.paxname, t.routex, "
+                            "t.status, t.remarks, t.issuedate, t.grandtot "
+                            "FROM `%1` t LEFT JOIN services s ON s.servcode = t.srvcode ORDER BY t.id")
+                 .arg(table));
     q.open();
     QList<ClaimLine> lines;
     for (; !q.eof(); q.next()) {

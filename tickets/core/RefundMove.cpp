@@ -29,11 +29,28 @@ core::Outcome<> move(const core::Context& ctx, const RefundMoveRequest& r, const
     return core::saveInTransaction<core::Outcome<>>(
         ctx.company(), [&]() -> core::Outcome<> {
             vdb::Query q(ctx.company());
-            q.setSql(QStringLiteral("SELECT Credit, applyx, compromise, agentid, oldagentid, sn, %1 FROM agentmove "
-                                    "WHERE usn = :u AND Docno = :d AND airlineid = :a AND Status = 'RF' "
-                                    "ORDER BY sn FOR UPDATE")
-                         .arg(invoicing::refundOwedColumns()));
+            // The cashier rows, then the ledger rows by their keys: the order
+            // every save takes them in (ledger/core/LedgerRows.cpp).
+            q.setSql(QStringLiteral("SELECT COUNT(*) FROM cashier WHERE usn = :u AND docno = :d AND airlineid = :a "
+                                    "AND status = 2 AND (invstatus <> 0 OR COALESCE(paid, 0) <> 0 OR paidout <> 0) "
+                                    "FOR UPDATE"));
             q.bind(QStringLiteral("u"), f.usn).bind(QStringLiteral("d"), f.docno).bind(QStringLiteral("a"), f.airline);
+            q.open();
+            const bool paid = q.field(0).asInteger() > 0;
+            q.close();
+            vdb::Connection& conn = ctx.company();
+            const QList<qint64> found = ledger::lockFoundRows(
+                conn, ledger::RowLedger::Customer,
+                QStringLiteral("SELECT sn FROM agentmove WHERE usn = %1 AND Docno = %2 AND airlineid = %3 "
+                               "AND Status = 'RF'")
+                    .arg(QString::number(f.usn), conn.quote(f.docno), conn.quote(f.airline)));
+            QStringList foundKeys{QStringLiteral("0")};
+            for (qint64 k : found)
+                foundKeys << QString::number(k);
+            q.clearParams();
+            q.setSql(QStringLiteral("SELECT Credit, applyx, compromise, agentid, oldagentid, sn, %1 FROM agentmove "
+                                    "WHERE sn IN (%2) ORDER BY sn FOR UPDATE")
+                         .arg(invoicing::refundOwedColumns(), foundKeys.join(QLatin1Char(','))));
             q.open();
             if (q.eof())
                 core::rollBackWith(core::Outcome<>::refuse(notFound(), QStringLiteral("E8"), core::Severity::Error));
@@ -44,18 +61,12 @@ core::Outcome<> move(const core::Context& ctx, const RefundMoveRequest& r, const
                                                                      Amount::of(q.field(9)), -r.commission);
             const QString recorded = q.field(4).asString().trimmed();
             const QString leaving = recorded.isEmpty() ? q.field(3).asString() : recorded;
-            bool settled = false;
+            bool settled = paid;
             QList<qint64> rows;
             for (; !q.eof(); q.next()) {
                 settled = settled || q.field(1).asBoolean() || services::isSettled(q.field(2).asString());
                 rows.append(q.field(5).asInt64());
             }
-            q.close();
-            q.setSql(QStringLiteral("SELECT COUNT(*) FROM cashier WHERE usn = :u AND docno = :d AND airlineid = :a "
-                                    "AND status = 2 AND (invstatus <> 0 OR COALESCE(paid, 0) <> 0 OR paidout <> 0) "
-                                    "FOR UPDATE"));
-            q.open();
-            settled = settled || q.field(0).asInteger() > 0;
             q.close();
             if (settled)
                 core::rollBackWith(refusedError("لا يمكن تبديل جهة ترجيع سبقت تسويته او سداده"));

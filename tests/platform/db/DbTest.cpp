@@ -611,6 +611,17 @@ TEST_F(DbTest, EveryConnectionReadsCommittedWhateverTheServerDefault)
     EXPECT_EQ(q.field(0).asString(), QStringLiteral("READ-COMMITTED"));
 }
 
+// The guards gather the keys of the rows they lock into one list: a list of
+// 300,000 keys (past the server's default length) comes back whole.
+TEST_F(DbTest, AKeyListOfALargeSelectionComesBackWhole)
+{
+    vdb::Query q(conn);
+    q.add("select json_valid(k), json_length(k) from (select json_arrayagg(seq order by seq) as k from seq_1_to_300000) l");
+    q.open();
+    EXPECT_EQ(q.field(0).asInteger(), 1);
+    EXPECT_EQ(q.field(1).asInteger(), 300000);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- conflicts and lost commits
