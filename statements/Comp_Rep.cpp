@@ -75,7 +75,7 @@ QList<statements::ColumnSpec> lineColumns(bool registration = false)
         {"adj", QStringLiteral("مضبوط")},
         {"sn", QStringLiteral("ر.م")},
         {"routex", QStringLiteral("خط السير")},
-        {"triproute", QStringLiteral("triproute")},
+        {"triproute", QStringLiteral("المسار")},
         {"Genusn", QStringLiteral("Sn")},
         {"seqsn", QStringLiteral("SeqSn")},
     };

@@ -72,6 +72,16 @@ protected:
     }
 };
 
+// The line's number is titled as in the other statements, not by its field.
+TEST_F(InvoiceStatementFormsTest, TheLinesNumberIsTitledInArabic)
+{
+    TInvComp_Rep* s = open(InvComp_Rep);
+    const vui::RowGridModel* m = s->DBGrid2->gridModel();
+    const int at = m->columnIndex(QStringLiteral("sn"));
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(m->headerData(at, Qt::Horizontal).toString(), QStringLiteral("ر.م"));
+}
+
 TEST_F(InvoiceStatementFormsTest, TheStatementSettlesItsLinesByCarryingTheDifferenceAndUndoesIt)
 {
     row(1, D(1, 2), "100", "0");
