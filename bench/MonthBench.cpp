@@ -42,6 +42,7 @@ int main(int argc, char** argv)
     const demo::SeedReport seeded = demo::seedCompany(stations.front().ctx, madeOn);
     std::printf("demo weeks: %d documents, %lld refused\n", seeded.saved, static_cast<long long>(seeded.refused.size()));
 
+    const bench::DeadlockCount deadlocks(name);
     QElapsedTimer clock;
     clock.start();
     const demo::MonthTally t = demo::runMonth(stations, plan);
@@ -55,6 +56,7 @@ int main(int argc, char** argv)
         for (const QString& why : t.refusals[size_t(a)])
             std::printf("      %s\n", qPrintable(why));
     }
+    deadlocks.report(name);
     std::printf("thrown: %lld\n", static_cast<long long>(t.thrown.size()));
     for (const QString& what : t.thrown)
         std::printf("    %s\n", qPrintable(what));

@@ -5,6 +5,7 @@
 #include "platform/ui/Handlers.h"
 #include "refdata/core/Operators.h"
 #include "shell/MF.h"
+#include "shell/PasswordWait.h"
 #include "shell/Trace.h"
 #include "shell/core/Passwords.h"
 
@@ -50,6 +51,9 @@ TChg_pass::TChg_pass(QWidget* parent) : vui::Form(parent)
     form->addRow(QStringLiteral("كلمة المرور الحالية"), edtOldPass);
     form->addRow(QStringLiteral("كلمة المرور الجديدة"), edtNewPass);
     form->addRow(QStringLiteral("تأكيد كلمة المرور"), edtConfirm);
+
+    // The seconds left while a wrong old password's next try waits its turn.
+    layout->addWidget(shell::makePasswordWaitLabel(this));
 
     auto* buttons = new QHBoxLayout;
     layout->addLayout(buttons);
@@ -128,8 +132,14 @@ void TChg_pass::btnChangeClick()
     bool ok = true;
     // A wrong old password counts against the operator as a failed login
     // does: the next guess waits, here and at every workstation's login.
-    if (oldAsked && passwords::checkCounted(ops, userid, edtOldPass->text()) != passwords::Check::Right) {
-        ok = false;
+    if (oldAsked) {
+        const std::optional<passwords::Check> checked =
+            shell::checkPasswordOnForm(this, ops, userid, edtOldPass->text(), {btnClose});
+        if (!checked)
+            return;  // the form closed while the attempt waited
+        ok = *checked == passwords::Check::Right;
+    }
+    if (!ok) {
         WriteTrace(QStringLiteral("محاولة تغيير كلمة مرور فاشلة"), name, userid, QStringLiteral("0"),
                    QStringLiteral("0"));
         vui::messageDlg(QStringLiteral("كلمة المرور غير صحيحة"), vui::MsgType::Warning, vui::mbOK);

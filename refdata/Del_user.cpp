@@ -5,6 +5,7 @@
 #include "platform/ui/Handlers.h"
 #include "refdata/core/Operators.h"
 #include "shell/MF.h"
+#include "shell/PasswordWait.h"
 #include "shell/Trace.h"
 #include "shell/core/Passwords.h"
 
@@ -47,6 +48,9 @@ TDel_user::TDel_user(QWidget* parent) : vui::Form(parent)
     form->addRow(QStringLiteral("رقم المشغل"), cmbUserID);
     form->addRow(QStringLiteral("اسم المشغل"), cmbUserName);
     form->addRow(QStringLiteral("كلمة المرور"), edtPassword);
+
+    // The seconds left while a wrong password's next try waits its turn.
+    layout->addWidget(shell::makePasswordWaitLabel(this));
 
     auto* buttons = new QHBoxLayout;
     layout->addLayout(buttons);
@@ -154,7 +158,11 @@ void TDel_user::btnDeleteClick()
         // A higher operator goes only with its own password.
         if (edtPassword->text().isEmpty())
             return;
-        if (passwords::checkCounted(ops, userid, edtPassword->text()) != passwords::Check::Right) {
+        const std::optional<passwords::Check> checked =
+            shell::checkPasswordOnForm(this, ops, userid, edtPassword->text(), {btnClose});
+        if (!checked)
+            return;  // the form closed while the attempt waited
+        if (*checked != passwords::Check::Right) {
             WriteTrace(QStringLiteral("محاولة حذف مشغل بكلمة مرور خاطئة"), target->username, userid,
                        QStringLiteral("0"), QStringLiteral("0"));
             error(QStringLiteral("كلمة المرور خاطئة"));

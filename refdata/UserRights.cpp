@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <iterator>
@@ -219,8 +221,12 @@ TUserRights::TUserRights(QWidget* parent) : vui::Form(parent)
     for (const GroupDef& g : groups)
         static_cast<QGridLayout*>((this->*g.member)->layout())->setRowStretch(boxesPerColumn, 1);
 
-    auto* panel = new QGridLayout;
-    layout->addLayout(panel);
+    // The 89 boxes need more height than a common screen has: they scroll
+    // between the operator's choice and the buttons, which stay in sight.
+    auto* rights = new QWidget;
+    rights->setObjectName(QStringLiteral("RightsPanel"));
+    auto* panel = new QGridLayout(rights);
+    panel->setContentsMargins(0, 0, 0, 0);
     panel->addWidget(grpMain, 0, 0);
     panel->addWidget(grpNew, 0, 1);
     panel->addWidget(grpSearch, 0, 2);
@@ -229,6 +235,16 @@ TUserRights::TUserRights(QWidget* parent) : vui::Form(parent)
     panel->addWidget(grpReview, 1, 1);
     panel->addWidget(grpServices, 1, 2, 1, 2);
     panel->addWidget(grpReports, 2, 0, 1, 4);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("RightsScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(rights);
+    // As wide as the boxes with their bar, so that none is cut at the side.
+    scroll->setMinimumWidth(rights->minimumSizeHint().width() +
+                            scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll));
+    layout->addWidget(scroll, 1);
 
     // ---- buttons
     auto* buttons = new QHBoxLayout;

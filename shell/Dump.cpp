@@ -31,25 +31,6 @@ const QStringList& dailyTables()
     return t;
 }
 
-const QStringList& backupTables()
-{
-    static const QStringList t = {
-        "acclist", "agencies", "agentmove", "airfilegds", "airfileseq", "airfileseqforetrans", "airfilestkt",
-        "airlines", "bankdetails", "banks", "branches", "cancel_recet", "cashier", "cities", "compromisn",
-        "costcenter", "crdbtlist", "creditnotesn", "currnsz", "debitnotesn", "details", "discountypes",
-        "emails", "exchangecurr", "extrsn", "extspcomm", "finalrequest", "flightypes", "foredetails",
-        "foreigntrans", "foretax", "geninfo", "genusn", "glsettings", "invcompromisn", "invconc",
-        "invdetails", "invmovement", "invno", "invoices", "invrequests", "invrequestsn", "lwtempft",
-        "montype", "movement", "multipettysn", "myairfilesn", "organizeroute", "paidout", "persondetails",
-        "petty", "pettydetails", "policydetails", "policyvalues", "profinvdetails", "profinvoices",
-        "proforma", "proformainvno", "purchno", "ratehistory", "receipt", "receiptno", "reminder",
-        "requestsn", "rflist", "rfpaidsn", "rfreceipt", "rfrequest", "rfsn", "rightsnew", "salespolicy",
-        "services", "servtypes", "spcomm", "subagent", "tagsetting", "telbook", "telcatagory", "ticketypes",
-        "tktdetails", "tkthistory", "tktrequest", "tktsn", "traceop", "trlist", "trsn", "uninvno",
-        "vendorcompromsn", "vendors", "vendorstatment", "xrate"};
-    return t;
-}
-
 namespace {
 
 // Option-file values are quoted; backslashes and quotes inside are escaped.
@@ -86,7 +67,44 @@ QList<CatalogueEntry> catalogue(const vdb::Connection& from)
     return out;
 }
 
+// The version stamp of the company scripts (sql/company/99-version.sql):
+// the dump leaves it out and its header writes it as 0.
+const QLatin1String kStampTable("schemaversion");
+
+// What the file runs before the tables: the stamp set to 0, so that the
+// database loaded back asks for the update that puts the triggers and
+// routines back. The table is made as the last company script makes it,
+// for a database made before stamps.
+QByteArray stampHeader()
+{
+    return "-- Loaded back, the database lacks the triggers and stored routines of the company\n"
+           "-- scripts, which a dump does not hold: its version stamp is set to 0 before anything\n"
+           "-- else, so that the program asks for the update (scripts/run runs it) that puts them\n"
+           "-- back, also when the load stops part-way.\n"
+           "CREATE TABLE IF NOT EXISTS `schemaversion` (\n"
+           "  id      TINYINT NOT NULL,\n"
+           "  version INT NOT NULL,\n"
+           "  PRIMARY KEY (id)\n"
+           ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;\n"
+           "INSERT INTO `schemaversion` (id, version) VALUES (1, 0) ON DUPLICATE KEY UPDATE version = 0;\n\n";
+}
+
 } // namespace
+
+QStringList companyTables(const vdb::Connection& connection)
+{
+    QList<CatalogueEntry> present;
+    try {
+        present = catalogue(connection);
+    } catch (const vdb::DbError& e) {
+        throw DumpError(e.message());
+    }
+    QStringList out;
+    for (const CatalogueEntry& e : present)
+        if (!e.view)
+            out << e.name;
+    return out;
+}
 
 void write(const vdb::Connection& connection, const QStringList& tables, Kind kind, const QString& file,
            const std::function<void(int percent)>& progress, int timeoutMs)
@@ -117,7 +135,8 @@ void write(const vdb::Connection& connection, const QStringList& tables, Kind ki
     QStringList names;
     for (const QString& wanted : tables)
         for (const CatalogueEntry& e : present)
-            if (!e.view && e.name.compare(wanted, Qt::CaseInsensitive) == 0) {
+            if (!e.view && e.name.compare(wanted, Qt::CaseInsensitive) == 0
+                && e.name.compare(kStampTable, Qt::CaseInsensitive) != 0) {
                 names << e.name;
                 break;
             }
@@ -222,37 +241,32 @@ void write(const vdb::Connection& connection, const QStringList& tables, Kind ki
         throw DumpError(err.isEmpty() ? QStringLiteral("mariadb-dump failed with code %1").arg(p.exitCode()) : err);
     }
 
+    // The file: its header (the database statement of a full dump, the
+    // stamp), then what the client wrote.
     QFile::remove(file);
+    QFile out(file);
+    QFile in(part);
+    // Made owner-only, as the client's part was before it wrote into it.
+    const bool opened = out.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnlyFile);
+    if (!opened || !in.open(QIODevice::ReadOnly)) {
+        QFile::remove(part);
+        throw DumpError(QStringLiteral("the dump cannot be written to %1: %2").arg(file, out.errorString()));
+    }
     if (kind == Kind::Full) {
-        // The file recreates the database itself before its tables.
-        QFile out(file);
-        QFile in(part);
-        const bool opened = out.open(QIODevice::WriteOnly);
-        if (opened)
-            out.setPermissions(ownerOnlyFile);
-        if (!opened || !in.open(QIODevice::ReadOnly)) {
-            QFile::remove(part);
-            throw DumpError(QStringLiteral("the dump cannot be written to %1: %2").arg(file, out.errorString()));
-        }
         const QByteArray db = connection.database.toUtf8();
         out.write("USE `mysql`;\nDROP DATABASE IF EXISTS `" + db + "`;\nCREATE DATABASE `" + db +
                   "` DEFAULT CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci;\nUSE `" + db + "`;\n\n");
-        while (!in.atEnd())
-            if (out.write(in.read(1 << 20)) < 0)
-                break;
-        const bool ok = out.error() == QFileDevice::NoError;
-        out.close();
-        in.close();
-        QFile::remove(part);
-        if (!ok) {
-            QFile::remove(file);
-            throw DumpError(QStringLiteral("the dump cannot be written to %1").arg(file));
-        }
-        return;
     }
-    QFile::setPermissions(part, ownerOnlyFile);
-    if (!QFile::rename(part, file)) {
-        QFile::remove(part);
+    out.write(stampHeader());
+    while (!in.atEnd())
+        if (out.write(in.read(1 << 20)) < 0)
+            break;
+    const bool ok = out.error() == QFileDevice::NoError && in.error() == QFileDevice::NoError;
+    out.close();
+    in.close();
+    QFile::remove(part);
+    if (!ok) {
+        QFile::remove(file);
         throw DumpError(QStringLiteral("the dump cannot be written to %1").arg(file));
     }
 }

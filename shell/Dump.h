@@ -23,11 +23,15 @@ public:
 
 // The tables of the daily dump written when the program closes.
 const QStringList& dailyTables();
-// The tables of the backup the operator asks for.
-const QStringList& backupTables();
+// The tables of the backup the operator asks for: every base table of the
+// connection's database, as the server's catalogue lists them (the
+// workstations' scratch tables and any table this release does not know
+// included). Throws DumpError when the catalogue cannot be read.
+QStringList companyTables(const vdb::Connection& connection);
 
 enum class Kind {
-    // Table definitions and data, every INSERT naming its columns.
+    // Table definitions and data, every INSERT naming its columns; loaded
+    // into the database the administrator names.
     Daily,
     // The database statement (drop, create, use), definitions, views and data.
     Full,
@@ -40,6 +44,13 @@ enum class Kind {
 // client through an option file that only this user can read, never through
 // its command line. Throws DumpError on any failure; a partial file is
 // removed.
+// A dump holds rows and table definitions, not the company scripts'
+// triggers and stored routines (the workstations' account may not read
+// them), and dropping a table to load it back drops its triggers: before
+// anything else the file sets the database's version stamp to 0, so that
+// the program asks for the update (scripts/run runs it) which puts them
+// back, even when the load stops part-way. The stamp's own table is never
+// dumped.
 // `progress`, when given, hears the percentage of the tables done.
 void write(const vdb::Connection& connection, const QStringList& tables, Kind kind, const QString& file,
            const std::function<void(int percent)>& progress = {}, int timeoutMs = 30 * 60 * 1000);

@@ -9,6 +9,7 @@
 #include "shell/core/SaveRun.h"
 
 #include <QScopeGuard>
+#include <QMap>
 #include <QSet>
 
 #include <algorithm>
@@ -186,8 +187,9 @@ enum class Ledger { Customer, Vendor };
 
 const char* tableOf(Ledger ledger) { return ledger == Ledger::Customer ? "agentmove" : "vendorstatment"; }
 
-// " WHERE ..." of the rows `which` of the ledger's table, its parameters bound.
-QString selected(vdb::Query& q, const RowSelection& which, Ledger ledger)
+// The condition that takes the rows `which` of the ledger's table, its
+// parameters bound.
+QString conditionOf(vdb::Query& q, const RowSelection& which, Ledger ledger)
 {
     QStringList terms;
     switch (which.by) {
@@ -252,7 +254,13 @@ QString selected(vdb::Query& q, const RowSelection& which, Ledger ledger)
                                              : QStringLiteral("officeid = :wbranch"));
         q.bind(QStringLiteral("wbranch"), *which.branch);
     }
-    return QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
+    return terms.join(QStringLiteral(" AND "));
+}
+
+// " WHERE ..." of the rows `which` of the ledger's table, its parameters bound.
+QString selected(vdb::Query& q, const RowSelection& which, Ledger ledger)
+{
+    return QStringLiteral(" WHERE ") + conditionOf(q, which, ledger);
 }
 
 // One UPDATE of the ledger's rows `which`: `set` names its columns with
@@ -284,22 +292,30 @@ quint64 updateRows(const core::Context& ctx, const RowSelection& which, Ledger l
 
 const char* flagOf(Ledger ledger) { return ledger == Ledger::Customer ? "applyx" : "applied"; }
 const char* partyOf(Ledger ledger) { return ledger == Ledger::Customer ? "agentid" : "vendorid"; }
+const char* codeOf(Ledger ledger) { return ledger == Ledger::Customer ? "srvcode" : "srvstype"; }
 
 // The settlement number the row carries; '' for none ("0" is none).
 QString settlementSql(const QString& p = {})
 {
     return QStringLiteral("IF(TRIM(IFNULL(%1compromise, '')) = '0', '', TRIM(IFNULL(%1compromise, '')))").arg(p);
 }
-// Whether the row carries a settlement, by either of its marks.
+// Whether the row carries a settlement (carriesSettlement, as SQL; the
+// triggers of 98-marks-guard.sql say the same).
 QString settledSql(Ledger ledger, const QString& p = {})
 {
-    return QStringLiteral("(%1%2 <> 0 OR %3 <> '')").arg(p, QLatin1String(flagOf(ledger)), settlementSql(p));
+    return QStringLiteral("(%1%2 <> 0 OR (%3 <> '' AND NOT (%1%4 <=> %5)))")
+        .arg(p, QLatin1String(flagOf(ledger)), settlementSql(p), QLatin1String(codeOf(ledger)))
+        .arg(kCarriedDifferenceCode);
 }
 QString docSql(const QString& p = {}) { return QStringLiteral("TRIM(IFNULL(%1Docno, ''))").arg(p); }
-// The number of the claim whose line the row is.
-QString claimSql(const QString& p = {})
+
+// A claimed row refused, naming its claim (`claim`, SQL: rowClaimSql) with
+// `onClaim` after it, or, for a row that carries the mark alone (taken off
+// its claim by the claim's modification), saying so with `unnumbered`.
+QString claimRefusalSql(const QString& doc, const QString& claim, const QString& onClaim, const QString& unnumbered)
 {
-    return QStringLiteral("IFNULL((SELECT MAX(f.requestno) FROM finalrequest f WHERE f.movesn = %1sn), '')").arg(p);
+    return QStringLiteral("CONCAT('الحركة ', %1, IFNULL(CONCAT(' داخلة في المطالبة رقم ', %2, '%3'), '%4'))")
+        .arg(doc, claim, onClaim, unnumbered);
 }
 
 // Refuses the statement with the text held in @vMarked, when it holds one.
@@ -360,12 +376,35 @@ QStringList takenAwayGuard(const core::Context& ctx, const RowSelection& which, 
     QString text = QStringLiteral("CASE WHEN %1 THEN CONCAT('الحركة ', %2, ' داخلة في التسوية رقم ', %3, "
                                   "'، لا يمكن حذفها او الغاؤها قبل الغاء التسوية')")
                        .arg(settledSql(ledger), docSql(), settlementSql());
-    if (ledger == Ledger::Customer)
-        text += QStringLiteral(" WHEN requested <> 0 THEN CONCAT('الحركة ', %1, ' داخلة في المطالبة رقم ', %2, "
-                               "'، لا يمكن حذفها او الغاؤها قبل رفعها من المطالبة')")
-                    .arg(docSql(), claimSql(QStringLiteral("agentmove.")));
+    if (ledger == Ledger::Customer) {
+        const QString row = QStringLiteral("agentmove.");
+        text += QStringLiteral(" WHEN %1 THEN %2")
+                    .arg(claimedRowSql(row),
+                         claimRefusalSql(docSql(), rowClaimSql(row),
+                                         QStringLiteral("، لا يمكن حذفها او الغاؤها قبل رفعها من المطالبة"),
+                                         QStringLiteral(" معلمة كمطالب بها، لا يمكن حذفها او الغاؤها قبل الغاء مطالبتها")));
+    }
     return lockedRefusal(ctx, which, ledger, text + QStringLiteral(" END"));
 }
+
+// The check before the rows `which` of the customers' ledger take a new
+// movement: none that a claim holds may change what the claim asks of its
+// customer (`moves`, SQL over the row: true when the change alters its debit,
+// credit or currency).
+QStringList claimedMovementGuard(const core::Context& ctx, const RowSelection& which, const QString& moves)
+{
+    const QString row = QStringLiteral("agentmove.");
+    return lockedRefusal(
+        ctx, which, Ledger::Customer,
+        QStringLiteral("CASE WHEN (%1) AND %2 THEN %3 END")
+            .arg(moves, claimedRowSql(row),
+                 claimRefusalSql(docSql(), rowClaimSql(row),
+                                 QStringLiteral("، لا يمكن تغيير مبلغها او عملتها قبل رفعها من المطالبة"),
+                                 QStringLiteral(" معلمة كمطالب بها، لا يمكن تغيير مبلغها او عملتها قبل الغاء مطالبتها"))));
+}
+
+// The row's currency as the ledgers compare it.
+QString currencySql(const QString& column) { return QStringLiteral("UPPER(TRIM(IFNULL(%1, '')))").arg(column); }
 
 // Statements run at once in one compound statement.
 void runBlock(const core::Context& ctx, const QStringList& statements)
@@ -387,6 +426,64 @@ quint64 deleteRows(const core::Context& ctx, const RowSelection& which, Ledger l
     const QString where = selected(q, which, ledger);
     q.setSql(QStringLiteral("DELETE FROM ") + QLatin1String(tableOf(ledger)) + where);
     return q.exec();
+}
+
+// The keys of the rows `which` of the ledger and of every other row of each
+// settlement they are in, read with their locks, in key order. A settlement
+// is one party's rows under one number, whichever branch, document or
+// serial wrote them: what takes its mark off one of its rows takes it off
+// all, or the rest would stay settled netting to something else than zero
+// (and a statement that lists the open items would never ask for them).
+QList<qint64> wholeSettlements(const core::Context& ctx, const RowSelection& which, Ledger ledger)
+{
+    if (which.empty())
+        return {};
+    const QLatin1String table(tableOf(ledger)), party(partyOf(ledger));
+    QList<qint64> keys;
+    QSet<qint64> seen;
+    QList<std::pair<qint64, QString>> settlements;  // the party and the number as stored
+    {
+        vdb::Query q(ctx.company());
+        const QString where = selected(q, which, ledger);
+        q.setSql(QStringLiteral("SELECT sn, ") + party + QStringLiteral(", compromise, ") + settlementSql() +
+                 QStringLiteral(" FROM ") + table + where + QStringLiteral(" ORDER BY sn FOR UPDATE"));
+        q.open();
+        for (; !q.eof(); q.next()) {
+            keys << q.field(0).asInt64();
+            seen.insert(keys.last());
+            const std::pair<qint64, QString> settlement{q.field(1).asInt64(), q.field(2).asString()};
+            if (!q.field(3).asString().isEmpty() && !settlements.contains(settlement))
+                settlements << settlement;
+        }
+    }
+    if (settlements.isEmpty())
+        return keys;
+    vdb::Query q(ctx.company());
+    QStringList terms;
+    for (int k = 0; k < settlements.size(); ++k) {
+        terms << QStringLiteral("(%1 = :sp%2 AND compromise = :sc%2)").arg(party).arg(k);
+        q.bind(QStringLiteral("sp%1").arg(k), settlements[k].first);
+        q.bind(QStringLiteral("sc%1").arg(k), settlements[k].second);
+    }
+    q.setSql(QStringLiteral("SELECT sn FROM ") + table + QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" OR ")) +
+             QStringLiteral(" ORDER BY sn FOR UPDATE"));
+    q.open();
+    for (; !q.eof(); q.next())
+        if (!seen.contains(q.field(0).asInt64()))
+            keys << q.field(0).asInt64();
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+// The settlement marks taken off the rows `which` of the ledger, each of
+// their settlements whole (wholeSettlements).
+quint64 releaseRows(const core::Context& ctx, const RowSelection& which, Ledger ledger)
+{
+    const QList<qint64> keys = wholeSettlements(ctx, which, ledger);
+    return updateRows(ctx, RowSelection::ofRows(keys), ledger,
+                      ledger == Ledger::Customer ? QStringLiteral("applyx = 0, compromise = '0'")
+                                                 : QStringLiteral("compromise = '0', applied = 0"),
+                      [](vdb::Query&) {});
 }
 
 void writeLedgerRows(const core::Context& ctx, const QList<CustomerRow>& customers, const QList<VendorRow>& vendors)
@@ -1200,6 +1297,14 @@ quint64 rewriteCustomerRows(const core::Context& ctx, const RowSelection& which,
         set += QStringLiteral(", seqsn = :seqsn");
     if (r.officeId)
         set += QStringLiteral(", GenOfficeID = :office");
+    if (which.empty())
+        return 0;
+    vdb::Connection& c = ctx.company();
+    runBlock(ctx, claimedMovementGuard(ctx, which,
+                                       QStringLiteral("Debit <> %1 OR Credit <> %2 OR %3 <> %4")
+                                           .arg(r.debit.toString(), r.credit.toString(),
+                                                currencySql(QStringLiteral("xcurr")),
+                                                c.quote(r.xcurr.trimmed().toUpper()))));
     return updateRows(ctx, which, Ledger::Customer, set, [&](vdb::Query& q) {
         q.bind(QStringLiteral("xdate"), r.xdate).bind(QStringLiteral("ref"), r.docno);
         q.bind(QStringLiteral("debit"), r.debit.toVariant()).bind(QStringLiteral("credit"), r.credit.toVariant());
@@ -1534,14 +1639,17 @@ quint64 settleVendorRows(const core::Context& ctx, const RowSelection& which, co
 
 quint64 releaseCustomerRows(const core::Context& ctx, const RowSelection& which)
 {
-    return updateRows(ctx, which, Ledger::Customer, QStringLiteral("applyx = 0, compromise = '0'"),
-                      [](vdb::Query&) {});
+    return releaseRows(ctx, which, Ledger::Customer);
 }
 
 quint64 releaseVendorRows(const core::Context& ctx, const RowSelection& which)
 {
-    return updateRows(ctx, which, Ledger::Vendor, QStringLiteral("compromise = '0', applied = 0"),
-                      [](vdb::Query&) {});
+    return releaseRows(ctx, which, Ledger::Vendor);
+}
+
+QList<qint64> settlementRows(const core::Context& ctx, RowLedger book, const RowSelection& which)
+{
+    return wholeSettlements(ctx, which, book == RowLedger::Customer ? Ledger::Customer : Ledger::Vendor);
 }
 
 quint64 removeCustomerRows(const core::Context& ctx, const RowSelection& which)
@@ -1705,6 +1813,295 @@ CustomerChange& CustomerChange::setNumber(CustomerColumn column, qint64 number)
 
 QString columnName(CustomerColumn column) { return QLatin1String(changeable(column).name); }
 
+namespace {
+
+// ---- the guard of a change (changeCustomerRows): what a settlement and a
+// claim hold of the rows is read before the change and after it, under
+// lock, inside the caller's transaction.
+
+// Whether the change writes a column that a settlement or a claim holds of
+// a row: its marks, its movement in either currency, its currency.
+bool reachesMarksOrMovement(const CustomerChange& change)
+{
+    for (const CustomerChange::Item& item : change.items())
+        switch (item.column) {
+        case CustomerColumn::Settled:
+        case CustomerColumn::Settlement:
+        case CustomerColumn::Debit:
+        case CustomerColumn::Credit:
+        case CustomerColumn::ExtraCommission:
+        case CustomerColumn::ForeignCredit:
+        case CustomerColumn::Amount:
+        case CustomerColumn::Currency:
+            return true;
+        default:
+            break;
+        }
+    return false;
+}
+
+QString noSettlement(const QString& number)
+{
+    const QString n = number.trimmed();
+    return n == QLatin1String("0") ? QString() : n;
+}
+
+// A customer-ledger row as the guard reads it.
+struct GuardedRow {
+    qint64 sn = 0;
+    QString party;
+    QString currency;  // upper-cased
+    bool flag = false;
+    QString number;  // the settlement number it carries; empty for none
+    int code = 0;
+    Amount debit, credit, extra, xdebit, xcredit, amount;
+    QString docno;
+    bool requested = false;
+
+    bool settled() const { return carriesSettlement(flag, number, code); }
+    // The settlement the row belongs to; empty for none.
+    QString settlement() const { return settled() ? number : QString(); }
+    // The flag and the number say the same (an open carried difference
+    // keeps its former settlement's number).
+    bool marksAgree() const { return flag == !number.isEmpty() || (!flag && code == kCarriedDifferenceCode); }
+    // What a claim asks of the row.
+    Amount claimed() const { return debit - credit; }
+};
+
+const QString kGuardedColumns =
+    QStringLiteral("sn, TRIM(IFNULL(agentid, '')), UPPER(TRIM(IFNULL(xcurr, ''))), applyx <> 0, %1, "
+                   "IFNULL(srvcode, 0), IFNULL(Debit, 0), IFNULL(Credit, 0), extracomm, xdebit, xcredit, "
+                   "IFNULL(amount, 0), %2, requested <> 0")
+        .arg(settlementSql(), docSql());
+
+GuardedRow guardedRowAt(const vdb::Query& q)
+{
+    GuardedRow r;
+    r.sn = q.field(0).asInt64();
+    r.party = q.field(1).asString();
+    r.currency = q.field(2).asString();
+    r.flag = q.field(3).asInteger() != 0;
+    r.number = q.field(4).asString();
+    r.code = q.field(5).asInteger();
+    r.debit = Amount::of(q.field(6));
+    r.credit = Amount::of(q.field(7));
+    r.extra = Amount::of(q.field(8));
+    r.xdebit = Amount::of(q.field(9));
+    r.xcredit = Amount::of(q.field(10));
+    r.amount = Amount::of(q.field(11));
+    r.docno = q.field(12).asString();
+    r.requested = q.field(13).asInteger() != 0;
+    return r;
+}
+
+// The rows `which`, by key, locked to the commit.
+QList<GuardedRow> guardedRows(const core::Context& ctx, const RowSelection& which)
+{
+    vdb::Query q(ctx.company());
+    const QString where = selected(q, which, Ledger::Customer);
+    q.setSql(QStringLiteral("SELECT ") + kGuardedColumns + QStringLiteral(" FROM agentmove") + where +
+             QStringLiteral(" ORDER BY sn FOR UPDATE"));
+    q.open();
+    QList<GuardedRow> out;
+    for (; !q.eof(); q.next())
+        out << guardedRowAt(q);
+    return out;
+}
+
+// What the rows of one settlement net to in one currency of one party: in
+// the local value, in the currency's own columns and in the signed amount.
+// A settlement made in any of them nets that one to zero.
+struct Net {
+    Amount local, own, amount;
+};
+
+struct SettlementState {
+    QSet<QString> parties;
+    QMap<QString, Net> nets;  // by party and currency
+};
+
+// The settlements `numbers` as their rows stand, those rows locked.
+QHash<QString, SettlementState> settlementStates(const core::Context& ctx, const QSet<QString>& numbers)
+{
+    QHash<QString, SettlementState> out;
+    if (numbers.isEmpty())
+        return out;
+    vdb::Query q(ctx.company());
+    QStringList names;
+    int k = 0;
+    for (const QString& n : numbers) {
+        names << QStringLiteral(":s%1").arg(k);
+        q.bind(QStringLiteral("s%1").arg(k++), n);
+    }
+    // By the number's index: the lock takes the settlements' rows, not the ledger.
+    q.setSql(QStringLiteral("SELECT ") + kGuardedColumns +
+             QStringLiteral(" FROM agentmove FORCE INDEX (ix_agentmove_compromise) WHERE compromise IN (") +
+             names.join(QStringLiteral(", ")) + QStringLiteral(") ORDER BY sn FOR UPDATE"));
+    q.open();
+    for (; !q.eof(); q.next()) {
+        const GuardedRow r = guardedRowAt(q);
+        if (!numbers.contains(r.settlement()))
+            continue;
+        SettlementState& s = out[r.settlement()];
+        s.parties.insert(r.party);
+        Net& n = s.nets[r.party + QLatin1Char('|') + r.currency];
+        n.local += r.credit + r.extra - r.debit;
+        n.own += r.xcredit + r.extra - r.xdebit;
+        n.amount += r.amount;
+    }
+    return out;
+}
+
+// A claim's line that names a row: the claim's number and what it asks.
+struct ClaimFigure {
+    qint64 claim = 0;
+    Amount asked;
+};
+
+// The claim lines that name the rows `keys`. A plain read: a claim saved
+// meanwhile marks its rows, which this change holds locked, and a row marked
+// claimed whose line this read does not see is taken as asking another
+// figure.
+QHash<qint64, QList<ClaimFigure>> claimFigures(const core::Context& ctx, const QList<qint64>& keys)
+{
+    QHash<qint64, QList<ClaimFigure>> out;
+    vdb::Query q(ctx.company());
+    const QString in = inList(q, keys, QStringLiteral("movesn"));
+    q.setSql(QStringLiteral("SELECT movesn, requestno, grandtot FROM finalrequest WHERE ") + in +
+             QStringLiteral(" ORDER BY requestno"));
+    q.open();
+    for (; !q.eof(); q.next())
+        out[q.field(0).asInt64()] << ClaimFigure{q.field(1).asInt64(), Amount::of(q.field(2))};
+    return out;
+}
+
+// Refuses the statement as the guard's triggers do (core::kMarkedRowState).
+[[noreturn]] void refuseMarkedRow(const core::Context& ctx, const QString& text)
+{
+    runBlock(ctx, {QStringLiteral("SET @vMarked = ") + ctx.company().quote(text), signalMarked()});
+    throw std::logic_error("the server let a refused change of a marked row through");
+}
+
+// The refusal of a change that leaves the marks of a row disagreeing.
+QString marksRefusal(const GuardedRow& was, const GuardedRow& now)
+{
+    const QString number = now.number.isEmpty() ? was.number : now.number;
+    return QStringLiteral("علامة التسوية ورقم التسوية لا يتفقان في الحركة %1 بعد هذا التعديل%2، تسوى الحركات "
+                          "وتفك تسويتها بالتسوية والغائها، لم يتم الحفظ")
+        .arg(now.docno, number.isEmpty() ? QString() : QStringLiteral(" (التسوية رقم %1)").arg(number));
+}
+
+// Checks, after the change, the rows as they were (`was`) and are (`now`,
+// in the same order), the settlements they were or are in and the claims
+// that name them; refuses the change naming the first document it breaks.
+void checkChange(const core::Context& ctx, const QList<GuardedRow>& was, const QList<GuardedRow>& now,
+                 const QHash<QString, SettlementState>& settlementsWere, const QSet<QString>& numbers,
+                 const QHash<qint64, QList<ClaimFigure>>& claims)
+{
+    for (int i = 0; i < now.size(); ++i) {
+        const GuardedRow& w = was[i];
+        const GuardedRow& n = now[i];
+        // A mark typed alone: the statements read the flag, the undo and
+        // the reprint the number.
+        if ((w.flag != n.flag || w.number != n.number) && !n.marksAgree())
+            refuseMarkedRow(ctx, marksRefusal(w, n));
+        // A claim asks for the figure its line holds, in the row's currency.
+        const bool figureMoved = w.claimed() != n.claimed() || w.currency != n.currency;
+        if (figureMoved && (w.requested || claims.contains(n.sn))) {
+            const QList<ClaimFigure> lines = claims.value(n.sn);
+            qint64 claim = lines.isEmpty() ? 0 : lines.last().claim;
+            bool asksOther = lines.isEmpty() || w.currency != n.currency;
+            for (const ClaimFigure& f : lines)
+                if (f.asked != n.claimed()) {
+                    asksOther = true;
+                    claim = f.claim;
+                }
+            if (asksOther)
+                refuseMarkedRow(ctx, QStringLiteral("الحركة %1 داخلة في %2، لا يمكن تغيير قيمتها او عملتها قبل "
+                                                    "رفعها من المطالبة، لم يتم الحفظ")
+                                         .arg(n.docno, claim ? QStringLiteral("المطالبة رقم %1").arg(claim)
+                                                             : QStringLiteral("مطالبة")));
+        }
+    }
+    const QHash<QString, SettlementState> settlementsAre = settlementStates(ctx, numbers);
+    QStringList ordered(numbers.cbegin(), numbers.cend());
+    ordered.sort();
+    for (const QString& number : ordered) {
+        const SettlementState b = settlementsWere.value(number);
+        const SettlementState a = settlementsAre.value(number);
+        // The row to name: one of the changed rows the settlement held or holds.
+        QString docno = now.isEmpty() ? QString() : now.first().docno;
+        for (int i = 0; i < now.size(); ++i)
+            if (was[i].settlement() == number || now[i].settlement() == number) {
+                docno = now[i].docno;
+                break;
+            }
+        if (a.parties.size() > 1 && a.parties != b.parties)
+            refuseMarkedRow(ctx, QStringLiteral("الحركة %1: لا يمكن ان تجمع التسوية رقم %2 حركات اكثر من عميل، "
+                                                "لم يتم الحفظ")
+                                     .arg(docno, number));
+        QSet<QString> keys;
+        for (auto it = b.nets.cbegin(); it != b.nets.cend(); ++it)
+            keys.insert(it.key());
+        for (auto it = a.nets.cbegin(); it != a.nets.cend(); ++it)
+            keys.insert(it.key());
+        QStringList sorted(keys.cbegin(), keys.cend());
+        sorted.sort();
+        for (const QString& key : sorted) {
+            const Net nb = b.nets.value(key), na = a.nets.value(key);
+            // Each sum the change moved must end at zero: one it left alone
+            // stays as it was (a carried difference, a settlement in the
+            // currency's own columns).
+            for (const auto& [before, after] : {std::pair{nb.local, na.local}, std::pair{nb.own, na.own},
+                                                std::pair{nb.amount, na.amount}})
+                if (before != after && !after.isZero())
+                    refuseMarkedRow(ctx, QStringLiteral("الحركة %1 داخلة في التسوية رقم %2، بعد هذا التعديل لا يساوي "
+                                                        "فرق التسوية 0 في العملة %3 (الفرق %4)، لم يتم الحفظ")
+                                             .arg(docno, number, key.section(QLatin1Char('|'), 1),
+                                                  after.toString()));
+        }
+    }
+}
+
+// The change written by `write`, under the guard: refused, with the
+// caller's transaction rolled back, when it would leave a settlement not
+// netting to zero (in each sum it moved, in each currency of each party),
+// a settlement holding rows of two customers, a row's settlement flag and
+// number disagreeing, or a claim asking another figure than its row holds.
+template <class Write>
+quint64 guardedChange(const core::Context& ctx, const RowSelection& which, const CustomerChange& change, Write write)
+{
+    const QList<GuardedRow> was = guardedRows(ctx, which);
+    if (was.isEmpty())
+        return write();
+    QList<qint64> keys;
+    QSet<QString> numbers;
+    for (const GuardedRow& r : was) {
+        keys << r.sn;
+        if (!r.number.isEmpty())
+            numbers.insert(r.number);
+    }
+    for (const CustomerChange::Item& item : change.items())
+        if (item.column == CustomerColumn::Settlement && !noSettlement(item.value.toString()).isEmpty())
+            numbers.insert(noSettlement(item.value.toString()));
+    const QHash<QString, SettlementState> settlementsWere = settlementStates(ctx, numbers);
+    // Only a change of the figure or its currency can make a claim ask another.
+    bool figure = false;
+    for (const CustomerChange::Item& item : change.items())
+        figure = figure || item.column == CustomerColumn::Debit || item.column == CustomerColumn::Credit ||
+                 item.column == CustomerColumn::Currency;
+    const QHash<qint64, QList<ClaimFigure>> claims = figure ? claimFigures(ctx, keys)
+                                                            : QHash<qint64, QList<ClaimFigure>>();
+    const quint64 written = write();
+    const QList<GuardedRow> now = guardedRows(ctx, RowSelection::ofRows(keys));
+    if (now.size() != was.size())
+        throw std::logic_error("a change's rows went while they were locked");
+    checkChange(ctx, was, now, settlementsWere, numbers, claims);
+    return written;
+}
+
+} // namespace
+
 quint64 changeCustomerRows(const core::Context& ctx, const RowSelection& which, const CustomerChange& change)
 {
     // Everything is checked before a statement is sent: a change refused
@@ -1747,10 +2144,34 @@ quint64 changeCustomerRows(const core::Context& ctx, const RowSelection& which, 
         if (Amount::of(own->value) != -Amount::of(amount->value))
             throw std::invalid_argument("a change moves a row's own-currency credit and its amount by one quantity");
     }
-    return updateRows(ctx, which, Ledger::Customer, set.join(QStringLiteral(", ")), [&](vdb::Query& q) {
-        for (int k = 0; k < items.size(); ++k)
-            q.bind(QStringLiteral("v%1").arg(k), items[k].value);
-    });
+    // What a claim asks of its customer is the row's debit less its credit,
+    // in its currency: a change of them waits for the row to leave its claim.
+    QStringList moves;
+    for (const CustomerChange::Item& item : items) {
+        if (item.column != CustomerColumn::Debit && item.column != CustomerColumn::Credit &&
+            item.column != CustomerColumn::Currency)
+            continue;
+        const QString name = QLatin1String(changeable(item.column).name);
+        const Amount by = item.kind == CustomerChange::Kind::Money ? Amount::of(item.value, money::kMaxPlaces) : Amount();
+        if (item.add)
+            moves << (by.isZero() ? QStringLiteral("FALSE") : QStringLiteral("TRUE"));
+        else if (item.column == CustomerColumn::Currency)
+            moves << QStringLiteral("%1 <> %2").arg(currencySql(name),
+                                                   ctx.company().quote(item.value.toString().trimmed().toUpper()));
+        else
+            moves << QStringLiteral("%1 <> %2").arg(name, by.toString());
+    }
+    if (!moves.isEmpty() && !which.empty())
+        runBlock(ctx, claimedMovementGuard(ctx, which, moves.join(QStringLiteral(" OR "))));
+    const auto write = [&] {
+        return updateRows(ctx, which, Ledger::Customer, set.join(QStringLiteral(", ")), [&](vdb::Query& q) {
+            for (int k = 0; k < items.size(); ++k)
+                q.bind(QStringLiteral("v%1").arg(k), items[k].value);
+        });
+    };
+    if (which.empty() || !reachesMarksOrMovement(change))
+        return write();
+    return guardedChange(ctx, which, change, write);
 }
 
 // ---------------------------------------------------------------- journal lines
@@ -1966,6 +2387,56 @@ HeldRows markHeldRows(const core::Context& ctx, const DocumentKey& key, int offi
     return rows;
 }
 
+// ---------------------------------------------------------------- claims of services
+
+namespace {
+
+// The row's columns named with `p`; never bare, as the claim lines have
+// columns of the same names.
+QString rowPrefix(const QString& p)
+{
+    if (!p.endsWith(QLatin1Char('.')))
+        throw std::invalid_argument("a claimed row's columns are named with their table or alias");
+    return p;
+}
+
+// The lines (SQL over `f`) that name the row `p`: by its key, and a line of
+// a claim saved before lines kept the key (`movesn` 0) by its document,
+// status and customer, as that claim put it on.
+QString ownLinesSql(const QString& p)
+{
+    return QStringLiteral("f.movesn = %1sn").arg(p);
+}
+QString olderLinesSql(const QString& p)
+{
+    return QStringLiteral("f.movesn = 0 AND f.tktno = %1Docno AND f.agentid <=> %1agentid AND f.status <=> %1Status")
+        .arg(p);
+}
+
+} // namespace
+
+QString claimLineSql(const QString& prefix, const QString& exceptClaim)
+{
+    const QString p = rowPrefix(prefix);
+    const QString other = exceptClaim.isEmpty() ? QString() : QStringLiteral(" AND f.requestno <> ") + exceptClaim;
+    return QStringLiteral("(EXISTS (SELECT 1 FROM finalrequest f WHERE %1%3) OR EXISTS (SELECT 1 FROM finalrequest f "
+                          "WHERE %2%3))")
+        .arg(ownLinesSql(p), olderLinesSql(p), other);
+}
+
+QString claimedRowSql(const QString& prefix)
+{
+    return QStringLiteral("(%1requested <> 0 OR %2)").arg(rowPrefix(prefix), claimLineSql(prefix));
+}
+
+QString rowClaimSql(const QString& prefix)
+{
+    const QString p = rowPrefix(prefix);
+    return QStringLiteral("COALESCE((SELECT MAX(f.requestno) FROM finalrequest f WHERE %1 LOCK IN SHARE MODE), "
+                          "(SELECT MAX(f.requestno) FROM finalrequest f WHERE %2 LOCK IN SHARE MODE))")
+        .arg(ownLinesSql(p), olderLinesSql(p));
+}
+
 // ---------------------------------------------------------------- rows chosen before the save
 
 namespace {
@@ -2004,8 +2475,8 @@ QList<ChosenRow> chosenRows(const core::Context& ctx, RowLedger book, const RowS
                  .arg(QLatin1String(partyOf(ledger)),
                       ledger == Ledger::Customer ? QStringLiteral("rfstatus") : QStringLiteral("0"),
                       QLatin1String(flagOf(ledger)), settlementSql(),
-                      ledger == Ledger::Customer ? QStringLiteral("requested <> 0") : QStringLiteral("0"), docSql(),
-                      QLatin1String(tableOf(ledger))) +
+                      ledger == Ledger::Customer ? claimedRowSql(QStringLiteral("agentmove.")) : QStringLiteral("0"),
+                      docSql(), QLatin1String(tableOf(ledger))) +
              where + QStringLiteral(" ORDER BY sn"));
     q.open();
     QList<ChosenRow> out;
@@ -2014,22 +2485,47 @@ QList<ChosenRow> chosenRows(const core::Context& ctx, RowLedger book, const RowS
     return out;
 }
 
-QList<ChosenRow> keptChosenServices(const core::Context& ctx, const QString& holder, const QList<qint64>& usns)
+namespace {
+
+// The rows kept for `holder` that `which` takes (the condition it writes
+// into the query, its parameters bound there), as they were when kept.
+template <class Bind>
+QList<ChosenRow> keptRows(const core::Context& ctx, const QString& holder, Bind which)
 {
-    if (usns.isEmpty())
-        return {};
     if (!vdb::isSafeName(holder))
         throw std::invalid_argument("a holder of chosen rows is a plain name");
     vdb::Query q(ctx.company());
     q.setSql(QStringLiteral("SELECT sn, party, debit, credit, amount, xcurr, approval, settled, settlement, claimed, "
                             "docno, book FROM chosenrows WHERE holder = :h AND ") +
-             inList(q, usns, QStringLiteral("usn")) + QStringLiteral(" ORDER BY book, sn"));
+             which(q) + QStringLiteral(" ORDER BY book, sn"));
     q.bind(QStringLiteral("h"), holder);
     q.open();
     QList<ChosenRow> out;
     for (; !q.eof(); q.next())
         out << chosenRowAt(q, q.field(11).asInteger() == 0 ? RowLedger::Customer : RowLedger::Vendor);
     return out;
+}
+
+} // namespace
+
+QList<ChosenRow> keptChosenServices(const core::Context& ctx, const QString& holder, const QList<qint64>& usns)
+{
+    if (usns.isEmpty())
+        return {};
+    return keptRows(ctx, holder, [&](vdb::Query& q) { return inList(q, usns, QStringLiteral("usn")); });
+}
+
+QList<ChosenRow> keptChosenRows(const core::Context& ctx, const QString& holder, const QList<qint64>& sns)
+{
+    QList<qint64> keys;
+    for (qint64 sn : sns)
+        if (sn > 0)
+            keys << sn;
+    if (keys.isEmpty())
+        return {};
+    // Rows kept by their own key stand under the service 0 (KeptChoices).
+    return keptRows(ctx, holder,
+                    [&](vdb::Query& q) { return QStringLiteral("usn = 0 AND book = 0 AND ") + inList(q, keys); });
 }
 
 namespace {
@@ -2063,10 +2559,10 @@ QStringList unchangedCheck(const core::Context& ctx, Ledger ledger, const QList<
                        "' فكت تسويتها رقم ', e.st, ' بعد اختيارها، لم يتم الحفظ')) ")
             .arg(settlementSql(a), QLatin1String(flagOf(ledger)), settledSql(ledger, a), settledNow);
     if (ledger == Ledger::Customer)
-        text += QStringLiteral("WHEN (a.requested <> 0) <> e.cl THEN IF(a.requested <> 0, CONCAT('الحركة ', e.doc, "
-                               "' وضعت في المطالبة رقم ', %1, ' بعد اختيارها، لم يتم الحفظ'), CONCAT('الحركة ', "
+        text += QStringLiteral("WHEN %1 <> e.cl THEN IF(%1, CONCAT('الحركة ', e.doc, ' وضعت في المطالبة', "
+                               "IFNULL(CONCAT(' رقم ', %2), ''), ' بعد اختيارها، لم يتم الحفظ'), CONCAT('الحركة ', "
                                "e.doc, ' رفعت من المطالبة بعد اختيارها، لم يتم الحفظ')) ")
-                    .arg(claimSql(a));
+                    .arg(claimedRowSql(a), rowClaimSql(a));
     text += QStringLiteral("WHEN NOT (a.%1 <=> e.party) THEN CONCAT('الحركة ', e.doc, ' نقلت الى حساب %2 ', "
                            "IFNULL(a.%1, ''), ' بعد اختيارها، لم يتم الحفظ') "
                            "WHEN a.Debit <> e.d OR a.Credit <> e.c OR a.amount <> e.am OR "
@@ -2113,6 +2609,12 @@ std::optional<QString> markedRowRefusal(const vdb::DbError& error)
     if (!core::isMarkedRowRefusal(error))
         return std::nullopt;
     return error.message();
+}
+
+bool carriesSettlement(bool flag, const QString& number, int code)
+{
+    const QString n = number.trimmed();
+    return flag || (!n.isEmpty() && n != QLatin1String("0") && code != kCarriedDifferenceCode);
 }
 
 } // namespace ledger

@@ -350,9 +350,9 @@ struct RowSelection {
     // These rows, by their own key.
     static RowSelection ofRows(QList<qint64> sns);
     // The rows settled under the settlement number `compromise`, as given
-    // (narrow them with onlyOf and inBranch: a number alone may be shared by
-    // other customers' settlements). "0" and an empty number name no
-    // settlement: such a selection takes no row.
+    // (narrow them with onlyOf: a number alone may be shared by other
+    // customers' settlements). "0" and an empty number name no settlement:
+    // such a selection takes no row.
     static RowSelection ofSettlement(const QString& compromise);
     // The rows a manual journal entry wrote: those carrying its reference
     // ("5 / 03 / 2025", as Docno) with the status `status`. An entry has no
@@ -453,9 +453,13 @@ quint64 settleVendorRows(const core::Context& ctx, const RowSelection& which, co
 
 // Takes the settlement off the customer-ledger rows `which` (applyx 0,
 // compromise "0"), e.g. those of a settlement whose voucher is modified or
-// voided. Returns the rows released.
+// voided, and off every other row of each settlement they are in: a
+// settlement is one customer's rows under one number, whichever branch or
+// document wrote them, and is released whole (settlementRows), however
+// `which` was narrowed. Returns the rows released.
 quint64 releaseCustomerRows(const core::Context& ctx, const RowSelection& which);
-// The same for vendor-ledger rows (applied 0, compromise "0").
+// The same for vendor-ledger rows (applied 0, compromise "0"), one vendor's
+// rows under one number.
 quint64 releaseVendorRows(const core::Context& ctx, const RowSelection& which);
 
 // Deletes the customer-ledger rows `which` outright, where a document's
@@ -562,14 +566,31 @@ quint64 moveCustomerRows(const core::Context& ctx, const RowSelection& which, co
 // that already carries another settlement and rows of more than one party;
 // removeCustomerRows, removeVendorRows and voidDocument refuse a row that
 // carries a settlement or a claim (a path that may take such a row away
-// releases the marks first, in the same transaction); and a document that
-// acts on rows it chose earlier hands them to unchangedRowsCheck.
+// releases the marks first, in the same transaction); rewriteCustomerRows
+// and changeCustomerRows refuse a new debit, credit or currency of a row a
+// claim holds, naming the claim; and a document that acts on rows it chose
+// earlier hands them to unchangedRowsCheck.
 //
 // Every refusal is the server's SIGNAL with core::kMarkedRowState and an
 // Arabic text naming the other document (as the triggers of the two ledgers
 // do, for a path that writes past this layer): core::saveInTransaction
 // answers it as the save's refusal, and markedRowRefusal() tells it from
 // other errors.
+//
+// Whether a row carries a settlement is read one way by every path (this
+// layer, the settlement's save, the deletes, the ledgers' triggers): its
+// flag, or its number on any row but an open carried difference. That line
+// (code kCarriedDifferenceCode, flag clear) keeps the number of the
+// settlement whose difference it carries forward while it is itself an open
+// item, to be settled later under a number of its own or deleted as one.
+
+// The kind (srvcode / srvstype) of a line that carries a settlement's
+// difference forward.
+inline constexpr int kCarriedDifferenceCode = 9;
+
+// Whether a row with these marks and kind carries a settlement: `number` as
+// stored in `compromise` ("0" or blank is none).
+bool carriesSettlement(bool flag, const QString& number, int code);
 
 // Which ledger a chosen row is in.
 enum class RowLedger { Customer, Vendor };
@@ -588,6 +609,12 @@ struct ChosenRow {
     bool claimed = false;           // requested (customer rows)
     QString docno;                  // Docno, to name the row in a refusal
 };
+
+// The keys of the rows `which` of the ledger and of every other row of each
+// settlement they are in (the same party's rows under the same number), in
+// key order, locked until the transaction ends: what a release of `which`
+// takes the marks off.
+QList<qint64> settlementRows(const core::Context& ctx, RowLedger ledger, const RowSelection& which);
 
 // The rows `which` of the ledger as they stand (a plain read, no lock):
 // what a document keeps when it chooses them, to hand to unchangedRowsCheck
@@ -611,6 +638,29 @@ std::optional<core::Outcome<>> unchangedRowsRefusal(const core::Context& ctx, co
 // The text of a refusal of the guard or of a ledger's trigger (a server
 // error with core::kMarkedRowState); none for any other error.
 std::optional<QString> markedRowRefusal(const vdb::DbError& error);
+
+// ---- a claim of services and the rows it holds
+//
+// A customer-ledger row is on a claim of services while its claimed mark
+// (`requested`) is set or a claim's line names it (`finalrequest.movesn`; a
+// line of a claim saved before lines kept the key names it by its document,
+// status and customer). Either alone holds it: the mark stays on a line
+// that the claim's modification took off until the clerk clears it, and a
+// mark cleared past the claim form leaves its line asking for the row. Every
+// path that takes a row away, moves it, changes its movement or claims it
+// again reads both (the SQL below, over a row whose columns are named with
+// `prefix`, its table or alias and a dot; std::invalid_argument otherwise).
+
+// SQL: true when the row is on a claim of services.
+QString claimedRowSql(const QString& prefix);
+// SQL: true when a line of a claim of services other than `exceptClaim` (SQL,
+// a number; empty: any claim) names the row.
+QString claimLineSql(const QString& prefix, const QString& exceptClaim = {});
+// SQL: the number of the claim of services whose line names the row, NULL
+// when none does. The lines are read with a shared lock, as the row's mark
+// is read under its own: a claim another workstation committed after the
+// reading transaction began is found and named, not only its mark.
+QString rowClaimSql(const QString& prefix);
 
 // ---- journal lines after they are written
 //

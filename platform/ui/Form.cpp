@@ -15,7 +15,10 @@
 #include <QKeyEvent>
 #include <QRadioButton>
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QStyle>
 
@@ -37,14 +40,20 @@ public:
     bool dying = false;
 };
 
-// Holds a form taller or wider than the main area inside its frame, so the
-// form keeps the room its boxes need and scrolls instead of being squeezed.
-// The frame talks to it as it would to the form: closing asks the form, and
-// the form's caption and icon are the frame's.
+// Holds a form taller or wider than the room it is shown in, so the form
+// keeps the room its boxes need and scrolls instead of being squeezed: inside
+// its frame of the main area, or as a window of its own for a form shown
+// modally that the screen cannot hold. It speaks for the form as the form
+// would: closing asks the form, the form's caption and icon are its own, and
+// a window of its own goes when the form is put away. A box or button that
+// takes the focus out of sight (an Enter chain ending on a button below the
+// fold) is scrolled into view.
 class FormScroll : public QScrollArea {
 public:
-    explicit FormScroll(Form* form)
+    explicit FormScroll(Form* form, QWidget* parent = nullptr, Qt::WindowFlags flags = {}) : QScrollArea(parent)
     {
+        if (flags)
+            setWindowFlags(flags);
         setFrameShape(QFrame::NoFrame);
         setWidgetResizable(true);
         setLayoutDirection(form->layoutDirection());
@@ -52,6 +61,7 @@ public:
         setWindowIcon(form->windowIcon());
         setWidget(form);
         form->installEventFilter(this);
+        QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { follow(now); });
     }
 
 protected:
@@ -67,8 +77,49 @@ protected:
                 setWindowTitle(widget()->windowTitle());
             else if (event->type() == QEvent::WindowIconChange)
                 setWindowIcon(widget()->windowIcon());
+            else if (event->type() == QEvent::Hide && isWindow() && widget()->isHidden())
+                hide();  // closed or hidden by code: its window goes with it
         }
         return QScrollArea::eventFilter(watched, event);
+    }
+
+private:
+    void follow(QWidget* now)
+    {
+        QWidget* form = widget();
+        if (!now || !form || !form->isAncestorOf(now) || !now->isVisible())
+            return;
+        const QRect seen = viewport()->rect();
+        const QRect at(now->mapTo(viewport(), QPoint(0, 0)), now->size());
+        if (seen.contains(at))
+            return;
+        // A box larger than the view (a grid) moves the view only when none
+        // of it is in sight: a click into it must not pull it away.
+        const bool fits = at.width() <= seen.width() && at.height() <= seen.height();
+        if (fits || !seen.intersects(at))
+            reveal(at);
+    }
+    // Moves the view the least that brings `at` (in the view's coordinates)
+    // into it; one larger than the view shows its top and leading edge. The
+    // bar of a right-to-left view runs the other way (Qt's own
+    // ensureWidgetVisible moves it the wrong way there).
+    void reveal(const QRect& at)
+    {
+        const QRect seen = viewport()->rect();
+        // How far the view moves forward along one axis (down, or to the
+        // right on the screen).
+        auto forward = [](int lo, int hi, int seenLo, int seenHi, bool fromHigh) {
+            if (hi - lo > seenHi - seenLo)
+                return fromHigh ? hi - seenHi : lo - seenLo;
+            if (lo < seenLo)
+                return lo - seenLo;
+            return hi > seenHi ? hi - seenHi : 0;
+        };
+        const bool rtl = isRightToLeft();
+        verticalScrollBar()->setValue(verticalScrollBar()->value() +
+                                      forward(at.top(), at.bottom(), seen.top(), seen.bottom(), false));
+        const int right = forward(at.left(), at.right(), seen.left(), seen.right(), rtl);
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + (rtl ? -right : right));
     }
 };
 
@@ -99,6 +150,113 @@ void growToNeed(QMdiSubWindow* frame)
     frame->move(std::clamp(x, 0, std::max(0, room.width() - now.width())),
                 std::clamp(was.top(), 0, std::max(0, room.height() - now.height())));
 }
+
+// The room a window of the program has on its screen: the screen less the
+// desktop's panels and the frame the window manager puts around a window
+// (as the main window wears it).
+QRect screenRoom(const Form* form)
+{
+    const QWidget* anchor = form->parentWidget() ? form->parentWidget()->window()
+                            : mainArea_                ? mainArea_->window()
+                                                       : nullptr;
+    QScreen* screen = anchor ? anchor->screen() : form->screen();
+    if (!screen)
+        return {};
+    QRect room = screen->availableGeometry();
+    if (anchor && anchor->isVisible()) {
+        const QRect inner = anchor->geometry();
+        const QRect outer = anchor->frameGeometry();
+        room = room.marginsRemoved(QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                                            outer.right() - inner.right(), outer.bottom() - inner.bottom()));
+    }
+    return room;
+}
+
+// Where a form shown modally is shown: the form itself as a window, or, when
+// its boxes need more room than the screen has, a scrolling window of its own
+// that fits the screen. Once the form's loop is over the form comes back out
+// with its own parent and window flags, so that its opener reads and frees
+// it as always.
+class ModalRoom {
+public:
+    explicit ModalRoom(Form* form) : form_(form), parent_(form->parentWidget()), flags_(form->windowFlags())
+    {
+        const QRect room = screenRoom(form);
+        if (room.isEmpty())
+            return;
+        QSize least = form->minimumSizeHint();
+        if (!least.isValid())  // boxes placed without a layout: the size it was given
+            least = form->testAttribute(Qt::WA_Resized) ? form->size() : QSize(0, 0);
+        least = least.expandedTo(form->minimumSize());
+        if (least.width() <= room.width() && least.height() <= room.height()) {
+            // It fits. A size it was given past the screen is brought inside;
+            // one it was not given is the size its boxes want as far as the
+            // screen allows, where a window would take two thirds of it.
+            if (form->testAttribute(Qt::WA_Resized)) {
+                if (form->width() > room.width() || form->height() > room.height())
+                    form->resize(form->size().boundedTo(room.size()).expandedTo(least));
+            } else if (const QSize want = form->sizeHint().expandedTo(least);
+                       want.width() > room.width() * 2 / 3 || want.height() > room.height() * 2 / 3) {
+                form->resize(want.boundedTo(room.size()));
+            }
+            return;
+        }
+        const Qt::WindowFlags flags =
+            form->isWindow() ? flags_ : (flags_ & ~Qt::WindowType_Mask) | Qt::Dialog;
+        host_ = new FormScroll(form, parent_, flags);
+        const int bar = host_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, host_);
+        QSize want = form->sizeHint().expandedTo(least);
+        if (want.height() > room.height())
+            want.rwidth() += bar;
+        if (want.width() > room.width())
+            want.rheight() += bar;
+        QRect placed(QPoint(), want.boundedTo(room.size()));
+        placed.moveCenter(room.center());
+        host_->setGeometry(placed);
+    }
+    ~ModalRoom()
+    {
+        if (!host_)
+            return;
+        if (form_ && host_->widget() == form_) {
+            host_->takeWidget();
+            form_->setParent(parent_, flags_);
+        }
+        delete host_.data();
+    }
+    ModalRoom(const ModalRoom&) = delete;
+    ModalRoom& operator=(const ModalRoom&) = delete;
+
+    QWidget* window() const { return host_ ? static_cast<QWidget*>(host_.data()) : form_.data(); }
+
+    // Once shown, with the window manager's frame known: the window, frame
+    // and all, inside the screen's room; a scrolling window shrinks to it.
+    void settle() const
+    {
+        QWidget* w = window();
+        QScreen* screen = w ? w->screen() : nullptr;
+        if (!screen)
+            return;
+        const QRect room = screen->availableGeometry();
+        const QRect frame = w->frameGeometry();
+        if (room.contains(frame))
+            return;
+        const QRect inner = w->geometry();
+        const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                               frame.bottom() - inner.bottom());
+        if (host_)
+            w->resize(inner.size().boundedTo(room.size().shrunkBy(margins)));
+        const QSize outer = w->size().grownBy(margins);
+        w->move(std::clamp(frame.left(), room.left(), std::max(room.left(), room.right() + 1 - outer.width())),
+                std::clamp(frame.top(), room.top(), std::max(room.top(), room.bottom() + 1 - outer.height())));
+    }
+
+private:
+    QPointer<Form> form_;
+    QPointer<QWidget> parent_;
+    Qt::WindowFlags flags_;
+    QPointer<FormScroll> host_;
+};
 
 } // namespace
 
@@ -328,16 +486,19 @@ int Form::ShowModal()
         return mrCancel;
     }
 
-    if (!isWindow())
+    ModalRoom room(this);
+    QWidget* window = room.window();
+    if (window == this && !isWindow())
         setWindowFlag(Qt::Dialog, true);
-    setWindowModality(Qt::ApplicationModal);
+    window->setWindowModality(Qt::ApplicationModal);
 
     QEventLoop loop;
     loop_ = &loop;
     modalForms_.append(self);
-    show();
-    raise();
-    activateWindow();
+    window->show();
+    room.settle();
+    window->raise();
+    window->activateWindow();
 
     for (;;) {
         if (modalResult_ == mrNone && !closedInLoop_ && !terminated() && isVisible())
@@ -497,9 +658,13 @@ void Form::keyPressEvent(QKeyEvent* event)
 bool Form::event(QEvent* event)
 {
     // An embedded form hears of its activation from the main area; the
-    // window's activation reaches every embedded form at once.
-    if (event->type() == QEvent::WindowActivate && isWindow())
-        runGuarded([this] { FormActivate(); }, this);
+    // window's activation reaches every embedded form at once. A form shown
+    // modally in a scrolling window of its own hears of that window's.
+    if (event->type() == QEvent::WindowActivate) {
+        auto* host = dynamic_cast<FormScroll*>(window());
+        if (isWindow() || (host && host->widget() == this))
+            runGuarded([this] { FormActivate(); }, this);
+    }
     const bool done = QWidget::event(event);
     if (event->type() == QEvent::LayoutRequest && subWindow_ && parentWidget() == subWindow_)
         growToNeed(subWindow_);

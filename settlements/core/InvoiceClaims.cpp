@@ -8,7 +8,10 @@
 #include "shell/core/SaveRun.h"
 #include "shell/core/ScratchTables.h"
 
+#include <QMultiHash>
+
 #include <optional>
+#include <utility>
 
 namespace claims {
 
@@ -79,8 +82,7 @@ std::optional<Saved> claimedElsewhere(vdb::Connection& conn, qint64 customer, co
     QList<qint64> numbers;
     for (const InvoiceClaimLine& l : lines)
         numbers << l.invno;
-    const ClaimedMark mark{QStringLiteral("invoices"), QStringLiteral("invno"), QStringLiteral("invrequests"),
-                           QStringLiteral("invoiceno"), QStringLiteral("a.custid = :customer")};
+    const ClaimedMark mark = invoiceClaimMark();
     const std::optional<qint64> invno = firstClaimed(conn, mark, numbers, modified, [customer](vdb::Query& q) {
         q.bind(QStringLiteral("customer"), customer);
     });
@@ -97,6 +99,38 @@ std::optional<Saved> claimedElsewhere(vdb::Connection& conn, qint64 customer, co
         return Saved::refuse(
             QStringLiteral("الفاتورة رقم %1 ملغاة او ليست لهذا العميل، لم يتم حفظ المطالبة").arg(*gone), {},
             core::Severity::Error);
+    return std::nullopt;
+}
+
+// After claimedElsewhere, the invoices locked: the first line whose invoice
+// holds another amount or value than the line asks (what the claim form
+// listed when the invoice was chosen, or what its claim asked when it was
+// loaded), refused naming it. Another workstation may modify an invoice
+// between the choice and the save; a claim asks the customer for what the
+// invoice holds, never a figure a list showed before.
+std::optional<Saved> changedSinceChosen(vdb::Connection& conn, qint64 customer, const QList<InvoiceClaimLine>& lines)
+{
+    QStringList numbers;
+    for (const InvoiceClaimLine& l : lines)
+        numbers << QString::number(l.invno);
+    vdb::Query q(conn);
+    q.setSql(QStringLiteral("SELECT a.invno, a.amount, %1 FROM invoices a WHERE a.custid = :c AND a.invno IN (%2) "
+                            "AND NOT (a.Description <=> 'VOID') ORDER BY a.sn FOR UPDATE")
+                 .arg(invoicing::invoiceValueSql(QStringLiteral("a")), numbers.join(QLatin1Char(','))));
+    q.bind(QStringLiteral("c"), customer);
+    q.open();
+    // An invoice may have two headers under its number (a hotel invoice's
+    // service charge on the same customer): a line holds while one of them
+    // holds its figures.
+    QMultiHash<qint64, std::pair<Amount, Amount>> holds;
+    for (; !q.eof(); q.next())
+        holds.insert(q.field(0).asInt64(), {Amount::of(q.field(1)), Amount::of(q.field(2))});
+    for (const InvoiceClaimLine& l : lines) {
+        const QList<std::pair<Amount, Amount>> now = holds.values(l.invno);
+        if (!now.isEmpty() && !now.contains(std::pair{l.amount, l.total}))
+            return Saved::refuse(QStringLiteral("تغيرت قيمة الفاتورة رقم %1 بعد اختيارها، لم يتم الحفظ").arg(l.invno), {},
+                                 core::Severity::Error);
+    }
     return std::nullopt;
 }
 
@@ -182,11 +216,13 @@ core::Outcome<> addInvoiceToClaim(const core::Context& ctx, const InvoiceRow& in
     const QString table = scratchOf(ctx);
     vdb::Connection& conn = ctx.company();
     return vdb::runInTransaction(conn, [&]() -> O {
+        // The invoice as stored now: on a claim by its mark or a claim's line.
         vdb::Query m(conn);
-        m.setSql(QStringLiteral("SELECT requested FROM invoices WHERE sn = :sn"));
+        m.setSql(QStringLiteral("SELECT %1 FROM invoices i WHERE i.sn = :sn")
+                     .arg(invoicing::invoiceClaimedSql(QStringLiteral("i."))));
         m.bind(QStringLiteral("sn"), inv.sn);
         m.open();
-        if (inv.requested || (!m.eof() && m.field(0).asInteger() == 1))
+        if (inv.requested || (!m.eof() && m.field(0).asBoolean()))
             return O::refuse(QStringLiteral("تم اضافة هذه الفاتورة لمطالبة سابقة"), {}, core::Severity::Error);
         m.close();
         vdb::Query q(conn);
@@ -238,6 +274,8 @@ core::Outcome<SavedInvoiceClaim> saveInvoiceClaim(const core::Context& ctx, cons
                                  core::Severity::Error);
         if (std::optional<Saved> claimed = claimedElsewhere(conn, header.customer, lines))
             core::rollBackWith(*claimed);
+        if (std::optional<Saved> changed = changedSinceChosen(conn, header.customer, lines))
+            core::rollBackWith(*changed);
         markInvoices(conn, header.customer, lines);
         removeScratchRows(conn, table, lines);
         const std::optional<qint64> number =
@@ -304,6 +342,8 @@ core::Outcome<SavedInvoiceClaim> modifyInvoiceClaim(const core::Context& ctx, qi
                                  core::Severity::Error);
         if (std::optional<Saved> claimed = claimedElsewhere(conn, header.customer, lines, loaded))
             core::rollBackWith(*claimed);
+        if (std::optional<Saved> changed = changedSinceChosen(conn, header.customer, lines))
+            core::rollBackWith(*changed);
         vdb::Query del(conn);
         del.setSql(QStringLiteral("DELETE FROM invrequests WHERE requestno = :n"));
         del.bind(QStringLiteral("n"), loaded);
@@ -332,12 +372,30 @@ core::Outcome<SavedInvoiceClaim> skipInvoiceClaimNumber(const core::Context& ctx
     });
 }
 
-void clearInvoiceClaimedMark(const core::Context& ctx, qint64 invoiceSn)
+core::Outcome<> clearInvoiceClaimedMark(const core::Context& ctx, qint64 invoiceSn)
 {
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("UPDATE invoices SET requested = 0 WHERE sn = :sn"));
-    q.bind(QStringLiteral("sn"), invoiceSn);
-    q.exec();
+    using O = core::Outcome<>;
+    vdb::Connection& conn = ctx.company();
+    return core::saveInTransaction<O>(conn, [&]() -> O {
+        // As for a ledger line (clearClaimedMark): an invoice still on a saved
+        // claim keeps its mark.
+        vdb::Query q(conn);
+        q.setSql(QStringLiteral("SELECT i.invno, %1 FROM invoices i WHERE i.sn = :sn FOR UPDATE")
+                     .arg(invoicing::invoiceClaimSql(QStringLiteral("i."))));
+        q.bind(QStringLiteral("sn"), invoiceSn);
+        q.open();
+        if (!q.eof() && !q.field(1).isNull())
+            return O::refuse(QStringLiteral("الفاتورة رقم %1 مضافة الى المطالبة رقم %2، لا يمكن الغاء مطالبتها قبل "
+                                            "حذفها من المطالبة")
+                                 .arg(q.field(0).asString(), q.field(1).asString()),
+                             {}, core::Severity::Error);
+        q.close();
+        vdb::Query clear(conn);
+        clear.setSql(QStringLiteral("UPDATE invoices SET requested = 0 WHERE sn = :sn"));
+        clear.bind(QStringLiteral("sn"), invoiceSn);
+        clear.exec();
+        return O::done({});
+    });
 }
 
 qint64 nextInvoiceClaimNumber(const core::Context& ctx)

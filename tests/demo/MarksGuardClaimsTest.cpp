@@ -6,11 +6,14 @@
 // opening balance saved while payments are drawn, and the box's key, also
 // on a database an older release left with a number twice).
 #include "cash/core/BankFees.h"
+#include "invoicing/core/InvoiceBuilder.h"
+#include "invoicing/core/InvoiceChange.h"
 #include "ledger/core/OpeningBalances.h"
 #include "ledger/core/Posting.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/Db.h"
 #include "services/core/CancelService.h"
+#include "services/core/ModifyService.h"
 #include "services/core/SaveService.h"
 #include "settlements/core/InvoiceClaims.h"
 #include "settlements/core/ServiceClaims.h"
@@ -68,6 +71,7 @@ protected:
             c.setSettings(*core::readCompanySettings(*company[w], *company[w]));
             claims::ensureServiceClaimTable(c);
             claims::ensureInvoiceClaimTable(c);
+            invoicing::scratchTable(c);
         }
         db->keepRows();
     }
@@ -146,6 +150,52 @@ protected:
                  .arg(docno)
                  .arg(usn));
     }
+    // Invoice `invno` modified on workstation `w` as its view form does: its
+    // lines loaded, `fee` typed as each line's services charge, the header
+    // given to customer `customer`, the rest as the invoice was saved.
+    static QString invoiceModified(int w, qint64 invno, const char* fee, qint64 customer = nakheel)
+    {
+        const core::Context& at = station[w];
+        const std::optional<invoicing::LoadedInvoice> inv = invoicing::findInvoice(at, invno);
+        if (!inv)
+            return QStringLiteral("no invoice %1").arg(invno);
+        invoicing::loadInvoiceLines(at, invno);
+        for (const invoicing::ScratchLine& l : invoicing::readScratch(at))
+            if (const QString typed = answered(invoicing::setLineServices(at, l.id, QString::fromLatin1(fee)));
+                !typed.isEmpty())
+                return typed;
+        invoicing::InvoiceChange c;
+        c.invoiceNo = QString::number(invno);
+        c.xdate = inv->xdate;
+        c.custNo = QString::number(customer);
+        c.custname = one(QStringLiteral("SELECT Agency FROM agencies WHERE AgencyID = %1").arg(customer));
+        c.company = inv->company;
+        c.remarks = inv->remarks;
+        c.figures = inv->figures;
+        return answered(invoicing::modifyInvoice(at, c));
+    }
+    // The service `usn` repriced on workstation `w`: its base fare `fare`.
+    static QString repriced(int w, qint64 usn, int fare)
+    {
+        std::optional<services::LoadedService> loaded = services::loadService(station[w], usn);
+        if (!loaded)
+            return QStringLiteral("no service %1").arg(usn);
+        loaded->fields.settings.discountAccount = station[w].settings.allowediscountAccNo;
+        loaded->fields.settings.refundsCustomer = station[w].settings.GenRFAccNo;
+        loaded->fields.settings.refundsAccount = station[w].settings.GenRFAccNoGL;
+        services::ServiceFields f = loaded->fields;
+        f.pricing.baseFare = Amount::fromInt(fare);
+        return answered(services::saveModification(station[w], *loaded, f));
+    }
+    // The customer-ledger row of the service `usn`: its key, its document.
+    static qint64 rowOf(qint64 usn)
+    {
+        return one(QStringLiteral("SELECT sn FROM agentmove WHERE usn = %1 ORDER BY sn LIMIT 1").arg(usn)).toLongLong();
+    }
+    static QString rowDoc(qint64 usn)
+    {
+        return one(QStringLiteral("SELECT Docno FROM agentmove WHERE usn = %1 ORDER BY sn LIMIT 1").arg(usn));
+    }
     // A bank fee charged to the customer; its key.
     static qint64 bankFee()
     {
@@ -218,14 +268,47 @@ protected:
         return QStringLiteral("الحركة %1 داخلة في المطالبة رقم %2، لا يمكن حذفها او الغاؤها قبل رفعها من المطالبة")
             .arg(docno, claim);
     }
+    // The refusals of a new amount, currency or customer of an invoice that
+    // a claim holds, and of its void.
+    static QString invoicePricedByClaim(qint64 invno, const QString& claim)
+    {
+        return QStringLiteral("الفاتورة رقم %1 مضافة الى المطالبة رقم %2، لا يمكن تغيير مبلغها او عملتها او عميلها "
+                              "قبل حذفها من المطالبة")
+            .arg(invno)
+            .arg(claim);
+    }
+    static QString invoiceVoidedByClaim(qint64 invno, const QString& claim)
+    {
+        return QStringLiteral("الفاتورة رقم %1 مضافة الى المطالبة رقم %2، لا يمكن الغاؤها قبل حذفها من المطالبة")
+            .arg(invno)
+            .arg(claim);
+    }
+    // The refusal of a new amount of a ledger row that a claim holds.
+    static QString pricedByClaim(const QString& docno, const QString& claim)
+    {
+        return QStringLiteral("الحركة %1 داخلة في المطالبة رقم %2، لا يمكن تغيير مبلغها او عملتها قبل رفعها من المطالبة")
+            .arg(docno, claim);
+    }
+    // What a statement written past the program answers.
+    static QString refusalOf(vdb::Connection& c, const QString& sql)
+    {
+        try {
+            c.execute(sql);
+        } catch (const vdb::DbError& e) {
+            return ledger::markedRowRefusal(e).value_or(e.message());
+        }
+        return QString();
+    }
 
     // What the books hold of the documents these rows act on.
     static QStringList books()
     {
         return rows(QStringLiteral("SELECT CONCAT('service ', sn) FROM foreigntrans UNION ALL "
                                    "SELECT CONCAT_WS(' ', 'fee', id) FROM bankfees UNION ALL "
-                                   "SELECT CONCAT_WS(' ', 'ledger', sn, Docno, requested) FROM agentmove UNION ALL "
-                                   "SELECT CONCAT_WS(' ', 'invoice', invno, requested) FROM invoices UNION ALL "
+                                   "SELECT CONCAT_WS(' ', 'ledger', sn, Docno, requested, Debit - Credit) FROM agentmove "
+                                   "UNION ALL "
+                                   "SELECT CONCAT_WS(' ', 'invoice', invno, requested, custid, xcurr, amount, total, sprcn, "
+                                   "Description) FROM invoices UNION ALL "
                                    "SELECT CONCAT_WS(' ', 'claim', requestno, movesn) FROM finalrequest UNION ALL "
                                    "SELECT CONCAT_WS(' ', 'invoice claim', requestno, invoiceno) FROM invrequests "
                                    "ORDER BY 1"));
@@ -336,6 +419,190 @@ TEST_F(MarksGuardClaimsTest, NoDocumentActsOnRowsAnotherClaimHolds)
              return std::pair{std::function<QString()>([] { return saveInvoiceClaim(0); }),
                               QStringLiteral("الفاتورة رقم 505 ملغاة او ليست لهذا العميل، لم يتم حفظ المطالبة")};
          }},
+        // The claim forms' own items: a mark is taken off a line that a
+        // claim's modification took off, never off one still on a claim.
+        {"the mark of a line still on a saved claim cleared on the claim form",
+         [] {
+             const qint64 usn = sold("1000000011");
+             const QString claim = claimed(0, ticketDoc(usn));
+             const qint64 sn = rowOf(usn);
+             return std::pair{std::function<QString()>([sn] { return answered(claims::clearClaimedMark(station[1], sn)); }),
+                              QStringLiteral("الحركة %1 داخلة في المطالبة رقم %2، لا يمكن الغاء مطالبتها قبل رفعها من "
+                                             "المطالبة")
+                                  .arg(rowDoc(usn), claim)};
+         }},
+        {"the mark of an invoice still on a saved claim cleared on the claim form of invoices",
+         [] {
+             const qint64 usn = sold("1000000012");
+             invoiced(usn, 506);
+             const QString claim = invoiceClaimed(0, 506);
+             const qint64 sn = one(QStringLiteral("SELECT sn FROM invoices WHERE invno = 506")).toLongLong();
+             return std::pair{std::function<QString()>(
+                                  [sn] { return answered(claims::clearInvoiceClaimedMark(station[1], sn)); }),
+                              QStringLiteral("الفاتورة رقم 506 مضافة الى المطالبة رقم %1، لا يمكن الغاء مطالبتها قبل "
+                                             "حذفها من المطالبة")
+                                  .arg(claim)};
+         }},
+        // A mark cleared past the claim forms: the claim's line still holds
+        // the row, for every path.
+        {"a claimed service deleted, its mark cleared past the claim form",
+         [] {
+             const qint64 usn = sold("1000000013");
+             const QString claim = claimed(0, ticketDoc(usn));
+             exec(QStringLiteral("UPDATE agentmove SET requested = 0 WHERE usn = %1").arg(usn));
+             return std::pair{std::function<QString()>([usn] { return answered(services::cancelServiceByKey(station[0], usn)); }),
+                              heldByClaim(rowDoc(usn), claim)};
+         }},
+        {"a line chosen for a claim of services, claimed by another workstation and its mark cleared past the claim "
+         "form before the save",
+         [] {
+             const qint64 usn = sold("1000000014");
+             chooseLine(1, ticketDoc(usn));
+             claimed(0, ticketDoc(usn));
+             exec(QStringLiteral("UPDATE agentmove SET requested = 0 WHERE usn = %1").arg(usn));
+             return std::pair{std::function<QString()>([] { return saveServiceClaim(1); }),
+                              QStringLiteral("تم اضافة هذه التذكرة لمطالبة سابقة 148-1000000014")};
+         }},
+        {"a line put on a claim of services, its mark cleared past the claim form",
+         [] {
+             const qint64 usn = sold("1000000015");
+             claimed(0, ticketDoc(usn));
+             exec(QStringLiteral("UPDATE agentmove SET requested = 0 WHERE usn = %1").arg(usn));
+             claims::LedgerLine line;
+             for (const claims::LedgerLine& l : claims::customerLedgerLines(station[1], nakheel, today, today))
+                 if (l.sn == rowOf(usn))
+                     line = l;
+             return std::pair{std::function<QString()>([line] { return answered(claims::addClaimLine(station[1], line)); }),
+                              QStringLiteral("تم اضافة هذه التذكرة لمطالبة سابقة")};
+         }},
+        {"an invoice chosen for a claim of invoices, claimed by another workstation and its mark cleared past the "
+         "claim form before the save",
+         [] {
+             const qint64 usn = sold("1000000016");
+             invoiced(usn, 507);
+             chooseInvoice(1, 507);
+             invoiceClaimed(0, 507);
+             exec(QStringLiteral("UPDATE invoices SET requested = 0 WHERE invno = 507"));
+             return std::pair{std::function<QString()>([] { return saveInvoiceClaim(1); }),
+                              QStringLiteral("تم اضافة هذه الفاتورة لمطالبة سابقة 507")};
+         }},
+        {"a claimed service moved to another customer past the program, its mark cleared with it",
+         [] {
+             const qint64 usn = sold("1000000017");
+             const QString claim = claimed(0, ticketDoc(usn));
+             return std::pair{std::function<QString()>([usn] {
+                                  return refusalOf(*company[1], QStringLiteral("UPDATE agentmove SET agentid = 2, "
+                                                                               "requested = 0 WHERE usn = %1")
+                                                                    .arg(usn));
+                              }),
+                              QStringLiteral("الحركة %1 داخلة في المطالبة رقم %2، لا يمكن نقلها الى عميل اخر قبل رفعها "
+                                             "من المطالبة")
+                                  .arg(rowDoc(usn), claim)};
+         }},
+        // A claim asks for what the ledger holds: a claimed row keeps its
+        // amount until it leaves its claim.
+        {"a claimed service repriced",
+         [] {
+             const qint64 usn = sold("1000000018");
+             const QString claim = claimed(0, ticketDoc(usn));
+             return std::pair{std::function<QString()>([usn] { return repriced(1, usn, 360); }),
+                              pricedByClaim(rowDoc(usn), claim)};
+         }},
+        {"a claimed row's debit changed past the program",
+         [] {
+             const qint64 usn = sold("1000000019");
+             const QString claim = claimed(0, ticketDoc(usn));
+             return std::pair{std::function<QString()>([usn] {
+                                  return refusalOf(*company[1], QStringLiteral("UPDATE agentmove SET Debit = Debit + 60 "
+                                                                               "WHERE usn = %1")
+                                                                    .arg(usn));
+                              }),
+                              pricedByClaim(rowDoc(usn), claim)};
+         }},
+        // A claim of invoices asks for what its invoices hold: a claimed
+        // invoice keeps its figures and customer until it leaves its claim.
+        {"a claimed invoice modified to another amount",
+         [] {
+             const qint64 usn = sold("1000000021");
+             invoiced(usn, 521);
+             const QString claim = invoiceClaimed(0, 521);
+             return std::pair{std::function<QString()>([] { return invoiceModified(1, 521, "60"); }),
+                              invoicePricedByClaim(521, claim)};
+         }},
+        {"a claimed invoice modified to another customer",
+         [] {
+             const qint64 usn = sold("1000000022");
+             invoiced(usn, 522);
+             const QString claim = invoiceClaimed(0, 522);
+             return std::pair{std::function<QString()>([] { return invoiceModified(1, 522, "0", 2); }),
+                              invoicePricedByClaim(522, claim)};
+         }},
+        {"an invoice taken off its claim, still marked, modified to another amount",
+         [] {
+             invoiced(sold("1000000023"), 523);
+             invoiced(sold("1000000024"), 524);
+             chooseInvoice(0, 523);
+             chooseInvoice(0, 524);
+             EXPECT_EQ(saveInvoiceClaim(0), QString());
+             const qint64 claim = one(QStringLiteral("SELECT MAX(requestno) FROM invrequests")).toLongLong();
+             EXPECT_TRUE(claims::loadInvoiceClaim(station[0], claim).saved());
+             claims::removeInvoiceFromClaim(station[0], 524);
+             EXPECT_EQ(answered(claims::modifyInvoiceClaim(station[0], claim, {today, nakheel, QString()})), QString());
+             return std::pair{std::function<QString()>([] { return invoiceModified(1, 524, "60"); }),
+                              QStringLiteral("الفاتورة رقم 524 معلمة كمطالب بها، لا يمكن تغيير مبلغها او عملتها او "
+                                             "عميلها قبل الغاء مطالبتها")};
+         }},
+        // The net under the invoice's own paths, for whoever writes.
+        {"a claimed invoice's total changed past the program",
+         [] {
+             invoiced(sold("1000000025"), 525);
+             const QString claim = invoiceClaimed(0, 525);
+             return std::pair{std::function<QString()>([] {
+                                  return refusalOf(*company[1],
+                                                   QStringLiteral("UPDATE invoices SET total = total + 60 WHERE invno = 525"));
+                              }),
+                              invoicePricedByClaim(525, claim)};
+         }},
+        {"a claimed invoice moved to another customer past the program, its mark cleared with it",
+         [] {
+             invoiced(sold("1000000026"), 526);
+             const QString claim = invoiceClaimed(0, 526);
+             return std::pair{std::function<QString()>([] {
+                                  return refusalOf(*company[1], QStringLiteral("UPDATE invoices SET custid = 2, "
+                                                                               "requested = 0 WHERE invno = 526"));
+                              }),
+                              invoicePricedByClaim(526, claim)};
+         }},
+        {"a claimed invoice's currency changed past the program",
+         [] {
+             invoiced(sold("1000000027"), 527);
+             const QString claim = invoiceClaimed(0, 527);
+             return std::pair{std::function<QString()>([] {
+                                  return refusalOf(*company[1],
+                                                   QStringLiteral("UPDATE invoices SET xcurr = 'USD' WHERE invno = 527"));
+                              }),
+                              invoicePricedByClaim(527, claim)};
+         }},
+        {"a claimed invoice voided past the program",
+         [] {
+             invoiced(sold("1000000028"), 528);
+             const QString claim = invoiceClaimed(0, 528);
+             return std::pair{std::function<QString()>([] {
+                                  return refusalOf(*company[1], QStringLiteral("UPDATE invoices SET Description = 'VOID' "
+                                                                               "WHERE invno = 528"));
+                              }),
+                              invoiceVoidedByClaim(528, claim)};
+         }},
+        {"a claimed invoice deleted past the program, its mark cleared first",
+         [] {
+             invoiced(sold("1000000029"), 529);
+             const QString claim = invoiceClaimed(0, 529);
+             exec(QStringLiteral("UPDATE invoices SET requested = 0 WHERE invno = 529"));
+             return std::pair{std::function<QString()>([] {
+                                  return refusalOf(*company[1], QStringLiteral("DELETE FROM invoices WHERE invno = 529"));
+                              }),
+                              invoiceVoidedByClaim(529, claim)};
+         }},
         // The net under the claims' saves, for a line written past them.
         {"a claim line written for a ledger row that is gone",
          [] {
@@ -360,6 +627,109 @@ TEST_F(MarksGuardClaimsTest, NoDocumentActsOnRowsAnotherClaimHolds)
         const QStringList before = books();
         EXPECT_EQ(act(), refusal);
         EXPECT_EQ(books(), before);
+    }
+}
+
+// A line a claim's modification takes off keeps its mark, as the claim form
+// shows it, and holds its row as a claimed one does until the mark is
+// cleared on the claim form; then the row may go on another claim. A line
+// still on the claim is not cleared.
+TEST_F(MarksGuardClaimsTest, ALineTakenOffItsClaimIsHeldUntilItsMarkIsCleared)
+{
+    const qint64 kept = sold("1000000031"), off = sold("1000000032");
+    chooseLine(0, ticketDoc(kept));
+    chooseLine(0, ticketDoc(off));
+    ASSERT_EQ(saveServiceClaim(0), QString());
+    const qint64 claim = one(QStringLiteral("SELECT MAX(requestno) FROM finalrequest")).toLongLong();
+    const auto loaded = claims::loadServiceClaim(station[0], claim);
+    ASSERT_TRUE(loaded.saved()) << loaded.message.toStdString();
+    claims::removeClaimDocument(station[0], ticketDoc(off));
+    ASSERT_EQ(answered(claims::modifyServiceClaim(station[0], claim, {today, nakheel, QString(), QString()})), QString());
+    EXPECT_EQ(rows(QStringLiteral("SELECT movesn FROM finalrequest WHERE requestno = %1").arg(claim)),
+              QStringList{QString::number(rowOf(kept))});
+    EXPECT_EQ(one(QStringLiteral("SELECT requested FROM agentmove WHERE sn = %1").arg(rowOf(off))), QStringLiteral("1"));
+
+    // Marked, on no claim: held, and said so.
+    EXPECT_EQ(answered(services::cancelServiceByKey(station[1], off)),
+              QStringLiteral("الحركة %1 معلمة كمطالب بها، لا يمكن حذفها او الغاؤها قبل الغاء مطالبتها").arg(rowDoc(off)));
+    EXPECT_EQ(repriced(1, off, 360),
+              QStringLiteral("الحركة %1 معلمة كمطالب بها، لا يمكن تغيير مبلغها او عملتها قبل الغاء مطالبتها")
+                  .arg(rowDoc(off)));
+
+    // Its mark cleared on the claim form, the kept line's refused.
+    EXPECT_EQ(answered(claims::clearClaimedMark(station[1], rowOf(off))), QString());
+    EXPECT_EQ(answered(claims::clearClaimedMark(station[1], rowOf(kept))),
+              QStringLiteral("الحركة %1 داخلة في المطالبة رقم %2، لا يمكن الغاء مطالبتها قبل رفعها من المطالبة")
+                  .arg(rowDoc(kept))
+                  .arg(claim));
+    EXPECT_EQ(rows(QStringLiteral("SELECT CONCAT(sn, ' ', requested) FROM agentmove WHERE sn IN (%1, %2) ORDER BY sn")
+                       .arg(rowOf(kept))
+                       .arg(rowOf(off))),
+              (QStringList{QStringLiteral("%1 1").arg(rowOf(kept)), QStringLiteral("%1 0").arg(rowOf(off))}));
+    // The line taken off goes on another claim, at its new price.
+    EXPECT_EQ(repriced(1, off, 360), QString());
+    chooseLine(1, ticketDoc(off));
+    EXPECT_EQ(saveServiceClaim(1), QString());
+    EXPECT_EQ(rows(QStringLiteral("SELECT CONCAT(requestno, ' ', grandtot) FROM finalrequest WHERE movesn = %1")
+                       .arg(rowOf(off))),
+              QStringList{QStringLiteral("%1 400.0000").arg(claim + 1)});
+}
+
+// A refusal names the claim that holds its row also when that claim was
+// committed on another workstation after the refusing transaction had
+// begun to read: the claim's line is read as the row's mark is, under lock,
+// never from the transaction's older view.
+TEST_F(MarksGuardClaimsTest, ARefusalNamesAClaimCommittedAfterItsTransactionBegan)
+{
+    struct Row {
+        const char* name;
+        // Builds the row the claim will hold; gives its document and service.
+        std::function<std::pair<QString, qint64>()> build;
+        // What workstation 1 does to the row, inside its transaction, and
+        // the refusal it must answer with `claim` named.
+        std::function<QString(const QString& docno, qint64 usn)> act;
+        std::function<QString(const QString& docno, const QString& claim)> refusal;
+    };
+    const Row cases[] = {
+        {"a claimed bank fee deleted",
+         [] {
+             const qint64 id = bankFee();
+             return std::pair{cash::bankFeeDocno(id), id};
+         },
+         [](const QString&, qint64 id) { return answered(cash::deleteBankFee(station[1], id)); }, heldByClaim},
+        {"a claimed row deleted past the program",
+         [] {
+             const qint64 usn = sold("1000000041");
+             return std::pair{ticketDoc(usn), usn};
+         },
+         [](const QString&, qint64 usn) {
+             return refusalOf(*company[1], QStringLiteral("DELETE FROM agentmove WHERE usn = %1").arg(usn));
+         },
+         heldByClaim},
+        {"a claimed service repriced",
+         [] {
+             const qint64 usn = sold("1000000043");
+             return std::pair{ticketDoc(usn), usn};
+         },
+         [](const QString&, qint64 usn) { return repriced(1, usn, 360); }, pricedByClaim},
+    };
+    for (const Row& row : cases) {
+        SCOPED_TRACE(row.name);
+        db->reset();
+        const auto [docno, key] = row.build();
+        QString answer, claim;
+        {
+            // Workstation 1's transaction reads first, then the claim is
+            // saved and committed on workstation 0.
+            vdb::Transaction later(*company[1]);
+            vdb::Query look(*company[1]);
+            look.setSql(QStringLiteral("SELECT COUNT(*) FROM finalrequest"));
+            look.open();
+            look.close();
+            claim = claimed(0, docno);
+            answer = row.act(docno, key);
+        }
+        EXPECT_EQ(answer, row.refusal(docno, claim));
     }
 }
 

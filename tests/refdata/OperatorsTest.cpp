@@ -15,6 +15,7 @@
 #include "shell/MF.h"
 #include "shell/core/Passwords.h"
 #include "support/FormTesting.h"
+#include "support/PasswordWaits.h"
 #include "support/PdfText.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QTimer>
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTest>
@@ -46,9 +50,9 @@ protected:
         seedOperators();
         MF->OperatorLevel = 4;
         MF->GenxDataBase = db->name();
-        // The waits after wrong passwords are recorded, not slept.
+        // The waits after wrong passwords are recorded and pass at once.
         waits.clear();
-        passwords::setWait([this](int seconds) { waits << seconds; });
+        vtest::recordPasswordWaits(db->name(), &waits);
         FormTest::SetUp();
     }
     static void seedOperators()
@@ -701,6 +705,105 @@ TEST_F(OperatorsTest, DeleteByNumberOfOneOfTwoOperatorsWithTheSameName)
     boxes->clear();
     f->btnDeleteClick();
     EXPECT_TRUE(boxes->texts().isEmpty());
+}
+
+// A password asked by a form waits its turn on a window that keeps
+// answering: the seconds left are counted down on it, the form's boxes and
+// its action are closed meanwhile, its close button is not, and the password
+// is checked when the wait is over. Closed during the wait, the form checks
+// nothing: the attempt stays counted.
+TEST_F(OperatorsTest, APasswordAskedByAFormWaitsOnAWindowThatKeepsAnswering)
+{
+    passwords::setWait({});  // the waits are waited
+    const QString two = QStringLiteral("محاولات دخول خاطئة: يتم التحقق من كلمة المرور بعد 2 ثانية");
+    struct Seen {
+        bool sampled = false, shown = false, actionOpen = true, boxOpen = true, closeOpen = false;
+        QString text;
+    };
+    const auto sample = [](QWidget* f, QWidget* action, QWidget* box, QWidget* close, Seen* seen) {
+        QTimer::singleShot(400, f, [=] {
+            auto* countdown = f->findChild<QLabel*>(QStringLiteral("lblWait"));
+            seen->sampled = true;
+            seen->shown = countdown && countdown->isVisible();
+            seen->text = countdown ? countdown->text() : QString();
+            seen->actionOpen = action->isEnabled();
+            seen->boxOpen = box->isEnabled();
+            seen->closeOpen = close->isEnabled();
+        });
+    };
+    const auto expectWaited = [&](const Seen& seen, qint64 ms) {
+        EXPECT_TRUE(seen.sampled);
+        EXPECT_TRUE(seen.shown);
+        EXPECT_EQ(seen.text, two);
+        EXPECT_FALSE(seen.actionOpen);
+        EXPECT_FALSE(seen.boxOpen);
+        EXPECT_TRUE(seen.closeOpen);
+        EXPECT_GE(ms, 2000 - 100);
+    };
+    const auto twoFailures = [] {
+        exec("update login set failedlogins = 2, lastfailure = now(3) where userid = '0003'");
+    };
+
+    // The old password of 0003 asked by a level-0 clerk.
+    MF->OperatorLevel = 0;
+    MF->OperatorIDNo = QStringLiteral("0002");
+    twoFailures();
+    {
+        TChg_pass* f = open(Chg_pass);
+        f->cmbUser->setCurrentIndex(f->userIds.indexOf("0003"));
+        f->edtOldPass->setText("old3");
+        f->edtNewPass->setText("new-pass-3");
+        f->edtConfirm->setText("new-pass-3");
+        Seen seen;
+        sample(f, f->btnChange, f->edtOldPass, f->btnClose, &seen);
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(f->btnChange, Qt::LeftButton);
+        expectWaited(seen, clock.elapsed());
+        EXPECT_EQ(boxes->texts(), QStringList{kChanged});
+        EXPECT_FALSE(f->findChild<QLabel*>(QStringLiteral("lblWait"))->isVisible());
+        EXPECT_TRUE(f->btnChange->isEnabled());
+        EXPECT_TRUE(f->edtOldPass->isEnabled());
+        EXPECT_EQ(passwords::check(MF->MyConnection2, "0003", "new-pass-3"), passwords::Check::Right);
+    }
+    // Closed while it waits: nothing checked, nothing said, the attempt counted.
+    twoFailures();
+    boxes->clear();
+    {
+        TChg_pass* f = open(Chg_pass);
+        f->cmbUser->setCurrentIndex(f->userIds.indexOf("0003"));
+        f->edtOldPass->setText("new-pass-3");
+        f->edtNewPass->setText("other-pass");
+        f->edtConfirm->setText("other-pass");
+        QTimer::singleShot(400, f, [f] { QTest::mouseClick(f->btnClose, Qt::LeftButton); });
+        QTest::mouseClick(f->btnChange, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(vtest::freed(Chg_pass));
+        EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join('|').toStdString();
+        EXPECT_EQ(passwords::check(MF->MyConnection2, "0003", "new-pass-3"), passwords::Check::Right);
+        EXPECT_EQ(count("select failedlogins from login where userid = '0003'"), 3);
+    }
+
+    // The password of a higher operator to delete him.
+    MF->OperatorLevel = 2;
+    MF->OperatorIDNo = QStringLiteral("0001");
+    twoFailures();
+    boxes->clear();
+    {
+        TDel_user* f = open(Del_user);
+        f->cmbUserName->setCurrentIndex(f->cmbUserID->findText("0003"));
+        f->edtPassword->setText("new-pass-3");
+        Seen seen;
+        sample(f, f->btnDelete, f->edtPassword, f->btnClose, &seen);
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(f->btnDelete, Qt::LeftButton);
+        expectWaited(seen, clock.elapsed());
+        EXPECT_EQ(boxes->texts(), (QStringList{QStringLiteral("هل أنت متأكد من إجراء عملية الحذف"),
+                                               QStringLiteral("تم الغاء هذا المشغل بنجاح")}));
+        EXPECT_EQ(count("select count(*) from login where userid = '0003'"), 0);
+    }
+    MF->OperatorLevel = 4;
 }
 
 TEST_F(OperatorsTest, DeleteOfAHigherOperatorNeedsItsPasswordAndTheAdministratorStays)

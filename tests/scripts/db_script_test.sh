@@ -134,6 +134,41 @@ trail=$("$here/scripts/db" sql qorvt_trail -N -B -e "SELECT GROUP_CONCAT(sn, Ope
 check "the audit trail is as the workstation account wrote it ($trail)" test "$trail" = "1x,2y"
 check "the administrator may still clear the audit trail" \
   "$here/scripts/db" sql qorvt_trail -e "DELETE FROM traceop WHERE sn = 2"
+# Beyond rows: in a company the scripts made the account makes a table of
+# any name and shape and cannot take it away again; it changes an
+# operator's level in the operators database and a company's version stamp;
+# and the ledgers' triggers, which refuse it the deletion of a settled row,
+# let it delete the row once it has cleared the row's marks.
+for allowed in "CREATE TABLE client_made (x INT)" "INSERT INTO client_made VALUES (1)" "DELETE FROM client_made"; do
+  check "the workstation account may: $allowed (a table of its own)" as_workstation "$allowed" qorvt_trail
+done
+for refused in "DROP TABLE client_made" "TRUNCATE TABLE client_made" "ALTER TABLE client_made ADD y INT" \
+               "RENAME TABLE client_made TO client_gone"; do
+  check "the workstation account may not: $refused (a table of its own)" refused_as_workstation "$refused" qorvt_trail
+done
+check "the table the workstation account made stays" \
+  test -n "$("$here/scripts/db" sql qorvt_trail -N -e "SHOW TABLES LIKE 'client_made'")"
+level=$("$here/scripts/db" sql vtx -N -B -e "SELECT userlevel FROM login WHERE userid = '0001'")
+check "the workstation account raises an operator's level" \
+  as_workstation "UPDATE login SET userlevel = 4 WHERE userid = '0001'" vtx
+check "the operator's level is as the workstation account set it" \
+  test "$("$here/scripts/db" sql vtx -N -B -e "SELECT userlevel FROM login WHERE userid = '0001'")" = 4
+"$here/scripts/db" sql vtx -e "UPDATE login SET userlevel = $level WHERE userid = '0001'"
+stamp=$("$here/scripts/db" sql qorvt_trail -N -B -e "SELECT version FROM schemaversion")
+for version in 1 2147483647 "$stamp"; do
+  check "the workstation account sets the company's version stamp to $version" \
+    as_workstation "UPDATE schemaversion SET version = $version" qorvt_trail
+done
+"$here/scripts/db" sql qorvt_trail -e "INSERT INTO agentmove (agentid, Docno, applyx, compromise) VALUES (1, 'TM-1', 1, '9')"
+check "the workstation account may not delete a settled customer-ledger row" \
+  refused_as_workstation "DELETE FROM agentmove WHERE Docno = 'TM-1'" qorvt_trail
+check "the workstation account clears the row's settlement marks" \
+  as_workstation "UPDATE agentmove SET applyx = 0, compromise = '' WHERE Docno = 'TM-1'" qorvt_trail
+check "the workstation account then deletes the row" \
+  as_workstation "DELETE FROM agentmove WHERE Docno = 'TM-1'" qorvt_trail
+check "the row is gone" \
+  test "$("$here/scripts/db" sql qorvt_trail -N -B -e "SELECT COUNT(*) FROM agentmove WHERE Docno = 'TM-1'")" = 0
+
 # The trail's guard names an account by user and host: the same user name
 # for other hosts is another account. Set by trailadmin@localhost (through
 # the socket), the guard refuses trailadmin@127.0.0.1, however many rights it

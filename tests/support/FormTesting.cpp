@@ -6,7 +6,11 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+
+#include <algorithm>
 
 namespace vtest {
 
@@ -34,6 +38,42 @@ void pickRow(vui::Grid* grid, const QString& column, const QString& value)
     if (row < 0)
         FAIL() << "no row with " << column.toStdString() << " = " << value.toStdString();
     grid->setCurrentRow(row);
+}
+
+bool scrollTo(QScrollArea* scroll, QWidget* w)
+{
+    QWidget* view = scroll->viewport();
+    auto inView = [&] { return view->rect().contains(QRect(w->mapTo(view, QPoint(0, 0)), w->size())); };
+    if (inView())
+        return true;
+    if (w->width() > view->width() || w->height() > view->height())
+        return false;
+    // The positions a shown bar can take, in steps small enough that one of
+    // them holds `w` whole.
+    auto positions = [](QScrollBar* bar, int room) {
+        QList<int> out;
+        if (!bar->isVisible()) {
+            out << bar->value();
+            return out;
+        }
+        for (int v = bar->minimum(); v < bar->maximum(); v += std::max(1, room))
+            out << v;
+        out << bar->maximum();
+        return out;
+    };
+    QScrollBar* down = scroll->verticalScrollBar();
+    QScrollBar* across = scroll->horizontalScrollBar();
+    const int wasDown = down->value(), wasAcross = across->value();
+    for (int v : positions(down, view->height() - w->height()))
+        for (int h : positions(across, view->width() - w->width())) {
+            down->setValue(v);
+            across->setValue(h);
+            if (inView())
+                return true;
+        }
+    down->setValue(wasDown);
+    across->setValue(wasAcross);
+    return false;
 }
 
 void exec(const QString& database, const QString& sql)

@@ -21,6 +21,7 @@
 #include <memory>
 #include <ostream>
 
+class QScrollArea;
 class QWidget;
 
 namespace vui {
@@ -53,6 +54,11 @@ bool freed(const QPointer<F>& form)
 int rowOf(const vui::Grid* grid, const QString& column, const QString& value);
 // Makes that row the current one; a missing row fails the test.
 void pickRow(vui::Grid* grid, const QString& column, const QString& value);
+
+// Moves the bars of `scroll` that are shown, as an operator would, until
+// `w` is wholly in its view; false (the bars as they were) when no position
+// of the shown bars brings it there.
+bool scrollTo(QScrollArea* scroll, QWidget* w);
 
 // Reads and writes on `database` through a connection of their own, never
 // the one the forms use, so they see only what the forms committed.

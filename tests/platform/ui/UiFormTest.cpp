@@ -1,14 +1,18 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Handlers.h"
+#include "support/FormTesting.h"
 #include "support/QtApp.h"
 
 #include <gtest/gtest.h>
 
+#include <QScrollArea>
 #include <QScrollBar>
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QKeyEvent>
@@ -234,6 +238,87 @@ TEST_F(FormTest, ModalFormFreesItselfOnlyAfterItsOpenerHasReadIt)
     EXPECT_EQ(pick->closes, 1);
     delete pick.data();
     EXPECT_TRUE(pick.isNull());
+}
+
+// A form shown modally is a window inside the screen. One whose boxes need
+// more room than the screen has is shown in a window of its own that fits
+// the screen and scrolls it, as the main area's frame does: never squeezed,
+// its last button within reach of a bar, the window speaking for the form
+// (caption, asking it before closing, its activation). The opener gets the
+// form back as it was, to read and free.
+TEST_F(FormTest, AModalFormLargerThanTheScreenScrollsInAWindowThatFits)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* name;
+        QSize extra;  // beyond the screen's size, for the box's least size
+        bool scrolls;
+    };
+    const Case cases[] = {
+        {"fits", QSize(-400, -300), false},
+        {"taller", QSize(-400, 300), true},
+        {"wider", QSize(300, -300), true},
+        {"both", QSize(300, 300), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormRef<TestForm> f = new TestForm(QStringLiteral("تحديد الصلاحيات"));
+        f->Edit1->setMinimumSize(screen.size() + c.extra);
+        // At the far corner: the bottom, on the left of a right-to-left form.
+        auto* last = new QPushButton(QStringLiteral("حفظ"), f);
+        static_cast<QVBoxLayout*>(f->layout())->addWidget(last, 0, Qt::AlignLeft | Qt::AlignAbsolute);
+        f->setFreeOnClose(false);
+        bool seen = false;
+        f->onShow = [&] {
+            later([&] {
+                seen = true;
+                QWidget* window = f->window();
+                EXPECT_EQ(window != f.data(), c.scrolls);
+                EXPECT_TRUE(screen.contains(window->frameGeometry()))
+                    << window->frameGeometry().x() << "," << window->frameGeometry().y() << " "
+                    << window->frameGeometry().width() << "x" << window->frameGeometry().height();
+                EXPECT_GE(f->height(), f->minimumSizeHint().height());
+                EXPECT_GE(f->width(), f->minimumSizeHint().width());
+                EXPECT_EQ(window->windowTitle(), QStringLiteral("تحديد الصلاحيات"));
+                EXPECT_TRUE(window->isModal());
+                if (auto* scroll = qobject_cast<QScrollArea*>(window)) {
+                    // A bar for each way the form overflows, and the bars
+                    // bring the far button into view.
+                    EXPECT_EQ(scroll->verticalScrollBar()->isVisible(), c.extra.height() > 0);
+                    EXPECT_EQ(scroll->horizontalScrollBar()->isVisible(), c.extra.width() > 0);
+                    EXPECT_TRUE(vtest::scrollTo(scroll, last));
+                    // Its window is activated: the form hears of it.
+                    const int before = f->activations;
+                    QEvent activate(QEvent::WindowActivate);
+                    QCoreApplication::sendEvent(window, &activate);
+                    EXPECT_EQ(f->activations, before + 1);
+                }
+                // The window's close box asks the form.
+                f->refuseClose = true;
+                window->close();
+                EXPECT_TRUE(f->isVisible());
+                EXPECT_TRUE(window->isVisible());
+                f->refuseClose = false;
+                f->Edit1->setText(QStringLiteral("picked"));
+                window->close();
+            });
+        };
+        Watchdog dog;
+        EXPECT_EQ(f->ShowModal(), mrCancel);
+        EXPECT_FALSE(dog.fired);
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(f->queries, 2);
+        EXPECT_EQ(f->closes, 1);
+        // Back as it was: a window of its own, hidden, with what was typed.
+        EXPECT_TRUE(f->isWindow());
+        EXPECT_EQ(f->parentWidget(), nullptr);
+        EXPECT_FALSE(f->isVisible());
+        EXPECT_EQ(f->Edit1->text(), QStringLiteral("picked"));
+        processDeferredDeletes();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(w->isVisible() && qobject_cast<QScrollArea*>(w)) << "a scrolling window stays";
+        delete f.data();
+    }
 }
 
 // ---------------------------------------------------------------- freeing
@@ -640,6 +725,57 @@ TEST_F(EmbeddedTest, AFormLargerThanTheAreaScrollsInsideItsFrame)
     processDeferredDeletes();
     EXPECT_TRUE(f.isNull());
     EXPECT_TRUE(area->subWindowList().isEmpty());
+}
+
+// A form that scrolls brings into view what takes the focus out of sight:
+// an Enter chain that ends on a button below the fold, a box the opening
+// step gives the focus. A grid larger than the view is moved only when none
+// of it is in sight, so that a click into it does not pull it away.
+TEST_F(EmbeddedTest, WhatTakesTheFocusOutOfSightIsScrolledIntoView)
+{
+    area->setLayoutDirection(Qt::RightToLeft);
+    QApplication::processEvents();
+    const QRect room = area->viewport()->rect();
+    FormRef<TestForm> f = new TestForm(QStringLiteral("نموذج طويل"));
+    f->Edit1->setMinimumSize(room.size() + QSize(300, 200));
+    auto* tall = new QLineEdit(f);
+    tall->setMinimumHeight(room.height() * 2);
+    // At the far corner: the bottom, on the left of a right-to-left form.
+    auto* save = new QPushButton(QStringLiteral("حفظ"), f);
+    auto* layout = static_cast<QVBoxLayout*>(f->layout());
+    layout->addWidget(tall);
+    layout->addWidget(save, 0, Qt::AlignLeft | Qt::AlignAbsolute);
+    f->showEmbedded();
+    QApplication::processEvents();
+    auto* scroll = qobject_cast<QScrollArea*>(f->subWindow()->widget());
+    ASSERT_NE(scroll, nullptr);
+    auto inSight = [&](QWidget* w) {
+        const QRect at(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size());
+        return scroll->viewport()->rect().contains(at);
+    };
+    auto anyInSight = [&](QWidget* w) {
+        return scroll->viewport()->rect().intersects(QRect(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size()));
+    };
+    f->Edit1->setFocus();
+    QApplication::processEvents();
+    ASSERT_FALSE(anyInSight(save));
+
+    save->setFocus();  // the end of an Enter chain
+    QApplication::processEvents();
+    EXPECT_TRUE(inSight(save));
+
+    f->Edit1->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(anyInSight(f->Edit1));
+    // The tall box is partly in sight: taking the focus moves nothing.
+    scroll->verticalScrollBar()->setValue(f->Edit1->height());
+    QApplication::processEvents();
+    ASSERT_TRUE(anyInSight(tall));
+    const int was = scroll->verticalScrollBar()->value();
+    tall->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), was);
+    delete f.data();
 }
 
 // The opening step fills a form's lists; a box that widens then widens the
