@@ -10,8 +10,10 @@
 #include "platform/ui/Dates.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Handlers.h"
+#include "platform/ui/Rights.h"
 #include "platform/ui/RowGrid.h"
 #include "platform/ui/ShowOutcome.h"
+#include "refdata/UserRights.h"
 #include "refdata/core/Lookups.h"
 #include "services/ModifyUnitedform.h"
 #include "shell/MF.h"
@@ -253,11 +255,11 @@ void TCashier1::FormShow()
         CB1->addItem(c.code, c.decimals);
     places_ = currencies.isEmpty() ? 3 : std::clamp(currencies.first().decimals, 0, 4);
     const core::Context& ctx = reportui::context();
-    B4->setEnabled(ctx.rights.CashInv);
-    B6->setEnabled(ctx.rights.CashInv);
-    B5->setEnabled(ctx.rights.CreditInv);
-    B7->setEnabled(ctx.rights.CreditInv);
-    N1->setEnabled(ctx.rights.GenDeleteRecord);
+    for (QPushButton* b : {B4, B6})
+        vui::enableByRight(b, ctx.rights.CashInv, RightCaption(FormRight::CashInv));
+    for (QPushButton* b : {B5, B7})
+        vui::enableByRight(b, ctx.rights.CreditInv, RightCaption(FormRight::CreditInv));
+    vui::enableByRight(N1, ctx.rights.GenDeleteRecord, RightCaption(FormRight::GenDeleteRecord));
 }
 
 bool TCashier1::FormKeyDown(QKeyEvent* event)

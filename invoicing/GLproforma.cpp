@@ -290,9 +290,10 @@ void TGLproforma::B1Click()
     loadLines();
     Edit4->setText(core::sixDigits(core::nextNumber(MF->context(), core::NumberSequence::Invoice)));
     if (!B3Click()) {
-        // Saved, not printed: said at once, printer or not; the sale stays
-        // on the form, its save button disabled, until its voucher prints
-        // from the print button.
+        // Saved, and the printer failed: said at once; the sale stays on
+        // the form, its save button disabled, until its voucher prints from
+        // the print button. (Without a printer the sale is done with: the
+        // clerk prints the voucher elsewhere from its reprint.)
         vui::messageDlg(vouchers::savedMessage(), vui::MsgType::Confirmation, vui::mbOK);
         awaitingPrint_ = true;
         B3->setEnabled(true);
@@ -366,8 +367,8 @@ bool TGLproforma::B3Click()
     v.settlement = GenCompromiseNo;
     v.cashier = MF->SB1->panelText(9) + QStringLiteral(" - ") + ctx.userSign;
     v.branch = MF->GenBranchName;
-    if (!vrep::printDirect(vrep::render(vouchers::voucherReport(ctx, v))))
-        return false;
-    core::WriteTrace(ctx, v.auditOperation, xgenreceiptno, QString(), QStringLiteral("0"), QStringLiteral("0"));
-    return true;
+    const vrep::Printout p = vrep::printDocument(vrep::render(vouchers::voucherReport(ctx, v)));
+    if (p == vrep::Printout::Printed)
+        core::WriteTrace(ctx, v.auditOperation, xgenreceiptno, QString(), QStringLiteral("0"), QStringLiteral("0"));
+    return vrep::printedOrNoPrinter(p);
 }

@@ -79,7 +79,9 @@ public:
     void EE4Exit();
     void btn1Click();
     void B1Click();
-    // The receipt voucher's print; false when nothing printed.
+    // The receipt voucher's print; false when its boxes are not complete or
+    // the printer failed (without a printer it is done with: said, or shown
+    // when asked for).
     bool B3Click();
 
 protected:
@@ -94,7 +96,7 @@ private:
     // A saved sale whose voucher printed: the saved message, the opener's
     // list refreshed (unless it was already), the form closed.
     void finishSaved(bool refreshed);
-    // A saved sale whose voucher did not print waits on the form for it.
+    // A saved sale whose voucher a printer failed to print waits on the form for it.
     bool awaitingPrint_ = false;
     QList<invoicing::ChosenService> lines_;
     qint64 subinvno_ = 0;

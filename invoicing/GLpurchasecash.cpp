@@ -246,9 +246,9 @@ void TGLpurchasecash::B1Click()
                         vui::mbYesNo) == vui::mrYes)
         previewInvoice(n);
     if (!B3Click()) {
-        // Saved, not printed: said at once, printer or not; the refund
-        // stays on the form, not to be saved twice, until its voucher
-        // prints from the print button.
+        // Saved, and the printer failed: said at once; the refund stays on
+        // the form, not to be saved twice, until its voucher prints from
+        // the print button. (Without a printer it is done with.)
         vui::messageDlg(savedText(), vui::MsgType::Confirmation, vui::mbOK);
         awaitingPrint_ = true;
         B1->setEnabled(false);
@@ -335,5 +335,5 @@ bool TGLpurchasecash::B3Click()
     v.entry = GenEntityNo + QStringLiteral(" / ") + GenEntityMonth;
     v.cashier = MF->SB1->panelText(9) + QStringLiteral(" - ") + ctx.userSign;
     v.branch = MF->GenBranchName;
-    return vouchers::printVoucher(ctx, v);
+    return vrep::printedOrNoPrinter(vouchers::printVoucher(ctx, v));
 }

@@ -69,7 +69,9 @@ public:
     void EE6Exit();
     void EE4Exit();
     void B1Click();
-    // The payment voucher's print; false when nothing printed.
+    // The payment voucher's print; false when its boxes are not complete or
+    // the printer failed (without a printer it is done with: said, or shown
+    // when asked for).
     bool B3Click();
 
 protected:
@@ -80,7 +82,7 @@ private:
     void previewInvoice(const invoicing::SavedPaidRefund& saved);
     // A saved refund whose voucher printed: the saved message, the form closed.
     void finishSaved();
-    // A saved refund whose voucher did not print waits on the form for it.
+    // A saved refund whose voucher a printer failed to print waits on the form for it.
     bool awaitingPrint_ = false;
     QList<invoicing::RefundLine> lines_;
     qint64 seqsn_ = 0;

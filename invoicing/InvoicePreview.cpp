@@ -4,6 +4,7 @@
 #include "invoicing/InvoicePrint.h"
 #include "invoicing/core/InvoiceChange.h"
 #include "platform/report/Output.h"
+#include "platform/ui/Dates.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Handlers.h"
 #include "platform/ui/RowGrid.h"
@@ -43,7 +44,7 @@ Tinvpreview::Tinvpreview(QWidget* parent) : vui::Form(parent)
     setLayoutDirection(Qt::RightToLeft);
     Edit4 = edit(this, "Edit4");
     Edit5 = edit(this, "Edit5");
-    DTP1 = new QDateEdit(this);
+    DTP1 = new vui::DateEdit(this);
     DTP1->setObjectName(QStringLiteral("DTP1"));
     EE1 = edit(this, "EE1");
     EE2 = edit(this, "EE2", true);

@@ -5,6 +5,7 @@
 #include "invoicing/core/InvoiceChange.h"
 #include "invoicing/core/InvoiceLists.h"
 #include "platform/report/Output.h"
+#include "platform/ui/Dates.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Handlers.h"
 #include "platform/ui/RowGrid.h"
@@ -36,9 +37,8 @@ Tinvreprint::Tinvreprint(QWidget* parent) : vui::Form(parent)
     setLayoutDirection(Qt::RightToLeft);
     Edit4 = edit(this, "Edit4");
     Edit5 = edit(this, "Edit5");
-    DTP1 = new QDateEdit(this);
+    DTP1 = new vui::DateEdit(this);
     DTP1->setObjectName(QStringLiteral("DTP1"));
-    DTP1->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     EE1 = edit(this, "EE1");
     EE2 = edit(this, "EE2", true);
     EE0 = edit(this, "EE0", true);

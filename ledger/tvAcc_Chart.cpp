@@ -8,6 +8,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
+#include "platform/ui/ShowOutcome.h"
 #include "platform/win/Win.h"
 #include "refdata/core/Cities.h"
 #include "shell/Lookups.h"
@@ -583,20 +584,11 @@ chart::AccountValues TtvAcc_Chart::boxValues() const
 
 void TtvAcc_Chart::btnAddClick()
 {
-    if (lbledtNewAccName->text().trimmed().isEmpty()) {
-        refuse(QStringLiteral("يجب تحديد اسم الحساب"));
-        lbledtNewAccName->setFocus();
+    auto r = chart::addAccount(companyConnection(), SelectedNode ? nodeNumber(SelectedNode) : QString(), chartDepth(),
+                               boxValues());
+    if (!vui::showOutcome(this, r))
         return;
-    }
-    if (!SelectedNode)
-        return;
-    const chart::AddResult result =
-        chart::addSubAccount(companyConnection(), nodeNumber(SelectedNode), chartDepth(), boxValues());
-    if (result.status != chart::AddStatus::Added) {
-        refuse(result.message());
-        return;
-    }
-    vui::messageDlg(result.message(), vui::MsgType::Confirmation, vui::mbOK);
+    vui::showCompletion(r);
     ShowChart();
 }
 

@@ -531,3 +531,11 @@ bool TUserRights::FormKeyDown(QKeyEvent* event)
         return false;
     }
 }
+
+QString RightCaption(int column)
+{
+    for (const RightBoxDef& d : rightBoxes)
+        if (d.column == column)
+            return QString::fromUtf8(d.caption).trimmed();
+    return {};
+}

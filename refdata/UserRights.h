@@ -93,3 +93,12 @@ private:
 };
 
 extern vui::FormRef<TUserRights> UserRights;
+
+// The rights a form tests itself rather than through a menu item, by their
+// columns.
+enum class FormRight { CashInv = 80, CreditInv = 81, CanModifyxRate = 82, GenDeleteRecord = 83 };
+
+// The caption the rights form shows for the right of `column` (1 to 89),
+// which names it wherever the right is missing; empty for any other.
+QString RightCaption(int column);
+inline QString RightCaption(FormRight right) { return RightCaption(int(right)); }

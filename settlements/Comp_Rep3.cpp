@@ -9,8 +9,10 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
+#include "platform/ui/Rights.h"
 #include "platform/ui/ShowOutcome.h"
 #include "refdata/Search_Agency.h"
+#include "refdata/UserRights.h"
 #include "settlements/ReprintCompromise.h"
 #include "settlements/SettlementForms.h"
 #include "shell/MF.h"
@@ -373,7 +375,7 @@ void TComp_Rep3::FormShow()
 {
     const core::Context& ctx = context();
     SVS = ledger::settlementScratch(ctx, ledger::SettlementBook::Customer);
-    N18->setEnabled(ctx.rights.GenDeleteRecord);
+    vui::enableByRight(N18, ctx.rights.GenDeleteRecord, RightCaption(FormRight::GenDeleteRecord));
     const QList<PartyEntry> customers = statements::customers(ctx);
     parties_.fill(customers);
     origins_.fill(customers);

@@ -1,6 +1,7 @@
 #include "shell/Form12.h"
 
 #include "platform/db/Db.h"
+#include "platform/ui/Dates.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Guard.h"
@@ -95,15 +96,11 @@ TForm12::TForm12(QWidget* parent) : vui::Form(parent), MyQuery1(companyConnectio
     edt1->setObjectName(QStringLiteral("edt1"));
     vui::allowDigitsOnly(edt1);
     viewer->addRow(QStringLiteral("Doc No"), edt1);
-    dtp1 = new QDateEdit(this);
+    dtp1 = new vui::DateEdit(this);
     dtp1->setObjectName(QStringLiteral("dtp1"));
-    dtp1->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    dtp1->setCalendarPopup(true);
     viewer->addRow(QStringLiteral("From"), dtp1);
-    dtp2 = new QDateEdit(this);
+    dtp2 = new vui::DateEdit(this);
     dtp2->setObjectName(QStringLiteral("dtp2"));
-    dtp2->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    dtp2->setCalendarPopup(true);
     viewer->addRow(QStringLiteral("To"), dtp2);
     btn1 = new QPushButton(QStringLiteral("عرض"), this);
     btn1->setObjectName(QStringLiteral("btn1"));

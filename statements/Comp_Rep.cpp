@@ -6,8 +6,10 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
+#include "platform/ui/Rights.h"
 #include "platform/ui/ShowOutcome.h"
 #include "refdata/Search_Agency.h"
+#include "refdata/UserRights.h"
 #include "invoicing/GLproforma.h"
 #include "invoicing/core/ChosenServices.h"
 #include "services/ModifyUnitedform.h"
@@ -73,7 +75,7 @@ QList<statements::ColumnSpec> lineColumns(bool registration = false)
         {"adj", QStringLiteral("مضبوط")},
         {"sn", QStringLiteral("ر.م")},
         {"routex", QStringLiteral("خط السير")},
-        {"triproute", QStringLiteral("triproute")},
+        {"triproute", QStringLiteral("المسار")},
         {"Genusn", QStringLiteral("Sn")},
         {"seqsn", QStringLiteral("SeqSn")},
     };
@@ -258,7 +260,7 @@ TComp_Rep::~TComp_Rep() = default;
 void TComp_Rep::FormShow()
 {
     const core::Context& ctx = context();
-    N18->setEnabled(ctx.rights.GenDeleteRecord);
+    vui::enableByRight(N18, ctx.rights.GenDeleteRecord, RightCaption(FormRight::GenDeleteRecord));
     const QList<PartyEntry> customers = boxes_.fill(ctx);
     cbb1->clear();
     for (const PartyEntry& p : customers)

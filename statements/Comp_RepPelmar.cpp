@@ -4,8 +4,10 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
+#include "platform/ui/Rights.h"
 #include "platform/ui/ShowOutcome.h"
 #include "refdata/Search_Agency.h"
+#include "refdata/UserRights.h"
 #include "services/ModifyUnitedform.h"
 #include "shell/MF.h"
 #include "statements/LineActions.h"
@@ -291,7 +293,7 @@ void TComp_RepPelmar::FormShow()
 {
     const core::Context& ctx = context();
     SVS = ledger::settlementScratch(ctx, ledger::SettlementBook::Customer);
-    N18->setEnabled(ctx.rights.GenDeleteRecord);
+    vui::enableByRight(N18, ctx.rights.GenDeleteRecord, RightCaption(FormRight::GenDeleteRecord));
     sources_.fill(boxes_.fill(ctx));
     CasaDecimalp = places_ = statements::decimalsOf(ComboBox1, cbbXE73, ctx.places);
     CasaDecimalFormat = money::formatOf(CasaDecimalp);

@@ -55,7 +55,7 @@ const QList<statements::ColumnSpec>& lineColumns()
         {"compromise", QStringLiteral("ر. التسوية")},
         {"applyx", QStringLiteral("تسوية")},
         {"status", QStringLiteral("الحالة")},
-        {"sn", QStringLiteral("sn")},
+        {"sn", QStringLiteral("ر.م")},
     };
     return columns;
 }

@@ -4,8 +4,10 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
+#include "platform/ui/Rights.h"
 #include "platform/ui/ShowOutcome.h"
 #include "refdata/Search_vendors.h"
+#include "refdata/UserRights.h"
 #include "shell/core/Lookups.h"
 #include "statements/core/Ledgers.h"
 
@@ -215,7 +217,7 @@ void TVendorStatement::FormShow()
     // The format a caller passed (the properties are set before the show).
     const QString callerFormat = CasaDecimalFormat;
     const core::Context& ctx = context();
-    N13->setEnabled(ctx.rights.GenDeleteRecord);
+    vui::enableByRight(N13, ctx.rights.GenDeleteRecord, RightCaption(FormRight::GenDeleteRecord));
     parties_.fill(statements::vendors(ctx));
     statements::fillBranches(ctx, CB66, CB77);
     QMenu* menu = CheckListEdit1->menu();

@@ -363,7 +363,7 @@ PrintEnd TGLPaidoutCA::B3Click()
     fillNewPrint(v, voucherBoxes(), GenEntityNo, GenEntityMonth, GenSeqSn);
     v.auditMore1 = EE1->currentText();
     v.auditMore2 = EE6->currentText();
-    return vouchers::printVoucher(MF->context(), v) ? PrintEnd::Printed : PrintEnd::Failed;
+    return printEnd(vouchers::printVoucher(MF->context(), v));
 }
 
 void TGLPaidoutCA::resetAfterSave()

@@ -376,7 +376,7 @@ PrintEnd TGLreceipt::B3Click()
     fillNewPrint(v, voucherBoxes(), GenEntityNo, GenEntityMonth, GenSeqSn);
     v.auditMore1 = v.partyName;
     v.auditMore2 = EE4->text();
-    return vouchers::printVoucher(MF->context(), v) ? PrintEnd::Printed : PrintEnd::Failed;
+    return printEnd(vouchers::printVoucher(MF->context(), v));
 }
 
 void TGLreceipt::resetAfterSave()

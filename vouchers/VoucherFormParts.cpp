@@ -384,13 +384,25 @@ void sameCurrencyRateOne(QWidget* form, const FormBoxes& b)
     vui::connect(b.accountCurrency, &QComboBox::currentTextChanged, form, check);
 }
 
+PrintEnd printEnd(vrep::Printout p)
+{
+    switch (p) {
+    case vrep::Printout::Printed: return PrintEnd::Printed;
+    case vrep::Printout::Shown:
+    case vrep::Printout::NoPrinter: return PrintEnd::NoPrinter;
+    case vrep::Printout::Failed: break;
+    }
+    return PrintEnd::Failed;
+}
+
 void wirePrintAgain(QWidget* form, QPushButton* printAgain, std::function<PrintEnd()> print,
                     std::function<void()> reset)
 {
     printAgain->hide();
     vui::connect(printAgain, &QPushButton::clicked, form, [printAgain, print, reset] {
         vrep::AskedPrint asked;
-        if (print() != PrintEnd::Printed)
+        const PrintEnd end = print();
+        if (end != PrintEnd::Printed && end != PrintEnd::NoPrinter)
             return;
         printAgain->hide();
         reset();

@@ -341,19 +341,23 @@ bool savedOrShown(QWidget* form, QPushButton* save, Result& r)
     return vui::showOutcome(form, r);
 }
 
-// How a voucher's print ended: printed; stopped by its checks before
-// anything was printed (a box the print needs is empty, or no voucher of
-// that number is in the books), which ends the print alone; or failed at
-// the printer.
-enum class PrintEnd { Printed, Checked, Failed };
+// How a voucher's print ended: printed; not printed for want of a printer
+// (said once a run, or shown in the preview when asked for); stopped by its
+// checks before anything was printed (a box the print needs is empty, or
+// no voucher of that number is in the books), which ends the print alone;
+// or failed at the printer.
+enum class PrintEnd { Printed, NoPrinter, Checked, Failed };
+// The end of a print of vrep::printDocument.
+PrintEnd printEnd(vrep::Printout p);
 
 // After a new voucher's save (`n`: its numbers, `savedNo` its number at six
 // digits): the number and date it was saved under shown for the print, its
 // entry and operation serial kept, `print`, the saved message, `reset`.
 // The saved message follows every save, printed or not, so that a clerk
-// who saw nothing never enters the voucher again. The print's checks end
-// the print only. A print that fails at the printer leaves the voucher on
-// the form after the message, its save button disabled, with `printAgain`
+// who saw nothing never enters the voucher again; the form is then ready
+// for the next voucher, printer or not. The print's checks end the print
+// only. Only a print that fails at a printer leaves the voucher on the
+// form after the message, its save button disabled, with `printAgain`
 // offered (wirePrintAgain).
 template <class Numbers>
 void afterSave(const FormBoxes& b, const QString& savedNo, const Numbers& n, QString& entityNo, QString& month,
@@ -376,9 +380,9 @@ void afterSave(const FormBoxes& b, const QString& savedNo, const Numbers& n, QSt
 }
 
 // The print button of a saved voucher that did not print: hidden until a
-// print fails; a click prints again and, once printed, hides itself and
-// empties the form for the next voucher (`reset`): the save was confirmed
-// when it was made.
+// print fails; a click prints again and, once printed (or shown, the
+// printer gone), hides itself and empties the form for the next voucher
+// (`reset`): the save was confirmed when it was made.
 void wirePrintAgain(QWidget* form, QPushButton* printAgain, std::function<PrintEnd()> print,
                     std::function<void()> reset);
 

@@ -185,12 +185,12 @@ vrep::Report voucherReport(const core::Context& ctx, VoucherData v)
     return voucherReport(v);
 }
 
-bool printVoucher(const core::Context& ctx, const VoucherData& v)
+vrep::Printout printVoucher(const core::Context& ctx, const VoucherData& v)
 {
-    if (!vrep::printDirect(vrep::render(voucherReport(ctx, v))))
-        return false;
-    core::WriteTrace(ctx, v.auditOperation, v.number, v.auditMore1, v.auditMore2, QString::number(v.seqsn));
-    return true;
+    const vrep::Printout p = vrep::printDocument(vrep::render(voucherReport(ctx, v)));
+    if (p == vrep::Printout::Printed)
+        core::WriteTrace(ctx, v.auditOperation, v.number, v.auditMore1, v.auditMore2, QString::number(v.seqsn));
+    return p;
 }
 
 void previewReprint(const core::Context& ctx, const VoucherData& v, QWidget* parent)

@@ -8,6 +8,7 @@
 // copies on the page; the office copy adds the box, the entry and its mark.
 #pragma once
 
+#include "platform/report/Output.h"
 #include "platform/report/Report.h"
 #include "shell/core/Context.h"
 #include "shell/core/Money.h"
@@ -81,11 +82,11 @@ vrep::Report voucherReport(const VoucherData& voucher);
 // when the caller set none.
 vrep::Report voucherReport(const core::Context& ctx, VoucherData voucher);
 
-// Prints on the default printer without a preview (a workstation that cannot
-// print shows the error); after the print, one audit row with the number,
-// its two extra values and the operation serial. Returns whether it
-// printed.
-bool printVoucher(const core::Context& ctx, const VoucherData& voucher);
+// Prints on the default printer without a preview (vrep::printDocument: a
+// workstation without a printer says so, or shows a print asked for); once
+// printed, one audit row with the number, its two extra values and the
+// operation serial. Answers how the print ended.
+vrep::Printout printVoucher(const core::Context& ctx, const VoucherData& voucher);
 
 // A saved voucher printed again: its audit row first (the number, its two
 // extra values, the operation serial), then the preview, from which the

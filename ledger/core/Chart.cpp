@@ -195,6 +195,26 @@ AddResult addSubAccount(vdb::Connection& company, const QString& parent, int dep
     });
 }
 
+core::Outcome<AddResult> addAccount(vdb::Connection& company, const QString& parent, int depth,
+                                    const AccountValues& values)
+{
+    using Result = core::Outcome<AddResult>;
+    if (values.aname.trimmed().isEmpty()) {
+        AddResult noName;
+        noName.status = AddStatus::NoName;
+        return Result::refuse(AddStatus::NoName, noName.message(), QStringLiteral("lbledtNewAccName"),
+                              core::Severity::Error);
+    }
+    if (parent.isEmpty())
+        return Result::refuse(QString());
+    const AddResult r = addSubAccount(company, parent, depth, values);
+    if (r.status != AddStatus::Added)
+        return Result::refuse(r.status, r.message(), QString(), core::Severity::Error);
+    Result done = Result::done(r, r.message());
+    done.severity = core::Severity::Confirmation;
+    return done;
+}
+
 AddStatus insertAccount(vdb::Connection& company, const QString& ano, int acclevel, const AccountValues& values)
 {
     vdb::Query q(company);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/db/Db.h"
+#include "shell/core/Outcome.h"
 
 #include <QDateTime>
 #include <QList>
@@ -103,6 +104,13 @@ AddResult nextNumber(vdb::Connection& company, const QString& parent, int depth)
 // transaction that holds the parent's row while it numbers and writes, so
 // that two workstations adding under one parent do not take one number.
 AddResult addSubAccount(vdb::Connection& company, const QString& parent, int depth, const AccountValues& values);
+
+// The add as its form shows it: the account added (its confirmation the
+// completion text), or the refusal as an error, on the name box when the
+// name is missing. No parent chosen (an empty `parent`) is a refusal that
+// says nothing and writes nothing.
+core::Outcome<AddResult> addAccount(vdb::Connection& company, const QString& parent, int depth,
+                                    const AccountValues& values);
 
 // Writes one account with the given number and level: `acctype` 0 for an
 // odd first digit and 1 for an even one, `accgroup` "-1" when none is given.

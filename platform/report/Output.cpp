@@ -134,41 +134,48 @@ void resetNoPrinterNotice() { noPrinterTold_ = false; }
 AskedPrint::AskedPrint() { ++asked_; }
 AskedPrint::~AskedPrint() { --asked_; }
 
-bool printDirect(const Document& document)
+Printout printDocument(const Document& document)
 {
     OutputRecorder* recorder = OutputRecorder::current();
-    if (recorder && recorder->printer_) {
+    if (recorder && recorder->printer_ == OutputRecorder::Printer::Works) {
         recorder->add(Output::Print, document);
-        return true;
+        return Printout::Printed;
     }
+    auto failed = [](const QString& printerName) {
+        vui::messageDlg(QString::fromUtf8("تعذرت الطباعة على الطابعة ") + printerName, vui::MsgType::Error,
+                        vui::mbOK);
+        return Printout::Failed;
+    };
+    if (recorder && recorder->printer_ == OutputRecorder::Printer::Fails)
+        return failed(QStringLiteral("Recorder"));
     const QPrinterInfo info = recorder ? QPrinterInfo() : QPrinterInfo::defaultPrinter();
     if (info.isNull()) {
         // A print asked for that did nothing would leave the operator
         // waiting at a printer: the document is shown, each time.
         if (asked_ > 0) {
             preview(document);
-            return false;
+            return Printout::Shown;
         }
         // Every document printed here was saved before it is printed. On a
         // machine without a printer each voucher would otherwise end in an
         // error box that reads as if the save had failed: the operator is
-        // told once a run, and the caller keeps its print button for later.
+        // told once a run.
         if (!noPrinterTold_) {
             noPrinterTold_ = true;
             vui::messageDlg(noPrinterText(), vui::MsgType::Information, vui::mbOK);
         }
-        return false;
+        return Printout::NoPrinter;
     }
     QPrinter printer(info, QPrinter::HighResolution);
     QString error;
     if (!document.print(printer, &error)) {
         qWarning() << "vrep: print:" << error;
-        vui::messageDlg(QString::fromUtf8("تعذرت الطباعة على الطابعة ") + info.printerName(), vui::MsgType::Error,
-                        vui::mbOK);
-        return false;
+        return failed(info.printerName());
     }
-    return true;
+    return Printout::Printed;
 }
+
+bool printDirect(const Document& document) { return printDocument(document) == Printout::Printed; }
 
 // ---------------------------------------------------------------- recorder
 

@@ -38,13 +38,25 @@ void preview(const Document& document, QWidget* parent = nullptr);
 // The same with the window's own actions on the preview's tool bar (a
 // statement's mail); a recorder records the document as above.
 void preview(const Document& document, QWidget* parent, const QList<QAction*>& actions);
+// How a print on the default printer ended.
+enum class Printout {
+    Printed,    // on the printer
+    Shown,      // no printer: the print the operator asked for went to the preview
+    NoPrinter,  // no printer: nothing to print on (said once a run)
+    Failed,     // the printer failed (said in an error box)
+};
 // Prints on the default printer without a dialog. Without a printer it
-// returns false and says so once a run, in an information box with
-// noPrinterText(); a print the operator asked for (AskedPrint) is shown in
-// the preview instead, each time, to be printed elsewhere or saved as PDF.
-// A printer that fails is shown in an error box each time and returns false
-// too.
+// says so once a run, in an information box with noPrinterText(); a print
+// the operator asked for (AskedPrint) is shown in the preview instead, each
+// time, to be printed elsewhere or saved as PDF. A printer that fails is
+// shown in an error box each time.
+Printout printDocument(const Document& document);
+// The same, true only when the document printed.
 bool printDirect(const Document& document);
+// Only a printer that failed leaves a document to be printed again: without
+// a printer there is nothing to wait for (a reprint form prints it
+// elsewhere), and one asked for was shown.
+inline bool printedOrNoPrinter(Printout p) { return p != Printout::Failed; }
 QString noPrinterText();
 // Tests: the next print without a printer says so again.
 void resetNoPrinterNotice();
@@ -83,19 +95,23 @@ public:
     void clear() { outputs_.clear(); }
     // The machine as one without a printer: direct prints take the way they
     // take there, and only what reaches the preview is recorded.
-    void withoutPrinter() { printer_ = false; }
+    void withoutPrinter() { printer_ = Printer::None; }
+    // A printer that fails every print (out of paper, switched off): each
+    // print is told in its error box and nothing is recorded.
+    void failingPrinter() { printer_ = Printer::Fails; }
 
 private:
     friend void preview(const Document&, QWidget*);
     friend void preview(const Document&, QWidget*, const QList<QAction*>&);
-    friend bool printDirect(const Document&);
+    friend Printout printDocument(const Document&);
     static OutputRecorder* current();
     void add(Output::Kind kind, const Document& document);
 
     QTemporaryDir dir_;
     QList<Output> outputs_;
     OutputRecorder* outer_;
-    bool printer_ = true;
+    enum class Printer { Works, None, Fails };
+    Printer printer_ = Printer::Works;
 };
 
 } // namespace vrep

@@ -5,6 +5,9 @@
 #include <QDateEdit>
 #include <QString>
 
+class QObject;
+class QValidator;
+
 namespace vui {
 
 // "dd/MM/yyyy"
@@ -15,14 +18,61 @@ QString formatDate(const QDate& date);
 // Arabic keyboard); anything else gives an invalid date.
 QDate parseDate(const QString& text);
 
+// A date as an operator types it into a date box, day first: "1/11/2026",
+// "01-11-2026", "01.11.26", "01112026", "011126", with Latin or Arabic-Indic
+// digits. Only the day ("1", "01/"), or the day and the month ("1/11",
+// "0111"), keep the rest of `current`; a two-digit year is of this century.
+// Anything else (a day or month out of range, a year of one or three
+// digits, an odd run of digits such as "1112026" that could be read two
+// ways, a letter) reads as an invalid date.
+QDate readTypedDate(const QString& typed, const QDate& current);
+// The words a date box refuses `typed` with.
+QString typedDateRefusal(const QString& typed);
+
 // A date picker box showing dd/MM/yyyy, with a calendar; today's date by
 // default (the workstation's clock). It runs left to right also on a
 // right-to-left form.
+//
+// What the operator types is read whole, as readTypedDate reads it: the box
+// shows the keys as they are typed (digits that fit the section the cursor
+// is in replace that section; a separator or more digits make a whole date,
+// day first, wherever the cursor was) and takes the date
+// when the operator moves on (Tab, Enter, an arrow key, another box, the
+// mouse). A text that is no date is refused in words, and the box goes back
+// to the date it held; a Tab or Enter then stays in the box. The handlers
+// of the box (on leaving it, on Enter) see the date typed.
 class DateEdit : public QDateEdit {
     Q_OBJECT
 public:
     explicit DateEdit(QWidget* parent = nullptr);
     explicit DateEdit(const QDate& date, QWidget* parent = nullptr);
+
+    // True while keys typed are waiting to be read.
+    bool typing() const { return typing_; }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    friend class DateTyping;
+    // Keys and focus changes, seen before any other watcher of the box.
+    bool watch(QEvent* event);
+    void startTyping();
+    void showTyped();
+    QString typedText() const;
+    // Takes what was typed: true when it was a date (or nothing was typed),
+    // false after its refusal, with the box back at the date it held.
+    bool settle();
+    void endTyping();
+    void cancelTyping();
+
+    QObject* watcher_ = nullptr;
+    bool typing_ = false;
+    QString prefix_;    // the sections before the one typing began in, as shown
+    int sectionWidth_ = 2;
+    QString typed_;
+    QDate before_;
+    const QValidator* checker_ = nullptr;
 };
 
 } // namespace vui

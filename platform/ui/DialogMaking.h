@@ -17,7 +17,7 @@ std::unique_ptr<QMessageBox> makeMessageBox(const QString& text, const QString& 
                                             int defaultResult);
 std::unique_ptr<QFileDialog> makeFileDialog(FileQuestion question, QWidget* parent, const QString& caption,
                                             const QString& folder, const QString& filter);
-// Takes the icons off a dialog's push buttons.
+// Takes the icons and the Alt letters' marks off a dialog's push buttons.
 void plainButtons(QWidget* dialog);
 
 } // namespace vui::detail

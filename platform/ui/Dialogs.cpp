@@ -61,13 +61,15 @@ QString programTitle()
     return title.isEmpty() ? QCoreApplication::applicationName() : title;
 }
 
+// The title of a box whose caller gives none: the kind of box, in the
+// program's language.
 QString captionOf(MsgType type)
 {
     switch (type) {
-    case MsgType::Warning: return QStringLiteral("Warning");
-    case MsgType::Error: return QStringLiteral("Error");
-    case MsgType::Information: return QStringLiteral("Information");
-    case MsgType::Confirmation: return QStringLiteral("Confirm");
+    case MsgType::Warning: return QStringLiteral("تحذير");
+    case MsgType::Error: return QStringLiteral("خطأ");
+    case MsgType::Information: return QStringLiteral("معلومات");
+    case MsgType::Confirmation: return QStringLiteral("تأكيد");
     case MsgType::Custom: break;
     }
     return programTitle();
@@ -135,10 +137,25 @@ std::unique_ptr<QMessageBox> makeMessageBox(const QString& text, const QString& 
 
 void plainButtons(QWidget* dialog)
 {
-    // Where the desktop gives the standard buttons icons, a right-to-left
-    // dialog draws the icon over the caption and cuts it ("نعم", "لا",
-    // "افتح", "الغاء"); the captions alone read well.
     for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        // The toolkit's translations mark a letter of the standard captions
+        // for Alt ("&نعم"); under an Arabic word the line cuts the letter's
+        // dots, and Enter and Esc already answer the box.
+        const QString caption = button->text();
+        QString plain;
+        for (qsizetype i = 0; i < caption.size(); ++i) {
+            if (caption[i] != QLatin1Char('&')) {
+                plain += caption[i];
+            } else if (i + 1 < caption.size() && caption[i + 1] == QLatin1Char('&')) {
+                plain += QStringLiteral("&&");  // a shown "&" stays one
+                ++i;
+            }
+        }
+        if (plain != caption)
+            button->setText(plain);
+        // Where the desktop gives the standard buttons icons, a right-to-left
+        // dialog draws the icon over the caption and cuts it ("نعم", "لا",
+        // "افتح", "الغاء"); the captions alone read well.
         if (button->icon().isNull())
             continue;
         button->setIcon(QIcon());

@@ -11,6 +11,9 @@
 namespace vwin {
 
 // False when the desktop has no program for it (or there is no desktop).
+// On Linux this is the desktop's opener (xdg-open): false without one; it is
+// started with its output sent nowhere, and whether it finds a program for
+// the file is its own affair.
 bool openUrl(const QUrl& url);
 bool openFile(const QString& path);
 

@@ -4,6 +4,7 @@
 #include "platform/sheet/Sheet.h"
 #include "refdata/core/Lookups.h"
 #include "shell/core/FaultHook.h"
+#include "shell/core/Numbers.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -955,27 +956,20 @@ Priced price(const TicketRow& t, const money::Rate& percent, Pricing pricing)
 }
 
 // The invoice numbers of type 'Inv' in `year` and the operation serials of
-// `count` services, in one statement, the invoice counter first as a
-// service save takes it. The first of each is stepped through the company's
-// own routine (so the import starts, numbers and locks as every other save
-// does); the routine holds the counter row from that step to the end of the
-// transaction, so the other count - 1 numbers are the row moved on at once
-// by as many steps (the routines step by one) rather than count - 1 more
-// calls, which cost a batch of five hundred tickets more than its services'
-// insert. The first of each is given back.
+// `count` services, each a block drawn by the company's own routine (so the
+// import numbers and locks as every other save does, and knows nothing of
+// how its counters step), in one statement, the invoice counter first as a
+// service save takes it. The first number of each block is given back.
 struct BatchNumbers {
     qint64 firstInvoice = 0, firstSerial = 0;
 };
 BatchNumbers stepCounters(vdb::Connection& c, int year, int count)
 {
     vdb::Query q(c);
-    q.setSql(QStringLiteral("BEGIN NOT ATOMIC DECLARE vInv INT; DECLARE vSeq BIGINT; "
-                            "CALL spStepInvNo('Inv', :yr, vInv); "
-                            "UPDATE invnoseq SET InvNo = InvNo + :more WHERE InvType = 'Inv' AND InvYr = :yr; "
-                            "CALL spStepGenUSN(vSeq); "
-                            "UPDATE genusn SET usn = usn + :more WHERE id = 1; "
-                            "SELECT vInv, vSeq; END"));
-    q.bind(QStringLiteral("more"), count - 1).bind(QStringLiteral("yr"), year);
+    q.setExpandedSql(QStringLiteral("BEGIN NOT ATOMIC DECLARE vInv INT; DECLARE vSeq BIGINT; ") +
+                     core::invoiceBlockStatement(c, QStringLiteral("Inv"), year, count, QStringLiteral("vInv")) +
+                     QStringLiteral("; ") + core::serialBlockStatement(QStringLiteral("vSeq"), count) +
+                     QStringLiteral("; SELECT vInv, vSeq; END"));
     q.open();
     return {q.field(0).asInt64(), q.field(1).asInt64()};
 }

@@ -195,6 +195,35 @@ QString serialStatement(const QString& variable)
     return QStringLiteral("CALL spStepGenUSN(") + variable + QLatin1Char(')');
 }
 
+namespace {
+
+void checkBlock(const QString& variable, int count)
+{
+    if (!vdb::isSafeName(variable))
+        throw std::invalid_argument("a block of numbers: the variable is no plain name");
+    if (count < 1)
+        throw std::invalid_argument("a block of numbers holds at least one number");
+}
+
+} // namespace
+
+QString serialBlockStatement(const QString& variable, int count)
+{
+    checkBlock(variable, count);
+    return QStringLiteral("CALL spStepGenUSNBlock(%1, %2)").arg(count).arg(variable);
+}
+
+QString invoiceBlockStatement(vdb::Connection& conn, const QString& invType, int year, int count,
+                              const QString& variable)
+{
+    checkBlock(variable, count);
+    return QStringLiteral("CALL spStepInvNoBlock(%1, %2, %3, %4)")
+        .arg(conn.literal(invType))
+        .arg(year)
+        .arg(count)
+        .arg(variable);
+}
+
 qint64 drawSerial(const Context& ctx)
 {
     vdb::Connection& conn = ctx.company();

@@ -125,6 +125,18 @@ inline qint64 drawNumber(const Context& ctx, NumberSequence seq, const NumberSco
 QString drawStatement(const Context& ctx, NumberSequence seq, const NumberScope& scope, const QString& variable);
 // The same for the program-wide operation serial.
 QString serialStatement(const QString& variable);
+// The statements that draw a block of `count` numbers at once, for a save
+// that writes many documents of a kind in one transaction (the services of
+// an import): the program-wide operation serial, and the invoice numbers
+// of type `invType` in `year`. The first number of the block goes into
+// `variable` (a BIGINT, or an INT for the invoice numbers); the block, that
+// number and the count - 1 after it, is the caller's alone, as if drawn one
+// by one, and the counter row is held until the transaction ends. Throws
+// std::invalid_argument for a count below 1 or a variable that is no plain
+// name.
+QString serialBlockStatement(const QString& variable, int count);
+QString invoiceBlockStatement(vdb::Connection& conn, const QString& invType, int year, int count,
+                              const QString& variable);
 // The program-wide operation serial drawn in a round trip of its own,
 // inside the saving transaction: its row is then held to the commit, so a
 // save draws it here only when the statement that commits cannot (it

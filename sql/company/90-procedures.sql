@@ -28,6 +28,8 @@ DROP PROCEDURE IF EXISTS spDrawProformaNo;
 DROP PROCEDURE IF EXISTS spDrawPettyNo;
 DROP PROCEDURE IF EXISTS spServiceNumbers;
 DROP PROCEDURE IF EXISTS DoIt;
+DROP PROCEDURE IF EXISTS spStepGenUSNBlock;
+DROP PROCEDURE IF EXISTS spStepInvNoBlock;
 
 DELIMITER $$
 
@@ -475,6 +477,31 @@ END$$
 CREATE PROCEDURE spDrawSubInvoiceNo(IN pCust INT, OUT pNo BIGINT)
 BEGIN
   CALL spDrawPooled('SubInvoice', CONCAT(pCust), pNo);
+END$$
+
+-- Blocks of numbers for a save that writes many documents of a kind in one
+-- transaction (the services of an import): the counter steps by pCount in
+-- the one statement that also locks its row until the transaction ends,
+-- and pFirst is the first of the block, pFirst to pFirst + pCount - 1 being
+-- this caller's alone. The same counters and the same steps as
+-- spStepGenUSN and spStepInvNo, which give a block of one.
+CREATE PROCEDURE spStepGenUSNBlock(IN pCount INT, OUT pFirst BIGINT)
+BEGIN
+  IF pCount IS NULL OR pCount < 1 THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'spStepGenUSNBlock: a block holds at least one number';
+  END IF;
+  INSERT INTO genusn (id, usn) VALUES (1, pCount) ON DUPLICATE KEY UPDATE usn = LAST_INSERT_ID(usn + pCount);
+  SET pFirst = IF(ROW_COUNT() = 1, 1, LAST_INSERT_ID() - pCount + 1);
+END$$
+
+CREATE PROCEDURE spStepInvNoBlock(IN pInvType VARCHAR(10), IN pInvYear INT, IN pCount INT, OUT pFirst INT)
+BEGIN
+  IF pCount IS NULL OR pCount < 1 THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'spStepInvNoBlock: a block holds at least one number';
+  END IF;
+  INSERT INTO invnoseq (InvType, InvYr, InvNo) VALUES (pInvType, pInvYear, pCount)
+    ON DUPLICATE KEY UPDATE InvNo = LAST_INSERT_ID(InvNo + pCount);
+  SET pFirst = IF(ROW_COUNT() = 1, 1, LAST_INSERT_ID() - pCount + 1);
 END$$
 
 -- Run by the closing form before the daily dump; it changes nothing.

@@ -34,14 +34,15 @@ VALUES ('0000', 'مدير النظام', SHA1('admin'), 4, 'AD', 'D:\\Skins', 'G
 
 -- The clerk's rights: the services, the cash box with its invoices, notes
 -- and bank fees, the searches, the statements and reports the README walks
--- through.
+-- through, and the cash and credit invoices of the cashier file ("فوترة
+-- نقدية", "فوترة آجلة": the cash sale and the credit invoice).
 INSERT IGNORE INTO userights (userid, xdatabase,
   A1, A2, A3, A4, A6, A7, A8, A11, A13, A14, A15, A16, A17, A18, A19, A20, A21, A22, A23, A24,
   A25, A26, A27, A28, A29, A30, A31, A32, A33, A34, A45, A47, A48, A49, A50, A51, A52, A53,
-  A62, A63, A65, A67, A69, A74, A85, A89)
+  A62, A63, A65, A67, A69, A74, A80, A81, A85, A89)
 VALUES ('0001', 'qorvdemo',
   1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
-  1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1);
+  1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1);
 
 -- The manager holds every right of the demo company but the administrator's
 -- menu; the administrator holds that too. "0000" gets every menu at his

@@ -5,13 +5,18 @@
 // whose period starts on the month's first day sees only that day's
 // documents.
 #include "demo/core/DemoCompany.h"
+#include "invoicing/Cashier1.h"
+#include "invoicing/GLproforma.h"
+#include "platform/report/Output.h"
 #include "platform/clock/Clock.h"
+#include "platform/ui/Dates.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/RowGrid.h"
 #include "reports/UnitedRep.h"
 #include "services/Search1Unitedform.h"
+#include "services/UnitedNewAWS.h"
 #include "shell/Authenitication.h"
 #include "shell/FormTable.h"
 #include "shell/MF.h"
@@ -355,6 +360,80 @@ TEST_F(DemoCompanyTest, TheReadmesLoginsInTheirOrderEachReachWhatTheReadmeSays)
     EXPECT_GE(GLReceipt->EE6->findText(QStringLiteral("111011001")), 0);
     GLReceipt->RB1->click();
     EXPECT_GE(GLReceipt->EE1->findText(QStringLiteral("1")), 0);
+    GLReceipt->Close();
+
+    // He registers a ticket ("جديد" → "تسجيل خدمة") for customer 1 ...
+    MF->MenuItemClick(QStringLiteral("F1"));
+    ASSERT_TRUE(UnitedNewAWS);
+    TUnitedNewAWS* reg = UnitedNewAWS;
+    reg->E2->setCurrentIndex(0);  // the air ticket
+    reg->E2->setFocus();
+    reg->E2Exit();
+    reg->CB1->setText(QStringLiteral("148"));
+    reg->CB1Exit();
+    reg->EE1->setText(QStringLiteral("1"));
+    reg->EE1Exit();
+    reg->edtcarrier->setText(QStringLiteral("148"));
+    reg->edtdocno->setText(QStringLiteral("2100000199"));
+    reg->cbbstatus->setEditText(QStringLiteral("NW"));
+    reg->cbbpaxgae->setEditText(QStringLiteral("ADT"));
+    reg->edtPaxname->setText(QStringLiteral("SALEM/OMAR MR"));
+    reg->xR[0]->setText(QStringLiteral("TIP"));
+    reg->xR[1]->setText(QStringLiteral("IST"));
+    reg->cbbusersign->setEditText(QStringLiteral("AS"));
+    reg->cbbsalecurrExit();
+    reg->CE1->setText(QStringLiteral("600"));
+    reg->calOp();
+    boxes.clear();
+    boxes.answer(vui::mrNo);  // not the next with the same data
+    reg->B1->click();
+    ASSERT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM foreigntrans WHERE docno LIKE '%2100000199'")), 1)
+        << boxes.texts().join('|').toStdString();
+    reg->Close();
+
+    // ... and sells it for cash: the cashier file ("ملف الحركة") lists the
+    // tickets not yet invoiced, "نقدي" opens the cash sale on the one
+    // chosen, and its save into the box invoices and receives it.
+    MF->MenuItemClick(QStringLiteral("C1"));
+    auto* cashier = qobject_cast<TCashier1*>(MF->area->forms().value(0));
+    ASSERT_TRUE(cashier);
+    cashier->RB2->click();
+    cashier->DTP1->setDate(madeOn.addDays(-30));
+    cashier->BB1->click();
+    int ticket = -1;
+    for (int r = 0; r < cashier->list().size(); ++r)
+        if (cashier->list()[r].docno.endsWith(QLatin1String("2100000199")))
+            ticket = r;
+    ASSERT_GE(ticket, 0) << cashier->list().size();
+    const qint64 sold = cashier->list()[ticket].usn;
+    // A click on its row, then "نقدي".
+    const QModelIndex cell = cashier->DBGrid1->model()->index(ticket, 0);
+    cashier->DBGrid1->scrollTo(cell);
+    QTest::mouseClick(cashier->DBGrid1->viewport(), Qt::LeftButton, {}, cashier->DBGrid1->visualRect(cell).center());
+    ASSERT_EQ(cashier->DBGrid1->selectionModel()->selectedRows().size(), 1);
+    ASSERT_TRUE(cashier->B4->isEnabled()) << cashier->B4->toolTip().toStdString();
+    boxes.clear();
+    cashier->B4->click();
+    ASSERT_TRUE(GLproforma) << boxes.texts().join('|').toStdString();
+    TGLproforma* sale = GLproforma;
+    sale->EE6->setCurrentIndex(sale->EE6->findText(QStringLiteral("111011001")));
+    sale->EE6Exit();
+    sale->cbb2->setCurrentIndex(sale->cbb2->findText(QStringLiteral("نقدا")));
+    boxes.clear();
+    boxes.answer(vui::mrNo);  // no invoice print
+    {
+        vrep::OutputRecorder printed;
+        sale->B1->click();
+    }
+    EXPECT_TRUE(boxes.texts().contains(QStringLiteral("تمت عملية تسجيل الإيصال المالي")))
+        << boxes.texts().join('|').toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM invoices i JOIN invdetails d ON d.invno = i.invno "
+                                   "WHERE i.paid = 1 AND d.usn = %1")
+                        .arg(sold)),
+              1);
+    for (vui::Form* f : MF->area->forms())
+        f->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // The manager at the head office.
     boxes.clear();

@@ -327,13 +327,11 @@ TEST_F(CashCreditFormTest, ACashSaleTakesOnlyAnAmountThatReadsAsTheSamePositiveA
     }
 }
 
-// A cash sale whose receipt voucher does not print is saved, confirmed, and
-// stays on the form, its print button enabled; it closes once the voucher
-// prints.
-TEST_F(CashCreditFormTest, ACashSaleWhoseVoucherFailsToPrintStaysOpenUntilItPrints)
+// A cash sale whose receipt voucher the printer fails to print is saved,
+// confirmed, and stays on the form, its print button enabled; it closes
+// once the voucher prints.
+TEST_F(CashCreditFormTest, ACashSaleWhosePrinterFailsStaysOpenUntilItPrints)
 {
-    if (!QPrinterInfo::defaultPrinter().isNull())
-        GTEST_SKIP() << "this machine has a printer";
     choose(201, "1111111111", "300");
     TGLproforma* f = openCash("300.000");
     f->EE6->setEditText(cashBox());
@@ -342,10 +340,14 @@ TEST_F(CashCreditFormTest, ACashSaleWhoseVoucherFailsToPrintStaysOpenUntilItPrin
     int refreshed = 0;
     f->OnSaved = [&refreshed] { ++refreshed; };
     boxes->answer(vui::mrNo);
-    vrep::resetNoPrinterNotice();
-    f->B1->click();
+    {
+        vrep::OutputRecorder failing;
+        failing.failingPrinter();
+        f->B1->click();
+    }
     EXPECT_EQ(boxes->texts(), (QStringList{QStringLiteral("تم اصدار الفاتورة بنجاح، هل ترغب في طباعتها"),
-                                           vrep::noPrinterText(), QStringLiteral("تمت عملية تسجيل الإيصال المالي")}));
+                                           QStringLiteral("تعذرت الطباعة على الطابعة Recorder"),
+                                           QStringLiteral("تمت عملية تسجيل الإيصال المالي")}));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM invoices")), 1);
     EXPECT_TRUE(f->isVisible());
     EXPECT_FALSE(f->B1->isEnabled());
@@ -363,7 +365,8 @@ TEST_F(CashCreditFormTest, ACashSaleWhoseVoucherFailsToPrintStaysOpenUntilItPrin
 
 // Without a printer, the voucher a sale prints by itself is told of once a
 // run; the invoice the clerk asked for ("yes") is shown to be printed or
-// saved, every time, also after that notice; and every sale is confirmed.
+// saved, every time, also after that notice; every sale is confirmed, and
+// its form is done with (closed, the cashier file told), as after a print.
 TEST_F(CashCreditFormTest, WithoutAPrinterTheInvoiceAskedForIsShownEveryTime)
 {
     vrep::OutputRecorder printed;
@@ -377,9 +380,14 @@ TEST_F(CashCreditFormTest, WithoutAPrinterTheInvoiceAskedForIsShownEveryTime)
         f->EE6->setEditText(cashBox());
         f->EE7->setEditText(QStringLiteral("خزينة المبيعات"));
         f->cbb2->setCurrentIndex(0);
+        int refreshed = 0;
+        f->OnSaved = [&refreshed] { ++refreshed; };
+        const QPointer<TGLproforma> held(f);
         boxes->clear();
         boxes->answer(vui::mrYes);
         f->B1->click();
+        EXPECT_EQ(refreshed, 1);
+        EXPECT_TRUE(vtest::freed(held));
         QStringList told{QStringLiteral("تم اصدار الفاتورة بنجاح، هل ترغب في طباعتها")};
         if (i == 0)
             told << vrep::noPrinterText();
@@ -391,22 +399,24 @@ TEST_F(CashCreditFormTest, WithoutAPrinterTheInvoiceAskedForIsShownEveryTime)
     }
 }
 
-// A paid refund whose voucher does not print is saved, confirmed, and stays
-// on the form with its print button; it closes once the voucher prints.
-TEST_F(CashCreditFormTest, APaidRefundWhoseVoucherFailsToPrintStaysOpenUntilItPrints)
+// A paid refund whose voucher the printer fails to print is saved,
+// confirmed, and stays on the form with its print button; it closes once
+// the voucher prints.
+TEST_F(CashCreditFormTest, APaidRefundWhosePrinterFailsStaysOpenUntilItPrints)
 {
-    if (!QPrinterInfo::defaultPrinter().isNull())
-        GTEST_SKIP() << "this machine has a printer";
     TGLpurchasecash* f = openRefund();
     f->RG2Exit();
     f->EE6->setCurrentIndex(f->EE6->findText(cashBox()));
     f->EE6Exit();
     f->cbb2->setCurrentIndex(0);
     boxes->answer(vui::mrNo);  // no invoice preview
-    vrep::resetNoPrinterNotice();
-    f->B1->click();
+    {
+        vrep::OutputRecorder failing;
+        failing.failingPrinter();
+        f->B1->click();
+    }
     EXPECT_EQ(boxes->texts(), (QStringList{QStringLiteral("تم اصدار الفاتورة بنجاح، هل ترغب في طباعتها"),
-                                           vrep::noPrinterText(),
+                                           QStringLiteral("تعذرت الطباعة على الطابعة Recorder"),
                                            QStringLiteral("تمت عملية تسجيل صرف الإيصال المالي")}));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM paidout")), 1);
     EXPECT_TRUE(f->isVisible());
@@ -419,6 +429,29 @@ TEST_F(CashCreditFormTest, APaidRefundWhoseVoucherFailsToPrintStaysOpenUntilItPr
     EXPECT_EQ(printed.outputs().size(), 1);
     EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join('|').toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM paidout")), 1);
+}
+
+// Without a printer a paid refund is saved, confirmed and done with: the
+// form closes as after a print, the voucher to be printed from its reprint.
+TEST_F(CashCreditFormTest, APaidRefundWithoutAPrinterIsDoneWithAtOnce)
+{
+    TGLpurchasecash* f = openRefund();
+    f->RG2Exit();
+    f->EE6->setCurrentIndex(f->EE6->findText(cashBox()));
+    f->EE6Exit();
+    f->cbb2->setCurrentIndex(0);
+    const QPointer<TGLpurchasecash> held(f);
+    boxes->answer(vui::mrNo);  // no invoice preview
+    vrep::OutputRecorder printed;
+    printed.withoutPrinter();
+    vrep::resetNoPrinterNotice();
+    f->B1->click();
+    EXPECT_EQ(boxes->texts(), (QStringList{QStringLiteral("تم اصدار الفاتورة بنجاح، هل ترغب في طباعتها"),
+                                           vrep::noPrinterText(),
+                                           QStringLiteral("تمت عملية تسجيل صرف الإيصال المالي")}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM paidout")), 1);
+    EXPECT_TRUE(vtest::freed(held));
+    EXPECT_TRUE(printed.outputs().isEmpty());
 }
 
 } // namespace

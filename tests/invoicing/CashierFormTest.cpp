@@ -10,6 +10,7 @@
 #include "platform/report/Output.h"
 #include "platform/ui/Dates.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Rights.h"
 #include "platform/ui/RowGrid.h"
 #include "shell/MF.h"
 #include "support/FormTesting.h"
@@ -17,7 +18,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QTest>
+#include <QToolTip>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -152,6 +159,65 @@ TEST_F(CashierFormTest, ExportAndPrintShowTheListedRows)
     const QString text = vtest::pdfText(recorder.outputs().first().pdfPath);
     EXPECT_TRUE(text.contains(QStringLiteral("148-1000000002"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("-200.000"))) << text.toStdString();
+}
+
+// A command greyed for want of a right says which right (its caption in the
+// rights form): in its tip when the mouse rests on it, and when it is
+// clicked. Granted, it is enabled and says nothing of rights.
+TEST_F(CashierFormTest, ACommandGreyedForWantOfARightSaysWhichRight)
+{
+    deleteForms(Cashier1);
+    MF->CashInv = false;
+    MF->GenDeleteRecord = false;
+    form = openActive(Cashier1);
+    // The tip the mouse resting on a command shows; empty when none.
+    auto tipShown = [](QWidget* w) {
+        const QPoint at = w->rect().center();
+        QHelpEvent hover(QEvent::ToolTip, at, w->mapToGlobal(at));
+        QApplication::sendEvent(w, &hover);
+        return hover.isAccepted() && QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    const QString noRight = vui::missingRightText(QString()).section(QLatin1Char('"'), 0, 0);
+    const QString cash = vui::missingRightText(QStringLiteral("فوترة نقدية"));
+    const struct {
+        QPushButton* button;
+        QString says;  // empty: granted
+    } cases[] = {{form->B4, cash}, {form->B6, cash}, {form->B5, {}}, {form->B7, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button->text().toStdString());
+        EXPECT_EQ(c.button->isEnabled(), c.says.isEmpty());
+        if (c.says.isEmpty()) {
+            // Its own tip, if any.
+            EXPECT_FALSE(tipShown(c.button).startsWith(noRight)) << tipShown(c.button).toStdString();
+            continue;
+        }
+        EXPECT_EQ(tipShown(c.button), c.says);
+        QToolTip::hideText();
+        QTest::mouseClick(c.button, Qt::LeftButton);
+        EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), c.says);
+    }
+    EXPECT_FALSE(form->N1->isEnabled());
+    EXPECT_EQ(form->N1->toolTip(), vui::missingRightText(QStringLiteral("الغاء سجل")));
+    for (QObject* o : form->N1->associatedObjects()) {
+        if (auto* menu = qobject_cast<QMenu*>(o)) {
+            EXPECT_TRUE(menu->toolTipsVisible());
+        }
+    }
+    QToolTip::hideText();
+
+    // The rights granted at the next opening: enabled, nothing said.
+    deleteForms(Cashier1);
+    MF->CashInv = MF->GenDeleteRecord = true;
+    form = openActive(Cashier1);
+    EXPECT_TRUE(form->B4->isEnabled());
+    EXPECT_TRUE(form->B6->isEnabled());
+    // The buttons' own tips.
+    EXPECT_EQ(tipShown(form->B4), QStringLiteral("استلام نقدي بالعملة المحلية"));
+    EXPECT_EQ(tipShown(form->B6), QStringLiteral("استلام نقدي بالعملة الاجنبية"));
+    EXPECT_TRUE(form->N1->isEnabled());
+    EXPECT_EQ(form->N1->toolTip(), form->N1->text());
+    EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join('|').toStdString();
+    QToolTip::hideText();
 }
 
 } // namespace

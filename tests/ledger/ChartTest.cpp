@@ -531,8 +531,15 @@ TEST_F(ChartTest, AddUpdateAndDeleteThroughTheForm)
     // Add: name first, then a selected parent not on the deepest level.
     QTest::mouseClick(form->btnAdd, Qt::LeftButton);
     EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("يجب تحديد اسم الحساب")});
+    EXPECT_EQ(boxes->boxes().first().type, vui::MsgType::Error);
     boxes->clear();
+    // A name without a parent chosen: nothing said, nothing written.
+    ASSERT_EQ(form->SelectedNode, nullptr);
+    const QString accounts = value(QStringLiteral("SELECT COUNT(*) FROM acclist")).toString();
     form->lbledtNewAccName->setText(QStringLiteral("خزينة اليورو"));
+    QTest::mouseClick(form->btnAdd, Qt::LeftButton);
+    EXPECT_TRUE(boxes->texts().isEmpty());
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM acclist")).toString(), accounts);
     form->SelectNode(node("111011001"));
     QTest::mouseClick(form->btnAdd, Qt::LeftButton);
     EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("لايمكن اضافة حساب فرعي  في هذا المستوى")});
@@ -543,6 +550,7 @@ TEST_F(ChartTest, AddUpdateAndDeleteThroughTheForm)
     form->cbbgroupName->setCurrentIndex(0);
     QTest::mouseClick(form->btnAdd, Qt::LeftButton);
     EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تم اضافةالحساب بنجاح")});
+    EXPECT_EQ(boxes->boxes().first().type, vui::MsgType::Confirmation);
     boxes->clear();
     auto added = chart::find(*conn, "111011003");
     ASSERT_TRUE(added);

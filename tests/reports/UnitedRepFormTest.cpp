@@ -308,8 +308,10 @@ TEST_F(UnitedRepFormTest, GridPrintAndWorkbookShowTheCompanysFormats)
     f->B1Click();
     EXPECT_EQ(f->DBGrid1->text(0, QStringLiteral("basic")), QStringLiteral("2535.575"));
     EXPECT_EQ(f->DBGrid1->text(0, QStringLiteral("fcrvendprice")), QStringLiteral("2500.575"));
+    // The day with its four-digit year, as every other grid shows it.
+    EXPECT_EQ(f->DBGrid1->text(0, QStringLiteral("xdate")), QStringLiteral("10/03/2025"));
 
-    // The print's lines as the grid: the amount ungrouped, the day as
+    // The print's lines: the amount ungrouped as in the grid, the day as
     // dd/mm/yy (the period keeps its four-digit years).
     const QString printed = vtest::previewedText([f] { f->BitBtn2Click(); });
     EXPECT_TRUE(printed.contains(QStringLiteral("2535.575"))) << printed.toStdString();

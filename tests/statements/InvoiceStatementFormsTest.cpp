@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 namespace {
 
@@ -70,6 +71,16 @@ protected:
         return f;
     }
 };
+
+// The line's number is titled as in the other statements, not by its field.
+TEST_F(InvoiceStatementFormsTest, TheLinesNumberIsTitledInArabic)
+{
+    TInvComp_Rep* s = open(InvComp_Rep);
+    const vui::RowGridModel* m = s->DBGrid2->gridModel();
+    const int at = m->columnIndex(QStringLiteral("sn"));
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(m->headerData(at, Qt::Horizontal).toString(), QStringLiteral("ر.م"));
+}
 
 TEST_F(InvoiceStatementFormsTest, TheStatementSettlesItsLinesByCarryingTheDifferenceAndUndoesIt)
 {
@@ -142,6 +153,30 @@ TEST_F(InvoiceStatementFormsTest, TheStatementSettlesItsLinesByCarryingTheDiffer
     // neither a Show's nor one of the undo's own.
     EXPECT_EQ(s->DBGrid2->rowCount(), 2);
     EXPECT_EQ(rows("SELECT Operation FROM traceop ORDER BY sn"), audit);
+}
+
+// The period typed day first, from the start of the box, is the period the
+// statement covers: the first of the month stays the first.
+TEST_F(InvoiceStatementFormsTest, AFromDateTypedDayFirstIsThePeriodShown)
+{
+    row(1, D(1, 11), "100", "0");
+    row(2, D(10, 11), "0", "40");
+    row(3, D(20, 11), "0", "5");
+    TInvComp_Rep* f = openActive(InvComp_Rep);
+    f->DTP1->setDate(D(15, 11));
+    f->DTP2->setDate(D(30, 11));
+    f->CB2->setEditText(QStringLiteral("15"));
+    f->cbbXE7->setCurrentText(QStringLiteral("LYD"));
+    f->DTP1->setFocus();
+    QTest::keyClick(f->DTP1, Qt::Key_Home);
+    QTest::keyClicks(f->DTP1, QStringLiteral("01/11/2026"));
+    QTest::keyClick(f->DTP1, Qt::Key_Tab);
+    EXPECT_EQ(f->DTP1->date(), D(1, 11));
+    EXPECT_EQ(f->DTP1->text(), QStringLiteral("01/11/2026"));
+    f->BitBtn5->click();
+    EXPECT_EQ(f->DBGrid2->rowCount(), 3);
+    EXPECT_EQ(f->L02->text(), QStringLiteral("100.000"));
+    EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join('|').toStdString();
 }
 
 // The running balances and the final one show on the first Show, with no

@@ -467,6 +467,24 @@ TEST_F(StatementFormsTest, TheConnectionsCharacterSetIsNotTheStatementsToChange)
     EXPECT_EQ(companyConnection().charset, QStringLiteral("utf8mb4"));
 }
 
+// A column that has a title of its own in the program's other statements
+// carries it here too, not its field's name; the two serials keep the
+// English titles they have always had.
+TEST_F(StatementFormsTest, TheCustomerStatementsColumnsAreTitledInArabic)
+{
+    TComp_Rep* f = open(Comp_Rep);
+    const vui::RowGridModel* m = f->DBGrid1->gridModel();
+    const struct {
+        const char* column;
+        const char* title;
+    } cases[] = {{"triproute", "المسار"}, {"sn", "ر.م"}, {"Genusn", "Sn"}, {"seqsn", "SeqSn"}};
+    for (const auto& c : cases) {
+        const int at = m->columnIndex(QLatin1String(c.column));
+        ASSERT_GE(at, 0) << c.column;
+        EXPECT_EQ(m->headerData(at, Qt::Horizontal).toString(), QString::fromUtf8(c.title)) << c.column;
+    }
+}
+
 TEST_F(StatementFormsTest, OnScreen)
 {
     customerRow(1, D(1, 1), "100", "0");

@@ -12,6 +12,7 @@
 #include "platform/report/Output.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
+#include "shell/core/Numbers.h"
 #include "shell/MF.h"
 #include "shell/core/FaultHook.h"
 #include "support/FormTesting.h"
@@ -384,6 +385,48 @@ TEST_F(GLPaidoutCAFormTest, ABoxTheOperatorMayNotSaveOnIsNotOffered)
     TGLPaidoutCA* f = form();
     ASSERT_EQ(f->EE6->count(), 1);
     EXPECT_EQ(f->EE6->itemText(0), "111011001");
+}
+
+// Without a printer every saved payment is confirmed (the missing printer
+// told once a run) and the form is ready for the next at once; a printer
+// that fails keeps the payment on the form until it prints from its print
+// button, and the next one follows on the same form.
+TEST_F(GLPaidoutCAFormTest, PaymentsFollowOneAnotherOnTheSameFormWithoutAPrinterOrAfterAFailedPrint)
+{
+    const QString saved = QStringLiteral("تمت عملية تسجيل الإيصال المالي");
+    vrep::resetNoPrinterNotice();
+    TGLPaidoutCA* f = form();
+    {
+        vrep::OutputRecorder printed;
+        printed.withoutPrinter();
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            fill(f, QStringLiteral("100"));
+            boxes->clear();
+            f->B1->click();
+            EXPECT_EQ(boxes->texts(), i == 0 ? (QStringList{vrep::noPrinterText(), saved}) : QStringList{saved});
+            EXPECT_TRUE(f->B1->isEnabled());
+            EXPECT_FALSE(f->B3->isVisibleTo(f));
+            EXPECT_EQ(f->L1->text(), core::sixDigits(i + 2));
+        }
+    }
+    fill(f, QStringLiteral("40"));
+    boxes->clear();
+    {
+        vrep::OutputRecorder failing;
+        failing.failingPrinter();
+        f->B1->click();
+    }
+    EXPECT_EQ(boxes->texts(), (QStringList{QStringLiteral("تعذرت الطباعة على الطابعة Recorder"), saved}));
+    EXPECT_FALSE(f->B1->isEnabled());
+    EXPECT_TRUE(f->B3->isVisibleTo(f));
+    vrep::OutputRecorder printed;
+    f->B3->click();
+    EXPECT_EQ(printed.outputs().size(), 1);
+    EXPECT_TRUE(f->B1->isEnabled());
+    EXPECT_EQ(f->L1->text(), core::sixDigits(4));
+    EXPECT_EQ(rows(QStringLiteral("SELECT returnno, xmoney FROM paidout ORDER BY returnno")),
+              (QStringList{"1|100.0000", "2|100.0000", "3|40.0000"}));
 }
 
 // Every save says it saved, the second as the first, whether the voucher

@@ -12,6 +12,7 @@
 #include "platform/ui/Guard.h"
 #include "shell/MF.h"
 #include "shell/core/FaultHook.h"
+#include "shell/core/Numbers.h"
 #include "support/FormTesting.h"
 #include "support/PastedAmounts.h"
 #include "support/PdfText.h"
@@ -239,17 +240,20 @@ TEST_F(GLreceiptFormTest, APastedAmountIsSavedOnlyWhenItReadsAsAPositiveAmount)
     }
 }
 
-// A voucher that saved but did not print is confirmed and stays on the
-// form with its print button; the next voucher comes once it prints.
-TEST_F(GLreceiptFormTest, AVoucherWhosePrintFailsStaysOnTheFormUntilItPrints)
+// A voucher that saved but that the printer failed to print is confirmed
+// and stays on the form with its print button; the next voucher comes once
+// it prints.
+TEST_F(GLreceiptFormTest, AVoucherWhosePrinterFailsStaysOnTheFormUntilItPrints)
 {
-    if (!QPrinterInfo::defaultPrinter().isNull())
-        GTEST_SKIP() << "this machine has a printer";
     TGLreceipt* f = form();
     fill(f, QStringLiteral("500"));
-    vrep::resetNoPrinterNotice();
-    f->B1->click();
-    EXPECT_EQ(boxes->texts(), (QStringList{vrep::noPrinterText(), QStringLiteral("تمت عملية تسجيل الإيصال المالي")}));
+    {
+        vrep::OutputRecorder failing;
+        failing.failingPrinter();
+        f->B1->click();
+    }
+    EXPECT_EQ(boxes->texts(), (QStringList{QStringLiteral("تعذرت الطباعة على الطابعة Recorder"),
+                                           QStringLiteral("تمت عملية تسجيل الإيصال المالي")}));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM receipt")), 1);
     EXPECT_EQ(f->EE4->text(), "500.000");
     EXPECT_EQ(f->L1->text(), "000001");
@@ -346,6 +350,36 @@ TEST_F(GLreceiptFormTest, ABoxTheOperatorMayNotSaveOnIsNotOffered)
     TGLreceipt* f = form();
     ASSERT_EQ(f->EE6->count(), 1);
     EXPECT_EQ(f->EE6->itemText(0), "112011001");
+}
+
+// Without a printer every saved receipt is confirmed (the missing printer
+// told once a run) and the form is ready for the next at once: receipts
+// one after the other on the same form, each under its own number.
+TEST_F(GLreceiptFormTest, WithoutAPrinterReceiptsAreSavedOneAfterTheOtherOnTheSameForm)
+{
+    vrep::OutputRecorder printed;
+    printed.withoutPrinter();
+    vrep::resetNoPrinterNotice();
+    TGLreceipt* f = form();
+    const char* amounts[] = {"500", "70", "12"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        fill(f, QLatin1String(amounts[i]));
+        boxes->clear();
+        f->B1->click();
+        QStringList told;
+        if (i == 0)
+            told << vrep::noPrinterText();
+        told << QStringLiteral("تمت عملية تسجيل الإيصال المالي");
+        EXPECT_EQ(boxes->texts(), told);
+        EXPECT_TRUE(f->B1->isEnabled());
+        EXPECT_FALSE(f->B3->isVisibleTo(f));
+        EXPECT_TRUE(f->EE4->text().isEmpty());
+        EXPECT_EQ(f->L1->text(), core::sixDigits(i + 2));
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT receiptno, xmoney FROM receipt ORDER BY receiptno")),
+              (QStringList{"1|500.0000", "2|70.0000", "3|12.0000"}));
+    EXPECT_TRUE(printed.outputs().isEmpty());
 }
 
 // Every save says it saved, the second as the first, whether the voucher

@@ -2,6 +2,7 @@
 #include "platform/sheet/Sheet.h"
 #include "platform/sheet/SheetInternal.h"
 #include "platform/ui/Grid.h"
+#include "platform/win/Desktop.h"
 #include "platform/win/Win.h"
 #include "support/Printing.h"
 #include "support/QtApp.h"
@@ -10,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -275,15 +275,6 @@ QByteArray xlsWorkbook(bool withPassword, bool formulas = false)
     }
     return compoundFile({{QStringLiteral("Workbook"), stream}});
 }
-
-// Stands in for the desktop's program: takes the files handed to it.
-class UrlReceiver : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls << url; }
-};
 
 // ---------------------------------------------------------------- fixture
 
@@ -680,15 +671,13 @@ TEST_F(SheetTest, OpeningTheExportIsSwitchable)
     EXPECT_FALSE(vsheet::openAfterExport());  // VANTORO_NO_OPEN=1 in this binary
     EXPECT_EQ(vsheet::exportRows({{1}}, o).open, OpenState::Disabled);
 
-    UrlReceiver receiver;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &receiver, "open");
+    vwin::OpenRecorder receiver;
     vsheet::setOpenAfterExport(true);
     EXPECT_EQ(vsheet::exportRows({{1}}, o).open, OpenState::Opened);
     o.open = false;
     EXPECT_EQ(vsheet::exportRows({{1}}, o).open, OpenState::NotAsked);
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    ASSERT_EQ(receiver.urls.size(), 1);
-    EXPECT_EQ(receiver.urls.first(), QUrl::fromLocalFile(o.path));
+    ASSERT_EQ(receiver.opened().size(), 1);
+    EXPECT_EQ(receiver.opened().first(), QUrl::fromLocalFile(o.path));
 }
 
 TEST_F(SheetTest, NewFilesAreNamedAfterTitleAndTimeAndNeverOverwritten)
@@ -1065,8 +1054,6 @@ TEST_F(SheetTest, SmallHostileWorkbooksAreRefusedBeforeTheyGrow)
 }
 
 } // namespace
-
-#include "SheetTest.moc"
 
 // The exports hold the agency's books: their folder is its owner's alone,
 // also one an earlier version made readable to every local user.

@@ -62,6 +62,30 @@ TEST_F(DialogsTest, RecorderRecordsAndAnswersEveryKindOfBox)
     EXPECT_EQ(rec.pendingAnswers(), 0);
 }
 
+// A box whose title nobody chose is titled in Arabic by its kind; a title
+// given (a form's own, the program's) stays as it was given.
+TEST_F(DialogsTest, BoxesAreTitledInArabicByTheirKind)
+{
+    DialogRecorder rec;
+    const struct {
+        MsgType type;
+        const char* title;
+    } cases[] = {
+        {MsgType::Warning, "تحذير"},
+        {MsgType::Error, "خطأ"},
+        {MsgType::Information, "معلومات"},
+        {MsgType::Confirmation, "تأكيد"},
+    };
+    for (const auto& c : cases) {
+        messageDlg(QString::fromUtf8("نص"), c.type, mbOK);
+        EXPECT_EQ(rec.boxes().last().caption, QString::fromUtf8(c.title));
+    }
+    messageBox("This is not a JPG file", "Error", MB_OK);
+    EXPECT_EQ(rec.boxes().last().caption, "Error");
+    showMessage(QString::fromUtf8("تم الحفظ"));
+    EXPECT_EQ(rec.boxes().last().caption, "Vantoro");
+}
+
 TEST_F(DialogsTest, DefaultButtonWhenNoAnswerIsQueued)
 {
     struct Case {
@@ -247,6 +271,11 @@ TEST_F(DialogsTest, RealBoxesAndFileDialogsShowTheirButtonsCaptionsWhole)
                 if (!b->isVisible() || b->text().isEmpty())
                     continue;
                 QString caption = b->text();
+                // No letter of the caption is underlined ("&نعم").
+                if (!QByteArray(c.name).startsWith("open") && !QByteArray(c.name).startsWith("save") &&
+                    !QByteArray(c.name).startsWith("folder")) {
+                    EXPECT_FALSE(caption.contains(QLatin1Char('&'))) << caption.toStdString();
+                }
                 caption.remove(QLatin1Char('&'));
                 captions << caption;
                 EXPECT_TRUE(b->icon().isNull()) << caption.toStdString();

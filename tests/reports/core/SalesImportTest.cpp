@@ -502,8 +502,10 @@ TEST_F(SalesImportTest, SecondRunOfTheSameFileRegistersNothing)
 }
 
 // The import takes its serials and invoice numbers from the company's own
-// stepping routines, as every other save does: a routine changed in the
-// database is followed (here counters that start at 7001 and 501).
+// routines, a block of each for its services, as every other save takes
+// one: a routine changed in the database is followed (here counters that
+// start at 7001 and 501 and keep the next free number rather than the last
+// one given), and the import steps no counter of its own.
 TEST_F(SalesImportTest, SerialsAndInvoiceNumbersComeFromTheCompanysRoutines)
 {
     struct Routines {
@@ -515,20 +517,26 @@ TEST_F(SalesImportTest, SerialsAndInvoiceNumbersComeFromTheCompanysRoutines)
                 vdb::runScript(c, QString::fromUtf8(f.readAll()));
         }
     } restored{*company};
-    exec("CREATE OR REPLACE PROCEDURE spStepGenUSN(OUT pusn BIGINT) BEGIN "
-         "INSERT INTO genusn (id, usn) VALUES (1, 7001) ON DUPLICATE KEY UPDATE usn = LAST_INSERT_ID(usn + 1); "
-         "SET pusn = IF(ROW_COUNT() = 1, 7001, LAST_INSERT_ID()); END");
-    exec("CREATE OR REPLACE PROCEDURE spStepInvNo(IN pInvType VARCHAR(10), IN pInvYear INT, OUT pNo INT) BEGIN "
-         "INSERT INTO invnoseq (InvType, InvYr, InvNo) VALUES (pInvType, pInvYear, 501) "
-         "ON DUPLICATE KEY UPDATE InvNo = LAST_INSERT_ID(InvNo + 1); "
-         "SET pNo = IF(ROW_COUNT() = 1, 501, LAST_INSERT_ID()); END");
-    Line a, b;
+    exec("CREATE OR REPLACE PROCEDURE spStepGenUSNBlock(IN pCount INT, OUT pFirst BIGINT) BEGIN "
+         "INSERT INTO genusn (id, usn) VALUES (1, 7001 + pCount) "
+         "ON DUPLICATE KEY UPDATE usn = LAST_INSERT_ID(usn + pCount); "
+         "SET pFirst = IF(ROW_COUNT() = 1, 7001, LAST_INSERT_ID() - pCount); END");
+    exec("CREATE OR REPLACE PROCEDURE spStepInvNoBlock(IN pInvType VARCHAR(10), IN pInvYear INT, IN pCount INT, "
+         "OUT pFirst INT) BEGIN "
+         "INSERT INTO invnoseq (InvType, InvYr, InvNo) VALUES (pInvType, pInvYear, 501 + pCount) "
+         "ON DUPLICATE KEY UPDATE InvNo = LAST_INSERT_ID(InvNo + pCount); "
+         "SET pFirst = IF(ROW_COUNT() = 1, 501, LAST_INSERT_ID() - pCount); END");
+    Line a, b, c;
     b.ticket = QStringLiteral("075-4000000001-1");
-    const auto r = importSheet(ctx, sheet({a, b}), options());
+    c.ticket = QStringLiteral("075-4000000002-1");
+    auto r = importSheet(ctx, sheet({a, b}), options());
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    r = importSheet(ctx, sheet({c}), options());
     ASSERT_TRUE(r.saved()) << r.message.toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT seqsn, invno FROM foreigntrans ORDER BY seqsn")),
-              (QStringList{"7001|501", "7002|502"}));
-    EXPECT_EQ(one(QStringLiteral("SELECT usn FROM genusn")), "7002");
+              (QStringList{"7001|501", "7002|502", "7003|503"}));
+    EXPECT_EQ(one(QStringLiteral("SELECT usn FROM genusn")), "7004");
+    EXPECT_EQ(one(QStringLiteral("SELECT InvNo FROM invnoseq WHERE InvType = 'Inv'")), "504");
 }
 
 TEST_F(SalesImportTest, TwoWorkstationsImportAtOnce)

@@ -805,4 +805,74 @@ TEST_F(NumbersTest, ConcurrentInvoiceNumbersInsideSavingTransactions)
     expectDistinctInvoiceNumbers(db->name(), true);
 }
 
+// Blocks of serials and of invoice numbers (an import's) drawn on several
+// workstations at once among single draws (every other save's), some saves
+// rolled back: every number committed is given once, and together they run
+// from 1 without a gap; a block is the caller's own run of numbers.
+TEST_F(NumbersTest, BlocksOfNumbersAmongSingleDrawsAreGivenOnceWithoutGaps)
+{
+    constexpr int threads = 4, saves = 12;
+    struct Counter {
+        const char* name;
+        std::function<QString(vdb::Connection&, int count)> block;  // the statement drawing into vFirst
+        const char* single;                                          // the same for one number
+        const char* declared;
+    };
+    const Counter counters[] = {
+        {"operation serial",
+         [](vdb::Connection&, int n) { return core::serialBlockStatement(QStringLiteral("vFirst"), n); },
+         "CALL spStepGenUSN(vFirst)", "BIGINT"},
+        {"invoice numbers",
+         [](vdb::Connection& c, int n) {
+             return core::invoiceBlockStatement(c, QStringLiteral("Inv"), 2025, n, QStringLiteral("vFirst"));
+         },
+         "CALL spStepInvNo('Inv', 2025, vFirst)", "INT"},
+    };
+    for (const Counter& k : counters) {
+        SCOPED_TRACE(k.name);
+        db->reset();
+        std::mutex m;
+        std::vector<qint64> kept;
+        onThreads(threads, [&](int t) {
+            vdb::Connection c;
+            vtest::configure(c, db->name());
+            for (int i = 0; i < saves; ++i) {
+                // Blocks of 1 to 5 and single draws, every third save rolled back.
+                const int count = (t + i) % 6;
+                const QString draw = count == 0 ? QString::fromLatin1(k.single) : k.block(c, count);
+                const bool rollBack = i % 3 == 2;
+                std::vector<qint64> mine;
+                try {
+                    vdb::runInTransaction(c, [&] {
+                        mine.clear();
+                        vdb::Query q(c);
+                        q.setExpandedSql(QStringLiteral("BEGIN NOT ATOMIC DECLARE vFirst %1; %2; SELECT vFirst; END")
+                                             .arg(QLatin1String(k.declared), draw));
+                        q.open();
+                        const qint64 first = q.field(0).asInt64();
+                        for (int n = 0; n < std::max(count, 1); ++n)
+                            mine.push_back(first + n);
+                        if (rollBack)
+                            throw std::runtime_error("rolled back");
+                    });
+                } catch (const std::runtime_error&) {
+                    continue;
+                }
+                std::lock_guard<std::mutex> g(m);
+                kept.insert(kept.end(), mine.begin(), mine.end());
+            }
+        });
+        std::sort(kept.begin(), kept.end());
+        ASSERT_FALSE(kept.empty());
+        std::vector<qint64> expected(kept.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            expected[i] = qint64(i) + 1;
+        EXPECT_EQ(kept, expected);
+    }
+    // A block of no number is refused before anything is sent.
+    EXPECT_THROW(core::serialBlockStatement(QStringLiteral("vFirst"), 0), std::invalid_argument);
+    EXPECT_THROW(core::invoiceBlockStatement(check, QStringLiteral("Inv"), 2025, 1, QStringLiteral("v; DROP")),
+                 std::invalid_argument);
+}
+
 } // namespace

@@ -1,0 +1,23 @@
+// A command greyed for want of one of the operator's rights says which
+// right: in its tip when the mouse rests on it, in the main window's status
+// line when the mouse enters it, and at once when it is clicked. Every form
+// that greys a button or a menu command by a right does it here.
+#pragma once
+
+#include <QString>
+
+class QAction;
+class QWidget;
+
+namespace vui {
+
+// Enables `command` when `granted`; otherwise greys it and gives it the
+// words naming `right` (the caption the rights form shows for it). A tip of
+// its own comes back once the right is granted.
+void enableByRight(QWidget* command, bool granted, const QString& right);
+void enableByRight(QAction* command, bool granted, const QString& right);
+
+// What a command greyed for want of `right` says.
+QString missingRightText(const QString& right);
+
+} // namespace vui

@@ -1,0 +1,208 @@
+// The shared date box as an operator types into it: a date typed day first,
+// with or without separators, is the date the box keeps, however the focus
+// came into the box; anything else is refused in words and the box keeps
+// its date. The form's own handlers of the box see the date typed.
+#include "platform/ui/Dates.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Handlers.h"
+#include "support/QtApp.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+// One key event per character: QTest::keyClicks cannot send Arabic-Indic digits.
+void type(QWidget* box, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &press);
+    }
+}
+
+class DatesTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { vtest::ensureApp(); }
+    void SetUp() override
+    {
+        form = new QWidget;
+        auto* layout = new QVBoxLayout(form);
+        before = new QLineEdit(form);
+        box = new vui::DateEdit(QDate(2026, 11, 15), form);
+        after = new QLineEdit(form);
+        for (QWidget* w : {static_cast<QWidget*>(before), static_cast<QWidget*>(box), static_cast<QWidget*>(after)})
+            layout->addWidget(w);
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    }
+    void TearDown() override { delete form; }
+
+    enum class Into { Home, Tab, Backtab, Click };
+    // The focus comes into the box the way the operator brings it.
+    void enter(Into how)
+    {
+        switch (how) {
+        case Into::Home:
+        case Into::Tab:
+            before->setFocus();
+            QTest::keyClick(before, Qt::Key_Tab);
+            if (how == Into::Home)
+                QTest::keyClick(box, Qt::Key_Home);
+            break;
+        case Into::Backtab:
+            after->setFocus();
+            QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+            break;
+        case Into::Click:
+            before->setFocus();
+            if (QLineEdit* text = box->findChild<QLineEdit*>())
+                QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(text->width() - 4, 5));
+            break;
+        }
+        ASSERT_TRUE(box->hasFocus());
+    }
+
+    QWidget* form = nullptr;
+    QLineEdit* before = nullptr;
+    vui::DateEdit* box = nullptr;
+    QLineEdit* after = nullptr;
+};
+
+const char* name(int how)
+{
+    static const char* const names[] = {"Home", "Tab", "Backtab", "Click"};
+    return names[how];
+}
+
+// Each text typed, however the focus came in, then Tab: the date kept (the
+// rest of the date held before where only the day or the day and the month
+// were typed), or a refusal with the box back at its date and still holding
+// the focus.
+TEST_F(DatesTest, WhatIsTypedDayFirstIsTheDateKeptOrIsRefusedInWords)
+{
+    struct Case {
+        const char* typed;
+        QDate kept;  // invalid: refused
+        // A whole date (a separator, or more digits than a year): read the
+        // same wherever the cursor was. The others are typed from the day.
+        bool whole = true;
+    };
+    const Case cases[] = {
+        {"01/11/2026", {2026, 11, 1}},
+        {"1/11/2026", {2026, 11, 1}},
+        {"01-11-2026", {2026, 11, 1}},
+        {"01.11.2026", {2026, 11, 1}},
+        {"01112026", {2026, 11, 1}},
+        {"011126", {2026, 11, 1}},
+        {"1/1/26", {2026, 1, 1}},
+        {"05/03/2025", {2025, 3, 5}},
+        {"٠١/١١/٢٠٢٦", {2026, 11, 1}},
+        {"29/02/2028", {2028, 2, 29}},
+        // The day alone, the day and the month: the rest stays.
+        {"3", {2026, 11, 3}, false},
+        {"03/", {2026, 11, 3}},
+        {"1/12", {2026, 12, 1}},
+        {"0112", {2026, 12, 1}, false},
+        // No date: never another day than the one typed.
+        {"31/02/2026", {}},
+        {"29/02/2026", {}},
+        {"00/11/2026", {}},
+        {"01/13/2026", {}},
+        {"01/11/202", {}},
+        {"01/11/2", {}},
+        {"1112026", {}},
+        {"01/11/2026/1", {}},
+        {"2027", {}, false},
+    };
+    for (int how = 0; how < 4; ++how) {
+        for (const Case& c : cases) {
+            // Backtab and a click at the end put the cursor on the year.
+            if (!c.whole && (Into(how) == Into::Backtab || Into(how) == Into::Click))
+                continue;
+            const QString typed = QString::fromUtf8(c.typed);
+            SCOPED_TRACE(std::string(name(how)) + " " + c.typed);
+            box->setDate(QDate(2026, 11, 15));
+            enter(Into(how));
+            vui::DialogRecorder boxes;
+            type(box, typed);
+            QTest::keyClick(box, Qt::Key_Tab);
+            if (c.kept.isValid()) {
+                EXPECT_EQ(box->date(), c.kept);
+                EXPECT_EQ(box->text(), vui::formatDate(c.kept));
+                EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+                EXPECT_TRUE(after->hasFocus());
+            } else {
+                EXPECT_EQ(box->date(), QDate(2026, 11, 15));
+                EXPECT_EQ(box->text(), QStringLiteral("15/11/2026"));
+                EXPECT_EQ(boxes.texts(), QStringList{vui::typedDateRefusal(typed)});
+                EXPECT_TRUE(box->hasFocus());
+            }
+        }
+    }
+}
+
+// A section the operator moved to keeps what comes before it: the year
+// typed after Backtab, the month after the cursor was put on it.
+TEST_F(DatesTest, TypingInALaterSectionKeepsTheSectionsBeforeIt)
+{
+    vui::DialogRecorder boxes;
+    enter(Into::Backtab);
+    type(box, QStringLiteral("2027"));
+    EXPECT_EQ(box->text(), QStringLiteral("15/11/2027"));
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_EQ(box->date(), QDate(2027, 11, 15));
+
+    enter(Into::Home);
+    QTest::keyClick(box, Qt::Key_Right);
+    QTest::keyClick(box, Qt::Key_Right);
+    QTest::keyClick(box, Qt::Key_Right);
+    type(box, QStringLiteral("02"));
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_EQ(box->date(), QDate(2027, 2, 15));
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+}
+
+// The form's handlers of the box (Enter, leaving it) run on the date typed;
+// Backspace takes back a key; Escape gives the box its date back.
+TEST_F(DatesTest, TheBoxsHandlersSeeTheDateTypedAndTypingCanBeTakenBack)
+{
+    QList<QDate> onEnter, onExit;
+    vui::onEnter(box, [&] { onEnter << box->date(); });
+    vui::onExit(box, [&] { onExit << box->date(); });
+    vui::DialogRecorder boxes;
+
+    enter(Into::Home);
+    type(box, QStringLiteral("01/11/20277"));
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(onEnter, QList<QDate>{QDate(2027, 11, 1)});
+
+    enter(Into::Home);
+    type(box, QStringLiteral("02112026"));
+    after->setFocus();
+    EXPECT_EQ(onExit.value(onExit.size() - 1), QDate(2026, 11, 2));
+
+    enter(Into::Home);
+    type(box, QStringLiteral("09"));
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_EQ(box->date(), QDate(2026, 11, 2));
+    EXPECT_EQ(box->text(), QStringLiteral("02/11/2026"));
+
+    // A refusal at Enter keeps the operator in the box: no handler runs.
+    enter(Into::Home);
+    type(box, QStringLiteral("31/11/2026"));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(onEnter.size(), 1);
+    EXPECT_EQ(box->date(), QDate(2026, 11, 2));
+    EXPECT_EQ(boxes.texts(), QStringList{vui::typedDateRefusal(QStringLiteral("31/11/2026"))});
+    EXPECT_TRUE(box->hasFocus());
+}
+
+} // namespace
