@@ -8,6 +8,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Handlers.h"
 #include "platform/ui/RowGrid.h"
+#include "platform/ui/Scrolling.h"
 #include "platform/ui/ShowOutcome.h"
 #include "services/core/Pricing.h"
 #include "shell/Lookups.h"
@@ -134,9 +135,13 @@ TGLpurchasecash::TGLpurchasecash(QWidget* parent) : InvoiceForm(parent)
     buttons->addWidget(B1);
     buttons->addWidget(B3);
     buttons->addWidget(B4);
+    // The boxes and the lines scroll where the screen is short; the buttons
+    // stay in sight below them.
+    auto* body = new QVBoxLayout;
+    body->addLayout(grid);
+    body->addWidget(DBGrid1, 1);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addWidget(DBGrid1, 1);
+    layout->addWidget(vui::scrollingBoxes(this, body), 1);
     layout->addLayout(buttons);
 
     vouchers::form::follow(EE6, {EE7, EE88}, syncing_);

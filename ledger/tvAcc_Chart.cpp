@@ -8,6 +8,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
+#include "platform/ui/Scrolling.h"
 #include "platform/ui/ShowOutcome.h"
 #include "platform/win/Win.h"
 #include "refdata/core/Cities.h"
@@ -141,10 +142,11 @@ TtvAcc_Chart::TtvAcc_Chart(QWidget* parent) : vui::Form(parent)
     tv1->setPalette(cream);
     treePage->addWidget(tv1, 3);
 
+    // The account's boxes scroll where the screen is short; the buttons
+    // below them stay in sight.
     auto* side = new QVBoxLayout;
     treePage->addLayout(side, 2);
     auto* boxes = new QGridLayout;
-    side->addLayout(boxes);
     int line = 0;
     auto edit = [&](const char* name, const QString& caption, bool readOnly) {
         auto* e = new QLineEdit(tsTree);
@@ -212,6 +214,10 @@ TtvAcc_Chart::TtvAcc_Chart(QWidget* parent) : vui::Form(parent)
     cbbgroupID->setInsertPolicy(QComboBox::NoInsert);
     cbbgroupID->setVisible(false);
 
+    auto* account = new QVBoxLayout;
+    account->addLayout(boxes);
+    account->addStretch();
+    side->addWidget(vui::scrollingBoxes(tsTree, account), 1);
     auto* buttons = new QGridLayout;
     side->addLayout(buttons);
     btnAdd = button("btnAdd", QStringLiteral("اضافة"), tsTree);
@@ -224,7 +230,6 @@ TtvAcc_Chart::TtvAcc_Chart(QWidget* parent) : vui::Form(parent)
     QPushButton* const all[] = {btnAdd, btnUpdate, btnDelete, btnPrint, btnExcel, btnImport, btnExit};
     for (int i = 0; i < 7; ++i)
         buttons->addWidget(all[i], i / 3, i % 3);
-    side->addStretch();
 
     // ---- page "عرض الدليل"
     tsList = new QWidget;

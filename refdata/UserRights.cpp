@@ -4,6 +4,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
+#include "platform/ui/Scrolling.h"
 #include "shell/FormTable.h"
 #include "shell/MF.h"
 
@@ -17,8 +18,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include <iterator>
@@ -223,10 +222,7 @@ TUserRights::TUserRights(QWidget* parent) : vui::Form(parent)
 
     // The 89 boxes need more height than a common screen has: they scroll
     // between the operator's choice and the buttons, which stay in sight.
-    auto* rights = new QWidget;
-    rights->setObjectName(QStringLiteral("RightsPanel"));
-    auto* panel = new QGridLayout(rights);
-    panel->setContentsMargins(0, 0, 0, 0);
+    auto* panel = new QGridLayout;
     panel->addWidget(grpMain, 0, 0);
     panel->addWidget(grpNew, 0, 1);
     panel->addWidget(grpSearch, 0, 2);
@@ -235,16 +231,7 @@ TUserRights::TUserRights(QWidget* parent) : vui::Form(parent)
     panel->addWidget(grpReview, 1, 1);
     panel->addWidget(grpServices, 1, 2, 1, 2);
     panel->addWidget(grpReports, 2, 0, 1, 4);
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("RightsScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(rights);
-    // As wide as the boxes with their bar, so that none is cut at the side.
-    scroll->setMinimumWidth(rights->minimumSizeHint().width() +
-                            scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll));
-    layout->addWidget(scroll, 1);
+    layout->addWidget(vui::scrollingBoxes(this, panel, QStringLiteral("RightsScroll")), 1);
 
     // ---- buttons
     auto* buttons = new QHBoxLayout;

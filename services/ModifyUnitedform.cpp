@@ -5,6 +5,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
+#include "platform/ui/Scrolling.h"
 #include "platform/ui/ShowOutcome.h"
 #include "refdata/Search_Agency.h"
 #include "refdata/Search_vendors.h"
@@ -227,9 +228,12 @@ void TModifyUnitedform::buildForm()
     BB4 = filterBoxes_.get<QPushButton>(QStringLiteral("BB4"));
     ComboBox3->hide();
 
-    // ---- the shown service, in the order Enter walks it
+    // ---- the shown service, in the order Enter walks it. It scrolls with
+    // its prices where the screen is short; the search's buttons above it
+    // and the navigator below it stay in sight.
+    auto* shown = new QVBoxLayout;
     auto* grid = new QGridLayout;
-    outer->addLayout(grid);
+    shown->addLayout(grid);
     boxes_ = vui::buildBoxes(this, grid, {
         {"CB1",   QStringLiteral("رقم المزود"),   BoxKind::List,  0, 0, 1, 0, "CB3"},
         {"CB2",   {},                             BoxKind::List,  0, 1},
@@ -290,7 +294,9 @@ void TModifyUnitedform::buildForm()
        {"CE1", "CE14", "CE2", "CE22", "CE13", "CE33", "AMZ", "CE3", "CE4", "Edit1", "CE5", "Edit2", "CE6", "CE15",
         "CE16", "CE17", "CE10", "CE11", "CE9", "CE18", "CE19", "CE12"},
        this, KeyFilter::Decimal});
-    outer->addWidget(prices_);
+    shown->addWidget(prices_);
+    shown->addStretch(1);
+    outer->addWidget(vui::scrollingBoxes(this, shown), 1);
     vui::onEnter(boxes_["E7"], [this] { E8->setFocus(); });
     auto line = [this](const char* n) { return boxes_.get<QLineEdit>(QLatin1String(n)); };
     auto combo = [this](const char* n) { return boxes_.get<QComboBox>(QLatin1String(n)); };
@@ -339,7 +345,6 @@ void TModifyUnitedform::buildForm()
     nbPost->setToolTip(QStringLiteral("حفظ التعديل"));
     nav->addStretch(1);
     outer->addWidget(DBNavigator1);
-    outer->addStretch(1);
 
     // ---- the tax and route panel, kept outside the visible area until shown
     PageControl1 = new QTabWidget(this);

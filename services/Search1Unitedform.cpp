@@ -5,6 +5,7 @@
 #include "platform/ui/Dates.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
+#include "platform/ui/Scrolling.h"
 #include "refdata/Search_Agency.h"
 #include "refdata/Search_vendors.h"
 #include "services/core/ModifyService.h"
@@ -101,10 +102,13 @@ TSearch1Unitedform::TSearch1Unitedform(QWidget* parent) : vui::Form(parent)
 
 void TSearch1Unitedform::buildForm()
 {
+    // The search's boxes and the service found scroll where the screen is
+    // short; the search's buttons and the navigator stay in sight below them.
     auto* outer = new QVBoxLayout(this);
+    auto* body = new QVBoxLayout;
     auto* panel = new QGroupBox(this);
     auto* g = new QGridLayout(panel);
-    outer->addWidget(panel);
+    body->addWidget(panel);
     auto tick = [this](const char* name, const QString& caption) {
         auto* c = new QCheckBox(caption, this);
         c->setObjectName(QLatin1String(name));
@@ -209,12 +213,13 @@ void TSearch1Unitedform::buildForm()
     buttons->addWidget(BB1);
     buttons->addWidget(BB2);
     buttons->addWidget(BB4);
-    g->addLayout(buttons, 8, 2, 1, 2);
 
     // ---- the current service
     auto* detailBox = new QGroupBox(this);
     auto* d = new QGridLayout(detailBox);
-    outer->addWidget(detailBox, 1);
+    body->addWidget(detailBox, 1);
+    outer->addWidget(vui::scrollingBoxes(this, body), 1);
+    outer->addLayout(buttons);
     int k = 0;
     auto place = [&](const QString& caption, QWidget* w) {
         d->addWidget(new QLabel(caption, this), k / 3, (k % 3) * 2);

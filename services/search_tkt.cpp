@@ -7,6 +7,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
+#include "platform/ui/Scrolling.h"
 #include "platform/win/Win.h"
 #include "refdata/core/Lookups.h"
 #include "services/ModifyServiceValues.h"
@@ -273,7 +274,12 @@ void Tsearch_tkt::buildForm()
     agrid->addWidget(DBEdit5, last, 3);
     agrid->addWidget(new QLabel(QStringLiteral("المصدر"), archive), last, 4);
     agrid->addWidget(DBEdit48, last, 5);
-    outer->addWidget(archive);
+    // The archive's boxes scroll where the screen is short; the search's
+    // buttons above them and the navigator below them stay in sight.
+    auto* found = new QVBoxLayout;
+    found->addWidget(archive);
+    found->addStretch(1);
+    outer->addWidget(vui::scrollingBoxes(this, found), 1);
 
     DBNavigator1 = new QWidget(this);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
@@ -286,7 +292,6 @@ void Tsearch_tkt::buildForm()
         nav->addWidget(b);
     nav->addStretch(1);
     outer->addWidget(DBNavigator1);
-    outer->addStretch(1);
 
     PopupMenu1 = new QMenu(this);
     Esc1 = PopupMenu1->addAction(QStringLiteral("اغلاق"));

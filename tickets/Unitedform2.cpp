@@ -5,6 +5,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
+#include "platform/ui/Scrolling.h"
 #include "platform/ui/ShowOutcome.h"
 #include "platform/win/Desktop.h"
 #include "services/RegistrationValues.h"
@@ -75,10 +76,13 @@ QString TUnitedform2::zero() const
 
 void TUnitedform2::buildForm()
 {
+    // The boxes and prices scroll where the screen is short; the buttons
+    // stay in sight below them.
     auto* outer = new QVBoxLayout(this);
+    auto* body = new QVBoxLayout;
     auto* grid = new QGridLayout;
-    outer->addLayout(grid);
-    outer->addStretch(1);
+    body->addLayout(grid);
+    body->addStretch(1);
 
     // Visible boxes with their Enter moves; a box without `next` has an
     // Enter rule of its own (wireHandlers).
@@ -141,10 +145,11 @@ void TUnitedform2::buildForm()
         {"CE16",     QStringLiteral("تخفيض للعميل بعملة البيع"), BoxKind::Edit, 5, 3, 1, 0, nullptr, KeyFilter::Decimal},
         {"CE17",     QStringLiteral("صافي المستحق"),           BoxKind::Edit,   6, 0, 1, 0, "CE10", KeyFilter::None, 0, true},
     }, services::PricingPanel::ModeBoxes::Buttons, kZeroed, this});
-    outer->insertWidget(1, prices_);
+    body->insertWidget(1, prices_);
+    outer->addWidget(vui::scrollingBoxes(this, body), 1);
 
     auto* buttons = new QGridLayout;
-    outer->insertLayout(2, buttons);
+    outer->addLayout(buttons);
     bottom_ = vui::buildBoxes(this, buttons, {
         {"B1",    QStringLiteral("حفظ - F11"), BoxKind::Button, 0, 0},
         {"B2",    QStringLiteral("تراجع"),     BoxKind::Button, 0, 1},

@@ -8,6 +8,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
+#include "platform/ui/Scrolling.h"
 #include "refdata/core/Lookups.h"
 #include "services/core/Pricing.h"
 #include "shell/Lookups.h"
@@ -158,12 +159,14 @@ void FormRows::finish(std::initializer_list<QWidget*> kinds, std::initializer_li
     auto* kindRow = new QHBoxLayout;
     for (QWidget* k : kinds)
         kindRow->addWidget(k);
+    auto* boxes = new QVBoxLayout;
+    boxes->addLayout(kindRow);
+    boxes->addLayout(grid_);
     auto* buttonRow = new QHBoxLayout;
     for (QWidget* b : buttons)
         buttonRow->addWidget(b);
     auto* layout = new QVBoxLayout(form_);
-    layout->addLayout(kindRow);
-    layout->addLayout(grid_);
+    layout->addWidget(vui::scrollingBoxes(form_, boxes), 1);
     layout->addLayout(buttonRow);
 }
 

@@ -121,7 +121,8 @@ void onlyUsable(QWidget* form, const QList<QWidget*>& usable, bool buttonsToo);
 void hideAll(std::initializer_list<QWidget*> boxes, bool disable = false);
 
 // The form's rows: a caption and its boxes on each row, under the party
-// kinds, over the buttons.
+// kinds, over the buttons. The kinds and rows scroll where the room is short;
+// the buttons stay in sight below them.
 class FormRows {
 public:
     explicit FormRows(QWidget* form);

@@ -4,6 +4,7 @@
 
 #include "Application.h"
 #include "Guard.h"
+#include "Scrolling.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,7 +19,6 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QShowEvent>
 #include <QStyle>
 
@@ -48,20 +48,17 @@ public:
 // a window of its own goes when the form is put away. A box or button that
 // takes the focus out of sight (an Enter chain ending on a button below the
 // fold) is scrolled into view.
-class FormScroll : public QScrollArea {
+class FormScroll : public FocusScroll {
 public:
-    explicit FormScroll(Form* form, QWidget* parent = nullptr, Qt::WindowFlags flags = {}) : QScrollArea(parent)
+    explicit FormScroll(Form* form, QWidget* parent = nullptr, Qt::WindowFlags flags = {}) : FocusScroll(parent)
     {
         if (flags)
             setWindowFlags(flags);
-        setFrameShape(QFrame::NoFrame);
-        setWidgetResizable(true);
         setLayoutDirection(form->layoutDirection());
         setWindowTitle(form->windowTitle());
         setWindowIcon(form->windowIcon());
         setWidget(form);
         form->installEventFilter(this);
-        QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { follow(now); });
     }
 
 protected:
@@ -80,46 +77,7 @@ protected:
             else if (event->type() == QEvent::Hide && isWindow() && widget()->isHidden())
                 hide();  // closed or hidden by code: its window goes with it
         }
-        return QScrollArea::eventFilter(watched, event);
-    }
-
-private:
-    void follow(QWidget* now)
-    {
-        QWidget* form = widget();
-        if (!now || !form || !form->isAncestorOf(now) || !now->isVisible())
-            return;
-        const QRect seen = viewport()->rect();
-        const QRect at(now->mapTo(viewport(), QPoint(0, 0)), now->size());
-        if (seen.contains(at))
-            return;
-        // A box larger than the view (a grid) moves the view only when none
-        // of it is in sight: a click into it must not pull it away.
-        const bool fits = at.width() <= seen.width() && at.height() <= seen.height();
-        if (fits || !seen.intersects(at))
-            reveal(at);
-    }
-    // Moves the view the least that brings `at` (in the view's coordinates)
-    // into it; one larger than the view shows its top and leading edge. The
-    // bar of a right-to-left view runs the other way (Qt's own
-    // ensureWidgetVisible moves it the wrong way there).
-    void reveal(const QRect& at)
-    {
-        const QRect seen = viewport()->rect();
-        // How far the view moves forward along one axis (down, or to the
-        // right on the screen).
-        auto forward = [](int lo, int hi, int seenLo, int seenHi, bool fromHigh) {
-            if (hi - lo > seenHi - seenLo)
-                return fromHigh ? hi - seenHi : lo - seenLo;
-            if (lo < seenLo)
-                return lo - seenLo;
-            return hi > seenHi ? hi - seenHi : 0;
-        };
-        const bool rtl = isRightToLeft();
-        verticalScrollBar()->setValue(verticalScrollBar()->value() +
-                                      forward(at.top(), at.bottom(), seen.top(), seen.bottom(), false));
-        const int right = forward(at.left(), at.right(), seen.left(), seen.right(), rtl);
-        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + (rtl ? -right : right));
+        return FocusScroll::eventFilter(watched, event);
     }
 };
 

@@ -4,12 +4,16 @@
 // (the menu shows some modally, and forms open their pick-lists so): each
 // button the form shows, enabled or not, can be clicked. It lies wholly
 // inside the screen and inside every frame around it, and a click on its
-// middle reaches it, once the scroll areas that hold it have been scrolled
-// to it by their bars, which lie on the screen too. A picture of the screen
-// with each form goes to $VANTORO_SCREENSHOTS when it is set, to be looked
-// at.
+// middle reaches it. A command (save, modify, print, exit, a navigator's
+// step) does so as the form opens, without scrolling: a form's boxes may
+// scroll where the screen cannot hold them, its commands stay in sight. A
+// check box or radio button among the boxes does so once the scroll areas
+// that hold it have been scrolled to it by their bars, which lie on the
+// screen too. A picture of the screen with each form goes to
+// $VANTORO_SCREENSHOTS when it is set, to be looked at.
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
+#include "services/PricingPanel.h"
 #include "shell/FormTable.h"
 #include "shell/MF.h"
 #include "support/FormTesting.h"
@@ -25,12 +29,14 @@
 #include <QDir>
 #include <QPixmap>
 #include <QPointer>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 
@@ -96,17 +102,34 @@ QString unreachable(QAbstractButton* b, const QRect& screen, Scrolling scrolling
     return {};
 }
 
-// The buttons of `form` that no click reaches.
+// Whether `b` is a box among the form's boxes, which may scroll with them,
+// rather than a command (save, modify, print, exit, a record navigator's
+// step, a search, a pick-list's button), which is in sight as the form
+// opens. A box is a check box, a choice among radio buttons, or the mode of
+// an amount of the pricing panel (fixed or percent: a button on some forms,
+// a drop-down list on the others).
+bool amongTheBoxes(const QAbstractButton* b)
+{
+    return qobject_cast<const QCheckBox*>(b) || qobject_cast<const QRadioButton*>(b) ||
+           qobject_cast<const services::PricingPanel*>(b->parentWidget());
+}
+
+// The buttons of `form` that no click reaches: a command in sight as the form
+// opens, a box once the scroll areas around it are scrolled to it.
 QStringList hiddenButtons(vui::Form* form, const QRect& screen)
 {
     QStringList out;
-    const QList<QAbstractButton*> buttons = form->findChildren<QAbstractButton*>();
+    // The commands first, as the form opens, before a box's check has
+    // scrolled anything.
+    QList<QAbstractButton*> buttons = form->findChildren<QAbstractButton*>();
+    std::stable_partition(buttons.begin(), buttons.end(), [](QAbstractButton* b) { return !amongTheBoxes(b); });
     for (QAbstractButton* b : buttons) {
         // Shown with the form: not on a page or panel shown later, nor on a
         // pop-up of its own.
         if (!b->isVisible() || b->window() != form->window() || b->width() <= 0 || b->height() <= 0)
             continue;
-        if (const QString why = unreachable(b, screen); !why.isEmpty())
+        const Scrolling scrolling = amongTheBoxes(b) ? Scrolling::Allowed : Scrolling::None;
+        if (const QString why = unreachable(b, screen, scrolling); !why.isEmpty())
             out << QStringLiteral("%1: %2").arg(captionOf(b), why);
     }
     return out;
@@ -262,7 +285,7 @@ TEST_F(FormButtons, TheRightsEditorKeepsItsButtonsInSightWhileItsBoxesScroll)
         for (QAbstractButton* b : form->findChildren<QAbstractButton*>()) {
             if (!b->isVisible())
                 continue;
-            const bool box = qobject_cast<QCheckBox*>(b) != nullptr;
+            const bool box = amongTheBoxes(b);
             rights += box ? 1 : 0;
             if (const QString why = unreachable(b, screen(), box ? Scrolling::Allowed : Scrolling::None);
                 !why.isEmpty())

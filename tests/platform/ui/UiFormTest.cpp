@@ -1,6 +1,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Handlers.h"
+#include "platform/ui/Scrolling.h"
 #include "support/FormTesting.h"
 #include "support/QtApp.h"
 
@@ -16,6 +17,8 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QKeyEvent>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiSubWindow>
@@ -796,6 +799,88 @@ TEST_F(EmbeddedTest, AFrameGrowsWithTheBoxesItsFormFillsOnOpening)
     EXPECT_TRUE(room.contains(frame->geometry()));
     EXPECT_EQ(frame->geometry().right(), room.right());
     delete f.data();
+}
+
+} // namespace
+
+namespace {
+
+// A form whose boxes scroll in an area of their own under its commands: a
+// caption and a box on each row, "حفظ" below them.
+struct BoxesAndCommands {
+    explicit BoxesAndCommands(int rows)
+    {
+        form = new Form;
+        form->setWindowTitle(QStringLiteral("نموذج"));
+        auto* grid = new QGridLayout;
+        for (int i = 0; i < rows; ++i) {
+            grid->addWidget(new QLabel(QStringLiteral("البيان %1").arg(i + 1), form), i, 0);
+            auto* box = new QLineEdit(form);
+            grid->addWidget(box, i, 1);
+            boxes << box;
+        }
+        save = new QPushButton(QStringLiteral("حفظ"), form);
+        auto* layout = new QVBoxLayout(form);
+        scroll = scrollingBoxes(form, grid);
+        layout->addWidget(scroll, 1);
+        layout->addWidget(save);
+    }
+    FormRef<Form> form;
+    QList<QLineEdit*> boxes;
+    QPushButton* save;
+    QScrollArea* scroll;
+};
+
+bool wholly(QWidget* w, QWidget* in)
+{
+    return in->rect().contains(QRect(w->mapTo(in, QPoint(0, 0)), w->size()));
+}
+
+// Where the area cannot hold the boxes, they scroll and the commands stay in
+// sight as the form opens; where it can, the form opens whole without a bar.
+// Either way the form itself is not scrolled, its boxes stay its own, Tab
+// walks them in their order on to the commands, and a box that takes the
+// focus below the fold is brought into view.
+TEST_F(EmbeddedTest, TheBoxesScrollUnderTheCommandsOnlyWhereTheyDoNotFit)
+{
+    area->setLayoutDirection(Qt::RightToLeft);
+    QApplication::processEvents();
+    const QRect room = area->viewport()->rect();
+    for (const int rows : {4, 60}) {
+        SCOPED_TRACE(rows);
+        BoxesAndCommands f(rows);
+        f.form->showEmbedded();
+        QApplication::processEvents();
+        QMdiSubWindow* frame = f.form->subWindow();
+        ASSERT_EQ(frame->widget(), f.form.data());  // the form is not scrolled whole
+        EXPECT_TRUE(room.contains(frame->geometry()));
+        EXPECT_TRUE(wholly(f.save, frame));
+        EXPECT_TRUE(wholly(f.save, area->viewport()));
+        const bool short_ = rows == 60;
+        EXPECT_EQ(f.scroll->verticalScrollBar()->isVisible(), short_);
+        EXPECT_FALSE(f.scroll->horizontalScrollBar()->isVisible());
+        EXPECT_EQ(wholly(f.boxes.last(), f.scroll->viewport()), !short_);
+        for (QLineEdit* box : f.boxes) {
+            EXPECT_TRUE(f.form->isAncestorOf(box));
+            EXPECT_GE(box->width(), box->minimumSizeHint().width());  // none cut at the side
+        }
+
+        f.boxes.first()->setFocus();
+        for (int i = 1; i < rows; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), f.boxes[i]) << i;
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), f.save);
+
+        // An Enter chain sets the focus by code.
+        f.boxes.first()->setFocus();
+        f.scroll->verticalScrollBar()->setValue(0);
+        f.boxes.last()->setFocus();
+        QApplication::processEvents();
+        EXPECT_TRUE(wholly(f.boxes.last(), f.scroll->viewport()));
+        delete f.form.data();
+    }
 }
 
 } // namespace
