@@ -1,8 +1,12 @@
 // The books hold together across documents: on the demo company, its weeks
-// of documents and then a short month of four workstations doing documents
-// of every kind at random (demo/core/Month.h) leave every rule of
-// support/BookInvariants.h holding. A refusal is one of the month's normal
-// outcomes; a save that throws is a fault.
+// of documents and then a short month of four workstations in two branches
+// doing documents of every kind at random (demo/core/Month.h) leave every
+// rule of support/BookInvariants.h holding. A refusal is one of the
+// month's normal outcomes, with its reason and naming the document it
+// names; a save that throws is a fault, and so is a save of what the
+// program must refuse (a typed cell that unbalances a settlement, a claimed
+// mark cleared under its claim). The default seed does every kind of
+// document at least once.
 //
 // VANTORO_MONTH_SEED runs another seed (to look again at one that broke).
 #include "demo/core/DemoCompany.h"
@@ -72,19 +76,36 @@ TEST_F(MonthTest, AMonthOfFourWorkstationsKeepsTheRules)
     plan.seed = monthSeed();
     plan.stations = 4;
     plan.first = madeOn.addDays(1);
-    plan.days = 10;
-    plan.documentsPerDay = 6;
+    plan.days = 24;
+    plan.documentsPerDay = 12;
     const demo::MonthTally t = demo::runMonth(*stations, plan);
     std::printf("seed %u: %d documents\n", plan.seed, t.documents());
-    for (int a = 0; a < demo::kActs; ++a)
+    for (int a = 0; a < demo::kActs; ++a) {
         std::printf("  %-15s %4d saved %4d refused\n", demo::actName(demo::Act(a)), t.saved[size_t(a)],
                     t.refused[size_t(a)]);
-    EXPECT_EQ(t.thrown, QStringList{}) << "seed " << plan.seed;
-    // The month did documents of most kinds, not only refusals.
+        for (const QString& why : t.refusals[size_t(a)])
+            std::printf("      %s\n", qPrintable(why));
+    }
+    const auto none = [&](const char* what, const QStringList& which) {
+        EXPECT_TRUE(which.isEmpty()) << "seed " << plan.seed << ", " << what << ":\n"
+                                     << which.join(QLatin1Char('\n')).toStdString();
+    };
+    none("thrown", t.thrown);
+    none("saved where the program must refuse", t.letThrough);
+    none("refusals naming no document", t.unnamed);
+    none("refusals without a reason", t.silent);
+    // Every kind was done, saved or refused; most were saved.
+    QStringList undone;
     int kinds = 0;
-    for (int a = 0; a < demo::kActs; ++a)
+    for (int a = 0; a < demo::kActs; ++a) {
+        if (t.saved[size_t(a)] + t.refused[size_t(a)] == 0)
+            undone << QString::fromLatin1(demo::actName(demo::Act(a)));
         kinds += t.saved[size_t(a)] > 0;
-    EXPECT_GE(kinds, demo::kActs / 2) << "seed " << plan.seed;
+    }
+    none("kinds neither saved nor refused", undone);
+    EXPECT_GE(kinds, demo::kActs * 3 / 4) << "seed " << plan.seed;
+    // A settled receipt moves to another box, its settlement with it.
+    EXPECT_GT(t.saved[size_t(demo::Act::SettledReceiptMove)], 0) << "seed " << plan.seed;
     const QString broken = vtest::brokenReport(vtest::checkBooks(stations->front().ctx));
     EXPECT_TRUE(broken.isEmpty()) << "seed " << plan.seed << "\n" << broken.toStdString();
 }
