@@ -39,12 +39,12 @@ const char* const kActNames[kActs] = {
     "refund move",   "journal entry",   "journal delete", "fare change",    "receipt move",
     "settled move",  "claim change",    "claim clear",    "inv claim chg",  "inv claim clr",
     "inv settle",    "inv undo settle", "vendor settle",  "vendor undo",    "typed cell",
-    "refund cell",
+    "refund cell",   "note cancel",
 };
 
 // How often a clerk does each kind, out of their sum.
 const int kWeights[kActs] = {18, 6, 6, 5, 5, 4, 10, 5, 3, 3, 2, 4, 8, 2, 3, 2, 3, 2, 1, 2,
-                             2, 3, 2, 3, 2, 3, 2, 3, 2, 2, 4, 2, 3, 2, 5, 3};
+                             2, 3, 2, 3, 2, 3, 2, 3, 2, 2, 4, 2, 3, 2, 5, 3, 2};
 
 // The other box of the same currency: a receipt moved between the box and
 // the bank.
@@ -255,6 +255,7 @@ private:
         case Act::VendorSettlementUndo: return undoVendor();
         case Act::TypedCell: return typeCell();
         case Act::RefundCell: return typeRefundCell();
+        case Act::NoteCancel: return cancelNote();
         case Act::Count: return;
         }
     }
@@ -1034,6 +1035,25 @@ private:
                                 .arg(r.sn)
                                 .arg(r.compromise, t.text),
                             t.breaks);
+    }
+
+    // A customer's debit or credit note of the register, loaded and
+    // cancelled; a settled one has its settlement released with it.
+    void cancelNote()
+    {
+        const core::Context& ctx = s_.ctx();
+        const QList<QStringList> notes = listed(
+            ctx,
+            QStringLiteral("SELECT xtype, crddbtno FROM crdbtlist WHERE acctype = 1 AND cancelled = 0 ORDER BY sn"), 2);
+        if (notes.isEmpty())
+            return;
+        const QStringList& n = notes[below(int(notes.size()))];
+        const settlements::NoteKind kind = n[0] == settlements::typeText(settlements::NoteKind::Debit)
+                                               ? settlements::NoteKind::Debit
+                                               : settlements::NoteKind::Credit;
+        const auto loaded = s_.step(QStringLiteral("فتح اشعار"), settlements::loadNote(ctx, kind, n[1].toLongLong()));
+        if (loaded)
+            s_.done(QStringLiteral("الغاء اشعار"), settlements::cancelNote(ctx, *loaded));
     }
 
     // A receipt of the box's list, opened again and changed or voided.

@@ -8,7 +8,7 @@
 // undone, services and invoices claimed, services deleted, tickets and
 // refunds moved to another customer, invoices voided, manual entries on a
 // customer's account made and deleted, and opening balances brought in;
-// fares corrected, receipts moved to another box, claims modified and
+// notes cancelled, fares corrected, receipts moved to another box, claims modified and
 // their claimed marks cleared, lines settled by invoices and vendor lines
 // settled, and the cells of the statement for correction and of the
 // refunds account typed over as a repair clerk types them (including
@@ -80,6 +80,7 @@ enum class Act {
     VendorSettlementUndo,
     TypedCell,
     RefundCell,
+    NoteCancel,
     Count
 };
 inline constexpr int kActs = int(Act::Count);
