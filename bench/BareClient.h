@@ -67,8 +67,20 @@ inline MYSQL* bareConnect(const QString& database)
         std::fprintf(stderr, "%s\n", mysql_error(h));
         std::exit(1);
     }
+    // The transactions at the isolation level the program's own sessions
+    // set when they connect (platform/db/Db.cpp).
+    if (mysql_query(h, "SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED") != 0) {
+        std::fprintf(stderr, "%s\n", mysql_error(h));
+        std::exit(1);
+    }
     return h;
 }
+
+// A statement of a plain client refused by a deadlock (1213) or a lock
+// wait that lasted too long (1205): its save is not made.
+struct Conflict {
+    unsigned code;
+};
 
 class BareClient {
 public:
@@ -186,6 +198,11 @@ public:
 private:
     [[noreturn]] void fail()
     {
+        const unsigned code = mysql_errno(h_);
+        // A save that met another in a deadlock, or waited too long for its
+        // rows, is one that failed: its caller rolls it back and goes on.
+        if (code == 1213 || code == 1205)
+            throw Conflict{code};
         std::fprintf(stderr, "%s\n", mysql_error(h_));
         std::exit(1);
     }

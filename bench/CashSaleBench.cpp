@@ -16,7 +16,9 @@
 // numbers drawn. Both sides pick their service before the clock starts (the
 // program's form has done so before its save button is pressed). Rounds in
 // turns, each on a service of its own; prints both times and the median and
-// spread of each round's own ratio (target: at most 1.3).
+// spread of each round's own ratio (target: at most 1.2). The program's sale
+// carries its service's ledger rows as the cashier file read them with the
+// choice, as the form hands them over.
 //
 //   build/bench/CashSaleBench [rounds]
 #include "BareClient.h"
@@ -46,7 +48,7 @@ int main(int argc, char** argv)
     c.execute(QStringLiteral("CREATE TABLE `%1` LIKE temproforma").arg(bench::bareChosenTable(0)));
     bench::BareClient bare(box.db.name());
 
-    const invoicing::CashSale sale = bench::cashSaleTo(0);
+    invoicing::CashSale sale = bench::cashSaleTo(0);
     const bench::Paired p = bench::inTurnsPaired(
         rounds,
         [&](int) {
@@ -59,9 +61,13 @@ int main(int argc, char** argv)
         [&](int round) { bench::bareCashSale(bare, kBareServices + round); },
         [&](int round) {
             bench::choose(ctx, 0, kProgramServices + round);
+            // The service's ledger rows as the cashier file hands them to
+            // the sale with its choice, which the save checks unchanged.
+            sale.chosenRows = ledger::chosenRows(ctx, ledger::RowLedger::Customer,
+                                                 ledger::RowSelection::ofServices({kProgramServices + round}));
             bench::barePick(bare, kBareServices + round);
         });
-    bench::printPaired("cash sale save", p, 1.3);
+    bench::printPaired("cash sale save", p, 1.2);
 
     // Both drew from the same counters: every number once.
     vdb::Query q(c);

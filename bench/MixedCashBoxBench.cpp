@@ -166,10 +166,12 @@ int main(int argc, char** argv)
 
     bench::BoxBench box(QStringLiteral("mixbench"), stations);
     std::printf("mixed vouchers on one cash box, %d saves a run, %d rounds in turns\n", total, rounds);
+    const bench::DeadlockCount deadlocks(box.db.name());
     bool numbersPass = true;
     bench::pairedRounds(
         "mixed cash box", rounds, stations, [&](int n) { return programRun(box, n, total, numbersPass); },
         [&](int n) { return plainRun(box, n, total); }, " (target >= 800)");
+    deadlocks.report(box.db.name());
     std::printf("numbers: %s\n", numbersPass ? "PASS" : "FAIL");
     return numbersPass ? 0 : 1;
 }

@@ -369,6 +369,7 @@ int main(int argc, char** argv)
     seedAccounts(box.c, stations, total / Kinds + 3);
     std::printf("openings, notes, credit invoices and settlements mixed, %d saves a run, %d rounds in turns\n", total,
                 rounds);
+    const bench::DeadlockCount deadlocks(box.db.name());
     bool numbersPass = true;
     // What the program's workstations send at each count, kept by a run of
     // their own before the timed rounds; the plain clients at that count
@@ -384,6 +385,7 @@ int main(int argc, char** argv)
         "mixed documents", rounds, stations,
         [&](int n) { return programRun(box.db, box.c, n, total, nullptr, numbersPass); },
         [&](int n) { return plainRun(box.db, box.c, sent.at(n), n, total); });
+    deadlocks.report(box.db.name());
     std::printf("numbers: %s\n", numbersPass ? "PASS" : "FAIL");
     return numbersPass ? 0 : 1;
 }

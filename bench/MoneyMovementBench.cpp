@@ -20,13 +20,15 @@
 namespace {
 
 // `count` vouchers of `table` from the sequence, shaped by the SQL
-// expressions for the box, the date and the account side.
+// expressions for the box, the date and the account side; numbered (and
+// given their serials) from `offset` on, so that the vouchers of a box, made
+// by several calls, keep the numbers of the box apart as its unique key asks.
 void generate(bench::BareClient& b, const char* table, const char* number, qint64 count, const QString& box,
               const QString& date, const QString& toacc, const QString& glaccno, qint64 offset)
 {
     b.run(QStringLiteral("INSERT INTO %1 (%2, officeid, xcurr, fracc, xstatus, xdate, xtime, xmoney, amount, toacc, "
                          "glaccno, toxcurr, PType, chequeno, name, description, usersign, opid, xrate, invoce_no, "
-                         "seqsn, bank) SELECT seq, 1, 'LYD', %3, 'NW', %4, '10:15:00', 10 + MOD(seq, 97), "
+                         "seqsn, bank) SELECT seq + %7, 1, 'LYD', %3, 'NW', %4, '10:15:00', 10 + MOD(seq, 97), "
                          "10 + MOD(seq, 97), %5, %6, 'LYD', MOD(seq, 3), CONCAT('CH', seq), 'سالم عبد الله', "
                          "'دفعة على الحساب', 'AH', 1, 1, MOD(seq, 9000), seq + %7, 'مصرف الجمهورية' "
                          "FROM seq_1_to_%8")

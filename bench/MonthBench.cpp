@@ -44,6 +44,7 @@ int main(int argc, char** argv)
     const demo::SeedReport seeded = demo::seedCompany(stations.front().ctx, madeOn);
     std::printf("demo weeks: %d documents, %lld refused\n", seeded.saved, static_cast<long long>(seeded.refused.size()));
 
+    const bench::DeadlockCount deadlocks(name);
     QElapsedTimer clock;
     clock.start();
     const demo::MonthTally t = demo::runMonth(stations, plan);
@@ -57,6 +58,7 @@ int main(int argc, char** argv)
         for (const QString& why : t.refusals[size_t(a)])
             std::printf("      %s\n", qPrintable(why));
     }
+    deadlocks.report(name);
     const struct {
         const char* what;
         const QStringList& which;

@@ -30,26 +30,52 @@
 namespace bench {
 
 // The server's row-lock waits since it started: how many, and how long in
-// all (ms).
+// all (ms), and the deadlocks it broke.
 struct LockWaits {
     qint64 waits = 0;
     qint64 ms = 0;
-    LockWaits operator-(const LockWaits& o) const { return {waits - o.waits, ms - o.ms}; }
+    qint64 deadlocks = 0;
+    LockWaits operator-(const LockWaits& o) const { return {waits - o.waits, ms - o.ms, deadlocks - o.deadlocks}; }
 };
 
 inline LockWaits serverLockWaits(BareClient& b)
 {
     LockWaits w;
-    b.each("SHOW GLOBAL STATUS WHERE Variable_name IN ('Innodb_row_lock_waits', 'Innodb_row_lock_time')",
+    b.each("SHOW GLOBAL STATUS WHERE Variable_name IN ('Innodb_row_lock_waits', 'Innodb_row_lock_time', "
+           "'Innodb_deadlocks')",
            [&](MYSQL_ROW row, const unsigned long*) {
                const qint64 v = row[1] ? QByteArray(row[1]).toLongLong() : 0;
                if (qstrcmp(row[0], "Innodb_row_lock_waits") == 0)
                    w.waits = v;
+               else if (qstrcmp(row[0], "Innodb_deadlocks") == 0)
+                   w.deadlocks = v;
                else
                    w.ms = v;
            });
     return w;
 }
+
+// The deadlocks the server broke over a whole bench: read when made, printed
+// with the target (none) when `report()` is called.
+class DeadlockCount {
+public:
+    explicit DeadlockCount(const QString& db)
+    {
+        BareClient b(db);
+        before_ = serverLockWaits(b).deadlocks;
+    }
+    qint64 report(const QString& db) const
+    {
+        BareClient b(db);
+        const qint64 n = serverLockWaits(b).deadlocks - before_;
+        std::printf("deadlocks on the server over the run: %lld (target 0)\n", static_cast<long long>(n));
+        std::fflush(stdout);
+        return n;
+    }
+
+private:
+    qint64 before_ = 0;
+};
 
 // One run of several savers at once.
 struct Run {
@@ -68,9 +94,10 @@ inline void printRun(const char* who, const Run& r)
     const double waitPerSave = r.saves > 0 ? double(r.waits.ms) / double(r.saves) : 0;
     const double share = r.saverSeconds > 0 ? 100.0 * double(r.waits.ms) / (r.saverSeconds * 1e3) : 0;
     std::printf("  %d %s: %lld saved in %.2f s, %.0f/s (%lld failed); %lld row-lock waits, %.2f ms a save waiting "
-                "for rows others hold, %.0f%% of the save time\n",
+                "for rows others hold, %.0f%% of the save time; %lld deadlocks\n",
                 r.savers, who, static_cast<long long>(r.saves), r.seconds, r.perSecond(),
-                static_cast<long long>(r.failed), static_cast<long long>(r.waits.waits), waitPerSave, share);
+                static_cast<long long>(r.failed), static_cast<long long>(r.waits.waits), waitPerSave, share,
+                static_cast<long long>(r.waits.deadlocks));
     std::fflush(stdout);
 }
 
@@ -184,7 +211,15 @@ inline Run plainClients(const QString& db, int count, int saves, double seconds,
                 clock.start();
                 const int mine = saves > 0 ? (saves + count - 1) / count : 0;
                 for (int i = 0; saves > 0 ? i < mine : clock.elapsed() < seconds * 1000; ++i) {
-                    if (save(b, k, i))
+                    bool saved = false;
+                    try {
+                        saved = save(b, k, i);
+                    } catch (const Conflict&) {
+                        // A deadlock or a lock wait: the save failed, the
+                        // client goes on with the next as the program would.
+                        b.tryRun("ROLLBACK");
+                    }
+                    if (saved)
                         ++n;
                     else
                         ++failed;

@@ -365,6 +365,7 @@ int main(int argc, char** argv)
                                  "('12', 'شركة النخيل', '113011001', 100000000)"));
         c.execute(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno) VALUES (7, 'الليبية', '211011001')"));
     }
+    const bench::DeadlockCount deadlocks(db.name());
     oneProcess(db.name(), rounds);
     std::map<int, bench::Run> program, plain;
     for (int n : {1, 4, 8})
@@ -375,5 +376,6 @@ int main(int argc, char** argv)
     std::printf("8 workstations against 4: %.0f/s against %.0f/s, %.2f (target >= 1)\n", eight, four,
                 four > 0 ? eight / four : 0.0);
     bench::printCeiling("services", program, plain);
+    deadlocks.report(db.name());
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
+#include "platform/ui/ShowOutcome.h"
 #include "shell/MF.h"
 
 #include <QCheckBox>
@@ -232,20 +233,28 @@ void TCasaRights2::btnAddClick()
         vui::messageDlg(QStringLiteral("يجب اختيار احد الصلاحيات علي الاقل"), vui::MsgType::Error, vui::mbOK);
         return;
     }
+    // A refusal keeps the boxes as they are, to be put right.
     if (casaid == kAllAccounts) {
-        casarights::grantMissing(companyConnection(), userid, accounts_, flags);
+        auto r = casarights::grantMissing(mainContext(), userid, accounts_, flags);
+        if (!vui::showOutcome(this, r))
+            return;
         OpenGrid(true);
-    } else if (casarights::grant(companyConnection(), userid, casaid, flags) == casarights::GrantResult::Updated) {
-        OpenGrid(false);
-        vui::messageDlg(QStringLiteral("تم تعديل صلاحية الخزينة بنجاح"), vui::MsgType::Information, vui::mbOK);
     } else {
-        OpenGrid(true);
-        vui::messageDlg(QStringLiteral("تم تحديد صلاحية الخزينة بنجاح"), vui::MsgType::Information, vui::mbOK);
-        syncing_ = true;
-        cbb4->setCurrentIndex(-1);
-        cbb5->setCurrentIndex(-1);
-        syncing_ = false;
-        cbb4->setFocus();
+        auto r = casarights::grant(mainContext(), userid, casaid, flags);
+        if (!vui::showOutcome(this, r))
+            return;
+        if (r.numbers == casarights::GrantResult::Updated) {
+            OpenGrid(false);
+            vui::messageDlg(QStringLiteral("تم تعديل صلاحية الخزينة بنجاح"), vui::MsgType::Information, vui::mbOK);
+        } else {
+            OpenGrid(true);
+            vui::messageDlg(QStringLiteral("تم تحديد صلاحية الخزينة بنجاح"), vui::MsgType::Information, vui::mbOK);
+            syncing_ = true;
+            cbb4->setCurrentIndex(-1);
+            cbb5->setCurrentIndex(-1);
+            syncing_ = false;
+            cbb4->setFocus();
+        }
     }
     chkView->setChecked(false);
     chkReceipt->setChecked(false);
@@ -262,9 +271,15 @@ void TCasaRights2::DBGrid1DblClick()
         return;
     const QString userid = DBGrid1->value(row, QStringLiteral("userid")).toString();
     const QString casaid = DBGrid1->value(row, QStringLiteral("casaid")).toString();
-    chkView->setChecked(DBGrid1->value(row, QStringLiteral("xview")).toInt() != 0);
-    chkReceipt->setChecked(DBGrid1->value(row, QStringLiteral("xreceipt")).toInt() != 0);
-    chkPaidout->setChecked(DBGrid1->value(row, QStringLiteral("xpaidout")).toInt() != 0);
+    const bool view = DBGrid1->value(row, QStringLiteral("xview")).toInt() != 0;
+    const bool receipt = DBGrid1->value(row, QStringLiteral("xreceipt")).toInt() != 0;
+    const bool paidout = DBGrid1->value(row, QStringLiteral("xpaidout")).toInt() != 0;
+    auto r = casarights::remove(mainContext(), userid, casaid);
+    if (!vui::showOutcome(this, r))
+        return;
+    chkView->setChecked(view);
+    chkReceipt->setChecked(receipt);
+    chkPaidout->setChecked(paidout);
     // The boxes take the row's account and operator, or its texts when they
     // are no longer in the lists.
     auto put = [](QComboBox* box, const QString& text) {
@@ -276,6 +291,5 @@ void TCasaRights2::DBGrid1DblClick()
     };
     put(cbb4, casaid);
     put(cbb1, userid);
-    casarights::remove(companyConnection(), userid, casaid);
     OpenGrid(false);
 }

@@ -1,6 +1,7 @@
 // The cash-box rights form: grants an operator views, receipts and payments
-// on cash boxes and bank accounts, changes them and removes them. Opened
-// modally from the rights editor.
+// on cash boxes and bank accounts, changes them and removes them, under the
+// rules of casarights (refdata/core/CasaRights.h), whose refusals it shows.
+// Opened modally from the rights editor.
 #pragma once
 
 #include "platform/ui/Form.h"

@@ -333,7 +333,9 @@ void TComp_InvRequest::N2Click()
     const int r = DBGrid1->currentRow();
     if (r < 0 || r >= invoices_.size())
         return;
-    claims::clearInvoiceClaimedMark(context(), invoices_[r].sn);
+    auto cleared = claims::clearInvoiceClaimedMark(context(), invoices_[r].sn);
+    if (!vui::showOutcome(this, cleared))
+        return;
     vui::messageDlg(QStringLiteral("ok"), vui::MsgType::Information, vui::mbOK);
     B1Click();
 }

@@ -314,7 +314,9 @@ void TComp_Request::N2Click()
     const int r = DBGrid1->currentRow();
     if (r < 0 || r >= ledger_.size())
         return;
-    claims::clearClaimedMark(context(), ledger_[r].sn);
+    auto cleared = claims::clearClaimedMark(context(), ledger_[r].sn);
+    if (!vui::showOutcome(this, cleared))
+        return;
     vui::messageDlg(QStringLiteral("ok"), vui::MsgType::Information, vui::mbOK);
     B1Click();
 }

@@ -107,6 +107,15 @@ TAuthenitication::TAuthenitication(TMF* mainWindow, QWidget* parent) : vui::Form
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
     SpeedButton2->setFocusPolicy(Qt::NoFocus);
 
+    lblWait = label("lblWait", QString());
+    lblWait->setLayoutDirection(Qt::RightToLeft);
+    lblWait->setAlignment(Qt::AlignCenter);
+    lblWait->setStyleSheet(QStringLiteral("QLabel { color: #b00000; }"));
+    lblWait->hide();
+    waitTimer_ = new QTimer(this);
+    waitTimer_->setObjectName(QStringLiteral("waitTimer"));
+    waitTimer_->setInterval(1000);
+
     auto* grid = new QGridLayout(this);
     grid->addWidget(Label1, 0, 0, 1, 4, Qt::AlignCenter);
     grid->addWidget(Label5, 1, 0, 1, 4, Qt::AlignCenter);
@@ -128,6 +137,7 @@ TAuthenitication::TAuthenitication(TMF* mainWindow, QWidget* parent) : vui::Form
     buttons->addWidget(SpeedButton1);
     buttons->addWidget(SpeedButton2);
     grid->addLayout(buttons, 5, 0, 1, 4);
+    grid->addWidget(lblWait, 6, 0, 1, 4);
     setTabOrder(ComboBox4, ComboBox5);
     setTabOrder(ComboBox5, CB3);
     setTabOrder(CB3, ComboBox1);
@@ -177,6 +187,7 @@ TAuthenitication::TAuthenitication(TMF* mainWindow, QWidget* parent) : vui::Form
     vui::onExit(CB1, [this] { CB1Exit(); });
     vui::connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
     vui::connect(SpeedButton2, &QPushButton::clicked, this, [this] { SpeedButton2Click(); });
+    vui::connect(waitTimer_, &QTimer::timeout, this, [this] { countdownTick(); });
 }
 
 TAuthenitication::~TAuthenitication() = default;
@@ -327,6 +338,9 @@ void TAuthenitication::resolveOperator()
 
 void TAuthenitication::SpeedButton1Click()
 {
+    // An attempt waiting for its turn is the one login under way.
+    if (waitTimer_->isActive())
+        return;
     TMF::Guarded([this] { login(); });
 }
 
@@ -343,17 +357,77 @@ void TAuthenitication::login()
         Edit2->setFocus();
         return;
     }
-    TMF& mf = *mf_;
     // Each failure in a row makes the operator's next check wait longer, on
-    // every workstation, and leaves its row in the audit trail.
-    if (passwords::checkCounted(mf.MyConnection2, CB3->currentText(), Edit2->text()) != passwords::Check::Right) {
-        login::RecordFailedLogin(mf.MyConnection2, mf.GenxDataBase, CB3->currentText(), ComboBox1->currentText(),
+    // every workstation, and leaves its row in the audit trail. The attempt
+    // is counted first and checked when its turn comes.
+    const QString userid = CB3->currentText();
+    const QString password = Edit2->text();
+    const std::optional<int> wait = passwords::takeTurn(mf_->MyConnection2, userid);
+    if (wait && *wait > 0) {
+        if (!passwords::waitOverride()) {
+            startCountdown(*wait, userid, password);
+            return;
+        }
+        passwords::waitOverride()(*wait);
+    }
+    finishLogin(userid, password);
+}
+
+void TAuthenitication::startCountdown(int seconds, const QString& userid, const QString& password)
+{
+    waitLeft_ = seconds;
+    waitingUser_ = userid;
+    waitingPassword_ = password;
+    setLoginOpen(false);
+    showCountdown();
+    waitTimer_->start();
+}
+
+void TAuthenitication::countdownTick()
+{
+    // Exit pressed meanwhile: the program is ending, nobody logs in.
+    if (vui::terminated()) {
+        waitTimer_->stop();
+        return;
+    }
+    if (--waitLeft_ > 0) {
+        showCountdown();
+        return;
+    }
+    waitTimer_->stop();
+    lblWait->hide();
+    setLoginOpen(true);
+    const QString userid = waitingUser_;
+    const QString password = waitingPassword_;
+    waitingPassword_.clear();
+    TMF::Guarded([&] { finishLogin(userid, password); });
+}
+
+void TAuthenitication::showCountdown()
+{
+    lblWait->setText(QStringLiteral("محاولات دخول خاطئة: يتم التحقق من كلمة المرور بعد %1 ثانية").arg(waitLeft_));
+    lblWait->show();
+}
+
+void TAuthenitication::setLoginOpen(bool open)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{ComboBox4, ComboBox5, CB3, ComboBox1, CB1, Edit2, SpeedButton1})
+        w->setEnabled(open);
+    if (open)
+        Edit2->setFocus();
+}
+
+void TAuthenitication::finishLogin(const QString& userid, const QString& password)
+{
+    TMF& mf = *mf_;
+    if (passwords::checkTurn(mf.MyConnection2, userid, password) != passwords::Check::Right) {
+        login::RecordFailedLogin(mf.MyConnection2, mf.GenxDataBase, userid, ComboBox1->currentText(),
                                  ComboBox4->currentText(), mf.GenPCName, mf.GenCompID);
         error(QStringLiteral("كلمة المرور غير صحيحة"));
         Edit2->clear();
         return;
     }
-    const bool publishedPassword = passwords::isPublishedDefault(Edit2->text());
+    const bool publishedPassword = passwords::isPublishedDefault(password);
 
     if (mf.MyConnection1.database != mf.GenxDataBase) {
         mf.MyConnection1.database = mf.GenxDataBase;
@@ -365,7 +439,8 @@ void TAuthenitication::login()
     mf.setWindowTitle(QStringLiteral("KRM") + QString::number(mf.SysLevel) + QStringLiteral("   -   ") +
                       mf.GenxDataBase);
 
-    const QString userid = CB3->currentText();
+    // The boxes are those the password was typed against: closed while the
+    // attempt waited its turn.
     const QString name = CB1->currentText();
     const QString sign = ComboBox1->currentText();
     mf.SB1->setPanelText(9, userid);

@@ -16,6 +16,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 class TMF;
 
 class TAuthenitication : public vui::Form {
@@ -35,6 +36,10 @@ public:
     QComboBox *CB2, *CB4, *ComboBox6;
     QLineEdit* Edit2;  // password
     QPushButton *SpeedButton1, *SpeedButton2;  // Login, Exit
+    // After failed attempts the password is checked only when the operator's
+    // turn comes: meanwhile this counts the seconds down, the boxes and Login
+    // are closed, and the window answers (Exit among them).
+    QLabel* lblWait;
 
     // ---- handlers
     void CB3Exit();
@@ -60,6 +65,14 @@ protected:
 
 private:
     void login();
+    // The check of the password and the rest of the login, once the
+    // attempt's turn has come.
+    void finishLogin(const QString& userid, const QString& password);
+    void startCountdown(int seconds, const QString& userid, const QString& password);
+    void countdownTick();
+    void showCountdown();
+    // Opens or closes the boxes and Login to the operator.
+    void setLoginOpen(bool open);
     void fillLists();
     // Selects one operator's position in every parallel list.
     void selectOperator(int index);
@@ -77,6 +90,10 @@ private:
     TMF* mf_;
     bool loggedIn_ = false;
     bool syncing_ = false;
+    QTimer* waitTimer_;
+    int waitLeft_ = 0;
+    QString waitingUser_;
+    QString waitingPassword_;
 };
 
 extern vui::FormRef<TAuthenitication> Authenitication;

@@ -70,6 +70,13 @@ vdb::Connection& operatorsDb()
     return operatorsConnection();
 }
 
+QString RefusalText(mailaccounts::SaveResult r)
+{
+    if (r == mailaccounts::SaveResult::NoSuchOperator)
+        return QStringLiteral("هذا المشغل غير موجود");
+    return QStringLiteral("لا يمكن تعديل بريد مشغل مستواه أعلى من مستواك");
+}
+
 } // namespace
 
 TEMailSetting::TEMailSetting(QWidget* parent) : vui::Form(parent)
@@ -159,21 +166,22 @@ TEMailSetting::~TEMailSetting() = default;
 void TEMailSetting::FormShow()
 {
     vdb::Query q(operatorsDb());
-    q.add(QStringLiteral("SELECT userid, usersign, username from login where userid<> :x1"));
-    // A counter clerk sees and saves his own account only.
-    const bool ownOnly = MF->OperatorLevel < 3 && MF->OperatorIDNo != QLatin1String("0000");
-    if (ownOnly)
-        q.add(QStringLiteral("and userid = :x2"));
+    q.add(QStringLiteral("SELECT userid, usersign, username, userlevel from login where userid<> :x1"));
     q.add(QStringLiteral("order by userid"));
     q.bind(QStringLiteral("x1"), QStringLiteral("0000"));
-    if (ownOnly)
-        q.bind(QStringLiteral("x2"), MF->OperatorIDNo);
     q.open();
+    // The rows hold the operators' mail passwords and send their mail: the
+    // list offers the accounts the signed-in operator keeps, as the save
+    // allows them.
+    const core::Context& ctx = mainContext();
     syncing_ = true;
     for (QComboBox* c : {CB1, CB2, CB3})
         c->clear();
     for (; !q.eof(); q.next()) {
-        CB1->addItem(q.field(QStringLiteral("userid")).asString());
+        const QString userid = q.field(QStringLiteral("userid")).asString();
+        if (!mailaccounts::keeps(ctx, userid, q.field(QStringLiteral("userlevel")).asInteger()))
+            continue;
+        CB1->addItem(userid);
         CB2->addItem(q.field(QStringLiteral("usersign")).asString());
         CB3->addItem(q.field(QStringLiteral("username")).asString());
     }
@@ -359,19 +367,24 @@ void TEMailSetting::B1Click()
     a.xAuthType = E7->currentIndex();
 
     vdb::Connection& operators = operatorsDb();
+    const core::Context& ctx = mainContext();
     if (mailaccounts::exists(operators, a.userid, a.usersign)) {
         if (vui::messageDlg(QStringLiteral("هذا المستخدم موجود سابقاً، هل ترغب في تعديل بياناته"), vui::MsgType::Error,
                             vui::mbYesNo) == vui::mrYes) {
             // The server, port or TLS mode changed since the check above:
             // the stored password does not follow them.
-            if (keep ? !mailaccounts::modifyKeepingPassword(operators, a) : !mailaccounts::modify(operators, a))
-                vui::messageDlg(PasswordAgain, vui::MsgType::Error, vui::mbOK);
+            const mailaccounts::SaveResult r = keep ? mailaccounts::modifyKeepingPassword(operators, ctx, a)
+                                                    : mailaccounts::modify(operators, ctx, a);
+            if (r != mailaccounts::SaveResult::Saved)
+                vui::messageDlg(r == mailaccounts::SaveResult::NotSaved ? PasswordAgain : RefusalText(r),
+                                vui::MsgType::Error, vui::mbOK);
         } else
             vui::messageDlg(Exists, vui::MsgType::Error, vui::mbOK);
         return;
     }
-    if (!mailaccounts::add(operators, a)) {
-        vui::messageDlg(Exists, vui::MsgType::Error, vui::mbOK);
+    if (const mailaccounts::SaveResult r = mailaccounts::add(operators, ctx, a); r != mailaccounts::SaveResult::Saved) {
+        vui::messageDlg(r == mailaccounts::SaveResult::NotSaved ? Exists : RefusalText(r), vui::MsgType::Error,
+                        vui::mbOK);
         return;
     }
     vui::messageDlg(QStringLiteral("تمت الاضافة بنجاح"), vui::MsgType::Information, vui::mbOK);

@@ -21,9 +21,9 @@ public:
     explicit TEMailSetting(QWidget* parent = nullptr);
     ~TEMailSetting() override;
 
-    // Paired lists of the operators (the reserved administrator left out):
-    // number, sign, name. Below level 3 the signed-in operator alone: the
-    // rows hold the operators' mail passwords.
+    // Paired lists of the operators (the reserved administrator left out)
+    // whose accounts the signed-in operator keeps (mailaccounts::keeps):
+    // number, sign, name.
     QComboBox* CB1;
     QComboBox* CB2;
     QComboBox* CB3;

@@ -68,6 +68,7 @@ const HiddenItemRule hiddenItemRules[] = {
     {"N6", "R13", false},    // the statement for correction is a customer statement
     {"N313", "N39", false},  // the chart of accounts
     {"N97", "", true},       // the company settings
+    {"N108", "W1", false},   // the pilgrimage menu keeps reference lists, as the settings menu does
 };
 
 } // namespace
@@ -220,6 +221,9 @@ void TMF::ResetRightsForLogin()
     IsVantoroAdmin = CashInv = CreditInv = CanModifyxRate = GenDeleteRecord = CanRFCash =
         CanVoidRFRequest = CanReconciliation = false;
     menuItem(QStringLiteral("N70"))->setVisible(false);
+    // The pilgrimage menu is shown by its key to an operator who may open
+    // it, and to him alone.
+    menuItem(QStringLiteral("N87"))->setVisible(false);
 }
 
 void TMF::ShowBranchMenus() { menuItem(QStringLiteral("AA5"))->setVisible(GenOfficeID == 99); }

@@ -322,8 +322,7 @@ CashSaleResult saveCashSale(const core::Context& ctx, const CashSale& s)
         // and then finds it sold; one moved to another customer, settled,
         // claimed or changed since it was chosen is refused, naming who
         // holds it now.
-        last.first = chosenServicesCheck(usns, s.custid, true);
-        last.first << ledger::unchangedRowsCheck(ctx, s.chosenRows);
+        last.first = chosenServicesCheck(ctx, usns, s.custid, true, s.chosenRows);
         const auto draw = [&](const QString& variable, core::NumberSequence seq, const core::NumberScope& scope) {
             last.draws << ledger::DrawingStatement::Draw{variable, QStringLiteral("BIGINT"),
                                                          core::drawStatement(ctx, seq, scope, variable)};

@@ -5,6 +5,7 @@
 #include "invoicing/core/InvoiceRecords.h"
 #include "invoicing/core/PaidRefund.h"
 #include "invoicing/core/RefundOwed.h"
+#include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
 #include "platform/db/SharedTexts.h"
 #include "shell/core/Audit.h"
@@ -250,9 +251,9 @@ std::optional<QString> firstHeld(const core::Context& ctx, const QList<CashierFi
                             "IFNULL(NULLIF(TRIM(m.compromise), ''), '0'), NULL)), "
                             "(SELECT MIN(f.requestno) FROM finalrequest f "
                             " WHERE f.movesn IN (SELECT x.sn FROM agentmove x WHERE x.usn = m.usn)) "
-                            "FROM agentmove m WHERE m.usn IN (%1) AND (m.applyx = 1 OR m.requested <> 0 OR "
+                            "FROM agentmove m WHERE m.usn IN (%1) AND (m.applyx = 1 OR %2 OR "
                             "TRIM(IFNULL(m.compromise, '')) NOT IN ('', '0')) GROUP BY m.usn")
-                 .arg(ids.join(QLatin1Char(','))));
+                 .arg(ids.join(QLatin1Char(',')), ledger::claimedRowSql(QStringLiteral("m."))));
     q.open();
     struct Held {
         std::optional<QString> settlement;  // its number; none: not settled

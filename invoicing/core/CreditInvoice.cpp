@@ -103,8 +103,7 @@ CreditResult saveCreditInvoice(const core::Context& ctx, const CreditInvoice& in
         // The rows name the numbers by its variables.
         core::faultPoint("numbers");
         ledger::DrawingStatement last;
-        last.first = chosenServicesCheck(services, inv.custid, false);
-        last.first << ledger::unchangedRowsCheck(ctx, inv.chosenRows);
+        last.first = chosenServicesCheck(ctx, services, inv.custid, false, inv.chosenRows);
         last.entry = false;
         last.numbersOnlyInAnswer = true;
         drawInvoiceNumbers(ctx, last, inv.custid);

@@ -219,9 +219,11 @@ void releaseServices(const core::Context& ctx, qint64 invno, const QList<qint64>
 std::optional<QString> voidRefusal(const core::Context& ctx, qint64 invno, const OwnRow& own)
 {
     vdb::Query q(ctx.company());
+    // The claim's lines read with a lock, as the invoice is: a claim another
+    // workstation committed after this void began is named, not only its mark.
     q.setSql(QStringLiteral("SELECT i.custid, i.requested, "
                             "(SELECT MIN(r.requestno) FROM invrequests r WHERE r.invoiceno = i.invno "
-                            " AND r.agentid = i.custid) "
+                            " AND r.agentid = i.custid LOCK IN SHARE MODE) "
                             "FROM invoices i WHERE i.invno = :inv ORDER BY i.sn FOR UPDATE"));
     q.bind(QStringLiteral("inv"), invno);
     q.open();

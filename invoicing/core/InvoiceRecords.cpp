@@ -1,5 +1,6 @@
 #include "invoicing/core/InvoiceRecords.h"
 
+#include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/Numbers.h"
@@ -125,10 +126,11 @@ QString heldRowsSelect(const QString& in, qint64 party, bool marks, const QStrin
             "IFNULL(m.agentid, 0), ' بعد اختيارها، لم يتم الحفظ') "
             "WHEN %3 AND (m.applyx = 1 OR TRIM(IFNULL(m.compromise, '')) NOT IN ('', '0')) THEN CONCAT('الحركة ', %2, "
             "' تمت تسويتها بالتسوية رقم ', IFNULL(NULLIF(TRIM(m.compromise), ''), '0'), ' بعد اختيارها، لم يتم الحفظ') "
-            "WHEN %3 AND m.requested <> 0 THEN CONCAT('الحركة ', %2, ' وضعت في المطالبة رقم ', IFNULL((SELECT "
-            "MIN(f.requestno) FROM finalrequest f WHERE f.movesn = m.sn), '0'), ' بعد اختيارها، لم يتم الحفظ') END")
+            "WHEN %3 AND %4 THEN CONCAT('الحركة ', %2, ' وضعت في المطالبة', IFNULL(CONCAT(' رقم ', %5), ''), "
+            "' بعد اختيارها، لم يتم الحفظ') END")
             .arg(party)
-            .arg(doc, marks ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+            .arg(doc, marks ? QStringLiteral("TRUE") : QStringLiteral("FALSE"),
+                 ledger::claimedRowSql(QStringLiteral("m.")), ledger::rowClaimSql(QStringLiteral("m.")));
     return QStringLiteral("SELECT %1%2 FROM agentmove m WHERE m.usn IN (%3) ORDER BY (%1) IS NULL, m.sn LIMIT 1 "
                           "FOR UPDATE")
         .arg(reason, into, in);
@@ -157,6 +159,16 @@ QStringList chosenServicesCheck(const QList<qint64>& usns, qint64 party, bool se
            << QStringLiteral("IF @vHeld IS NOT NULL THEN BEGIN DECLARE vHeldText VARCHAR(255) DEFAULT CONCAT('%1', "
                              "LEFT(@vHeld, 110)); SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = vHeldText; END; END IF")
                   .arg(kHeldMark);
+}
+
+QStringList chosenServicesCheck(const core::Context& ctx, const QList<qint64>& usns, qint64 party, bool settles,
+                                const QList<ledger::ChosenRow>& chosen)
+{
+    if (chosen.isEmpty())
+        return chosenServicesCheck(usns, party, settles);
+    // Reading the services' ledger rows again by the service key as well
+    // would lock each of them twice, and cost the save a second read.
+    return invoicedCheck(usns) + ledger::unchangedRowsCheck(ctx, chosen);
 }
 
 std::optional<QString> firstHeldService(const core::Context& ctx, const QList<qint64>& usns, qint64 party)

@@ -11,6 +11,7 @@
 
 #include "ledger/core/InvoiceLedger.h"
 #include "ledger/core/LedgerRows.h"
+#include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
 
 #include "shell/core/Context.h"
@@ -75,6 +76,15 @@ QStringList invoicedCheck(const QList<qint64>& usns);
 // the choice). heldIn() reads the refusal back: its text, none for another
 // error.
 QStringList chosenServicesCheck(const QList<qint64>& usns, qint64 party, bool settles);
+// The same for a document that kept its services' customer-ledger rows as
+// it chose them (`chosen`, every row of the services then, none held: the
+// choice refuses a held one), with each row locked once: the cashier rows
+// as invoicedCheck() locks them, then the ledger rows by their keys as
+// ledger::unchangedRowsCheck() locks and checks them, which refuses a row
+// moved, settled, claimed or changed since the choice. Without kept rows,
+// chosenServicesCheck().
+QStringList chosenServicesCheck(const core::Context& ctx, const QList<qint64>& usns, qint64 party, bool settles,
+                                const QList<ledger::ChosenRow>& chosen);
 std::optional<QString> heldIn(const vdb::DbError& error);
 // The same look, for a document that settles them, inside a save's
 // transaction outside its statement: the rows locked until the save ends,

@@ -69,8 +69,72 @@ void keepChosenServices(const core::Context& ctx, const QString& holder, const Q
     ins.exec(c);
 }
 
-// keptChosenServices lives beside chosenRows (Posting.cpp): one reader of a
-// chosen row for both.
+namespace {
+
+// Rows kept by their own key, not by a service.
+constexpr qint64 kByRow = 0;
+
+QString rowKeys(const QList<qint64>& sns)
+{
+    QStringList k;
+    for (qint64 sn : sns) {
+        if (sn <= 0)
+            throw std::invalid_argument("a kept row is named by a key above zero");
+        k << QString::number(sn);
+    }
+    return k.join(QLatin1Char(','));
+}
+
+} // namespace
+
+void keepChosenRows(const core::Context& ctx, const QString& holder, const QList<qint64>& sns)
+{
+    if (sns.isEmpty())
+        return;
+    vdb::Connection& c = ctx.company();
+    const QString list = rowKeys(sns);
+    c.execute(QStringLiteral("DELETE FROM chosenrows WHERE holder = %1 AND usn = %2 AND book = 0 AND sn IN (%3)")
+                  .arg(c.quote(checkedHolder(holder)))
+                  .arg(kByRow)
+                  .arg(list));
+    const QList<ChosenRow> rows = chosenRows(ctx, RowLedger::Customer, RowSelection::ofRows(sns));
+    if (rows.isEmpty())
+        return;
+    vdb::Insert ins(QStringLiteral("chosenrows"));
+    for (const ChosenRow& r : rows)
+        ins.row()
+            .set(QStringLiteral("holder"), holder)
+            .set(QStringLiteral("usn"), kByRow)
+            .set(QStringLiteral("book"), 0)
+            .set(QStringLiteral("sn"), r.sn)
+            .set(QStringLiteral("party"), r.party)
+            .set(QStringLiteral("debit"), r.debit.toVariant())
+            .set(QStringLiteral("credit"), r.credit.toVariant())
+            .set(QStringLiteral("amount"), r.amount.toVariant())
+            .set(QStringLiteral("xcurr"), r.xcurr)
+            .set(QStringLiteral("approval"), r.approval)
+            .set(QStringLiteral("settled"), r.settled ? 1 : 0)
+            .set(QStringLiteral("settlement"), r.settlement)
+            .set(QStringLiteral("claimed"), r.claimed ? 1 : 0)
+            .set(QStringLiteral("docno"), r.docno);
+    ins.exec(c);
+}
+
+void forgetUnlistedRows(const core::Context& ctx, const QString& holder, const QString& table)
+{
+    if (!table.isEmpty() && !vdb::isSafeName(table))
+        throw std::invalid_argument("a scratch table is a plain name");
+    vdb::Connection& c = ctx.company();
+    QString sql = QStringLiteral("DELETE FROM chosenrows WHERE holder = %1 AND usn = %2 AND book = 0")
+                      .arg(c.quote(checkedHolder(holder)))
+                      .arg(kByRow);
+    if (!table.isEmpty())
+        sql += QStringLiteral(" AND sn NOT IN (SELECT sn FROM `%1` WHERE sn IS NOT NULL)").arg(table);
+    c.execute(sql);
+}
+
+// keptChosenServices and keptChosenRows live beside chosenRows (Posting.cpp):
+// one reader of a chosen row for all.
 
 QString forgetChosenServicesStatement(const core::Context& ctx, const QString& holder, const QList<qint64>& usns)
 {

@@ -1,6 +1,7 @@
 // Ledger rows chosen in one window and acted on by a save made later,
 // perhaps from another window: the services picked into a workstation's
-// invoice scratch table are billed when the invoice is saved. What the rows
+// invoice scratch table are billed when the invoice is saved, the lines put
+// on a claim being prepared are asked of the customer when it is saved. What the rows
 // were when they were picked is kept in the company's `chosenrows`, under
 // the chooser's name (`holder`: the scratch table) and the service each row
 // belongs to, so that the save can hand them to ledger::unchangedRowsCheck
@@ -30,5 +31,18 @@ QString forgetChosenServicesStatement(const core::Context& ctx, const QString& h
 // What `holder` kept of services that none of the lines of its scratch
 // table `table` names any more (column `usn`), forgotten.
 void forgetUnlistedServices(const core::Context& ctx, const QString& holder, const QString& table);
+
+// The same for customer-ledger rows chosen one by one (a claim's lines), by
+// their own key: kept under the service 0 whatever their service, so that
+// they never meet the services a holder keeps. A row kept before for
+// `holder` is replaced.
+void keepChosenRows(const core::Context& ctx, const QString& holder, const QList<qint64>& sns);
+// The rows `sns` kept for `holder`, as they were when kept (a plain read). A
+// row chosen before rows were kept has none.
+QList<ChosenRow> keptChosenRows(const core::Context& ctx, const QString& holder, const QList<qint64>& sns);
+// What `holder` kept of rows that none of the lines of its scratch table
+// `table` names any more (column `sn`), forgotten; every row when `table`
+// is empty.
+void forgetUnlistedRows(const core::Context& ctx, const QString& holder, const QString& table);
 
 } // namespace ledger

@@ -406,6 +406,26 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
     return writeDocumentRowsDrawing(ctx, mon, yr, lines, customers, vendors, statement, commit);
 }
 
+// The order every save takes its locks in, so that no two saves wait on
+// each other in a circle (every transaction runs at READ COMMITTED, so a
+// locking read holds the rows it finds and no gap: vdb::Connection::open):
+//   1. the rows the document acts on, each locked once by the read that
+//      checks it (ledger::DrawingStatement::first): the cashier rows of its
+//      services, then their customer-ledger rows and the other ledger rows
+//      it chose, by their keys; a second save of the same rows waits here,
+//      before it holds any counter;
+//   2. the counter rows, in one order: the settlement's number, the
+//      document's own numbers (the invoice's, then the customer's
+//      sub-number; a note's, a claim's), the operation serial (genusn),
+//      the box's voucher number, the month's entry number. A number taken
+//      from a pool (numberpool) is locked with SKIP LOCKED and never waited
+//      for; a save waits only for a counter row, and only in this order;
+//   3. the new rows, then the rows it marks (the services settled, the
+//      chosen rows emptied), all in the statement that draws the numbers,
+//      and the commit.
+// A look for a row that must not be there (a number in use, a row another
+// document wrote) locks nothing: the unique key, or the same look under the
+// counter's lock, refuses it.
 DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon, const QString& yr,
                                    const QList<JournalLine>& lines, const QList<CustomerRow>& customers,
                                    const QList<VendorRow>& vendors, const DrawingStatement& statement, bool commit,

@@ -296,10 +296,14 @@ QString settledSql(Ledger ledger, const QString& p = {})
     return QStringLiteral("(%1%2 <> 0 OR %3 <> '')").arg(p, QLatin1String(flagOf(ledger)), settlementSql(p));
 }
 QString docSql(const QString& p = {}) { return QStringLiteral("TRIM(IFNULL(%1Docno, ''))").arg(p); }
-// The number of the claim whose line the row is.
-QString claimSql(const QString& p = {})
+
+// A claimed row refused, naming its claim (`claim`, SQL: rowClaimSql) with
+// `onClaim` after it, or, for a row that carries the mark alone (taken off
+// its claim by the claim's modification), saying so with `unnumbered`.
+QString claimRefusalSql(const QString& doc, const QString& claim, const QString& onClaim, const QString& unnumbered)
 {
-    return QStringLiteral("IFNULL((SELECT MAX(f.requestno) FROM finalrequest f WHERE f.movesn = %1sn), '')").arg(p);
+    return QStringLiteral("CONCAT('الحركة ', %1, IFNULL(CONCAT(' داخلة في المطالبة رقم ', %2, '%3'), '%4'))")
+        .arg(doc, claim, onClaim, unnumbered);
 }
 
 // Refuses the statement with the text held in @vMarked, when it holds one.
@@ -360,12 +364,35 @@ QStringList takenAwayGuard(const core::Context& ctx, const RowSelection& which, 
     QString text = QStringLiteral("CASE WHEN %1 THEN CONCAT('الحركة ', %2, ' داخلة في التسوية رقم ', %3, "
                                   "'، لا يمكن حذفها او الغاؤها قبل الغاء التسوية')")
                        .arg(settledSql(ledger), docSql(), settlementSql());
-    if (ledger == Ledger::Customer)
-        text += QStringLiteral(" WHEN requested <> 0 THEN CONCAT('الحركة ', %1, ' داخلة في المطالبة رقم ', %2, "
-                               "'، لا يمكن حذفها او الغاؤها قبل رفعها من المطالبة')")
-                    .arg(docSql(), claimSql(QStringLiteral("agentmove.")));
+    if (ledger == Ledger::Customer) {
+        const QString row = QStringLiteral("agentmove.");
+        text += QStringLiteral(" WHEN %1 THEN %2")
+                    .arg(claimedRowSql(row),
+                         claimRefusalSql(docSql(), rowClaimSql(row),
+                                         QStringLiteral("، لا يمكن حذفها او الغاؤها قبل رفعها من المطالبة"),
+                                         QStringLiteral(" معلمة كمطالب بها، لا يمكن حذفها او الغاؤها قبل الغاء مطالبتها")));
+    }
     return lockedRefusal(ctx, which, ledger, text + QStringLiteral(" END"));
 }
+
+// The check before the rows `which` of the customers' ledger take a new
+// movement: none that a claim holds may change what the claim asks of its
+// customer (`moves`, SQL over the row: true when the change alters its debit,
+// credit or currency).
+QStringList claimedMovementGuard(const core::Context& ctx, const RowSelection& which, const QString& moves)
+{
+    const QString row = QStringLiteral("agentmove.");
+    return lockedRefusal(
+        ctx, which, Ledger::Customer,
+        QStringLiteral("CASE WHEN (%1) AND %2 THEN %3 END")
+            .arg(moves, claimedRowSql(row),
+                 claimRefusalSql(docSql(), rowClaimSql(row),
+                                 QStringLiteral("، لا يمكن تغيير مبلغها او عملتها قبل رفعها من المطالبة"),
+                                 QStringLiteral(" معلمة كمطالب بها، لا يمكن تغيير مبلغها او عملتها قبل الغاء مطالبتها"))));
+}
+
+// The row's currency as the ledgers compare it.
+QString currencySql(const QString& column) { return QStringLiteral("UPPER(TRIM(IFNULL(%1, '')))").arg(column); }
 
 // Statements run at once in one compound statement.
 void runBlock(const core::Context& ctx, const QStringList& statements)
@@ -1200,6 +1227,14 @@ quint64 rewriteCustomerRows(const core::Context& ctx, const RowSelection& which,
         set += QStringLiteral(", seqsn = :seqsn");
     if (r.officeId)
         set += QStringLiteral(", GenOfficeID = :office");
+    if (which.empty())
+        return 0;
+    vdb::Connection& c = ctx.company();
+    runBlock(ctx, claimedMovementGuard(ctx, which,
+                                       QStringLiteral("Debit <> %1 OR Credit <> %2 OR %3 <> %4")
+                                           .arg(r.debit.toString(), r.credit.toString(),
+                                                currencySql(QStringLiteral("xcurr")),
+                                                c.quote(r.xcurr.trimmed().toUpper()))));
     return updateRows(ctx, which, Ledger::Customer, set, [&](vdb::Query& q) {
         q.bind(QStringLiteral("xdate"), r.xdate).bind(QStringLiteral("ref"), r.docno);
         q.bind(QStringLiteral("debit"), r.debit.toVariant()).bind(QStringLiteral("credit"), r.credit.toVariant());
@@ -1747,6 +1782,25 @@ quint64 changeCustomerRows(const core::Context& ctx, const RowSelection& which, 
         if (Amount::of(own->value) != -Amount::of(amount->value))
             throw std::invalid_argument("a change moves a row's own-currency credit and its amount by one quantity");
     }
+    // What a claim asks of its customer is the row's debit less its credit,
+    // in its currency: a change of them waits for the row to leave its claim.
+    QStringList moves;
+    for (const CustomerChange::Item& item : items) {
+        if (item.column != CustomerColumn::Debit && item.column != CustomerColumn::Credit &&
+            item.column != CustomerColumn::Currency)
+            continue;
+        const QString name = QLatin1String(changeable(item.column).name);
+        const Amount by = item.kind == CustomerChange::Kind::Money ? Amount::of(item.value, money::kMaxPlaces) : Amount();
+        if (item.add)
+            moves << (by.isZero() ? QStringLiteral("FALSE") : QStringLiteral("TRUE"));
+        else if (item.column == CustomerColumn::Currency)
+            moves << QStringLiteral("%1 <> %2").arg(currencySql(name),
+                                                   ctx.company().quote(item.value.toString().trimmed().toUpper()));
+        else
+            moves << QStringLiteral("%1 <> %2").arg(name, by.toString());
+    }
+    if (!moves.isEmpty() && !which.empty())
+        runBlock(ctx, claimedMovementGuard(ctx, which, moves.join(QStringLiteral(" OR "))));
     return updateRows(ctx, which, Ledger::Customer, set.join(QStringLiteral(", ")), [&](vdb::Query& q) {
         for (int k = 0; k < items.size(); ++k)
             q.bind(QStringLiteral("v%1").arg(k), items[k].value);
@@ -1966,6 +2020,56 @@ HeldRows markHeldRows(const core::Context& ctx, const DocumentKey& key, int offi
     return rows;
 }
 
+// ---------------------------------------------------------------- claims of services
+
+namespace {
+
+// The row's columns named with `p`; never bare, as the claim lines have
+// columns of the same names.
+QString rowPrefix(const QString& p)
+{
+    if (!p.endsWith(QLatin1Char('.')))
+        throw std::invalid_argument("a claimed row's columns are named with their table or alias");
+    return p;
+}
+
+// The lines (SQL over `f`) that name the row `p`: by its key, and a line of
+// a claim saved before lines kept the key (`movesn` 0) by its document,
+// status and customer, as that claim put it on.
+QString ownLinesSql(const QString& p)
+{
+    return QStringLiteral("f.movesn = %1sn").arg(p);
+}
+QString olderLinesSql(const QString& p)
+{
+    return QStringLiteral("f.movesn = 0 AND f.tktno = %1Docno AND f.agentid <=> %1agentid AND f.status <=> %1Status")
+        .arg(p);
+}
+
+} // namespace
+
+QString claimLineSql(const QString& prefix, const QString& exceptClaim)
+{
+    const QString p = rowPrefix(prefix);
+    const QString other = exceptClaim.isEmpty() ? QString() : QStringLiteral(" AND f.requestno <> ") + exceptClaim;
+    return QStringLiteral("(EXISTS (SELECT 1 FROM finalrequest f WHERE %1%3) OR EXISTS (SELECT 1 FROM finalrequest f "
+                          "WHERE %2%3))")
+        .arg(ownLinesSql(p), olderLinesSql(p), other);
+}
+
+QString claimedRowSql(const QString& prefix)
+{
+    return QStringLiteral("(%1requested <> 0 OR %2)").arg(rowPrefix(prefix), claimLineSql(prefix));
+}
+
+QString rowClaimSql(const QString& prefix)
+{
+    const QString p = rowPrefix(prefix);
+    return QStringLiteral("COALESCE((SELECT MAX(f.requestno) FROM finalrequest f WHERE %1 LOCK IN SHARE MODE), "
+                          "(SELECT MAX(f.requestno) FROM finalrequest f WHERE %2 LOCK IN SHARE MODE))")
+        .arg(ownLinesSql(p), olderLinesSql(p));
+}
+
 // ---------------------------------------------------------------- rows chosen before the save
 
 namespace {
@@ -2004,8 +2108,8 @@ QList<ChosenRow> chosenRows(const core::Context& ctx, RowLedger book, const RowS
                  .arg(QLatin1String(partyOf(ledger)),
                       ledger == Ledger::Customer ? QStringLiteral("rfstatus") : QStringLiteral("0"),
                       QLatin1String(flagOf(ledger)), settlementSql(),
-                      ledger == Ledger::Customer ? QStringLiteral("requested <> 0") : QStringLiteral("0"), docSql(),
-                      QLatin1String(tableOf(ledger))) +
+                      ledger == Ledger::Customer ? claimedRowSql(QStringLiteral("agentmove.")) : QStringLiteral("0"),
+                      docSql(), QLatin1String(tableOf(ledger))) +
              where + QStringLiteral(" ORDER BY sn"));
     q.open();
     QList<ChosenRow> out;
@@ -2014,22 +2118,47 @@ QList<ChosenRow> chosenRows(const core::Context& ctx, RowLedger book, const RowS
     return out;
 }
 
-QList<ChosenRow> keptChosenServices(const core::Context& ctx, const QString& holder, const QList<qint64>& usns)
+namespace {
+
+// The rows kept for `holder` that `which` takes (the condition it writes
+// into the query, its parameters bound there), as they were when kept.
+template <class Bind>
+QList<ChosenRow> keptRows(const core::Context& ctx, const QString& holder, Bind which)
 {
-    if (usns.isEmpty())
-        return {};
     if (!vdb::isSafeName(holder))
         throw std::invalid_argument("a holder of chosen rows is a plain name");
     vdb::Query q(ctx.company());
     q.setSql(QStringLiteral("SELECT sn, party, debit, credit, amount, xcurr, approval, settled, settlement, claimed, "
                             "docno, book FROM chosenrows WHERE holder = :h AND ") +
-             inList(q, usns, QStringLiteral("usn")) + QStringLiteral(" ORDER BY book, sn"));
+             which(q) + QStringLiteral(" ORDER BY book, sn"));
     q.bind(QStringLiteral("h"), holder);
     q.open();
     QList<ChosenRow> out;
     for (; !q.eof(); q.next())
         out << chosenRowAt(q, q.field(11).asInteger() == 0 ? RowLedger::Customer : RowLedger::Vendor);
     return out;
+}
+
+} // namespace
+
+QList<ChosenRow> keptChosenServices(const core::Context& ctx, const QString& holder, const QList<qint64>& usns)
+{
+    if (usns.isEmpty())
+        return {};
+    return keptRows(ctx, holder, [&](vdb::Query& q) { return inList(q, usns, QStringLiteral("usn")); });
+}
+
+QList<ChosenRow> keptChosenRows(const core::Context& ctx, const QString& holder, const QList<qint64>& sns)
+{
+    QList<qint64> keys;
+    for (qint64 sn : sns)
+        if (sn > 0)
+            keys << sn;
+    if (keys.isEmpty())
+        return {};
+    // Rows kept by their own key stand under the service 0 (KeptChoices).
+    return keptRows(ctx, holder,
+                    [&](vdb::Query& q) { return QStringLiteral("usn = 0 AND book = 0 AND ") + inList(q, keys); });
 }
 
 namespace {
@@ -2063,10 +2192,10 @@ QStringList unchangedCheck(const core::Context& ctx, Ledger ledger, const QList<
                        "' فكت تسويتها رقم ', e.st, ' بعد اختيارها، لم يتم الحفظ')) ")
             .arg(settlementSql(a), QLatin1String(flagOf(ledger)), settledSql(ledger, a), settledNow);
     if (ledger == Ledger::Customer)
-        text += QStringLiteral("WHEN (a.requested <> 0) <> e.cl THEN IF(a.requested <> 0, CONCAT('الحركة ', e.doc, "
-                               "' وضعت في المطالبة رقم ', %1, ' بعد اختيارها، لم يتم الحفظ'), CONCAT('الحركة ', "
+        text += QStringLiteral("WHEN %1 <> e.cl THEN IF(%1, CONCAT('الحركة ', e.doc, ' وضعت في المطالبة', "
+                               "IFNULL(CONCAT(' رقم ', %2), ''), ' بعد اختيارها، لم يتم الحفظ'), CONCAT('الحركة ', "
                                "e.doc, ' رفعت من المطالبة بعد اختيارها، لم يتم الحفظ')) ")
-                    .arg(claimSql(a));
+                    .arg(claimedRowSql(a), rowClaimSql(a));
     text += QStringLiteral("WHEN NOT (a.%1 <=> e.party) THEN CONCAT('الحركة ', e.doc, ' نقلت الى حساب %2 ', "
                            "IFNULL(a.%1, ''), ' بعد اختيارها، لم يتم الحفظ') "
                            "WHEN a.Debit <> e.d OR a.Credit <> e.c OR a.amount <> e.am OR "

@@ -562,8 +562,10 @@ quint64 moveCustomerRows(const core::Context& ctx, const RowSelection& which, co
 // that already carries another settlement and rows of more than one party;
 // removeCustomerRows, removeVendorRows and voidDocument refuse a row that
 // carries a settlement or a claim (a path that may take such a row away
-// releases the marks first, in the same transaction); and a document that
-// acts on rows it chose earlier hands them to unchangedRowsCheck.
+// releases the marks first, in the same transaction); rewriteCustomerRows
+// and changeCustomerRows refuse a new debit, credit or currency of a row a
+// claim holds, naming the claim; and a document that acts on rows it chose
+// earlier hands them to unchangedRowsCheck.
 //
 // Every refusal is the server's SIGNAL with core::kMarkedRowState and an
 // Arabic text naming the other document (as the triggers of the two ledgers
@@ -611,6 +613,29 @@ std::optional<core::Outcome<>> unchangedRowsRefusal(const core::Context& ctx, co
 // The text of a refusal of the guard or of a ledger's trigger (a server
 // error with core::kMarkedRowState); none for any other error.
 std::optional<QString> markedRowRefusal(const vdb::DbError& error);
+
+// ---- a claim of services and the rows it holds
+//
+// A customer-ledger row is on a claim of services while its claimed mark
+// (`requested`) is set or a claim's line names it (`finalrequest.movesn`; a
+// line of a claim saved before lines kept the key names it by its document,
+// status and customer). Either alone holds it: the mark stays on a line
+// that the claim's modification took off until the clerk clears it, and a
+// mark cleared past the claim form leaves its line asking for the row. Every
+// path that takes a row away, moves it, changes its movement or claims it
+// again reads both (the SQL below, over a row whose columns are named with
+// `prefix`, its table or alias and a dot; std::invalid_argument otherwise).
+
+// SQL: true when the row is on a claim of services.
+QString claimedRowSql(const QString& prefix);
+// SQL: true when a line of a claim of services other than `exceptClaim` (SQL,
+// a number; empty: any claim) names the row.
+QString claimLineSql(const QString& prefix, const QString& exceptClaim = {});
+// SQL: the number of the claim of services whose line names the row, NULL
+// when none does. The lines are read with a shared lock, as the row's mark
+// is read under its own: a claim another workstation committed after the
+// reading transaction began is found and named, not only its mark.
+QString rowClaimSql(const QString& prefix);
 
 // ---- journal lines after they are written
 //

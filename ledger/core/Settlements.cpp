@@ -9,6 +9,7 @@
 #include "shell/core/SaveRun.h"
 #include "shell/core/ScratchTables.h"
 
+#include <QHash>
 #include <QMap>
 #include <QSet>
 #include <QStringList>
@@ -496,17 +497,30 @@ core::Outcome<int> undoSettlement(const core::Context& ctx, SettlementBook book,
                 // Released first: a settled row is never taken away.
                 releaseCustomerRows(ctx, RowSelection::ofRows(settlementRows));
                 removeCustomerRows(ctx, RowSelection::ofRows(settlementRows));
+                // The names of the services, read without a lock: a locking
+                // read joined to the list would lock its rows too, and two
+                // releases holding each other's list rows and ledger rows
+                // would wait on each other.
+                QHash<QString, QString> names;
+                vdb::Query services(ctx.company());
+                services.setSql(QStringLiteral("SELECT servcode, servname FROM services"));
+                services.open();
+                for (; !services.eof(); services.next())
+                    names.insert(services.field(0).asString().trimmed(), services.field(1).asString());
+                services.close();
                 vdb::Query lines(ctx.company());
                 // One row per line of a known service: a line whose code is
                 // in no service list names nothing and is released unnamed.
-                lines.setSql(QStringLiteral("SELECT a.usn, a.agentid, s.servname FROM agentmove a "
-                                            "JOIN services s ON s.servcode = a.srvcode "
+                lines.setSql(QStringLiteral("SELECT a.usn, a.agentid, a.srvcode FROM agentmove a "
                                             "WHERE a.compromise = :n ORDER BY a.sn FOR UPDATE"));
                 lines.bind(QStringLiteral("n"), n);
                 lines.open();
                 QList<QStringList> rows;
-                for (; !lines.eof(); lines.next())
-                    rows << QStringList{lines.field(2).asString(), lines.field(1).asString(), lines.field(0).asString()};
+                for (; !lines.eof(); lines.next()) {
+                    const auto name = names.constFind(lines.field(2).asString().trimmed());
+                    if (!lines.field(2).isNull() && name != names.constEnd())
+                        rows << QStringList{*name, lines.field(1).asString(), lines.field(0).asString()};
+                }
                 lines.close();
                 for (const QStringList& row : rows)
                     core::WriteTrace(ctx, QStringLiteral("فك تسوية"), n, row[0], row[1], row[2]);

@@ -227,8 +227,30 @@ void Connection::open()
     // A server told to wait less (the cluster's nodes, where a lock held by
     // a write-set being applied is better retried than waited on) keeps its
     // shorter wait.
+    //
+    // Every transaction of the program at READ COMMITTED. At REPEATABLE
+    // READ a locking read also locks the gaps between the index entries it
+    // passes and the one after the last, and the saves met there in
+    // circles: a guard's read of a service's ledger rows held the top of the
+    // index that every other save's new ledger row goes into, while it
+    // waited for the operation serial those saves held; two saves finding
+    // the number pool empty each held its top while waiting to put numbers
+    // there. No save rests on a gap: a number is given once by its counter
+    // row's lock (held to the commit) and the unique key of its number table
+    // or document, a checked row is locked by the read that checks it, and a
+    // row a save must not find (a number past its counter, a service already
+    // invoiced) is refused by the key of the statement that writes it or
+    // looked for again under the counter's lock (the order the saves take
+    // their locks in: ledger/core/LedgerRows.cpp). A save's consistent reads see
+    // what others committed before each statement, not before its first.
+    // A server that logs its changes by statement refuses InnoDB writes at
+    // READ COMMITTED (a statement replayed on a replica could find other
+    // rows): there the saves stay at REPEATABLE READ, where a deadlock
+    // between two of them is retried by the save loop.
     execute(QStringLiteral("SET SESSION sql_mode = '%1', SESSION innodb_lock_wait_timeout = "
-                           "LEAST(@@GLOBAL.innodb_lock_wait_timeout, %2)")
+                           "LEAST(@@GLOBAL.innodb_lock_wait_timeout, %2), SESSION tx_isolation = "
+                           "IF(@@GLOBAL.log_bin AND @@SESSION.binlog_format = 'STATEMENT', "
+                           "'REPEATABLE-READ', 'READ-COMMITTED')")
                 .arg(QLatin1String(kSqlMode))
                 .arg(kLockWaitSeconds));
     try {

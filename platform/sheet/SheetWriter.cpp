@@ -109,9 +109,12 @@ bool parseDecimalText(const QString& raw, DecimalText& out)
     }
     if (i != n || (intEnd == intStart && fracEnd == fracStart))
         return false;
-    // Significant digits: from the first non-zero digit to the last.
+    // Significant digits: from the first non-zero digit to the last, and
+    // their value as a whole number (at most 15 digits: exact in a double).
     qsizetype first = -1, last = -1, seen = 0;
     bool nonZero = false;
+    double significant = 0;
+    qsizetype zeros = 0;  // zeros seen since the last non-zero digit
     for (qsizetype k = intStart; k < fracEnd; ++k) {
         if (k == intEnd && fracStart > intEnd)
             k = fracStart;
@@ -120,15 +123,38 @@ bool parseDecimalText(const QString& raw, DecimalText& out)
         if (text[k] != u'0') {
             if (first < 0)
                 first = seen;
+            else if (seen - first + 1 > maxNumberDigits)
+                return false;
+            for (; zeros > 0; --zeros)
+                significant *= 10;
+            significant = significant * 10 + (text[k].unicode() - u'0');
             last = seen;
             nonZero = true;
+        } else if (first >= 0) {
+            ++zeros;
         }
         ++seen;
     }
     if (nonZero && last - first + 1 > maxNumberDigits)
         return false;
-    bool ok = false;
-    out.value = text.toDouble(&ok);
+    // The value is the significant digits times the power of ten of the
+    // last of them: one multiplication or division of two exact doubles,
+    // rounded once, which is the double nearest the text (as a conversion
+    // of the text gives it, at a fraction of its cost on a long list).
+    bool ok = true;
+    const qsizetype power = nonZero ? (intEnd - intStart) - 1 - last : 0;
+    static constexpr double tens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (!nonZero)
+        out.value = 0;
+    else if (power >= 0 && power <= 22)
+        out.value = significant * tens[power];
+    else if (power < 0 && -power <= 22)
+        out.value = significant / tens[-power];
+    else
+        out.value = text.toDouble(&ok);
+    if (negative)
+        out.value = -out.value;
     out.decimals = static_cast<int>(fracEnd - fracStart);
     qsizetype whole = intEnd - intStart;
     for (qsizetype k = intStart; k < intEnd - 1 && text[k] == u'0'; ++k)

@@ -1,19 +1,63 @@
 #include "refdata/core/CasaRights.h"
 
+#include "shell/core/Audit.h"
+#include "shell/core/Lookups.h"
+
+#include <QStringList>
+
+#include <optional>
 #include <stdexcept>
 
 namespace casarights {
 
 namespace {
 
-bool hasRow(vdb::Connection& company, const QString& userid, const QString& casaid)
+const QString kReserved = QStringLiteral("0000");
+
+const QString kGranted = QStringLiteral("منح صلاحية خزينة");
+const QString kChanged = QStringLiteral("تعديل صلاحية خزينة");
+const QString kRemoved = QStringLiteral("حذف صلاحية خزينة");
+
+const QString kOpensEverything = QStringLiteral("بحذفها تصبح كل الخزائن والمصارف متاحة لكل المشغلين");
+
+QString refusalText(Refusal refusal)
+{
+    switch (refusal) {
+    case Refusal::None:
+        break;
+    case Refusal::NoSuchOperator:
+        return QStringLiteral("هذا المشغل غير موجود");
+    case Refusal::OwnRows:
+        return QStringLiteral("لا يمكن للمشغل تعديل صلاحيات الخزائن الخاصة به");
+    case Refusal::RowAboveOwn:
+        return QStringLiteral("لا يمكن تعديل صلاحيات خزائن مشغل مستواه أعلى من مستواك");
+    case Refusal::NotHeld:
+        return QStringLiteral("لا يمكن منح صلاحية على خزينة لا تملكها: ");
+    case Refusal::LastRow:
+        return QStringLiteral("لا يمكن حذف آخر صلاحية في جدول صلاحيات الخزائن: ") + kOpensEverything;
+    }
+    return {};
+}
+
+template <class Numbers>
+core::Outcome<Numbers> refused(Refusal refusal, const QString& box, const QString& more = {})
+{
+    return core::Outcome<Numbers>::refuse(refusal, refusalText(refusal) + more, box, core::Severity::Error);
+}
+
+bool reserved(const core::Context& ctx) { return ctx.operatorId == kReserved; }
+
+std::optional<Flags> rowFlags(vdb::Connection& company, const QString& userid, const QString& casaid)
 {
     vdb::Query q(company);
-    q.setSql(QStringLiteral("select userid from casarights where userid = :x1 and casaid = :x2 for update"));
+    q.setSql(QStringLiteral("select xview, xreceipt, xpaidout from casarights where userid = :x1 and casaid = :x2"
+                            " for update"));
     q.bind(QStringLiteral("x1"), userid);
     q.bind(QStringLiteral("x2"), casaid);
     q.open();
-    return !q.isEmpty();
+    if (q.eof())
+        return std::nullopt;
+    return Flags{q.field(0).asInteger() != 0, q.field(1).asInteger() != 0, q.field(2).asInteger() != 0};
 }
 
 // The operator and account as x1 and x2, the flags as x3 to x5.
@@ -26,16 +70,104 @@ void bindRight(vdb::Query& q, const QString& userid, const QString& casaid, cons
     q.bind(QStringLiteral("x5"), flags.paidout ? 1 : 0);
 }
 
-void insert(vdb::Connection& company, const QString& userid, const QString& casaid, const Flags& flags)
+void insert(const core::Context& ctx, const QString& userid, const QString& casaid, const Flags& flags)
 {
-    vdb::Query q(company);
+    vdb::Query q(ctx.company());
     q.setSql(QStringLiteral("insert into casarights (userid, casaid, xview, xreceipt, xpaidout)"
                             " values (:x1, :x2, :x3, :x4, :x5)"));
     bindRight(q, userid, casaid, flags);
     q.exec();
+    core::WriteTrace(ctx, kGranted, userid + u' ' + casaid, flagsText(flags));
+}
+
+// The operators' `login` as the company connection reaches it: the
+// operators database by its name when it is another one.
+QString loginTable(const core::Context& ctx)
+{
+    const QString ops = ctx.operatorsConnection ? ctx.operatorsConnection->database : QString();
+    if (!ops.isEmpty() && ops != ctx.company().database && vdb::isSafeName(ops))
+        return QStringLiteral("`%1`.login").arg(ops);
+    return QStringLiteral("login");
+}
+
+// Whether the operator of the context may change the rows of `userid`. The
+// target's level is read under a shared lock, so that it is not raised
+// between this check and the write.
+Refusal actorRefusal(const core::Context& ctx, const QString& userid)
+{
+    if (reserved(ctx))
+        return Refusal::None;
+    if (userid == ctx.operatorId || userid == core::casaRightsUser(ctx))
+        return Refusal::OwnRows;
+    if (userid == kReserved)
+        return Refusal::RowAboveOwn;
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("select userlevel from %1 where userid = :u lock in share mode").arg(loginTable(ctx)));
+    q.bind(QStringLiteral("u"), userid);
+    q.open();
+    if (q.eof())
+        return Refusal::NoSuchOperator;
+    return q.field(0).asInteger() > ctx.operatorLevel ? Refusal::RowAboveOwn : Refusal::None;
+}
+
+// Whether the operator of the context may himself use the account with
+// every flag of `flags`.
+bool holds(const core::Context& ctx, const QString& casaid, const Flags& flags)
+{
+    const QString self = core::casaRightsUser(ctx);
+    return (!flags.view || core::HasCasaRight(ctx, self, casaid, QStringLiteral("V"))) &&
+           (!flags.receipt || core::HasCasaRight(ctx, self, casaid, QStringLiteral("R"))) &&
+           (!flags.paidout || core::HasCasaRight(ctx, self, casaid, QStringLiteral("P")));
+}
+
+void checkArguments(const QString& userid, const Flags& flags)
+{
+    if (!flags.any())
+        throw std::invalid_argument("a cash-box right needs at least one flag");
+    if (userid.trimmed().isEmpty())
+        throw std::invalid_argument("a cash-box right needs an operator");
+}
+
+enum class Removal { Removed, None, LastRow };
+
+// Removes the row unless it is the table's last and `lastAllowed` is not
+// given. Every row is locked first, so that two removals cannot both take
+// the second-last row for one that leaves another.
+Removal removeRow(const core::Context& ctx, const QString& userid, const QString& casaid, bool lastAllowed)
+{
+    vdb::Connection& company = ctx.company();
+    vdb::Query q(company);
+    q.setSql(QStringLiteral("select count(*) from casarights for update"));
+    q.open();
+    const int rows = q.field(0).asInteger();
+    q.close();
+    const std::optional<Flags> before = rowFlags(company, userid, casaid);
+    if (!before)
+        return Removal::None;
+    if (rows <= 1 && !lastAllowed)
+        return Removal::LastRow;
+    vdb::Query d(company);
+    d.setSql(QStringLiteral("delete from casarights where userid = :x1 and casaid = :x2"));
+    d.bind(QStringLiteral("x1"), userid);
+    d.bind(QStringLiteral("x2"), casaid);
+    d.exec();
+    core::WriteTrace(ctx, kRemoved, userid + u' ' + casaid, QString(), flagsText(*before));
+    return Removal::Removed;
 }
 
 } // namespace
+
+QString flagsText(const Flags& flags)
+{
+    QStringList parts;
+    if (flags.receipt)
+        parts << QStringLiteral("قبض");
+    if (flags.paidout)
+        parts << QStringLiteral("صرف");
+    if (flags.view)
+        parts << QStringLiteral("عرض");
+    return parts.join(u'+');
+}
 
 QList<Account> grantableAccounts(vdb::Connection& company, int accLevel, const QString& cashPrefix,
                                  const QString& bankPrefix)
@@ -59,51 +191,89 @@ QList<Account> grantableAccounts(vdb::Connection& company, int accLevel, const Q
     return accounts;
 }
 
-GrantResult grant(vdb::Connection& company, const QString& userid, const QString& casaid, const Flags& flags)
+core::Outcome<GrantResult> grant(const core::Context& ctx, const QString& userid, const QString& casaid,
+                                 const Flags& flags)
 {
-    if (!flags.any())
-        throw std::invalid_argument("a cash-box right needs at least one flag");
-    if (userid.trimmed().isEmpty() || casaid.trimmed().isEmpty())
-        throw std::invalid_argument("a cash-box right needs an operator and an account");
-    return vdb::runInTransaction(company, [&] {
-        if (!hasRow(company, userid, casaid)) {
-            insert(company, userid, casaid, flags);
-            return GrantResult::Inserted;
+    checkArguments(userid, flags);
+    if (casaid.trimmed().isEmpty())
+        throw std::invalid_argument("a cash-box right needs an account");
+    using Result = core::Outcome<GrantResult>;
+    return vdb::runInTransaction(ctx.company(), [&]() -> Result {
+        if (const Refusal r = actorRefusal(ctx, userid); r != Refusal::None)
+            return refused<GrantResult>(r, QStringLiteral("cbb1"));
+        const std::optional<Flags> before = rowFlags(ctx.company(), userid, casaid);
+        // Taking a flag away gives nothing: only the flags added must be
+        // the actor's own.
+        const Flags added{flags.view && !(before && before->view), flags.receipt && !(before && before->receipt),
+                          flags.paidout && !(before && before->paidout)};
+        if (!reserved(ctx) && !holds(ctx, casaid, added))
+            return refused<GrantResult>(Refusal::NotHeld, QStringLiteral("cbb4"), casaid);
+        if (!before) {
+            insert(ctx, userid, casaid, flags);
+            return Result::done(GrantResult::Inserted);
         }
-        vdb::Query q(company);
+        vdb::Query q(ctx.company());
         q.setSql(QStringLiteral("update casarights set xview = :x3, xreceipt = :x4, xpaidout = :x5"
                                 " where userid = :x1 and casaid = :x2"));
         bindRight(q, userid, casaid, flags);
         q.exec();
-        return GrantResult::Updated;
+        core::WriteTrace(ctx, kChanged, userid + u' ' + casaid, flagsText(flags), flagsText(*before));
+        return Result::done(GrantResult::Updated);
     });
 }
 
-int grantMissing(vdb::Connection& company, const QString& userid, const QList<Account>& accounts, const Flags& flags)
+core::Outcome<int> grantMissing(const core::Context& ctx, const QString& userid, const QList<Account>& accounts,
+                                const Flags& flags)
 {
-    if (!flags.any())
-        throw std::invalid_argument("a cash-box right needs at least one flag");
-    if (userid.trimmed().isEmpty())
-        throw std::invalid_argument("a cash-box right needs an operator");
-    return vdb::runInTransaction(company, [&] {
-        int added = 0;
+    checkArguments(userid, flags);
+    using Result = core::Outcome<int>;
+    return vdb::runInTransaction(ctx.company(), [&]() -> Result {
+        if (const Refusal r = actorRefusal(ctx, userid); r != Refusal::None)
+            return refused<int>(r, QStringLiteral("cbb1"));
+        QList<Account> missing;
+        QStringList notHeld;
         for (const Account& a : accounts) {
-            if (hasRow(company, userid, a.ano))
+            if (rowFlags(ctx.company(), userid, a.ano))
                 continue;
-            insert(company, userid, a.ano, flags);
-            ++added;
+            missing << a;
+            if (!reserved(ctx) && !holds(ctx, a.ano, flags))
+                notHeld << a.ano;
         }
-        return added;
+        if (!notHeld.isEmpty())
+            return refused<int>(Refusal::NotHeld, QStringLiteral("cbb4"), notHeld.join(QStringLiteral("، ")));
+        for (const Account& a : missing)
+            insert(ctx, userid, a.ano, flags);
+        return Result::done(int(missing.size()));
     });
 }
 
-bool remove(vdb::Connection& company, const QString& userid, const QString& casaid)
+core::Outcome<> remove(const core::Context& ctx, const QString& userid, const QString& casaid)
 {
-    vdb::Query q(company);
-    q.setSql(QStringLiteral("delete from casarights where userid = :x1 and casaid = :x2"));
-    q.bind(QStringLiteral("x1"), userid);
-    q.bind(QStringLiteral("x2"), casaid);
-    return q.exec() > 0;
+    using Result = core::Outcome<>;
+    const auto attempt = [ctx, userid, casaid](bool lastAllowed) {
+        return vdb::runInTransaction(ctx.company(), [&]() -> std::pair<Refusal, Removal> {
+            if (const Refusal r = actorRefusal(ctx, userid); r != Refusal::None)
+                return {r, Removal::None};
+            return {Refusal::None, removeRow(ctx, userid, casaid, lastAllowed)};
+        });
+    };
+    const auto [refusal, removal] = attempt(false);
+    if (refusal != Refusal::None)
+        return refused<core::NoNumbers>(refusal, QStringLiteral("cbb1"));
+    if (removal != Removal::LastRow)
+        return Result::done({});
+    if (!reserved(ctx))
+        return refused<core::NoNumbers>(Refusal::LastRow, QString());
+    // The reserved administrator may lift the restriction for everybody,
+    // once he has been told that this is what the removal does.
+    return Result::ask(QStringLiteral("هذه آخر صلاحية في جدول صلاحيات الخزائن: ") + kOpensEverything +
+                           QStringLiteral(". هل ترغب في حذفها"),
+                       [attempt](bool yes) {
+                           if (!yes)
+                               return Result::refuse(QString());
+                           attempt(true);
+                           return Result::done({});
+                       });
 }
 
 } // namespace casarights

@@ -63,11 +63,29 @@ ServiceJournal find(const core::Context& ctx, const ServiceFacts& f)
                     {q.field(0).asInt64(), q.field(1).asString(), q.field(2).asString()}};
         q.close();
     }
-    // Lines written before operation serials.
-    q.setSql(QStringLiteral("SELECT EntityNo, Mon, Yr, seqsn IS NULL, MIN(xdate) FROM details WHERE srvcode = :c "
-                            "AND docno = :d AND (seqsn IS NULL OR seqsn = 0) "
-                            "GROUP BY EntityNo, Mon, Yr, seqsn IS NULL FOR UPDATE"));
+    // Lines written before operation serials: their entry found by a plain
+    // read, then its lines locked by the entry's key. A locked look over
+    // every line without a serial would lock the lines of every manual
+    // entry on its way, and wait on one another save holds (an entry being
+    // deleted) while that save waits on a line this one passed. No save
+    // writes such lines any more.
+    q.setSql(QStringLiteral("SELECT DISTINCT EntityNo, Mon, Yr FROM details WHERE srvcode = :c AND docno = :d "
+                            "AND (seqsn IS NULL OR seqsn = 0) LIMIT 2"));
     q.clearParams();
+    q.bind(QStringLiteral("c"), f.srvcode).bind(QStringLiteral("d"), f.journalDocno);
+    q.open();
+    if (q.eof())
+        return f.posts ? lost() : ServiceJournal{};
+    const ledger::EntryKey found{q.field(0).asInt64(), q.field(1).asString(), q.field(2).asString()};
+    q.next();
+    if (!q.eof())
+        return lost();
+    q.close();
+    q.setSql(QStringLiteral("SELECT EntityNo, Mon, Yr, seqsn IS NULL, MIN(xdate) FROM details WHERE Mon = :m "
+                            "AND Yr = :y AND EntityNo = :n AND srvcode = :c AND docno = :d "
+                            "AND (seqsn IS NULL OR seqsn = 0) GROUP BY EntityNo, Mon, Yr, seqsn IS NULL FOR UPDATE"));
+    q.clearParams();
+    q.bind(QStringLiteral("m"), found.mon).bind(QStringLiteral("y"), found.yr).bind(QStringLiteral("n"), found.entityNo);
     q.bind(QStringLiteral("c"), f.srvcode).bind(QStringLiteral("d"), f.journalDocno);
     q.open();
     if (q.eof())

@@ -1,6 +1,7 @@
 #include "settlements/core/ClaimTables.h"
 
 #include "ledger/core/LedgerRows.h"
+#include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
 #include "shell/core/SaveRun.h"
 
@@ -35,6 +36,34 @@ QString keyList(const QList<qint64>& keys)
 
 } // namespace
 
+ClaimedMark serviceClaimMark()
+{
+    return {QStringLiteral("agentmove"), QStringLiteral("sn"), QStringLiteral("finalrequest"), QStringLiteral("movesn"),
+            QString(), ledger::claimLineSql(QStringLiteral("a."), QStringLiteral(":claimno"))};
+}
+
+ClaimedMark invoiceClaimMark()
+{
+    return {QStringLiteral("invoices"), QStringLiteral("invno"), QStringLiteral("invrequests"),
+            QStringLiteral("invoiceno"), QStringLiteral("a.custid = :customer"),
+            QStringLiteral("EXISTS (SELECT 1 FROM invrequests r WHERE r.invoiceno = a.invno AND r.agentid <=> a.custid "
+                           "AND r.requestno <> :claimno)")};
+}
+
+QString invoiceClaimedSql(const QString& p)
+{
+    return QStringLiteral("(%1requested <> 0 OR EXISTS (SELECT 1 FROM invrequests r WHERE r.invoiceno = %1invno "
+                          "AND r.agentid <=> %1custid))")
+        .arg(p);
+}
+
+QString invoiceClaimSql(const QString& p)
+{
+    return QStringLiteral("(SELECT MAX(r.requestno) FROM invrequests r WHERE r.invoiceno = %1invno "
+                          "AND r.agentid <=> %1custid LOCK IN SHARE MODE)")
+        .arg(p);
+}
+
 std::optional<qint64> firstClaimed(vdb::Connection& conn, const ClaimedMark& mark, const QList<qint64>& keys,
                                    qint64 modified, const std::function<void(vdb::Query&)>& bind)
 {
@@ -46,10 +75,12 @@ std::optional<qint64> firstClaimed(vdb::Connection& conn, const ClaimedMark& mar
                                            .arg(mark.claimTable, mark.claimKey, mark.key)
                                      : QString();
     vdb::Query q(conn);
-    q.setSql(QStringLiteral("SELECT a.%1, a.requested <> 0%2 FROM %3 a WHERE a.%1 IN (%4)%5 ORDER BY a.%1 FOR UPDATE")
+    q.setSql(QStringLiteral("SELECT a.%1, (a.requested <> 0%2)%6 FROM %3 a WHERE a.%1 IN (%4)%5 ORDER BY a.%1 "
+                            "FOR UPDATE")
                  .arg(mark.key, own, mark.table, list,
-                      mark.also.isEmpty() ? QString() : QStringLiteral(" AND ") + mark.also));
-    if (modified > 0)
+                      mark.also.isEmpty() ? QString() : QStringLiteral(" AND ") + mark.also,
+                      mark.lines.isEmpty() ? QString() : QStringLiteral(" OR ") + mark.lines));
+    if (modified > 0 || !mark.lines.isEmpty())
         q.bind(QStringLiteral("claimno"), modified);
     if (bind)
         bind(q);
@@ -91,15 +122,14 @@ QString ticketName(const QString& airline, const QString& docno)
 
 } // namespace
 
-qint64 serviceClaimOf(vdb::Connection& conn, qint64 ledgerSn, const QString& docno)
+qint64 serviceClaimOf(vdb::Connection& conn, qint64 ledgerSn)
 {
     vdb::Query q(conn);
-    q.setSql(QStringLiteral("SELECT requestno FROM finalrequest WHERE movesn = :sn "
-                            "UNION ALL SELECT requestno FROM finalrequest WHERE movesn = 0 AND tktno = :d "
-                            "ORDER BY 1 DESC LIMIT 1"));
-    q.bind(QStringLiteral("sn"), ledgerSn).bind(QStringLiteral("d"), docno.trimmed());
+    q.setSql(QStringLiteral("SELECT %1 FROM agentmove a WHERE a.sn = :sn")
+                 .arg(ledger::rowClaimSql(QStringLiteral("a."))));
+    q.bind(QStringLiteral("sn"), ledgerSn);
     q.open();
-    return q.eof() ? 0 : q.field(0).asInt64();
+    return q.eof() || q.field(0).isNull() ? 0 : q.field(0).asInt64();
 }
 
 std::optional<QString> invoiceClaimHolding(vdb::Connection& conn, const QList<qint64>& ledgerSns)
@@ -111,10 +141,10 @@ std::optional<QString> invoiceClaimHolding(vdb::Connection& conn, const QList<qi
     // locked whether claimed or not: a claim of invoices saved at the same
     // moment marks it only once this save has ended.
     vdb::Query q(conn);
-    q.setSql(QStringLiteral("SELECT i.invno, i.requested <> 0 FROM invoices i WHERE i.invno IN "
+    q.setSql(QStringLiteral("SELECT i.invno, %2 FROM invoices i WHERE i.invno IN "
                             "(SELECT d.invno FROM invdetails d JOIN agentmove a ON a.usn = d.usn "
                             "WHERE a.sn IN (%1) AND a.usn > 0 AND d.status <> 0) ORDER BY i.invno FOR UPDATE")
-                 .arg(keys));
+                 .arg(keys, invoiceClaimedSql(QStringLiteral("i."))));
     q.open();
     std::optional<qint64> claimed;
     for (; !q.eof() && !claimed; q.next())
@@ -125,7 +155,8 @@ std::optional<QString> invoiceClaimHolding(vdb::Connection& conn, const QList<qi
         return std::nullopt;
     vdb::Query t(conn);
     t.setSql(QStringLiteral("SELECT a.airlineid, a.Docno, "
-                            "(SELECT MAX(r.requestno) FROM invrequests r WHERE r.invoiceno = :n) "
+                            "(SELECT MAX(r.requestno) FROM invrequests r WHERE r.invoiceno = :n "
+                            " AND r.agentid <=> a.agentid LOCK IN SHARE MODE) "
                             "FROM agentmove a JOIN invdetails d ON d.usn = a.usn AND d.invno = :n AND d.status <> 0 "
                             "WHERE a.sn IN (%1) ORDER BY a.sn LIMIT 1")
                  .arg(keys));
@@ -151,10 +182,10 @@ std::optional<QString> serviceClaimHolding(vdb::Connection& conn, qint64 custome
     // locked before, by firstClaimed): a claim of services saved at the same
     // moment has either marked them already or waits for this save.
     vdb::Query q(conn);
-    q.setSql(QStringLiteral("SELECT a.sn, a.requested <> 0, a.airlineid, a.Docno FROM agentmove a WHERE a.usn IN "
+    q.setSql(QStringLiteral("SELECT a.sn, %2, a.airlineid, a.Docno FROM agentmove a WHERE a.usn IN "
                             "(SELECT d.usn FROM invdetails d JOIN invoices i ON i.invno = d.invno AND i.custid = :c "
                             "WHERE d.invno IN (%1) AND d.status <> 0 AND d.usn > 0) ORDER BY a.sn FOR UPDATE")
-                 .arg(keys));
+                 .arg(keys, ledger::claimedRowSql(QStringLiteral("a."))));
     q.bind(QStringLiteral("c"), customer);
     q.open();
     qint64 sn = 0;
@@ -175,7 +206,7 @@ std::optional<QString> serviceClaimHolding(vdb::Connection& conn, qint64 custome
     i.bind(QStringLiteral("sn"), sn);
     i.open();
     const qint64 invno = i.eof() ? 0 : i.field(0).asInt64();
-    const qint64 claim = serviceClaimOf(conn, sn, docno);
+    const qint64 claim = serviceClaimOf(conn, sn);
     return claim > 0 ? QStringLiteral("الفاتورة رقم %1 تشمل التذكرة %2 المدرجة في مطالبة الخدمات رقم %3")
                            .arg(invno)
                            .arg(ticket)

@@ -35,15 +35,31 @@ struct ClaimedMark {
     QString claimTable;    // the claims' rows: finalrequest, invrequests
     QString claimKey;      // the column there that names the row: movesn, invoiceno
     QString also;          // a further condition on the rows, its parameters bound by the caller; empty: none
+    QString lines{};       // SQL over the row `a`: a line of a claim other than :claimno names it
 };
+
+// The marks of the two kinds of claim: a customer-ledger row, and an
+// invoice of the customer :customer (`also`).
+ClaimedMark serviceClaimMark();
+ClaimedMark invoiceClaimMark();
+
+// An invoice (its columns named with `p`, an alias and a dot) is on a claim
+// of invoices while its mark is set or a claim's line names it (its number
+// and customer): either alone holds it, as a customer-ledger row is held
+// (ledger::claimedRowSql). SQL: whether it is; and the number of the claim
+// whose line names it, NULL for none, the lines read with a shared lock as
+// the invoice is read under its own.
+QString invoiceClaimedSql(const QString& p);
+QString invoiceClaimSql(const QString& p);
 
 // Inside a claim's save, before its number is drawn: the rows `keys` of
 // the mark's table locked until the save ends, and the first of them
 // already on a claim other than `modified` (whose own lines a modification
-// keeps; 0: a new claim). A line is checked when it enters a workstation's
-// list, and two workstations may list one line: the second save waits here
-// for the first and then finds it claimed, so the customer is asked to pay
-// it once. `bind` binds the parameters of `also`.
+// keeps; 0: a new claim), by its mark or by a line of another claim. A line
+// is checked when it enters a workstation's list, and two workstations may
+// list one line: the second save waits here for the first and then finds it
+// claimed, so the customer is asked to pay it once. `bind` binds the
+// parameters of `also`.
 std::optional<qint64> firstClaimed(vdb::Connection& conn, const ClaimedMark& mark, const QList<qint64>& keys,
                                    qint64 modified, const std::function<void(vdb::Query&)>& bind = {});
 
@@ -74,10 +90,9 @@ std::optional<QString> invoiceClaimHolding(vdb::Connection& conn, const QList<qi
 // ledger line is claimed, as the refusal's text.
 std::optional<QString> serviceClaimHolding(vdb::Connection& conn, qint64 customer, const QList<qint64>& invnos);
 
-// The claim of services that holds the ledger line `ledgerSn` (of the
-// ticket `docno`, for a claim saved before claims kept the line's key); 0
-// when none is found.
-qint64 serviceClaimOf(vdb::Connection& conn, qint64 ledgerSn, const QString& docno);
+// The claim of services that holds the ledger line `ledgerSn`, its lines
+// read with a shared lock; 0 when none is found.
+qint64 serviceClaimOf(vdb::Connection& conn, qint64 ledgerSn);
 
 // A new claim's number drawn from `sequence` by the statement that writes
 // its rows (`rows` makes them under the number it is given, the variable

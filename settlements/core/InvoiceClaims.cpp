@@ -79,8 +79,7 @@ std::optional<Saved> claimedElsewhere(vdb::Connection& conn, qint64 customer, co
     QList<qint64> numbers;
     for (const InvoiceClaimLine& l : lines)
         numbers << l.invno;
-    const ClaimedMark mark{QStringLiteral("invoices"), QStringLiteral("invno"), QStringLiteral("invrequests"),
-                           QStringLiteral("invoiceno"), QStringLiteral("a.custid = :customer")};
+    const ClaimedMark mark = invoiceClaimMark();
     const std::optional<qint64> invno = firstClaimed(conn, mark, numbers, modified, [customer](vdb::Query& q) {
         q.bind(QStringLiteral("customer"), customer);
     });
@@ -182,11 +181,13 @@ core::Outcome<> addInvoiceToClaim(const core::Context& ctx, const InvoiceRow& in
     const QString table = scratchOf(ctx);
     vdb::Connection& conn = ctx.company();
     return vdb::runInTransaction(conn, [&]() -> O {
+        // The invoice as stored now: on a claim by its mark or a claim's line.
         vdb::Query m(conn);
-        m.setSql(QStringLiteral("SELECT requested FROM invoices WHERE sn = :sn"));
+        m.setSql(QStringLiteral("SELECT %1 FROM invoices i WHERE i.sn = :sn")
+                     .arg(invoiceClaimedSql(QStringLiteral("i."))));
         m.bind(QStringLiteral("sn"), inv.sn);
         m.open();
-        if (inv.requested || (!m.eof() && m.field(0).asInteger() == 1))
+        if (inv.requested || (!m.eof() && m.field(0).asBoolean()))
             return O::refuse(QStringLiteral("تم اضافة هذه الفاتورة لمطالبة سابقة"), {}, core::Severity::Error);
         m.close();
         vdb::Query q(conn);
@@ -332,12 +333,30 @@ core::Outcome<SavedInvoiceClaim> skipInvoiceClaimNumber(const core::Context& ctx
     });
 }
 
-void clearInvoiceClaimedMark(const core::Context& ctx, qint64 invoiceSn)
+core::Outcome<> clearInvoiceClaimedMark(const core::Context& ctx, qint64 invoiceSn)
 {
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("UPDATE invoices SET requested = 0 WHERE sn = :sn"));
-    q.bind(QStringLiteral("sn"), invoiceSn);
-    q.exec();
+    using O = core::Outcome<>;
+    vdb::Connection& conn = ctx.company();
+    return core::saveInTransaction<O>(conn, [&]() -> O {
+        // As for a ledger line (clearClaimedMark): an invoice still on a saved
+        // claim keeps its mark.
+        vdb::Query q(conn);
+        q.setSql(QStringLiteral("SELECT i.invno, %1 FROM invoices i WHERE i.sn = :sn FOR UPDATE")
+                     .arg(invoiceClaimSql(QStringLiteral("i."))));
+        q.bind(QStringLiteral("sn"), invoiceSn);
+        q.open();
+        if (!q.eof() && !q.field(1).isNull())
+            return O::refuse(QStringLiteral("الفاتورة رقم %1 مضافة الى المطالبة رقم %2، لا يمكن الغاء مطالبتها قبل "
+                                            "حذفها من المطالبة")
+                                 .arg(q.field(0).asString(), q.field(1).asString()),
+                             {}, core::Severity::Error);
+        q.close();
+        vdb::Query clear(conn);
+        clear.setSql(QStringLiteral("UPDATE invoices SET requested = 0 WHERE sn = :sn"));
+        clear.bind(QStringLiteral("sn"), invoiceSn);
+        clear.exec();
+        return O::done({});
+    });
 }
 
 qint64 nextInvoiceClaimNumber(const core::Context& ctx)

@@ -88,8 +88,10 @@ core::Outcome<SavedInvoiceClaim> modifyInvoiceClaim(const core::Context& ctx, qi
 // Takes `number` out of the series without a claim, with its audit row.
 core::Outcome<SavedInvoiceClaim> skipInvoiceClaimNumber(const core::Context& ctx, qint64 number);
 
-// Takes the claimed mark off one invoice, by its key.
-void clearInvoiceClaimedMark(const core::Context& ctx, qint64 invoiceSn);
+// Takes the claimed mark off one invoice, by its key: an invoice a claim's
+// modification took off. Refused, naming the claim, for an invoice still on
+// a saved claim.
+core::Outcome<> clearInvoiceClaimedMark(const core::Context& ctx, qint64 invoiceSn);
 
 qint64 nextInvoiceClaimNumber(const core::Context& ctx);
 

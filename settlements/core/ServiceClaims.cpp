@@ -1,11 +1,14 @@
 #include "settlements/core/ServiceClaims.h"
 
+#include "ledger/core/KeptChoices.h"
 #include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
 #include "settlements/core/ClaimTables.h"
 #include "shell/core/Numbers.h"
 #include "shell/core/SaveRun.h"
 #include "shell/core/ScratchTables.h"
+
+#include <QHash>
 
 #include <optional>
 
@@ -83,9 +86,6 @@ vdb::Insert claimRows(const QVariant& number, const QDate& date, const ClaimHead
     return ins;
 }
 
-// The first of the claim's ledger lines already on another claim, named
-// by its carrier and ticket (firstClaimed), or on an invoice that a claim of
-// invoices holds, named with that claim (invoiceClaimHolding).
 // The first of the claim's lines whose ledger row is gone or is no longer
 // the customer's since the line was chosen, refused naming its document.
 std::optional<Saved> lineGone(vdb::Connection& conn, const QList<ClaimLine>& lines, qint64 customer)
@@ -93,9 +93,7 @@ std::optional<Saved> lineGone(vdb::Connection& conn, const QList<ClaimLine>& lin
     QList<qint64> keys;
     for (const ClaimLine& l : lines)
         keys << l.sn;
-    const ClaimedMark mark{QStringLiteral("agentmove"), QStringLiteral("sn"), QStringLiteral("finalrequest"),
-                           QStringLiteral("movesn"), QString()};
-    const std::optional<qint64> sn = firstGone(conn, mark, QStringLiteral("a.agentid = :customer"), keys,
+    const std::optional<qint64> sn = firstGone(conn, serviceClaimMark(), QStringLiteral("a.agentid = :customer"), keys,
                                                [customer](vdb::Query& q) { q.bind(QStringLiteral("customer"), customer); });
     if (!sn)
         return std::nullopt;
@@ -107,6 +105,9 @@ std::optional<Saved> lineGone(vdb::Connection& conn, const QList<ClaimLine>& lin
     return std::nullopt;
 }
 
+// The first of the claim's ledger lines already on another claim, named
+// by its carrier and ticket (firstClaimed), or on an invoice that a claim of
+// invoices holds, named with that claim (invoiceClaimHolding); then lineGone.
 std::optional<Saved> claimedElsewhere(vdb::Connection& conn, qint64 customer, const QList<ClaimLine>& lines,
                                       qint64 modified = 0)
 {
@@ -115,9 +116,7 @@ std::optional<Saved> claimedElsewhere(vdb::Connection& conn, qint64 customer, co
         keys << l.sn;
     if (const std::optional<QString> held = invoiceClaimHolding(conn, keys))
         return Saved::refuse(*held, {}, core::Severity::Error);
-    const ClaimedMark mark{QStringLiteral("agentmove"), QStringLiteral("sn"), QStringLiteral("finalrequest"),
-                           QStringLiteral("movesn"), QString()};
-    const std::optional<qint64> sn = firstClaimed(conn, mark, keys, modified);
+    const std::optional<qint64> sn = firstClaimed(conn, serviceClaimMark(), keys, modified);
     if (!sn)
         return lineGone(conn, lines, customer);
     for (const ClaimLine& l : lines)
@@ -126,6 +125,43 @@ std::optional<Saved> claimedElsewhere(vdb::Connection& conn, qint64 customer, co
                                      QLatin1Char('-') + l.tktno.trimmed(),
                                  {}, core::Severity::Error);
     return lineGone(conn, lines, customer);
+}
+
+// After claimedElsewhere, the rows locked: the first line whose row changed
+// since it was chosen (its amount, currency, settlement or a sale that
+// settled it, its customer, its approval: what the workstation kept of it
+// when the line was added, or when a saved claim was loaded), or whose row
+// holds another figure than the line asks, refused naming what changed. A
+// claim asks for what the ledger holds, never a figure a list showed before.
+std::optional<Saved> changedSinceChosen(const core::Context& ctx, const QString& holder, const QList<ClaimLine>& lines)
+{
+    QList<qint64> keys;
+    for (const ClaimLine& l : lines)
+        if (l.sn > 0)
+            keys << l.sn;
+    if (keys.isEmpty())
+        return std::nullopt;
+    if (const std::optional<core::Outcome<>> changed =
+            ledger::unchangedRowsRefusal(ctx, ledger::keptChosenRows(ctx, holder, keys)))
+        return Saved::refuse(changed->message, {}, core::Severity::Error);
+    QStringList list;
+    for (qint64 k : keys)
+        list << QString::number(k);
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT sn, Debit - Credit FROM agentmove WHERE sn IN (%1) ORDER BY sn FOR UPDATE")
+                 .arg(list.join(QLatin1Char(','))));
+    q.open();
+    QHash<qint64, Amount> asks;
+    for (; !q.eof(); q.next())
+        asks.insert(q.field(0).asInt64(), Amount::of(q.field(1)));
+    for (const ClaimLine& l : lines) {
+        const auto now = asks.constFind(l.sn);
+        if (now != asks.constEnd() && *now != l.grandtot)
+            return Saved::refuse(
+                QStringLiteral("تغيرت قيمة او عملة الحركة %1 بعد اختيارها، لم يتم الحفظ").arg(l.tktno.trimmed()), {},
+                core::Severity::Error);
+    }
+    return std::nullopt;
 }
 
 // Marks the claim's ledger lines claimed, each by its own key and only
@@ -216,12 +252,14 @@ core::Outcome<> addClaimLine(const core::Context& ctx, const LedgerLine& line)
     const QString table = scratchOf(ctx);
     vdb::Connection& conn = ctx.company();
     return vdb::runInTransaction(conn, [&]() -> O {
-        // The mark as stored now, not as the list showed it.
+        // The row as stored now, not as the list showed it: on a claim by its
+        // mark or by a claim's line.
         vdb::Query m(conn);
-        m.setSql(QStringLiteral("SELECT requested FROM agentmove WHERE sn = :sn"));
+        m.setSql(QStringLiteral("SELECT %1 FROM agentmove a WHERE a.sn = :sn")
+                     .arg(ledger::claimedRowSql(QStringLiteral("a."))));
         m.bind(QStringLiteral("sn"), line.sn);
         m.open();
-        if (line.requested || (!m.eof() && m.field(0).asInteger() == 1))
+        if (line.requested || (!m.eof() && m.field(0).asBoolean()))
             return O::refuse(QStringLiteral("تم اضافة هذه التذكرة لمطالبة سابقة"), {}, core::Severity::Error);
         m.close();
         vdb::Query q(conn);
@@ -243,21 +281,28 @@ core::Outcome<> addClaimLine(const core::Context& ctx, const LedgerLine& line)
             .set(QStringLiteral("srvcode"), line.srvcode)
             .set(QStringLiteral("status"), line.status);
         ins.exec(conn);
+        // What the row is now, for the save to find what changed since.
+        if (line.sn > 0)
+            ledger::keepChosenRows(ctx, table, {line.sn});
         return O::done({});
     });
 }
 
 void removeClaimDocument(const core::Context& ctx, const QString& tktno)
 {
+    const QString table = scratchOf(ctx);
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("DELETE FROM `%1` WHERE tktno <=> :d").arg(scratchOf(ctx)));
+    q.setSql(QStringLiteral("DELETE FROM `%1` WHERE tktno <=> :d").arg(table));
     q.bind(QStringLiteral("d"), tktno);
     q.exec();
+    ledger::forgetUnlistedRows(ctx, table, table);
 }
 
 void clearServiceClaim(const core::Context& ctx)
 {
-    ctx.company().execute(QStringLiteral("DELETE FROM `%1`").arg(scratchOf(ctx)));
+    const QString table = scratchOf(ctx);
+    ctx.company().execute(QStringLiteral("DELETE FROM `%1`").arg(table));
+    ledger::forgetUnlistedRows(ctx, table, QString());
 }
 
 core::Outcome<SavedClaim> saveServiceClaim(const core::Context& ctx, const ClaimHeader& header)
@@ -273,8 +318,11 @@ core::Outcome<SavedClaim> saveServiceClaim(const core::Context& ctx, const Claim
             return refuseEmpty();
         if (std::optional<Saved> claimed = claimedElsewhere(conn, header.customer, lines))
             core::rollBackWith(*claimed);
+        if (std::optional<Saved> changed = changedSinceChosen(ctx, table, lines))
+            core::rollBackWith(*changed);
         markClaimed(ctx, header.customer, lines);
         removeScratchRows(conn, table, lines);
+        ledger::forgetUnlistedRows(ctx, table, table);
         const std::optional<qint64> number =
             writeNumberedClaim(ctx, core::NumberSequence::Claim, QStringLiteral("finalrequest"),
                                [&](const QVariant& no) { return claimRows(no, header.date, header, lines, false); });
@@ -323,6 +371,14 @@ core::Outcome<LoadedClaim> loadServiceClaim(const core::Context& ctx, qint64 num
         copy.bind(QStringLiteral("n"), number);
         copy.exec();
         c.lines = readClaimLines(conn, table);
+        // The claim's rows as they stand now: its modification refuses one
+        // changed since the load.
+        ledger::forgetUnlistedRows(ctx, table, QString());
+        QList<qint64> keys;
+        for (const ClaimLine& l : c.lines)
+            if (l.sn > 0)
+                keys << l.sn;
+        ledger::keepChosenRows(ctx, table, keys);
         return O::done(c);
     });
 }
@@ -341,6 +397,12 @@ core::Outcome<SavedClaim> modifyServiceClaim(const core::Context& ctx, qint64 lo
         const QList<ClaimLine> lines = readClaimLines(conn, table, true);
         if (lines.isEmpty())
             return refuseEmpty();
+        // The ledger rows first, then the claim's own lines: every path that
+        // reads a row's claim locks the row before its line.
+        if (std::optional<Saved> claimed = claimedElsewhere(conn, header.customer, lines, loaded))
+            core::rollBackWith(*claimed);
+        if (std::optional<Saved> changed = changedSinceChosen(ctx, table, lines))
+            core::rollBackWith(*changed);
         vdb::Query q(conn);
         q.setSql(QStringLiteral("SELECT requestdate FROM finalrequest WHERE requestno = :n ORDER BY sn LIMIT 1 "
                                 "FOR UPDATE"));
@@ -350,8 +412,6 @@ core::Outcome<SavedClaim> modifyServiceClaim(const core::Context& ctx, qint64 lo
         // takes the date shown.
         const QDate date = q.eof() ? header.date : q.field(0).asDate();
         q.close();
-        if (std::optional<Saved> claimed = claimedElsewhere(conn, header.customer, lines, loaded))
-            core::rollBackWith(*claimed);
         vdb::Query del(conn);
         del.setSql(QStringLiteral("DELETE FROM finalrequest WHERE requestno = :n"));
         del.bind(QStringLiteral("n"), loaded);
@@ -359,15 +419,33 @@ core::Outcome<SavedClaim> modifyServiceClaim(const core::Context& ctx, qint64 lo
         claimRows(loaded, date, header, lines, true).exec(conn);
         markClaimed(ctx, header.customer, lines);
         removeScratchRows(conn, table, lines);
+        ledger::forgetUnlistedRows(ctx, table, table);
         return Saved::done({loaded}, QStringLiteral("تم تعديل المطالبة بنجاح"));
     });
 }
 
-void clearClaimedMark(const core::Context& ctx, qint64 ledgerSn)
+core::Outcome<> clearClaimedMark(const core::Context& ctx, qint64 ledgerSn)
 {
-    vdb::runInTransaction(ctx.company(), [&] {
+    using O = core::Outcome<>;
+    vdb::Connection& conn = ctx.company();
+    return core::saveInTransaction<O>(conn, [&]() -> O {
+        // The row under its lock, and the claim whose line names it read as
+        // the row is: a line a claim's modification took off keeps its mark
+        // until it is cleared here, a line still on a saved claim keeps it.
+        vdb::Query q(conn);
+        q.setSql(QStringLiteral("SELECT TRIM(IFNULL(a.Docno, '')), %1 FROM agentmove a WHERE a.sn = :sn FOR UPDATE")
+                     .arg(ledger::rowClaimSql(QStringLiteral("a."))));
+        q.bind(QStringLiteral("sn"), ledgerSn);
+        q.open();
+        if (!q.eof() && !q.field(1).isNull())
+            return O::refuse(QStringLiteral("الحركة %1 داخلة في المطالبة رقم %2، لا يمكن الغاء مطالبتها قبل رفعها من "
+                                            "المطالبة")
+                                 .arg(q.field(0).asString(), q.field(1).asString()),
+                             {}, core::Severity::Error);
+        q.close();
         ledger::changeCustomerRows(ctx, ledger::RowSelection::ofRows({ledgerSn}),
                                    ledger::CustomerChange().set(ledger::CustomerColumn::Claimed, 0));
+        return O::done({});
     });
 }
 

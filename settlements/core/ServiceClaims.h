@@ -9,6 +9,10 @@
 // document number, which another customer's line may share) are marked
 // claimed, and the scratch table is emptied. A modification rewrites the
 // claim that was loaded, under its own number and date, in one transaction.
+// Each line's ledger row is kept as it was when the line was chosen (or its
+// claim loaded); the save and the modification read the rows again under
+// lock and refuse one changed since (its amount, currency, settlement or
+// sale, customer) or holding another figure than its line asks.
 #pragma once
 
 #include "shell/core/Context.h"
@@ -67,8 +71,9 @@ struct ClaimLine {
 QList<ClaimLine> serviceClaimLines(const core::Context& ctx);
 Amount claimTotal(const QList<ClaimLine>& lines, int places);
 
-// Puts a ledger line on the claim being prepared; refused when it is on a
-// claim already, or its document with the same status is already chosen.
+// Puts a ledger line on the claim being prepared, keeping what its row is
+// now; refused when it is on a claim already, or its document with the same
+// status is already chosen. The save refuses a line whose row changed since.
 core::Outcome<> addClaimLine(const core::Context& ctx, const LedgerLine& line);
 // Takes every line of document `tktno` off the claim being prepared.
 void removeClaimDocument(const core::Context& ctx, const QString& tktno);
@@ -105,8 +110,10 @@ core::Outcome<LoadedClaim> loadServiceClaim(const core::Context& ctx, qint64 num
 // go on every row, the remarks only on lines that have none of their own.
 core::Outcome<SavedClaim> modifyServiceClaim(const core::Context& ctx, qint64 loaded, const ClaimHeader& header);
 
-// Takes the claimed mark off one ledger line, by its key.
-void clearClaimedMark(const core::Context& ctx, qint64 ledgerSn);
+// Takes the claimed mark off one ledger line, by its key: a line a claim's
+// modification took off. Refused, naming the claim, for a line still on a
+// saved claim.
+core::Outcome<> clearClaimedMark(const core::Context& ctx, qint64 ledgerSn);
 
 // The number the form proposes for the next claim.
 qint64 nextServiceClaimNumber(const core::Context& ctx);

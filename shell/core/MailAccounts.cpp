@@ -1,6 +1,7 @@
 #include "shell/core/MailAccounts.h"
 
 #include "platform/db/Db.h"
+#include "shell/core/Audit.h"
 
 namespace mailaccounts {
 
@@ -59,17 +60,6 @@ bool exists(vdb::Connection& operators, const QString& userid, const QString& us
     return !q.eof();
 }
 
-bool modify(vdb::Connection& operators, const Account& a)
-{
-    vdb::Query q(operators);
-    q.add(QStringLiteral("update emailsrv Set jobtitle= :x3,Name= :x4,xserver= :x5,xport= :x6,xuser= :x7,"));
-    q.add(QStringLiteral("xpassword= :x8,xUseTLS= :x9,xSSLVersion= :x10,xAuthType= :x11"));
-    q.add(QStringLiteral("where userid= :x1 and usersign= :x2"));
-    bindAccount(q, a);
-    q.exec();
-    return exists(operators, a.userid, a.usersign);
-}
-
 std::optional<QString> storedPasswordFor(vdb::Connection& operators, const QString& userid,
                                          const QString& usersign, const QString& server, int port, int useTLS)
 {
@@ -85,45 +75,103 @@ bool hasStoredPassword(vdb::Connection& operators, const QString& userid, const 
     return a && !a->xpassword.isEmpty();
 }
 
-bool modifyKeepingPassword(vdb::Connection& operators, const Account& a)
+bool keeps(const core::Context& ctx, const QString& userid, int level)
+{
+    if (ctx.operatorId == QLatin1String("0000") || userid == ctx.operatorId)
+        return true;
+    return ctx.operatorLevel >= 3 && level <= ctx.operatorLevel;
+}
+
+namespace {
+
+enum class Mode { Add, Modify, KeepPassword };
+
+SaveResult save(vdb::Connection& operators, const core::Context& ctx, const Account& a, Mode mode)
 {
     return vdb::runInTransaction(operators, [&] {
         vdb::Query q(operators);
-        q.add(QStringLiteral("select xserver, xport, xUseTLS from emailsrv where userid= :x1 and usersign= :x2"));
+        // The level under a shared lock: it cannot be raised between this
+        // check and the write.
+        q.add(QStringLiteral("select userlevel from login where userid = :x1 lock in share mode"));
+        q.bind(QStringLiteral("x1"), a.userid);
+        q.open();
+        if (q.eof())
+            return SaveResult::NoSuchOperator;
+        if (!keeps(ctx, a.userid, q.field(0).asInteger()))
+            return SaveResult::RowAboveOwn;
+        q.close();
+        q.clear();
+        q.clearParams();
+        q.add(QStringLiteral("select xserver, xport, xUseTLS, xpassword from emailsrv where userid= :x1 and usersign= :x2"));
         q.add(QStringLiteral("for update"));
         q.bind(QStringLiteral("x1"), a.userid);
         q.bind(QStringLiteral("x2"), a.usersign);
         q.open();
-        if (q.eof() || q.field(0).asString().trimmed() != a.xserver.trimmed() ||
-            portNumber(q.field(1).asString()) != portNumber(a.xport) || q.field(2).asInteger() != a.xUseTLS)
-            return false;
+        const bool exists = !q.eof();
+        if (exists != (mode != Mode::Add))
+            return SaveResult::NotSaved;
+        const QString storedPassword = exists ? q.field(3).asString() : QString();
+        // A stored password goes only to the server, port and TLS mode it
+        // was typed for.
+        if (mode == Mode::KeepPassword &&
+            (q.field(0).asString().trimmed() != a.xserver.trimmed() ||
+             portNumber(q.field(1).asString()) != portNumber(a.xport) || q.field(2).asInteger() != a.xUseTLS))
+            return SaveResult::NotSaved;
         q.close();
         q.clear();
-        q.add(QStringLiteral("update emailsrv Set jobtitle= :x3,Name= :x4,xserver= :x5,xport= :x6,xuser= :x7,"));
-        q.add(QStringLiteral("xUseTLS= :x9,xSSLVersion= :x10,xAuthType= :x11"));
-        q.add(QStringLiteral("where userid= :x1 and usersign= :x2"));
-        bindAccount(q, a, false);
-        q.exec();
-        return true;
+        q.clearParams();
+        switch (mode) {
+        case Mode::Add:
+            q.add(QStringLiteral("insert into emailsrv (userid,usersign,jobtitle,Name,xserver,xport,xuser,xpassword,"));
+            q.add(QStringLiteral("xUseTLS,xSSLVersion,xAuthType)"));
+            q.add(QStringLiteral("values (:x1, :x2, :x3, :x4, :x5, :x6, :x7, :x8, :x9, :x10, :x11)"));
+            break;
+        case Mode::Modify:
+            q.add(QStringLiteral("update emailsrv Set jobtitle= :x3,Name= :x4,xserver= :x5,xport= :x6,xuser= :x7,"));
+            q.add(QStringLiteral("xpassword= :x8,xUseTLS= :x9,xSSLVersion= :x10,xAuthType= :x11"));
+            q.add(QStringLiteral("where userid= :x1 and usersign= :x2"));
+            break;
+        case Mode::KeepPassword:
+            q.add(QStringLiteral("update emailsrv Set jobtitle= :x3,Name= :x4,xserver= :x5,xport= :x6,xuser= :x7,"));
+            q.add(QStringLiteral("xUseTLS= :x9,xSSLVersion= :x10,xAuthType= :x11"));
+            q.add(QStringLiteral("where userid= :x1 and usersign= :x2"));
+            break;
+        }
+        bindAccount(q, a, mode != Mode::KeepPassword);
+        try {
+            q.exec();
+        } catch (const vdb::DbError& e) {
+            // Another workstation saved the same operator a moment before.
+            if (mode == Mode::Add && vdb::isDuplicateKey(e))
+                return SaveResult::NotSaved;
+            throw;
+        }
+        const bool passwordChanged = mode != Mode::KeepPassword && a.xpassword != storedPassword;
+        const QString company = ctx.connection ? ctx.connection->database : QString();
+        core::WriteTraceVia(operators, company, ctx,
+                            mode == Mode::Add ? QStringLiteral("اضافة حساب بريد مشغل")
+                                              : QStringLiteral("تعديل حساب بريد مشغل"),
+                            a.userid + u' ' + a.usersign, a.xserver.trimmed() + u':' + a.xport.trimmed(),
+                            passwordChanged ? QStringLiteral("تغيرت كلمة المرور") : QString());
+        return SaveResult::Saved;
     });
 }
 
-bool add(vdb::Connection& operators, const Account& a)
+} // namespace
+
+SaveResult modify(vdb::Connection& operators, const core::Context& ctx, const Account& account)
 {
-    vdb::Query q(operators);
-    q.add(QStringLiteral("insert into emailsrv (userid,usersign,jobtitle,Name,xserver,xport,xuser,xpassword,"));
-    q.add(QStringLiteral("xUseTLS,xSSLVersion,xAuthType)"));
-    q.add(QStringLiteral("values (:x1, :x2, :x3, :x4, :x5, :x6, :x7, :x8, :x9, :x10, :x11)"));
-    bindAccount(q, a);
-    try {
-        q.exec();
-    } catch (const vdb::DbError& e) {
-        // Another workstation saved the same operator a moment before.
-        if (vdb::isDuplicateKey(e))
-            return false;
-        throw;
-    }
-    return true;
+    return save(operators, ctx, account, Mode::Modify);
+}
+
+SaveResult modifyKeepingPassword(vdb::Connection& operators, const core::Context& ctx, const Account& account)
+{
+    return save(operators, ctx, account, Mode::KeepPassword);
+}
+
+SaveResult add(vdb::Connection& operators, const core::Context& ctx, const Account& account)
+{
+    return save(operators, ctx, account, Mode::Add);
 }
 
 std::optional<int> portNumber(const QString& text)

@@ -3,7 +3,14 @@
 // settings form looks for it, loads it and changes it by that pair, and the
 // login reads it by the same pair, so that what is shown is what is changed
 // and what takes effect.
+//
+// An account sends the statements of its operator: nobody but the reserved
+// administrator keeps the account of an operator above his own level, and
+// below level 3 an operator keeps his own alone. Every account saved writes
+// its audit row (the password only as changed, never itself).
 #pragma once
+
+#include "shell/core/Context.h"
 
 #include <QString>
 
@@ -31,8 +38,24 @@ struct Account {
 
 std::optional<Account> read(vdb::Connection& operators, const QString& userid, const QString& usersign);
 bool exists(vdb::Connection& operators, const QString& userid, const QString& usersign);
-// Changes the row of the account's number and sign; false when there is none.
-bool modify(vdb::Connection& operators, const Account& account);
+
+// Whether the operator of `ctx` keeps the account of operator `userid`, of
+// level `level`: the reserved administrator anyone's; everyone his own;
+// from level 3 those of the operators up to his own level.
+bool keeps(const core::Context& ctx, const QString& userid, int level);
+
+enum class SaveResult {
+    Saved,
+    NotSaved,        // no row to change, a row already there to add, or a
+                     // stored password whose server, port or TLS mode changed
+    NoSuchOperator,  // no operator has that number
+    RowAboveOwn,     // an account keeps() refuses the operator of the context
+};
+// The saves below check keeps() against the operator's level read under a
+// lock, and write the row and its audit row (into the company trail of
+// `ctx`) in one transaction; anything but Saved writes nothing.
+// Changes the row of the account's number and sign, its password too.
+SaveResult modify(vdb::Connection& operators, const core::Context& ctx, const Account& account);
 
 // A stored mail password goes only where it was typed for: it is never
 // shown again, and an account saved or tested with an empty password box
@@ -44,10 +67,10 @@ std::optional<QString> storedPasswordFor(vdb::Connection& operators, const QStri
 // Whether the row holds a password at all.
 bool hasStoredPassword(vdb::Connection& operators, const QString& userid, const QString& usersign);
 // Changes the row but its password, and only while its server, port and TLS
-// mode are still the account's; false otherwise (nothing changed).
-bool modifyKeepingPassword(vdb::Connection& operators, const Account& account);
-// Adds the row; false when the number and sign have one already.
-bool add(vdb::Connection& operators, const Account& account);
+// mode are still the account's.
+SaveResult modifyKeepingPassword(vdb::Connection& operators, const core::Context& ctx, const Account& account);
+// Adds the row; NotSaved when the number and sign have one already.
+SaveResult add(vdb::Connection& operators, const core::Context& ctx, const Account& account);
 
 // An SMTP port: a whole number from 1 to 65535, nothing else.
 std::optional<int> portNumber(const QString& text);

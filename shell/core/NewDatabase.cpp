@@ -43,6 +43,14 @@ bool sameAccount(const QString& a, const QString& b)
 
 QString errorText(const std::exception& e) { return serverErrorText(e); }
 
+// What the saves need, as scripts/db gives it on the other company
+// databases: no DROP, ALTER, INDEX, TRIGGER, EVENT or routine changes, which
+// stay with the administrator, and no LOCK TABLES. CREATE is for the
+// workstations' scratch tables, made LIKE their templates; given on the
+// company's name alone it makes no other database.
+const QString kProgramRights =
+    QStringLiteral("SELECT, INSERT, UPDATE, DELETE, CREATE, CREATE TEMPORARY TABLES, EXECUTE, SHOW VIEW");
+
 // A database name as the pattern of a GRANT: "_" there stands for any
 // character, so "qorv_26" would also name "qorvx26", which the account could
 // then make.
@@ -236,6 +244,9 @@ QString Outcome::report() const
     }
     if (created)
         lines << QStringLiteral("تم انشاء قاعدة البيانات %1 بنجاح").arg(name);
+    else if (removed && grantLeft)
+        lines << QStringLiteral("لم تنشأ قاعدة البيانات %1: حذفت بعد الخطأ، وبقيت صلاحيات حساب البرنامج على اسمها")
+                     .arg(name);
     else if (removed)
         lines << QStringLiteral("لم تنشأ قاعدة البيانات %1: حذفت بعد الخطأ ولم يتغير شيء على الخادم").arg(name);
     else
@@ -294,6 +305,24 @@ Outcome createDatabase(vdb::Connection& admin, const Request& request)
         return out;
     }
 
+    // A creation that fails takes back what it gave: with its CREATE on the
+    // name the program's account could make that database itself.
+    bool granted = false;
+    auto revoke = [&] {
+        if (!granted)
+            return;
+        Step take = named(QStringLiteral("سحب صلاحيات حساب البرنامج %1 على %2").arg(request.programAccount, name));
+        try {
+            admin.execute(QStringLiteral("REVOKE %1 ON %2.* FROM %3")
+                              .arg(kProgramRights, grantPattern(name), accountForGrant(admin, request.programAccount)));
+            take.ok = true;
+            granted = false;
+        } catch (const std::exception& e) {
+            take.detail = errorText(e);
+            out.grantLeft = true;
+        }
+        out.steps << take;
+    };
     auto fail = [&](Step step, const std::exception& e) {
         step.detail = errorText(e);
         out.steps << step;
@@ -306,6 +335,7 @@ Outcome createDatabase(vdb::Connection& admin, const Request& request)
             drop.detail = errorText(de);
         }
         out.steps << drop;
+        revoke();
         return out;
     };
 
@@ -316,18 +346,11 @@ Outcome createDatabase(vdb::Connection& admin, const Request& request)
         out.steps << grant;
     } else {
         try {
-            // What the saves need, as scripts/db gives it on the other
-            // company databases: no DROP, ALTER, INDEX, TRIGGER, EVENT or
-            // routine changes, which stay with the administrator, and no
-            // LOCK TABLES.
             // The audit trail's own triggers, which the scripts below set
             // as the administrator, refuse the account's changes to it.
-            // CREATE is for the workstations' scratch tables, made LIKE
-            // their templates; given on this name alone it makes no other
-            // database.
-            admin.execute(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, CREATE TEMPORARY TABLES, "
-                                         "EXECUTE, SHOW VIEW ON %1.* TO %2")
-                              .arg(grantPattern(name), accountForGrant(admin, request.programAccount)));
+            admin.execute(QStringLiteral("GRANT %1 ON %2.* TO %3")
+                              .arg(kProgramRights, grantPattern(name), accountForGrant(admin, request.programAccount)));
+            granted = true;
             grant.ok = true;
             out.steps << grant;
         } catch (const std::exception& e) {
@@ -348,6 +371,7 @@ Outcome createDatabase(vdb::Connection& admin, const Request& request)
             > 0) {
             run.detail = QStringLiteral("قاعدة البيانات ليست فارغة، لن تنفذ عليها ملفات الانشاء");
             out.steps << run;
+            revoke();
             return out;
         }
         for (const Script& s : scripts) {

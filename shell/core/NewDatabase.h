@@ -8,9 +8,10 @@
 // A creation is all or nothing. The server cannot roll back CREATE
 // DATABASE or a script's DDL, so a creation that fails after the database
 // was made removes that database again (it is the one made here, so it
-// holds nothing but what the scripts put in), and the report says which
-// steps were done, which one failed with the server's own error, and
-// whether the removal succeeded.
+// holds nothing but what the scripts put in) and takes back the rights it
+// gave the program's account on the name, and the report says which steps
+// were done, which one failed with the server's own error, and whether the
+// removal succeeded.
 #pragma once
 
 #include <QList>
@@ -92,6 +93,7 @@ struct Outcome {
     QString refusal;
     QList<Step> steps;  // every step tried, in order
     bool removed = false;  // a failed creation's database was removed again
+    bool grantLeft = false;  // ... but the program's account keeps its rights on the name
     // The lines the operator is shown: the refusal, or each step with its
     // result, then the conclusion.
     QString report() const;

@@ -93,21 +93,52 @@ int waitAfter(int failures)
     return failures > 7 ? MaxWait : std::min(MaxWait, 1 << (failures - 1));
 }
 
-int pendingWait(vdb::Connection& ops, const QString& userid)
+namespace {
+
+// The longest wait an attempt can be given after n failures: its own and
+// those of every earlier one, had they all been started at once. A server
+// clock set back never makes an attempt wait longer.
+qint64 longestWaitMs(int failures)
 {
-    vdb::Query q(ops);
-    q.add(QStringLiteral("select failedlogins, timestampdiff(microsecond, lastfailure, now(3)) from login"));
-    q.add(QStringLiteral("where userid = :u"));
-    q.bind(QStringLiteral("u"), userid);
-    q.open();
-    if (q.eof() || q.field(1).isNull())
-        return 0;
-    const qint64 dueMs = qint64(waitAfter(q.field(0).asInteger())) * 1000 - q.field(1).asInt64() / 1000;
-    // A clock set back on the server waits no longer than the whole wait.
-    return dueMs <= 0 ? 0 : int(std::min<qint64>((dueMs + 999) / 1000, waitAfter(q.field(0).asInteger())));
+    qint64 sum = 0;
+    for (int i = 0; i <= failures; ++i) {
+        if (i > 8) {
+            sum += qint64(MaxWait) * (failures - i + 1);
+            break;
+        }
+        sum += waitAfter(i);
+    }
+    return sum * 1000;
 }
 
-namespace {
+struct Turn {
+    int failures = 0;
+    qint64 dueMs = 0;  // from now until the turn
+};
+
+// The operator's next turn as his row stands; `lock` reads it for update.
+std::optional<Turn> nextTurn(vdb::Connection& ops, const QString& userid, bool lock)
+{
+    vdb::Query q(ops);
+    q.add(QStringLiteral("select failedlogins, timestampdiff(microsecond, now(3), lastfailure) from login"));
+    q.add(QStringLiteral("where userid = :u"));
+    if (lock)
+        q.add(QStringLiteral("for update"));
+    q.bind(QStringLiteral("u"), userid);
+    q.open();
+    if (q.eof())
+        return std::nullopt;
+    Turn t;
+    t.failures = std::max(0, q.field(0).asInteger());
+    if (!q.field(1).isNull()) {
+        // The last counted attempt's check, ahead of now or behind it.
+        const qint64 lastMs = q.field(1).asInt64() / 1000;
+        t.dueMs = std::clamp<qint64>(lastMs + qint64(waitAfter(t.failures)) * 1000, 0, longestWaitMs(t.failures));
+    }
+    return t;
+}
+
+int seconds(qint64 ms) { return int((ms + 999) / 1000); }
 
 Wait& waiter()
 {
@@ -117,27 +148,56 @@ Wait& waiter()
 
 } // namespace
 
+int pendingWait(vdb::Connection& ops, const QString& userid)
+{
+    const std::optional<Turn> t = nextTurn(ops, userid, false);
+    return t ? seconds(t->dueMs) : 0;
+}
+
+std::optional<int> takeTurn(vdb::Connection& ops, const QString& userid)
+{
+    return vdb::runInTransaction(ops, [&]() -> std::optional<int> {
+        const std::optional<Turn> t = nextTurn(ops, userid, true);
+        if (!t)
+            return std::nullopt;
+        vdb::Query q(ops);
+        q.add(QStringLiteral("update login set failedlogins = failedlogins + 1,"));
+        q.add(QStringLiteral("lastfailure = timestampadd(microsecond, :d, now(3)) where userid = :u"));
+        q.bind(QStringLiteral("d"), t->dueMs * 1000);
+        q.bind(QStringLiteral("u"), userid);
+        q.exec();
+        return seconds(t->dueMs);
+    });
+}
+
+Check checkTurn(vdb::Connection& ops, const QString& userid, const QString& password)
+{
+    const Check result = check(ops, userid, password);
+    if (result == Check::Right) {
+        vdb::Query q(ops);
+        q.add(QStringLiteral("update login set failedlogins = 0, lastfailure = NULL where userid = :u"));
+        q.bind(QStringLiteral("u"), userid);
+        q.exec();
+    }
+    return result;
+}
+
 void setWait(Wait wait) { waiter() = std::move(wait); }
+
+const Wait& waitOverride() { return waiter(); }
 
 Check checkCounted(vdb::Connection& ops, const QString& userid, const QString& password)
 {
-    if (const int seconds = pendingWait(ops, userid); seconds > 0) {
+    const std::optional<int> wait = takeTurn(ops, userid);
+    if (!wait)
+        return Check::NoSuchOperator;
+    if (*wait > 0) {
         if (waiter())
-            waiter()(seconds);
+            waiter()(*wait);
         else
-            QThread::sleep(static_cast<unsigned long>(seconds));
+            QThread::sleep(static_cast<unsigned long>(*wait));
     }
-    const Check result = check(ops, userid, password);
-    if (result == Check::NoSuchOperator)
-        return result;
-    vdb::Query q(ops);
-    if (result == Check::Wrong)
-        q.add(QStringLiteral("update login set failedlogins = failedlogins + 1, lastfailure = now(3) where userid = :u"));
-    else
-        q.add(QStringLiteral("update login set failedlogins = 0, lastfailure = NULL where userid = :u"));
-    q.bind(QStringLiteral("u"), userid);
-    q.exec();
-    return result;
+    return checkTurn(ops, userid, password);
 }
 
 } // namespace passwords

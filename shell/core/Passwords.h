@@ -46,21 +46,35 @@ enum class Check {
 Check check(vdb::Connection& ops, const QString& userid, const QString& password);
 
 // Failed checks are kept per operator in his row (`failedlogins`, the
-// count in a row, and `lastfailure`, the server's time of the last), so
-// that a guesser gains nothing from another workstation, a restart or
-// another form that asks for the password. After n failures the next check
-// comes no sooner than 2^(n-1) seconds (1, 2, 4 ...; at most MaxWait)
-// after the last one.
+// count in a row, and `lastfailure`, the server's time at which the last
+// counted attempt is checked), so that a guesser gains nothing from another
+// workstation, a restart or another form that asks for the password. After
+// n failures the next check comes no sooner than 2^(n-1) seconds (1, 2, 4
+// ...; at most MaxWait) after the last one.
+//
+// An attempt is counted before its password is checked, under the row's
+// lock: attempts started together each take the next turn, the one after
+// the turns already taken, and none of them is checked before it. The right
+// password, once checked, clears the count.
 inline constexpr int MaxWait = 64;
 int waitAfter(int failures);
-// The seconds the operator's next check still waits (0: none).
+// The seconds the operator's next attempt would wait now (0: none).
 int pendingWait(vdb::Connection& ops, const QString& userid);
-// What waits: the workstation sleeps; tests put a recorder.
+// Counts an attempt for the operator and gives the seconds it waits before
+// its check (checkTurn); nothing when no operator has that number.
+std::optional<int> takeTurn(vdb::Connection& ops, const QString& userid);
+// The check of an attempt whose turn has come: clears the count for the
+// right password; a wrong one was counted already. The caller audits a
+// failure.
+Check checkTurn(vdb::Connection& ops, const QString& userid, const QString& password);
+// What waits: the workstation sleeps, or a form counts down; tests put a
+// recorder in place of every wait.
 using Wait = std::function<void(int seconds)>;
 void setWait(Wait wait);
-// The check of every form that asks for a password: waits as long as
-// pendingWait says, checks, then counts a wrong password as a failure or
-// clears the count for the right one. The caller audits a failure.
+// The recorder the tests put, if any.
+const Wait& waitOverride();
+// The check of the forms that ask for a password and may wait in place:
+// takes a turn, sleeps until it comes, checks.
 Check checkCounted(vdb::Connection& ops, const QString& userid, const QString& password);
 
 } // namespace passwords

@@ -27,6 +27,11 @@ CREATE TABLE IF NOT EXISTS finalrequest (
   KEY ix_finalrequest_agent (agentid, requestdate)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 ALTER TABLE finalrequest ADD COLUMN IF NOT EXISTS movesn BIGINT NOT NULL DEFAULT 0;
+-- The claim line of a ledger row, by its key (a line of an older claim, by
+-- its document with `movesn` 0): every path that takes a row away, changes
+-- its amount or claims it again looks for its line, and a refusal reads the
+-- line under lock to name its claim.
+CREATE INDEX IF NOT EXISTS ix_finalrequest_move ON finalrequest (movesn, tktno);
 
 -- The numbers of the claims of services; the key refuses a number twice.
 CREATE TABLE IF NOT EXISTS requestsn (
@@ -68,6 +73,8 @@ CREATE TABLE IF NOT EXISTS invrequests (
   KEY ix_invrequests_no (requestno),
   KEY ix_invrequests_date (requestdate, agentid)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+-- The claim of an invoice, looked for by the same paths for an invoice.
+CREATE INDEX IF NOT EXISTS ix_invrequests_invoice ON invrequests (invoiceno, agentid);
 
 -- The numbers of the claims of invoices, also those skipped by hand.
 CREATE TABLE IF NOT EXISTS invrequestsn (

@@ -211,15 +211,18 @@ END$$
 -- import) is stepped over; one past the counter moves the sequence on
 -- after it.
 --
--- Locks: a save finding the pool empty has locked the gap below the
--- scope's last pool row, where the pool's new numbers go, until it ends.
--- So the pool is made only by a save holding the counter row, and only
--- before any other save can see that the scope has a pool (its row past
--- every number, read without a lock); a save sees it running low with two
+-- Locks: the saves run at READ COMMITTED (the program's sessions set it),
+-- so a read of the pool locks the rows it takes and no gap: a save that
+-- finds every number held does not hold the top of the pool, where the
+-- saver holding the counter row puts the next block, while it waits for
+-- that row (at REPEATABLE READ the two waited on each other, as two saves
+-- of new scopes did, whose pools go into one gap). The pool is made only
+-- by a save holding the counter row; a save sees it running low with two
 -- thirds of the block left and steps the counter then if no other save
 -- holds it, long before a save finds it empty. A save that finds it empty
 -- waits for the counter row, and takes the pool's smallest number or the
--- next after the counter.
+-- next after the counter. A number is given once whatever the isolation:
+-- the counter row's lock, the pool row's, and the number table's key.
 CREATE PROCEDURE spDrawPooled(IN pSeq VARCHAR(20), IN vScope VARCHAR(120), OUT pNo BIGINT)
 BEGIN
   DECLARE vTop BIGINT DEFAULT 9223372036854775807;
@@ -264,11 +267,9 @@ BEGIN
     END IF;
     IF vProbe THEN
       -- Holding the counter row, found no pool: the numbers past the
-      -- counter, read with their locks once the pool has been read. That
-      -- read locks the gap above the scope's top number, where the other
-      -- saves' numbers go; a save waiting there must not meet this one
-      -- reading the pool's rows past its own (a locking read, even one that
-      -- skips held rows, can be counted a deadlock then).
+      -- counter, read with their locks once the pool has been read (a
+      -- number another writer is putting past the counter is waited for
+      -- and then stepped over).
       SET vProbe = 0;
       CALL spPoolInUse(pSeq, vScope, vLast, vInUse);
       IF vInUse > vLast THEN

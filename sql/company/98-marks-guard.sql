@@ -9,6 +9,16 @@
 -- that may take such a row away releases its marks first, in the same
 -- transaction (the undo of a settlement, the void of a settled voucher).
 --
+-- A row is on a claim while its mark is set or a claim's line names it (by
+-- its key; a line of a claim saved before lines kept the key, by its
+-- document, status and customer): either alone holds it, so a mark cleared
+-- past the claim form leaves the row held by its line. Its claim's number is
+-- read with a shared lock, as the row itself is read under its lock by the
+-- statement that fires the trigger, so the refusal names a claim another
+-- workstation committed after the writer's transaction began. A claimed row
+-- keeps its debit, credit and currency (what the claim asks of its
+-- customer) until it leaves its claim.
+--
 -- A number "0" or empty is no settlement. The refusals carry the SQLSTATE
 -- the program answers as a save's refusal. The workstations' account has no
 -- right to drop or change a trigger. Every statement may run again on an
@@ -22,6 +32,7 @@ BEGIN
   DECLARE vWas VARCHAR(20) CHARACTER SET utf8mb4 DEFAULT IF(TRIM(IFNULL(OLD.compromise, '')) = '0', '', TRIM(IFNULL(OLD.compromise, '')));
   DECLARE vNow VARCHAR(20) CHARACTER SET utf8mb4 DEFAULT IF(TRIM(IFNULL(NEW.compromise, '')) = '0', '', TRIM(IFNULL(NEW.compromise, '')));
   DECLARE vText VARCHAR(500) CHARACTER SET utf8mb4;
+  DECLARE vClaim VARCHAR(20) CHARACTER SET utf8mb4;
   IF vWas <> '' AND vNow <> '' AND vNow <> vWas THEN
     SET vText = CONCAT('الحركة ', TRIM(IFNULL(OLD.Docno, '')), ' مسواة بالتسوية رقم ', vWas,
                        '، لا يمكن تسويتها بالتسوية رقم ', vNow, ' قبل الغاء تلك التسوية');
@@ -34,10 +45,35 @@ BEGIN
       SET vText = CONCAT('الحركة ', TRIM(IFNULL(OLD.Docno, '')), ' مسواة بالتسوية رقم ', vWas,
                          '، لا يمكن نقلها الى عميل اخر قبل الغاء التسوية');
       SIGNAL SQLSTATE '45M01' SET MESSAGE_TEXT = vText;
-    ELSEIF OLD.requested <> 0 AND NEW.requested <> 0 THEN
-      SET vText = CONCAT('الحركة ', TRIM(IFNULL(OLD.Docno, '')), ' داخلة في المطالبة رقم ',
-                         IFNULL((SELECT MAX(f.requestno) FROM finalrequest f WHERE f.movesn = OLD.sn), ''),
-                         '، لا يمكن نقلها الى عميل اخر قبل رفعها من المطالبة');
+    ELSEIF (OLD.requested <> 0 AND NEW.requested <> 0)
+           OR EXISTS (SELECT 1 FROM finalrequest f WHERE f.movesn = OLD.sn)
+           OR EXISTS (SELECT 1 FROM finalrequest f WHERE f.movesn = 0 AND f.tktno = OLD.Docno
+                      AND f.agentid <=> OLD.agentid AND f.status <=> OLD.Status) THEN
+      SET vClaim = COALESCE(
+        (SELECT MAX(f.requestno) FROM finalrequest f WHERE f.movesn = OLD.sn LOCK IN SHARE MODE),
+        (SELECT MAX(f.requestno) FROM finalrequest f WHERE f.movesn = 0 AND f.tktno = OLD.Docno
+         AND f.agentid <=> OLD.agentid AND f.status <=> OLD.Status LOCK IN SHARE MODE));
+      SET vText = CONCAT('الحركة ', TRIM(IFNULL(OLD.Docno, '')),
+                         IFNULL(CONCAT(' داخلة في المطالبة رقم ', vClaim, '، لا يمكن نقلها الى عميل اخر قبل رفعها من المطالبة'),
+                                ' معلمة كمطالب بها، لا يمكن نقلها الى عميل اخر قبل الغاء مطالبتها'));
+      SIGNAL SQLSTATE '45M01' SET MESSAGE_TEXT = vText;
+    END IF;
+  END IF;
+  -- What a claim asks of its customer: the row's debit less its credit, in
+  -- its currency.
+  IF NOT (OLD.Debit <=> NEW.Debit AND OLD.Credit <=> NEW.Credit
+          AND UPPER(TRIM(IFNULL(OLD.xcurr, ''))) = UPPER(TRIM(IFNULL(NEW.xcurr, '')))) THEN
+    IF (OLD.requested <> 0 AND NEW.requested <> 0)
+       OR EXISTS (SELECT 1 FROM finalrequest f WHERE f.movesn = OLD.sn)
+       OR EXISTS (SELECT 1 FROM finalrequest f WHERE f.movesn = 0 AND f.tktno = OLD.Docno
+                  AND f.agentid <=> OLD.agentid AND f.status <=> OLD.Status) THEN
+      SET vClaim = COALESCE(
+        (SELECT MAX(f.requestno) FROM finalrequest f WHERE f.movesn = OLD.sn LOCK IN SHARE MODE),
+        (SELECT MAX(f.requestno) FROM finalrequest f WHERE f.movesn = 0 AND f.tktno = OLD.Docno
+         AND f.agentid <=> OLD.agentid AND f.status <=> OLD.Status LOCK IN SHARE MODE));
+      SET vText = CONCAT('الحركة ', TRIM(IFNULL(OLD.Docno, '')),
+                         IFNULL(CONCAT(' داخلة في المطالبة رقم ', vClaim, '، لا يمكن تغيير مبلغها او عملتها قبل رفعها من المطالبة'),
+                                ' معلمة كمطالب بها، لا يمكن تغيير مبلغها او عملتها قبل الغاء مطالبتها'));
       SIGNAL SQLSTATE '45M01' SET MESSAGE_TEXT = vText;
     END IF;
   END IF;
@@ -47,14 +83,22 @@ CREATE OR REPLACE TRIGGER agentmove_marks_on_delete BEFORE DELETE ON agentmove F
 BEGIN
   DECLARE vWas VARCHAR(20) CHARACTER SET utf8mb4 DEFAULT IF(TRIM(IFNULL(OLD.compromise, '')) = '0', '', TRIM(IFNULL(OLD.compromise, '')));
   DECLARE vText VARCHAR(500) CHARACTER SET utf8mb4;
+  DECLARE vClaim VARCHAR(20) CHARACTER SET utf8mb4;
   IF OLD.applyx <> 0 OR vWas <> '' THEN
     SET vText = CONCAT('الحركة ', TRIM(IFNULL(OLD.Docno, '')), ' داخلة في التسوية رقم ', vWas,
                        '، لا يمكن حذفها او الغاؤها قبل الغاء التسوية');
     SIGNAL SQLSTATE '45M01' SET MESSAGE_TEXT = vText;
-  ELSEIF OLD.requested <> 0 THEN
-    SET vText = CONCAT('الحركة ', TRIM(IFNULL(OLD.Docno, '')), ' داخلة في المطالبة رقم ',
-                       IFNULL((SELECT MAX(f.requestno) FROM finalrequest f WHERE f.movesn = OLD.sn), ''),
-                       '، لا يمكن حذفها او الغاؤها قبل رفعها من المطالبة');
+  ELSEIF OLD.requested <> 0
+         OR EXISTS (SELECT 1 FROM finalrequest f WHERE f.movesn = OLD.sn)
+         OR EXISTS (SELECT 1 FROM finalrequest f WHERE f.movesn = 0 AND f.tktno = OLD.Docno
+                    AND f.agentid <=> OLD.agentid AND f.status <=> OLD.Status) THEN
+    SET vClaim = COALESCE(
+      (SELECT MAX(f.requestno) FROM finalrequest f WHERE f.movesn = OLD.sn LOCK IN SHARE MODE),
+      (SELECT MAX(f.requestno) FROM finalrequest f WHERE f.movesn = 0 AND f.tktno = OLD.Docno
+       AND f.agentid <=> OLD.agentid AND f.status <=> OLD.Status LOCK IN SHARE MODE));
+    SET vText = CONCAT('الحركة ', TRIM(IFNULL(OLD.Docno, '')),
+                       IFNULL(CONCAT(' داخلة في المطالبة رقم ', vClaim, '، لا يمكن حذفها او الغاؤها قبل رفعها من المطالبة'),
+                              ' معلمة كمطالب بها، لا يمكن حذفها او الغاؤها قبل الغاء مطالبتها'));
     SIGNAL SQLSTATE '45M01' SET MESSAGE_TEXT = vText;
   END IF;
 END$$

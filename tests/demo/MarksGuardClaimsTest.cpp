@@ -11,6 +11,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/db/Db.h"
 #include "services/core/CancelService.h"
+#include "services/core/ModifyService.h"
 #include "services/core/SaveService.h"
 #include "settlements/core/InvoiceClaims.h"
 #include "settlements/core/ServiceClaims.h"
@@ -146,6 +147,28 @@ protected:
                  .arg(docno)
                  .arg(usn));
     }
+    // The service `usn` repriced on workstation `w`: its base fare `fare`.
+    static QString repriced(int w, qint64 usn, int fare)
+    {
+        std::optional<services::LoadedService> loaded = services::loadService(station[w], usn);
+        if (!loaded)
+            return QStringLiteral("no service %1").arg(usn);
+        loaded->fields.settings.discountAccount = station[w].settings.allowediscountAccNo;
+        loaded->fields.settings.refundsCustomer = station[w].settings.GenRFAccNo;
+        loaded->fields.settings.refundsAccount = station[w].settings.GenRFAccNoGL;
+        services::ServiceFields f = loaded->fields;
+        f.pricing.baseFare = Amount::fromInt(fare);
+        return answered(services::saveModification(station[w], *loaded, f));
+    }
+    // The customer-ledger row of the service `usn`: its key, its document.
+    static qint64 rowOf(qint64 usn)
+    {
+        return one(QStringLiteral("SELECT sn FROM agentmove WHERE usn = %1 ORDER BY sn LIMIT 1").arg(usn)).toLongLong();
+    }
+    static QString rowDoc(qint64 usn)
+    {
+        return one(QStringLiteral("SELECT Docno FROM agentmove WHERE usn = %1 ORDER BY sn LIMIT 1").arg(usn));
+    }
     // A bank fee charged to the customer; its key.
     static qint64 bankFee()
     {
@@ -218,13 +241,30 @@ protected:
         return QStringLiteral("الحركة %1 داخلة في المطالبة رقم %2، لا يمكن حذفها او الغاؤها قبل رفعها من المطالبة")
             .arg(docno, claim);
     }
+    // The refusal of a new amount of a ledger row that a claim holds.
+    static QString pricedByClaim(const QString& docno, const QString& claim)
+    {
+        return QStringLiteral("الحركة %1 داخلة في المطالبة رقم %2، لا يمكن تغيير مبلغها او عملتها قبل رفعها من المطالبة")
+            .arg(docno, claim);
+    }
+    // What a statement written past the program answers.
+    static QString refusalOf(vdb::Connection& c, const QString& sql)
+    {
+        try {
+            c.execute(sql);
+        } catch (const vdb::DbError& e) {
+            return ledger::markedRowRefusal(e).value_or(e.message());
+        }
+        return QString();
+    }
 
     // What the books hold of the documents these rows act on.
     static QStringList books()
     {
         return rows(QStringLiteral("SELECT CONCAT('service ', sn) FROM foreigntrans UNION ALL "
                                    "SELECT CONCAT_WS(' ', 'fee', id) FROM bankfees UNION ALL "
-                                   "SELECT CONCAT_WS(' ', 'ledger', sn, Docno, requested) FROM agentmove UNION ALL "
+                                   "SELECT CONCAT_WS(' ', 'ledger', sn, Docno, requested, Debit - Credit) FROM agentmove "
+                                   "UNION ALL "
                                    "SELECT CONCAT_WS(' ', 'invoice', invno, requested) FROM invoices UNION ALL "
                                    "SELECT CONCAT_WS(' ', 'claim', requestno, movesn) FROM finalrequest UNION ALL "
                                    "SELECT CONCAT_WS(' ', 'invoice claim', requestno, invoiceno) FROM invrequests "
@@ -336,6 +376,106 @@ TEST_F(MarksGuardClaimsTest, NoDocumentActsOnRowsAnotherClaimHolds)
              return std::pair{std::function<QString()>([] { return saveInvoiceClaim(0); }),
                               QStringLiteral("الفاتورة رقم 505 ملغاة او ليست لهذا العميل، لم يتم حفظ المطالبة")};
          }},
+        // The claim forms' own items: a mark is taken off a line that a
+        // claim's modification took off, never off one still on a claim.
+        {"the mark of a line still on a saved claim cleared on the claim form",
+         [] {
+             const qint64 usn = sold("1000000011");
+             const QString claim = claimed(0, ticketDoc(usn));
+             const qint64 sn = rowOf(usn);
+             return std::pair{std::function<QString()>([sn] { return answered(claims::clearClaimedMark(station[1], sn)); }),
+                              QStringLiteral("الحركة %1 داخلة في المطالبة رقم %2، لا يمكن الغاء مطالبتها قبل رفعها من "
+                                             "المطالبة")
+                                  .arg(rowDoc(usn), claim)};
+         }},
+        {"the mark of an invoice still on a saved claim cleared on the claim form of invoices",
+         [] {
+             const qint64 usn = sold("1000000012");
+             invoiced(usn, 506);
+             const QString claim = invoiceClaimed(0, 506);
+             const qint64 sn = one(QStringLiteral("SELECT sn FROM invoices WHERE invno = 506")).toLongLong();
+             return std::pair{std::function<QString()>(
+                                  [sn] { return answered(claims::clearInvoiceClaimedMark(station[1], sn)); }),
+                              QStringLiteral("الفاتورة رقم 506 مضافة الى المطالبة رقم %1، لا يمكن الغاء مطالبتها قبل "
+                                             "حذفها من المطالبة")
+                                  .arg(claim)};
+         }},
+        // A mark cleared past the claim forms: the claim's line still holds
+        // the row, for every path.
+        {"a claimed service deleted, its mark cleared past the claim form",
+         [] {
+             const qint64 usn = sold("1000000013");
+             const QString claim = claimed(0, ticketDoc(usn));
+             exec(QStringLiteral("UPDATE agentmove SET requested = 0 WHERE usn = %1").arg(usn));
+             return std::pair{std::function<QString()>([usn] { return answered(services::cancelServiceByKey(station[0], usn)); }),
+                              heldByClaim(rowDoc(usn), claim)};
+         }},
+        {"a line chosen for a claim of services, claimed by another workstation and its mark cleared past the claim "
+         "form before the save",
+         [] {
+             const qint64 usn = sold("1000000014");
+             chooseLine(1, ticketDoc(usn));
+             claimed(0, ticketDoc(usn));
+             exec(QStringLiteral("UPDATE agentmove SET requested = 0 WHERE usn = %1").arg(usn));
+             return std::pair{std::function<QString()>([] { return saveServiceClaim(1); }),
+                              QStringLiteral("تم اضافة هذه التذكرة لمطالبة سابقة 148-1000000014")};
+         }},
+        {"a line put on a claim of services, its mark cleared past the claim form",
+         [] {
+             const qint64 usn = sold("1000000015");
+             claimed(0, ticketDoc(usn));
+             exec(QStringLiteral("UPDATE agentmove SET requested = 0 WHERE usn = %1").arg(usn));
+             claims::LedgerLine line;
+             for (const claims::LedgerLine& l : claims::customerLedgerLines(station[1], nakheel, today, today))
+                 if (l.sn == rowOf(usn))
+                     line = l;
+             return std::pair{std::function<QString()>([line] { return answered(claims::addClaimLine(station[1], line)); }),
+                              QStringLiteral("تم اضافة هذه التذكرة لمطالبة سابقة")};
+         }},
+        {"an invoice chosen for a claim of invoices, claimed by another workstation and its mark cleared past the "
+         "claim form before the save",
+         [] {
+             const qint64 usn = sold("1000000016");
+             invoiced(usn, 507);
+             chooseInvoice(1, 507);
+             invoiceClaimed(0, 507);
+             exec(QStringLiteral("UPDATE invoices SET requested = 0 WHERE invno = 507"));
+             return std::pair{std::function<QString()>([] { return saveInvoiceClaim(1); }),
+                              QStringLiteral("تم اضافة هذه الفاتورة لمطالبة سابقة 507")};
+         }},
+        {"a claimed service moved to another customer past the program, its mark cleared with it",
+         [] {
+             const qint64 usn = sold("1000000017");
+             const QString claim = claimed(0, ticketDoc(usn));
+             return std::pair{std::function<QString()>([usn] {
+                                  return refusalOf(*company[1], QStringLiteral("UPDATE agentmove SET agentid = 2, "
+                                                                               "requested = 0 WHERE usn = %1")
+                                                                    .arg(usn));
+                              }),
+                              QStringLiteral("الحركة %1 داخلة في المطالبة رقم %2، لا يمكن نقلها الى عميل اخر قبل رفعها "
+                                             "من المطالبة")
+                                  .arg(rowDoc(usn), claim)};
+         }},
+        // A claim asks for what the ledger holds: a claimed row keeps its
+        // amount until it leaves its claim.
+        {"a claimed service repriced",
+         [] {
+             const qint64 usn = sold("1000000018");
+             const QString claim = claimed(0, ticketDoc(usn));
+             return std::pair{std::function<QString()>([usn] { return repriced(1, usn, 360); }),
+                              pricedByClaim(rowDoc(usn), claim)};
+         }},
+        {"a claimed row's debit changed past the program",
+         [] {
+             const qint64 usn = sold("1000000019");
+             const QString claim = claimed(0, ticketDoc(usn));
+             return std::pair{std::function<QString()>([usn] {
+                                  return refusalOf(*company[1], QStringLiteral("UPDATE agentmove SET Debit = Debit + 60 "
+                                                                               "WHERE usn = %1")
+                                                                    .arg(usn));
+                              }),
+                              pricedByClaim(rowDoc(usn), claim)};
+         }},
         // The net under the claims' saves, for a line written past them.
         {"a claim line written for a ledger row that is gone",
          [] {
@@ -360,6 +500,109 @@ TEST_F(MarksGuardClaimsTest, NoDocumentActsOnRowsAnotherClaimHolds)
         const QStringList before = books();
         EXPECT_EQ(act(), refusal);
         EXPECT_EQ(books(), before);
+    }
+}
+
+// A line a claim's modification takes off keeps its mark, as the claim form
+// shows it, and holds its row as a claimed one does until the mark is
+// cleared on the claim form; then the row may go on another claim. A line
+// still on the claim is not cleared.
+TEST_F(MarksGuardClaimsTest, ALineTakenOffItsClaimIsHeldUntilItsMarkIsCleared)
+{
+    const qint64 kept = sold("1000000031"), off = sold("1000000032");
+    chooseLine(0, ticketDoc(kept));
+    chooseLine(0, ticketDoc(off));
+    ASSERT_EQ(saveServiceClaim(0), QString());
+    const qint64 claim = one(QStringLiteral("SELECT MAX(requestno) FROM finalrequest")).toLongLong();
+    const auto loaded = claims::loadServiceClaim(station[0], claim);
+    ASSERT_TRUE(loaded.saved()) << loaded.message.toStdString();
+    claims::removeClaimDocument(station[0], ticketDoc(off));
+    ASSERT_EQ(answered(claims::modifyServiceClaim(station[0], claim, {today, nakheel, QString(), QString()})), QString());
+    EXPECT_EQ(rows(QStringLiteral("SELECT movesn FROM finalrequest WHERE requestno = %1").arg(claim)),
+              QStringList{QString::number(rowOf(kept))});
+    EXPECT_EQ(one(QStringLiteral("SELECT requested FROM agentmove WHERE sn = %1").arg(rowOf(off))), QStringLiteral("1"));
+
+    // Marked, on no claim: held, and said so.
+    EXPECT_EQ(answered(services::cancelServiceByKey(station[1], off)),
+              QStringLiteral("الحركة %1 معلمة كمطالب بها، لا يمكن حذفها او الغاؤها قبل الغاء مطالبتها").arg(rowDoc(off)));
+    EXPECT_EQ(repriced(1, off, 360),
+              QStringLiteral("الحركة %1 معلمة كمطالب بها، لا يمكن تغيير مبلغها او عملتها قبل الغاء مطالبتها")
+                  .arg(rowDoc(off)));
+
+    // Its mark cleared on the claim form, the kept line's refused.
+    EXPECT_EQ(answered(claims::clearClaimedMark(station[1], rowOf(off))), QString());
+    EXPECT_EQ(answered(claims::clearClaimedMark(station[1], rowOf(kept))),
+              QStringLiteral("الحركة %1 داخلة في المطالبة رقم %2، لا يمكن الغاء مطالبتها قبل رفعها من المطالبة")
+                  .arg(rowDoc(kept))
+                  .arg(claim));
+    EXPECT_EQ(rows(QStringLiteral("SELECT CONCAT(sn, ' ', requested) FROM agentmove WHERE sn IN (%1, %2) ORDER BY sn")
+                       .arg(rowOf(kept))
+                       .arg(rowOf(off))),
+              (QStringList{QStringLiteral("%1 1").arg(rowOf(kept)), QStringLiteral("%1 0").arg(rowOf(off))}));
+    // The line taken off goes on another claim, at its new price.
+    EXPECT_EQ(repriced(1, off, 360), QString());
+    chooseLine(1, ticketDoc(off));
+    EXPECT_EQ(saveServiceClaim(1), QString());
+    EXPECT_EQ(rows(QStringLiteral("SELECT CONCAT(requestno, ' ', grandtot) FROM finalrequest WHERE movesn = %1")
+                       .arg(rowOf(off))),
+              QStringList{QStringLiteral("%1 400.0000").arg(claim + 1)});
+}
+
+// A refusal names the claim that holds its row also when that claim was
+// committed on another workstation after the refusing transaction had
+// begun to read: the claim's line is read as the row's mark is, under lock,
+// never from the transaction's older view.
+TEST_F(MarksGuardClaimsTest, ARefusalNamesAClaimCommittedAfterItsTransactionBegan)
+{
+    struct Row {
+        const char* name;
+        // Builds the row the claim will hold; gives its document and service.
+        std::function<std::pair<QString, qint64>()> build;
+        // What workstation 1 does to the row, inside its transaction, and
+        // the refusal it must answer with `claim` named.
+        std::function<QString(const QString& docno, qint64 usn)> act;
+        std::function<QString(const QString& docno, const QString& claim)> refusal;
+    };
+    const Row cases[] = {
+        {"a claimed bank fee deleted",
+         [] {
+             const qint64 id = bankFee();
+             return std::pair{cash::bankFeeDocno(id), id};
+         },
+         [](const QString&, qint64 id) { return answered(cash::deleteBankFee(station[1], id)); }, heldByClaim},
+        {"a claimed row deleted past the program",
+         [] {
+             const qint64 usn = sold("1000000041");
+             return std::pair{ticketDoc(usn), usn};
+         },
+         [](const QString&, qint64 usn) {
+             return refusalOf(*company[1], QStringLiteral("DELETE FROM agentmove WHERE usn = %1").arg(usn));
+         },
+         heldByClaim},
+        {"a claimed service repriced",
+         [] {
+             const qint64 usn = sold("1000000043");
+             return std::pair{ticketDoc(usn), usn};
+         },
+         [](const QString&, qint64 usn) { return repriced(1, usn, 360); }, pricedByClaim},
+    };
+    for (const Row& row : cases) {
+        SCOPED_TRACE(row.name);
+        db->reset();
+        const auto [docno, key] = row.build();
+        QString answer, claim;
+        {
+            // Workstation 1's transaction reads first, then the claim is
+            // saved and committed on workstation 0.
+            vdb::Transaction later(*company[1]);
+            vdb::Query look(*company[1]);
+            look.setSql(QStringLiteral("SELECT COUNT(*) FROM finalrequest"));
+            look.open();
+            look.close();
+            claim = claimed(0, docno);
+            answer = row.act(docno, key);
+        }
+        EXPECT_EQ(answer, row.refusal(docno, claim));
     }
 }
 

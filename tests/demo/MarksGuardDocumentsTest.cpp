@@ -24,6 +24,7 @@
 #include "services/core/RegistrationLists.h"
 #include "services/core/SaveService.h"
 #include "settlements/core/InvoiceClaims.h"
+#include "settlements/core/ServiceClaims.h"
 #include "settlements/core/Notes.h"
 #include "shell/core/CompanySettings.h"
 #include "shell/core/FaultHook.h"
@@ -77,6 +78,10 @@ protected:
         vtest::configure(*other, db->name());
         elsewhere = contextOn(*other, QStringLiteral("98"));
         invoicing::scratchTable(ctx);
+        for (const core::Context* at : {&ctx, &elsewhere}) {
+            claims::ensureServiceClaimTable(*at);
+            claims::ensureInvoiceClaimTable(*at);
+        }
     }
     static void TearDownTestSuite()
     {
@@ -414,6 +419,42 @@ protected:
         EXPECT_EQ(answered(services::saveModification(elsewhere, *loaded, f)), QString());
     }
 
+    // The customer's ticket `docno` put on the claim of services being
+    // prepared at `at` (emptied first unless `adding`).
+    static void claimChosen(const core::Context& at, const Party& customer, const QString& docno, bool adding = false)
+    {
+        if (!adding)
+            claims::clearServiceClaim(at);
+        int found = 0;
+        for (const claims::LedgerLine& l : claims::customerLedgerLines(at, customer.number.toLongLong(), today, today))
+            if (l.docno.trimmed() == docno) {
+                EXPECT_EQ(answered(claims::addClaimLine(at, l)), QString());
+                ++found;
+            }
+        EXPECT_EQ(found, 1) << docno.toStdString();
+    }
+    static claims::ClaimHeader claimOf(const Party& customer)
+    {
+        claims::ClaimHeader h;
+        h.date = today;
+        h.customer = customer.number.toLongLong();
+        return h;
+    }
+    // The claim being prepared at `at` saved; its answer.
+    static QString serviceClaim(const core::Context& at, const Party& customer)
+    {
+        return answered(claims::saveServiceClaim(at, claimOf(customer)));
+    }
+    static QString lastServiceClaim() { return row(QStringLiteral("SELECT MAX(requestno) FROM finalrequest")); }
+
+    // Every claim line that asks another figure than its row holds.
+    static QStringList claimsAskingOtherThanTheLedger()
+    {
+        return rows(QStringLiteral("SELECT CONCAT_WS('/', f.requestno, f.tktno, f.grandtot, a.Debit - a.Credit) "
+                                   "FROM finalrequest f JOIN agentmove a ON a.sn = f.movesn "
+                                   "WHERE f.grandtot <> a.Debit - a.Credit ORDER BY f.sn"));
+    }
+
     // How a refusal names the customer a row belongs to now.
     static QString ownedBy(const Party& p) { return QStringLiteral("العميل رقم ") + p.number; }
 
@@ -561,6 +602,26 @@ TEST_F(MarksGuardDocumentsTest, ADocumentRefusesRowsChangedSinceTheyWereChosen)
              movedThere(usn, nakheel);
              return std::pair{paidRefund(waha, owed), ownedBy(nakheel)};
          }},
+        // The sale reads the claim's line as it reads the row's mark, under
+        // lock: a claim committed after the sale began to read is named.
+        {"cash sale of a ticket claimed at another workstation after the sale began to read",
+         [] {
+             sold(nakheel, QStringLiteral("1482109000046"));
+             const Amount sum = chosen(nakheel, CashierButton::Cash, services::kSale, QStringLiteral("1482109000046"));
+             QString claim, answer;
+             {
+                 vdb::Transaction selling(*company);
+                 vdb::Query look(*company);
+                 look.setSql(QStringLiteral("SELECT COUNT(*) FROM finalrequest"));
+                 look.open();
+                 look.close();
+                 claimChosen(elsewhere, nakheel, QStringLiteral("1482109000046"));
+                 EXPECT_EQ(serviceClaim(elsewhere, nakheel), QString());
+                 claim = lastServiceClaim();
+                 answer = answered(invoicing::saveCashSale(ctx, cashSale(nakheel, sum)));
+             }
+             return std::pair{answer, QStringLiteral("وضعت في المطالبة رقم %1 بعد اختيارها").arg(claim)};
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -575,6 +636,84 @@ TEST_F(MarksGuardDocumentsTest, ADocumentRefusesRowsChangedSinceTheyWereChosen)
         EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM invoices")), invoicesBefore);
         EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM paidout")), paidBefore);
         EXPECT_EQ(unsoundSettlements(), unsoundBefore);
+        EXPECT_EQ(claimsAskingOtherThanTheLedger(), QStringList{});
+    }
+}
+
+// A claim of services asks for what the ledger holds when it is saved: its
+// lines are read again under lock, and a line whose row another
+// workstation settled, sold for cash or repriced since it was chosen is
+// refused, naming what changed, with nothing of the claim written.
+TEST_F(MarksGuardDocumentsTest, AClaimRefusesRowsChangedSinceTheyWereChosen)
+{
+    using invoicing::CashierButton;
+    struct Case {
+        const char* name;
+        // Chooses, lets the other workstation act; the save and the text
+        // its refusal must hold.
+        std::function<std::pair<std::function<QString()>, QString>()> prepare;
+    };
+    const Case cases[] = {
+        // A claim of services asks for what the ledger holds when it is
+        // saved: its lines are read again under lock.
+        {"claim of services of a ticket settled with a receipt after it was chosen",
+         [] {
+             const qint64 usn = sold(nakheel, QStringLiteral("1482109000041"));
+             claimChosen(ctx, nakheel, QStringLiteral("1482109000041"));
+             const QString settlement = settledThere(nakheel, usn, 4, received(nakheel, Amount::fromInt(340)));
+             return std::pair{std::function<QString()>([] { return serviceClaim(ctx, nakheel); }),
+                              QStringLiteral("تمت تسويتها بالتسوية رقم ") + settlement};
+         }},
+        {"claim of services of a ticket sold for cash at another workstation after it was chosen",
+         [] {
+             sold(nakheel, QStringLiteral("1482109000042"));
+             claimChosen(elsewhere, nakheel, QStringLiteral("1482109000042"));
+             const Amount sum = chosen(nakheel, CashierButton::Cash, services::kSale, QStringLiteral("1482109000042"));
+             const invoicing::CashSaleResult sale = invoicing::saveCashSale(ctx, cashSale(nakheel, sum));
+             EXPECT_TRUE(sale.saved()) << sale.message.toStdString();
+             return std::pair{std::function<QString()>([] { return serviceClaim(elsewhere, nakheel); }),
+                              QStringLiteral("تمت تسويتها بالتسوية رقم ") + core::sixDigits(sale.numbers.compromiseNo)};
+         }},
+        {"claim of services of a ticket repriced after it was chosen",
+         [] {
+             const qint64 usn = sold(nakheel, QStringLiteral("1482109000043"));
+             claimChosen(ctx, nakheel, QStringLiteral("1482109000043"));
+             repricedThere(usn, 500);
+             return std::pair{std::function<QString()>([] { return serviceClaim(ctx, nakheel); }),
+                              QStringLiteral("تغيرت قيمة او عملة الحركة 1482109000043 بعد اختيارها")};
+         }},
+        {"claim of services modified with a ticket settled after it was added",
+         [] {
+             sold(nakheel, QStringLiteral("1482109000044"));
+             const qint64 usn = sold(nakheel, QStringLiteral("1482109000045"));
+             claimChosen(ctx, nakheel, QStringLiteral("1482109000044"));
+             EXPECT_EQ(serviceClaim(ctx, nakheel), QString());
+             const qint64 number = lastServiceClaim().toLongLong();
+             EXPECT_TRUE(claims::loadServiceClaim(ctx, number).saved());
+             claimChosen(ctx, nakheel, QStringLiteral("1482109000045"), true);
+             const QString settlement = settledThere(nakheel, usn, 4, received(nakheel, Amount::fromInt(340)));
+             return std::pair{std::function<QString()>(
+                                  [number] { return answered(claims::modifyServiceClaim(ctx, number, claimOf(nakheel))); }),
+                              QStringLiteral("تمت تسويتها بالتسوية رقم ") + settlement};
+         }},
+    };
+    const auto claimLines = [] {
+        return rows(QStringLiteral("SELECT CONCAT_WS('/', requestno, tktno, grandtot, movesn) FROM finalrequest ORDER BY sn"));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [save, named] = c.prepare();
+        const QStringList linesBefore = claimLines();
+        const QStringList unsoundBefore = unsoundSettlements();
+        const QString answer = save();
+        EXPECT_TRUE(answer.contains(named)) << answer.toStdString() << " / " << named.toStdString();
+        // Nothing of the refused claim is written, and the other
+        // workstation's settlement stands whole.
+        EXPECT_EQ(claimLines(), linesBefore);
+        EXPECT_EQ(unsoundSettlements(), unsoundBefore);
+        EXPECT_EQ(claimsAskingOtherThanTheLedger(), QStringList{});
+        claims::clearServiceClaim(ctx);
+        claims::clearServiceClaim(elsewhere);
     }
 }
 
@@ -718,6 +857,47 @@ TEST_F(MarksGuardDocumentsTest, AClaimedInvoiceIsNotVoided)
     v.custname = waha.name;
     const QString refused = answered(invoicing::voidInvoice(ctx, v));
     EXPECT_TRUE(refused.contains(claim)) << refused.toStdString();
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM invdetails WHERE invno = %1 AND remarks = 'VOID'").arg(invno)),
+              QStringLiteral("0"));
+}
+
+// The same when the claim was committed on another workstation after the
+// void had begun to read: the void reads the claim's lines as it reads the
+// invoice, under lock, and names the claim.
+TEST_F(MarksGuardDocumentsTest, AnInvoiceClaimedAfterItsVoidBeganIsNotVoidedAndItsClaimIsNamed)
+{
+    sold(waha, QStringLiteral("1482109000032"));
+    chosen(waha, invoicing::CashierButton::Credit, services::kSale, QStringLiteral("1482109000032"));
+    ASSERT_EQ(creditInvoice(waha), QString());
+    const qint64 invno = row(QStringLiteral("SELECT MAX(invno) FROM invoices WHERE custid = %1").arg(waha.number)).toLongLong();
+    invoicing::InvoiceVoid v;
+    v.invoiceNo = QString::number(invno);
+    v.xdate = today;
+    v.custNo = waha.number;
+    v.custname = waha.name;
+    QString claim, refused;
+    {
+        vdb::Transaction voiding(*company);
+        vdb::Query look(*company);
+        look.setSql(QStringLiteral("SELECT COUNT(*) FROM invrequests"));
+        look.open();
+        look.close();
+        claims::clearInvoiceClaim(elsewhere);
+        for (const claims::InvoiceRow& i : claims::customerInvoices(elsewhere, waha.number.toLongLong(), today, today)) {
+            if (i.invno == invno) {
+                EXPECT_EQ(answered(claims::addInvoiceToClaim(elsewhere, i)), QString());
+            }
+        }
+        claims::InvoiceClaimHeader h;
+        h.date = today;
+        h.customer = waha.number.toLongLong();
+        const auto saved = claims::saveInvoiceClaim(elsewhere, h);
+        EXPECT_TRUE(saved.saved()) << saved.message.toStdString();
+        claim = QString::number(saved.numbers.number);
+        refused = answered(invoicing::voidInvoice(ctx, v));
+    }
+    EXPECT_EQ(refused, QStringLiteral("هذه الفاتورة مضافة الى المطالبة رقم %1، لا يمكن الغاؤها قبل حذفها من المطالبة")
+                           .arg(claim));
     EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM invdetails WHERE invno = %1 AND remarks = 'VOID'").arg(invno)),
               QStringLiteral("0"));
 }

@@ -316,6 +316,30 @@ TEST_F(MarksGuardTest, ASaveActingOnRowsAnotherDocumentMarkedIsRefusedNamingIt)
              s.rate = Rate::one();
              return Answer{answered(invoicing::saveCashSale(ctx, s)), settlementOf(sold)};
          }},
+        // A claim asks its customer for what its row holds: the row's
+        // amount stays until it leaves the claim, whatever document
+        // rewrites it.
+        {"a claimed debit note modified to another amount", "لا يمكن تغيير مبلغها او عملتها قبل رفعها من المطالبة",
+         [] {
+             const qint64 row = note(NoteKind::Debit, nakheel, "340");
+             const QString claim = claimed(nakheel, row);
+             const QString number = one(QStringLiteral("SELECT Docno FROM agentmove WHERE sn = %1").arg(row));
+             const auto loaded = settlements::loadNote(ctx, NoteKind::Debit, number.toLongLong());
+             EXPECT_TRUE(loaded.saved()) << loaded.message.toStdString();
+             settlements::NoteInput n;
+             n.kind = NoteKind::Debit;
+             n.party = NoteParty::Customer;
+             n.number = number;
+             n.partyNo = nakheel.number;
+             n.partyName = nakheel.name;
+             n.partyAccount = nakheel.account;
+             n.currency = QStringLiteral("LYD");
+             n.date = today;
+             n.amountText = QStringLiteral("300");
+             n.statement = QStringLiteral("اشعار للتجربة");
+             return Answer{answered(settlements::modifyNote(ctx, loaded.numbers, n)),
+                           QStringLiteral("داخلة في المطالبة رقم ") + claim};
+         }},
         {"settlement of a ticket moved to another customer after it was handed", "لم يعد في حساب العميل",
          [] {
              const qint64 sold = ticket(nakheel);
@@ -555,6 +579,8 @@ TEST_F(MarksGuardTest, TheLedgersRefuseAStatementThatOverwritesOrDeletesAMarkedR
     const QString settlement = settlementOf(sold);
     const qint64 claimedRow = ticket(waha);
     const QString claim = claimed(waha, claimedRow);
+    const QString onClaim = QStringLiteral("داخلة في المطالبة رقم ") + claim + QStringLiteral("، ");
+    const qint64 markedRow = ticket(waha);
     const qint64 vendorRow = note(NoteKind::Debit, libyan, "25", NoteParty::Vendor);
     {
         ledger::SettleRequest r;
@@ -597,6 +623,21 @@ TEST_F(MarksGuardTest, TheLedgersRefuseAStatementThatOverwritesOrDeletesAMarkedR
              .arg(settlement)
              .arg(credit),
          QString()},
+        // What a claim asks stays what its row holds, and the claim's line
+        // holds the row when its mark is cleared alone.
+        {"a claimed row's debit changed", QStringLiteral("UPDATE agentmove SET Debit = Debit + 60 WHERE sn = %1").arg(claimedRow),
+         onClaim},
+        {"a claimed row's currency changed", QStringLiteral("UPDATE agentmove SET xcurr = 'USD' WHERE sn = %1").arg(claimedRow),
+         onClaim},
+        {"a claimed row moved to another customer with its mark cleared",
+         QStringLiteral("UPDATE agentmove SET agentid = %1, requested = 0 WHERE sn = %2").arg(nakheel.number).arg(claimedRow),
+         onClaim},
+        {"a claimed row's mark cleared alone, then the row deleted",
+         QStringLiteral("UPDATE agentmove SET requested = 0 WHERE sn = %1; DELETE FROM agentmove WHERE sn = %1").arg(claimedRow),
+         onClaim},
+        {"a row marked claimed on no claim deleted",
+         QStringLiteral("UPDATE agentmove SET requested = 1 WHERE sn = %1; DELETE FROM agentmove WHERE sn = %1").arg(markedRow),
+         QStringLiteral("معلمة كمطالب بها")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QTest>
 
 #include <stdexcept>
 
@@ -42,12 +43,24 @@ protected:
         MF->GenAccLevel = 5;
         MF->GenCashAcc = QStringLiteral("181");
         MF->GenBankAcc = QStringLiteral("182");
+        // The form's mechanics are shown by the reserved administrator, who
+        // may change every row; the rules of the others have their own tests.
+        MF->OperatorIDNo = QStringLiteral("0000");
+        MF->OperatorLevel = 4;
         FormTest::SetUp();
     }
     void TearDown() override
     {
         deleteForms(CasaRights2);
+        MF->OperatorIDNo = QStringLiteral("0001");
+        MF->OperatorLevel = 4;
         FormTest::TearDown();
+    }
+    // The holder of the rights form and a colleague, both at level 1.
+    static void addClerks()
+    {
+        exec(QString::fromUtf8("insert into login (userid, username, usersign, userlevel) values"
+                               " ('0003', 'صاحب المحرر', 'SE', 1), ('0004', 'زميل', 'ZM', 1)"));
     }
 
     static QStringList rights()
@@ -67,6 +80,23 @@ protected:
         ASSERT_GE(i, 0) << text.toStdString();
         box->setCurrentIndex(i);
     }
+    // Double-clicks the grid's row of that operator and account.
+    static void doubleClickRow(TCasaRights2* f, const QString& userid, const QString& casaid)
+    {
+        for (int r = 0; r < f->DBGrid1->rowCount(); ++r) {
+            if (f->DBGrid1->value(r, "userid").toString() != userid ||
+                f->DBGrid1->value(r, "casaid").toString() != casaid)
+                continue;
+            const QModelIndex index = f->DBGrid1->model()->index(r, 0);
+            f->DBGrid1->scrollTo(index);
+            const QRect cell = f->DBGrid1->visualRect(index);
+            // A person's double-click: its first press picks the row.
+            QTest::mouseClick(f->DBGrid1->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+            QTest::mouseDClick(f->DBGrid1->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+            return;
+        }
+        FAIL() << "no row " << userid.toStdString() << " " << casaid.toStdString();
+    }
     static void flags(TCasaRights2* f, bool view, bool receipt, bool paidout)
     {
         f->chkView->setChecked(view);
@@ -74,6 +104,146 @@ protected:
         f->chkPaidout->setChecked(paidout);
     }
 };
+
+// Each operator changes the rows of the operators below him only, never his
+// own, gives only what he may use himself, never empties the table by a
+// removal (the reserved administrator apart, after a question that says
+// what it opens), and every grant, change and removal leaves its audit row.
+TEST_F(CasaRightsTest, EachOperatorChangesOnlyTheRowsBelowHimWithWhatHeHoldsAndIsAudited)
+{
+    const QString own = QStringLiteral("لا يمكن للمشغل تعديل صلاحيات الخزائن الخاصة به");
+    const QString above = QStringLiteral("لا يمكن تعديل صلاحيات خزائن مشغل مستواه أعلى من مستواك");
+    const QString notHeld = QStringLiteral("لا يمكن منح صلاحية على خزينة لا تملكها: ");
+    const QString granted = QStringLiteral("منح صلاحية خزينة");
+    const QString changed = QStringLiteral("تعديل صلاحية خزينة");
+    const QString removed = QStringLiteral("حذف صلاحية خزينة");
+    enum What { Grant, Remove };
+    struct Case {
+        const char* label;
+        const char* actor;
+        int level;
+        What what;
+        const char* target;
+        const char* account;  // "*": every account
+        bool view, receipt, paidout;
+        QString refusal;       // the start of the one message shown; empty: done
+        QStringList after;     // the target's rows afterwards (when done)
+        QStringList audit;     // operation|details|more1|more2
+    };
+    auto trail = [](const QString& op, const char* details, const QString& more1, const QString& more2) {
+        return op + u'|' + QLatin1String(details) + u'|' + more1 + u'|' + more2;
+    };
+    // Before each case: the manager 0001 (level 4) holds every account;
+    // 0003 (level 1, the form's holder) all of 18101 and the view of 18102;
+    // 0004 (level 1) the receipt of 18101.
+    const Case cases[] = {
+        {"his own rows", "0003", 1, Grant, "0003", "*", true, true, true, own, {}, {}},
+        {"his own row removed", "0003", 1, Remove, "0003", "18102", false, false, false, own, {}, {}},
+        {"the manager's row", "0003", 1, Grant, "0001", "18101", false, true, false, above, {}, {}},
+        {"the manager's row removed", "0003", 1, Remove, "0001", "18201", false, false, false, above, {}, {}},
+        {"the reserved administrator's row", "0003", 1, Grant, "0000", "18101", true, false, false, above, {}, {}},
+        {"a box he may not use", "0003", 1, Grant, "0004", "18201", false, true, false, notHeld + "18201", {}, {}},
+        {"a flag he lacks on the box", "0003", 1, Grant, "0004", "18102", false, true, false, notHeld + "18102", {}, {}},
+        {"every box, some not his", "0003", 1, Grant, "0004", "*", true, false, false, notHeld + "18201", {}, {}},
+        {"a flag he holds", "0003", 1, Grant, "0004", "18102", true, false, false, {},
+         {"0004|18101|0|1|0", "0004|18102|1|0|0"},
+         {trail(granted, "0004 18102", QStringLiteral("عرض"), {})}},
+        {"a change within what he holds", "0003", 1, Grant, "0004", "18101", false, true, true, {},
+         {"0004|18101|0|1|1"},
+         {trail(changed, "0004 18101", QStringLiteral("قبض+صرف"), QStringLiteral("قبض"))}},
+        {"a removal below him", "0003", 1, Remove, "0004", "18101", false, false, false, {}, {},
+         {trail(removed, "0004 18101", {}, QStringLiteral("قبض"))}},
+        {"the manager gives every box", "0001", 4, Grant, "0004", "*", false, true, false, {},
+         {"0004|18101|0|1|0", "0004|18102|0|1|0", "0004|18201|0|1|0"},
+         {trail(granted, "0004 18102", QStringLiteral("قبض"), {}),
+          trail(granted, "0004 18201", QStringLiteral("قبض"), {})}},
+        {"the manager's own rows", "0001", 4, Remove, "0001", "18101", false, false, false, own, {}, {}},
+    };
+    addClerks();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        exec("delete from casarights");
+        exec("delete from traceop");
+        exec("insert into casarights values ('0001', '18101', 1, 1, 1), ('0001', '18102', 1, 1, 1),"
+             " ('0001', '18201', 1, 1, 1), ('0003', '18101', 1, 1, 1), ('0003', '18102', 1, 0, 0),"
+             " ('0004', '18101', 0, 1, 0)");
+        const QStringList before = rights();
+        MF->OperatorIDNo = QString::fromLatin1(c.actor);
+        MF->OperatorLevel = c.level;
+        boxes->clear();
+        TCasaRights2* f = openForm();
+        if (c.what == Grant) {
+            pick(f->cbb1, c.target);
+            pick(f->cbb4, c.account);
+            for (auto [box, ticked] : {std::pair{f->chkView, c.view}, std::pair{f->chkReceipt, c.receipt},
+                                       std::pair{f->chkPaidout, c.paidout}})
+                if (box->isChecked() != ticked)
+                    box->click();
+            f->btnAdd->click();
+        } else {
+            boxes->answer(vui::mrYes);
+            doubleClickRow(f, c.target, c.account);
+        }
+        if (c.refusal.isEmpty()) {
+            QStringList rowsOfTarget;
+            for (const QString& r : rights())
+                if (r.startsWith(QLatin1String(c.target) + u'|'))
+                    rowsOfTarget << r;
+            EXPECT_EQ(rowsOfTarget, c.after);
+        } else {
+            ASSERT_FALSE(boxes->texts().isEmpty());
+            EXPECT_TRUE(boxes->texts().last().startsWith(c.refusal)) << boxes->texts().last().toStdString();
+            EXPECT_EQ(rights(), before);
+        }
+        EXPECT_EQ(rows("select concat_ws('|', Operation, details, coalesce(more1, ''), coalesce(more2, ''))"
+                       " from traceop order by sn"),
+                  c.audit);
+        deleteForms(CasaRights2);
+    }
+}
+
+// The table's last row is what restricts every operator: removing it opens
+// every box to everybody. Nobody but the reserved administrator removes it,
+// and he is told so first.
+TEST_F(CasaRightsTest, TheLastRowIsRemovedOnlyByTheReservedAdministratorWhoIsToldWhatItOpens)
+{
+    const QString refused = QStringLiteral("لا يمكن حذف آخر صلاحية في جدول صلاحيات الخزائن: بحذفها تصبح كل "
+                                           "الخزائن والمصارف متاحة لكل المشغلين");
+    const QString question = QStringLiteral("هذه آخر صلاحية في جدول صلاحيات الخزائن: بحذفها تصبح كل الخزائن "
+                                            "والمصارف متاحة لكل المشغلين. هل ترغب في حذفها");
+    addClerks();
+    exec("insert into casarights values ('0004', '18101', 0, 1, 0)");
+    struct Case {
+        const char* actor;
+        int level;
+        int answer;  // to the question, for the reserved administrator
+        QStringList shown;
+        bool removed;
+    };
+    const QString confirm = QStringLiteral("هل ترغب فعلاً في حذف هذه الصلاحية ");
+    const Case cases[] = {
+        {"0001", 4, vui::mrYes, {confirm, refused}, false},
+        {"0003", 1, vui::mrYes, {confirm, refused}, false},
+        {"0000", 4, vui::mrNo, {confirm, question}, false},
+        {"0000", 1, vui::mrYes, {confirm, question}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.actor << " level " << c.level);
+        MF->OperatorIDNo = QString::fromLatin1(c.actor);
+        MF->OperatorLevel = c.level;
+        boxes->clear();
+        TCasaRights2* f = openForm();
+        boxes->answer(vui::mrYes);
+        boxes->answer(c.answer);
+        doubleClickRow(f, "0004", "18101");
+        EXPECT_EQ(boxes->texts(), c.shown);
+        EXPECT_EQ(rights().isEmpty(), c.removed);
+        EXPECT_EQ(count("select count(*) from traceop"), c.removed ? 1 : 0);
+        deleteForms(CasaRights2);
+    }
+    // Empty, the table restricts nothing again.
+    EXPECT_TRUE(core::HasCasaRight(MF->context(), "0002", "18201", "P"));
+}
 
 TEST_F(CasaRightsTest, HasCasaRightAnswersFromTheTable)
 {
@@ -179,7 +349,7 @@ TEST_F(CasaRightsTest, GrantChangeAndRefuseWithoutAFlag)
     EXPECT_FALSE(f->chkReceipt->isChecked());
 
     // The routine refuses what the form would not send.
-    EXPECT_THROW(casarights::grant(MF->MyConnection1, "0001", "18102", {}), std::invalid_argument);
+    EXPECT_THROW(casarights::grant(MF->context(), "0001", "18102", {}), std::invalid_argument);
 }
 
 TEST_F(CasaRightsTest, AllAccountsAddsOnlyTheMissingOnes)

@@ -15,6 +15,7 @@
 #include "shell/MF.h"
 #include "shell/core/Passwords.h"
 #include "support/FormTesting.h"
+#include "support/PasswordWaits.h"
 #include "support/PdfText.h"
 
 #include <gtest/gtest.h>
@@ -46,9 +47,9 @@ protected:
         seedOperators();
         MF->OperatorLevel = 4;
         MF->GenxDataBase = db->name();
-        // The waits after wrong passwords are recorded, not slept.
+        // The waits after wrong passwords are recorded and pass at once.
         waits.clear();
-        passwords::setWait([this](int seconds) { waits << seconds; });
+        vtest::recordPasswordWaits(db->name(), &waits);
         FormTest::SetUp();
     }
     static void seedOperators()

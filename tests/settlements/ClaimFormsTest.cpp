@@ -129,11 +129,33 @@ TEST_F(ClaimFormsTest, AClaimOfServicesIsPreparedSavedLoadedPrintedAndExported)
     EXPECT_EQ(sheet.cell(7, 6).kind, vsheet::Cell::Kind::Number);
     EXPECT_EQ(sheet.cell(7, 6).valueText(), "-40");
 
-    // F8 on the ledger list clears one mark by its key.
+    // F8 on the ledger list leaves the mark of a line still on the claim,
+    // naming the claim...
     boxes->clear();
     f->B1Click();
     f->DBGrid1->setCurrentRow(1);
     f->N2Click();
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("الحركة 1234567891 داخلة في المطالبة رقم 1، لا يمكن الغاء "
+                                                         "مطالبتها قبل رفعها من المطالبة")});
+    ASSERT_FALSE(boxes->boxes().isEmpty());
+    EXPECT_EQ(boxes->boxes()[0].type, vui::MsgType::Error);
+    EXPECT_EQ(rows(QStringLiteral("SELECT requested FROM agentmove ORDER BY sn")), (QStringList{"1", "1", "0"}));
+    // ... and clears, by its key, the mark of a line the claim's
+    // modification took off.
+    f->E1->setText(QStringLiteral("1"));
+    f->B5Click();
+    ASSERT_EQ(f->DBGrid2->rowCount(), 2);
+    f->DBGrid2->setCurrentRow(1);
+    f->DBGrid2DblClick();
+    ASSERT_EQ(f->DBGrid2->rowCount(), 1);
+    f->BitBtn2Click();
+    EXPECT_EQ(rows(QStringLiteral("SELECT tktno FROM finalrequest")), QStringList{"1234567890"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT requested FROM agentmove ORDER BY sn")), (QStringList{"1", "1", "0"}));
+    boxes->clear();
+    f->B1Click();
+    f->DBGrid1->setCurrentRow(1);
+    f->N2Click();
+    EXPECT_EQ(boxes->texts(), QStringList{"ok"});
     EXPECT_EQ(rows(QStringLiteral("SELECT requested FROM agentmove ORDER BY sn")), (QStringList{"1", "0", "0"}));
 }
 

@@ -19,6 +19,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -69,6 +70,19 @@ protected:
         FormTest::TearDown();
     }
 
+    // Opens the form anew for that operator at that level; the numbers it
+    // lists.
+    QStringList openAs(const char* operatorId, int level)
+    {
+        deleteForms(EMailSetting);
+        MF->OperatorIDNo = QString::fromLatin1(operatorId);
+        MF->OperatorLevel = level;
+        f = open(EMailSetting);
+        QStringList listed;
+        for (int i = 0; i < f->CB1->count(); ++i)
+            listed << f->CB1->itemText(i);
+        return listed;
+    }
     void chooseOperator(const QString& number)
     {
         f->CB1->setEditText(number);
@@ -142,14 +156,7 @@ TEST_F(EMailSettingTest, BelowLevelThreeTheFormOffersTheOperatorsOwnAccountOnly)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.operatorId << " level " << c.level);
-        deleteForms(EMailSetting);
-        MF->OperatorIDNo = QString::fromLatin1(c.operatorId);
-        MF->OperatorLevel = c.level;
-        f = open(EMailSetting);
-        QStringList listed;
-        for (int i = 0; i < f->CB1->count(); ++i)
-            listed << f->CB1->itemText(i);
-        EXPECT_EQ(listed, c.listed);
+        EXPECT_EQ(openAs(c.operatorId, c.level), c.listed);
         if (c.listed.size() == 1) {
             // Another operator's number is not in the list: nothing of his
             // row is shown, and a save under it is refused.
@@ -174,6 +181,98 @@ TEST_F(EMailSettingTest, BelowLevelThreeTheFormOffersTheOperatorsOwnAccountOnly)
     // The empty box kept the stored password.
     EXPECT_EQ(value("select xpassword from emailsrv where userid='0007' and usersign='SA'").toString(), "pw");
     EXPECT_EQ(accounts().size(), before.size());
+    MF->OperatorIDNo = QStringLiteral("0001");
+    MF->OperatorLevel = 4;
+}
+
+// From level 3 an operator keeps the accounts of the operators up to his
+// own level (and his own): a manager's account is neither listed nor
+// saved, also when the level changed after the form was opened. Every
+// saved account leaves an audit row that says a password changed, never
+// what it is.
+TEST_F(EMailSettingTest, NoAccountAboveOnesOwnLevelAndEverySaveAudited)
+{
+    exec(QString::fromUtf8("insert into login (userid, username, userlevel, usersign) values"
+                           " ('0009', 'المدير', 4, 'MG'), ('0005', 'طارق', 3, 'TH')"));
+    exec("insert into emailsrv (userid, usersign, jobtitle, Name, xserver, xport, xuser, xpassword,"
+         " xUseTLS, xSSLVersion, xAuthType) values"
+         " ('0009', 'MG', 'Manager', 'Boss', 'smtp.agency.ly', '587', 'boss@agency.ly', 'boss-secret', 2, 3, 1)");
+    exec("delete from traceop");
+    const QString above = QStringLiteral("لا يمكن تعديل بريد مشغل مستواه أعلى من مستواك");
+    const struct {
+        const char* operatorId;
+        int level;
+        QStringList listed;
+    } lists[] = {
+        {"0005", 3, {"0003", "0005", "0007"}},
+        {"0003", 3, {"0003", "0005", "0007"}},
+        {"0009", 4, {"0003", "0005", "0007", "0009"}},
+        {"0000", 1, {"0003", "0005", "0007", "0009"}},
+    };
+    for (const auto& c : lists) {
+        SCOPED_TRACE(testing::Message() << c.operatorId << " level " << c.level);
+        EXPECT_EQ(openAs(c.operatorId, c.level), c.listed);
+    }
+
+    // A level-3 operator: the manager's number is not in his list.
+    openAs("0005", 3);
+    boxes->clear();
+    chooseOperator("0009");
+    EXPECT_EQ(boxes->texts(), QStringList{kNotInList});
+    EXPECT_TRUE(f->E3->text().isEmpty());
+
+    // He changes a clerk's server and password: saved and audited, the
+    // password only as changed.
+    boxes->clear();
+    chooseOperator("0007");
+    f->E3->setText("smtp2.agency.ly");
+    vtest::type(f->E6, "new-mail-pw");
+    boxes->answer(vui::mrYes);
+    f->B1->click();
+    EXPECT_EQ(boxes->texts(), QStringList{kModify});
+    EXPECT_EQ(value("select xpassword from emailsrv where userid='0007' and usersign='SA'").toString(), "new-mail-pw");
+    // Then only the job title, the password kept.
+    f->CB1->setCurrentIndex(-1);
+    chooseOperator("0007");
+    f->E1->setText("Cashier");
+    f->E6->clear();
+    boxes->clear();
+    boxes->answer(vui::mrYes);
+    f->B1->click();
+    EXPECT_EQ(boxes->texts(), QStringList{kModify});
+    // A first account for an operator below him.
+    boxes->clear();
+    chooseOperator("0003");
+    fill({"Clerk", "Khaled Omar", "mail.agency.ly", "465", "khaled@agency.ly", "khaled-pw"});
+    f->B1->click();
+    EXPECT_EQ(boxes->texts(), QStringList{kAdded});
+    const QString changedPw = QStringLiteral("تغيرت كلمة المرور");
+    EXPECT_EQ(rows("select concat_ws('|', OpID, Operation, details, coalesce(more1, ''), coalesce(more2, ''))"
+                   " from traceop order by sn"),
+              (QStringList{QStringLiteral("AH|تعديل حساب بريد مشغل|0007 SA|smtp2.agency.ly:587|") + changedPw,
+                           QStringLiteral("AH|تعديل حساب بريد مشغل|0007 SA|smtp2.agency.ly:587|"),
+                           QStringLiteral("AH|اضافة حساب بريد مشغل|0003 KO|mail.agency.ly:465|") + changedPw}));
+    EXPECT_EQ(count("select count(*) from traceop where concat_ws('|', Operation, details, more1, more2)"
+                    " like '%pw%'"),
+              0);
+
+    // The clerk he chose is made a manager meanwhile: the save is refused
+    // and writes nothing.
+    exec("delete from traceop");
+    f->CB1->setCurrentIndex(-1);
+    chooseOperator("0007");
+    exec("update login set userlevel = 4 where userid = '0007'");
+    const QStringList stored = accounts();
+    f->E1->setText("Taken over");
+    boxes->clear();
+    boxes->answer(vui::mrYes);
+    f->B1->click();
+    ASSERT_FALSE(boxes->texts().isEmpty());
+    EXPECT_EQ(boxes->texts().last(), above);
+    EXPECT_EQ(accounts(), stored);
+    EXPECT_EQ(count("select count(*) from traceop"), 0);
+    EXPECT_EQ(rows("select xserver, xpassword from emailsrv where userid = '0009'"),
+              QStringList{"smtp.agency.ly|boss-secret"});
     MF->OperatorIDNo = QStringLiteral("0001");
     MF->OperatorLevel = 4;
 }
@@ -231,15 +330,15 @@ TEST_F(EMailSettingTest, AStoredPasswordGoesOnlyToTheStoredServerPortAndTls)
 
 TEST_F(EMailSettingTest, AnEditTakenBackInThePasswordBoxSendsNoStoredPasswordElsewhere)
 {
-    // The manager's account, which the stand-in server alone accepts; a
-    // level-3 operator loads it.
+    // The manager's account, which the stand-in server alone accepts;
+    // another manager loads it.
     vtest::SmtpSink sink(vtest::SmtpSink::Mode::Plain, "boss@agency.ly", "boss-secret");
     exec("insert into login (userid, username, userlevel, usersign) values ('0009', 'Manager', 4, 'MG')");
     exec("insert into emailsrv (userid, usersign, jobtitle, Name, xserver, xport, xuser, xpassword,"
          " xUseTLS, xSSLVersion, xAuthType) values"
          " ('0009', 'MG', 'Manager', 'Boss', 'smtp.agency.ly', '587', 'boss@agency.ly', 'boss-secret', 2, 3, 1)");
     MF->OperatorIDNo = QStringLiteral("0003");
-    MF->OperatorLevel = 3;
+    MF->OperatorLevel = 4;
     deleteForms(EMailSetting);
     f = open(EMailSetting);
     const QStringList before = accounts();

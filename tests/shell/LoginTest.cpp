@@ -14,6 +14,7 @@
 #include "shell/UserInfo.h"
 #include "shell/core/Passwords.h"
 #include "support/FormTesting.h"
+#include "support/PasswordWaits.h"
 #include "support/MainWindow.h"
 #include "support/TestDb.h"
 
@@ -25,11 +26,18 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QKeyEvent>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <QThread>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <thread>
 
 using vtest::TempDatabase;
 
@@ -67,9 +75,9 @@ protected:
         // by Exit, the profile without saving) instead of waiting for a person.
         TAuthenitication::modalDriver = [](TAuthenitication&) {};
         TUserInfo::modalDriver = [](TUserInfo&) {};
-        // The waits after failed logins are recorded, not slept.
+        // The waits after failed logins are recorded and pass at once.
         waits.clear();
-        passwords::setWait([this](int seconds) { waits << seconds; });
+        vtest::recordPasswordWaits(db->name(), &waits);
     }
     void TearDown() override
     {
@@ -391,6 +399,102 @@ TEST_F(LoginTest, AFailedLoginLeavesAnAuditRowAndTheNextAttemptWaitsLonger)
     EXPECT_EQ(waits, (QList<int>{1, 2, 4, 8}));
     EXPECT_EQ(passwords::pendingWait(MF->MyConnection2, "0002"), 0);
     EXPECT_EQ(count("select count(*) from traceop where Operation like 'محاولة%'"), 4);
+}
+
+// Guesses started together on several workstations each wait their turn:
+// every attempt is counted before its password is checked, so the right
+// password that comes while they are under way is taken only once the
+// waits of all of them have passed.
+TEST_F(LoginTest, GuessesStartedTogetherEachWaitTheirTurn)
+{
+    passwords::setWait({});  // the waits are slept
+    exec("update login set failedlogins = 1, lastfailure = now(3) where userid = '0002'");
+    struct Attempt {
+        QString password;
+        passwords::Check result = passwords::Check::NoSuchOperator;
+        qint64 doneMs = -1;
+        std::string error;
+    };
+    Attempt attempts[3];
+    attempts[0].password = QStringLiteral("guess-a");
+    attempts[1].password = QStringLiteral("guess-b");
+    attempts[2].password = managerPassword;
+    QElapsedTimer clock;
+    clock.start();
+    const auto run = [&clock](Attempt* a) {
+        try {
+            vdb::Connection c;
+            vtest::configure(c, db->name());
+            c.open();
+            a->result = passwords::checkCounted(c, QStringLiteral("0002"), a->password);
+            a->doneMs = clock.elapsed();
+        } catch (const std::exception& e) {
+            a->error = e.what();
+        }
+    };
+    std::thread first(run, &attempts[0]);
+    std::thread second(run, &attempts[1]);
+    // The right password once both guesses are under way.
+    while (count("select failedlogins from login where userid = '0002'") < 3 && clock.elapsed() < 5000)
+        QThread::msleep(20);
+    std::thread right(run, &attempts[2]);
+    first.join();
+    second.join();
+    right.join();
+    for (const Attempt& a : attempts)
+        ASSERT_TRUE(a.error.empty()) << a.error;
+    EXPECT_EQ(attempts[0].result, passwords::Check::Wrong);
+    EXPECT_EQ(attempts[1].result, passwords::Check::Wrong);
+    EXPECT_EQ(attempts[2].result, passwords::Check::Right);
+    // After one failure the first guess waits a second, the second two
+    // more after it, and the right password four after that.
+    const qint64 earlier = std::min(attempts[0].doneMs, attempts[1].doneMs);
+    const qint64 later = std::max(attempts[0].doneMs, attempts[1].doneMs);
+    EXPECT_GE(earlier, 1000 - 100);
+    EXPECT_GE(later, 3000 - 100);
+    EXPECT_GE(attempts[2].doneMs, 7000 - 100);
+    EXPECT_EQ(count("select failedlogins from login where userid = '0002'"), 0);
+}
+
+// A locked-out operator's login counts down on the form, which keeps
+// answering: the password is checked when the wait is over, not while the
+// window stands still.
+TEST_F(LoginTest, TheWaitAfterFailuresIsACountdownOnAWindowThatKeepsAnswering)
+{
+    passwords::setWait({});  // the waits are waited
+    exec("update login set failedlogins = 2, lastfailure = now(3) where userid = '0002'");
+    TAuthenitication& f = openLogin();
+    f.setFreeOnClose(false);  // looked at after the login closed it
+    QElapsedTimer clock;
+    clock.start();
+    loginAs(f, "1", "0002", managerPassword);
+    const qint64 answeredMs = clock.elapsed();
+    auto* countdown = f.findChild<QLabel*>(QStringLiteral("lblWait"));
+    ASSERT_NE(countdown, nullptr);
+    // Enter came back before the wait was over: nothing checked yet, the
+    // seconds left shown, the login closed to a second try, Exit open.
+    EXPECT_LT(answeredMs, 1500);
+    EXPECT_FALSE(f.loggedIn());
+    EXPECT_TRUE(countdown->isVisible());
+    EXPECT_EQ(countdown->text(), QStringLiteral("محاولات دخول خاطئة: يتم التحقق من كلمة المرور بعد 2 ثانية"));
+    EXPECT_FALSE(f.SpeedButton1->isEnabled());
+    EXPECT_FALSE(f.Edit2->isEnabled());
+    EXPECT_TRUE(f.SpeedButton2->isEnabled());
+    // Enter again starts nothing more.
+    QTest::keyClick(&f, Qt::Key_Return);
+    QStringList shown{countdown->text()};
+    while (!f.loggedIn() && clock.elapsed() < 6000) {
+        QTest::qWait(20);
+        if (countdown->isVisible() && countdown->text() != shown.last())
+            shown << countdown->text();
+    }
+    EXPECT_TRUE(f.loggedIn());
+    EXPECT_GE(clock.elapsed(), 2000 - 100);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("محاولات دخول خاطئة: يتم التحقق من كلمة المرور بعد 2 ثانية"),
+                                  QStringLiteral("محاولات دخول خاطئة: يتم التحقق من كلمة المرور بعد 1 ثانية")}));
+    EXPECT_EQ(MF->OperatorIDNo, "0002");
+    EXPECT_EQ(count("select failedlogins from login where userid = '0002'"), 0);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
 }
 
 TEST_F(LoginTest, APublishedPasswordIsToldAtEveryLoginAndANewOneAsked)

@@ -188,6 +188,7 @@ TEST_F(MainWindowTest, HiddenShortcutsObeyTheRightsAndLevelOfWhatTheyOpen)
         int level;
         QList<int> rights;
         bool settings, statement;
+        bool pilgrimage = false;  // Ctrl+Alt+U shows the pilgrimage menu
     } cases[] = {
         {"a clerk with no rights", 0, {}, false, false},
         {"a level-3 operator with every statement right", 3, {4, 45}, false, true},
@@ -195,6 +196,10 @@ TEST_F(MainWindowTest, HiddenShortcutsObeyTheRightsAndLevelOfWhatTheyOpen)
         {"the statement without its menu", 0, {45}, false, false},
         {"the administrator's right", 0, {99}, true, false},
         {"level 4", 4, {}, true, false},
+        // The pilgrimage menu edits reference lists: the settings' right.
+        {"the settings under the services menu", 0, {7, 74}, false, false, true},
+        {"the services menu without its settings", 0, {7}, false, false},
+        {"the settings without their menu", 0, {74}, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -204,6 +209,15 @@ TEST_F(MainWindowTest, HiddenShortcutsObeyTheRightsAndLevelOfWhatTheyOpen)
         MF->OperatorLevel = c.level;
         MF->ResetRightsForLogin();
         MF->Load_Rights("0007", MF->GenxDataBase);
+        // Every login starts with the pilgrimage menu hidden, whoever
+        // showed it before.
+        EXPECT_FALSE(MF->menuItem("N87")->isVisible());
+        QTest::keyClick(MF, Qt::Key_U, Qt::ControlModifier | Qt::AltModifier);
+        EXPECT_EQ(MF->menuItem("N87")->isVisible(), c.pilgrimage);
+        MF->MenuItemClick("N108");
+        EXPECT_FALSE(MF->menuItem("N87")->isVisible());
+        MF->MenuItemClick("N108");
+        EXPECT_EQ(MF->menuItem("N87")->isVisible(), c.pilgrimage);
 
         ASSERT_EQ(openForms(), 0);
         QTest::keyClick(MF, Qt::Key_M, Qt::ControlModifier | Qt::AltModifier);
@@ -238,7 +252,10 @@ TEST_F(MainWindowTest, SecondClickOpensASecondInstance)
 
 TEST_F(MainWindowTest, MenuHandlersWithConditions)
 {
-    // N108 shows and hides the pilgrimage menu.
+    // N108 shows and hides the pilgrimage menu (for an operator with the
+    // settings' right).
+    MF->setMenuItemEnabled("AA7", true);
+    MF->setMenuItemEnabled("W1", true);
     EXPECT_FALSE(MF->menuItem("N87")->isVisible());
     MF->MenuItemClick("N108");
     EXPECT_TRUE(MF->menuItem("N87")->isVisible());

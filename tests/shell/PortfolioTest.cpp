@@ -12,11 +12,16 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include <unistd.h>
+
+#include <utility>
 
 namespace {
 
@@ -146,6 +151,47 @@ TEST_F(PortfolioTest, CreatesTheDatabaseAndForgetsThePassword)
     ASSERT_EQ(boxes->boxes().size(), 1);
     EXPECT_EQ(boxes->boxes()[0].type, vui::MsgType::Error);
     EXPECT_TRUE(boxes->texts()[0].contains(newName));
+}
+
+// A creation that fails after the program's account was given its rights
+// on the new name takes them back with the database: the account keeps no
+// right to make a database of that name itself.
+TEST_F(PortfolioTest, AFailedCreationLeavesTheProgramsAccountNoRightOnItsName)
+{
+    TPortfolio* f = openAsAdministrator();
+    if (!f)
+        GTEST_SKIP() << "the test server has no administrator account (scripts/db start makes vantoro_admin)";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QDir().mkpath(dir.filePath(QStringLiteral("company")));
+    for (const auto& [file, text] : {std::pair{"company/10-a.sql", "CREATE TABLE t1 (id INT);\n"},
+                                     std::pair{"company/20-b.sql", "INSERT INTO nowhere VALUES (1);\n"}}) {
+        QFile script(dir.filePath(QLatin1String(file)));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(text);
+    }
+    qputenv("VANTORO_SQL_DIR", dir.path().toUtf8());
+    f->EE2->setText(newName);
+    f->SB2->click();
+    qputenv("VANTORO_SQL_DIR", vtest::sqlDir().toUtf8());
+
+    ASSERT_EQ(boxes->boxes().size(), 1);
+    EXPECT_TRUE(boxes->texts()[0].contains(QStringLiteral("nowhere"))) << boxes->texts()[0].toStdString();
+    EXPECT_TRUE(boxes->texts()[0].endsWith(QStringLiteral("حذفت بعد الخطأ ولم يتغير شيء على الخادم")))
+        << boxes->texts()[0].toStdString();
+    EXPECT_FALSE(exists(newName));
+    // The rights the program's account sees of its own on that name (the
+    // grant names it with "_" escaped).
+    QString pattern = newName;
+    pattern.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    vdb::Connection program;
+    vtest::configure(program);
+    vdb::Query q(program);
+    q.setSql(QStringLiteral("SELECT COUNT(*) FROM information_schema.SCHEMA_PRIVILEGES WHERE TABLE_SCHEMA IN (:a, :b)"));
+    q.bind(QStringLiteral("a"), newName);
+    q.bind(QStringLiteral("b"), pattern);
+    q.open();
+    EXPECT_EQ(q.field(0).asInteger(), 0);
 }
 
 TEST_F(PortfolioTest, ListsCompanyDatabasesAndPickedNameIsRefusedAsExisting)

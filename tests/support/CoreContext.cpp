@@ -56,8 +56,10 @@ void CoreTest::clear(std::initializer_list<const char*> tables)
     // first, as the program's own release paths take them.
     for (const char* t : tables) {
         const QLatin1String table(t);
-        if (table == QLatin1String("agentmove"))
+        if (table == QLatin1String("agentmove")) {
             exec(QStringLiteral("UPDATE agentmove SET applyx = 0, compromise = '0', requested = 0"));
+            exec(QStringLiteral("DELETE FROM finalrequest"));
+        }
         else if (table == QLatin1String("vendorstatment"))
             exec(QStringLiteral("UPDATE vendorstatment SET applied = 0, compromise = '0'"));
         exec(QStringLiteral("DELETE FROM ") + table);

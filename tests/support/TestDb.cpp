@@ -174,8 +174,12 @@ void TempDatabase::reset()
     // from an empty table costs next to nothing, and one transaction keeps
     // it to one commit.
     // The ledgers' triggers refuse to delete a settled or claimed row: the
-    // marks are released first, as the program's own release paths do.
+    // marks are released first, as the program's own release paths do, and
+    // the claims' lines go before the rows they name.
     QStringList body{QStringLiteral("START TRANSACTION")};
+    body << QStringLiteral("IF EXISTS (SELECT 1 FROM information_schema.tables WHERE table_schema = %1 "
+                           "AND table_name = 'finalrequest') THEN DELETE FROM finalrequest; END IF")
+                .arg(c.quote(name_));
     for (const auto& [table, marks] :
          {std::pair{"agentmove", "applyx = 0, compromise = '0', requested = 0"},
           std::pair{"vendorstatment", "applied = 0, compromise = '0'"}})

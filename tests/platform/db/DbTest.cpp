@@ -601,6 +601,16 @@ TEST_F(DbTest, EveryConnectionIsStrictWhateverTheServerDefault)
     EXPECT_THROW(conn.execute("insert into shortt (s, d) values ('a', '0000-00-00')"), vdb::DbError);
 }
 
+// A locking read of a save holds the rows it finds and no gap; the test
+// server logs nothing, so the statement-logging exception does not apply.
+TEST_F(DbTest, EveryConnectionReadsCommittedWhateverTheServerDefault)
+{
+    vdb::Query q(conn);
+    q.add("select @@session.tx_isolation");
+    q.open();
+    EXPECT_EQ(q.field(0).asString(), QStringLiteral("READ-COMMITTED"));
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- conflicts and lost commits

@@ -455,6 +455,39 @@ TEST_F(SheetTest, PlainRowsRoundTripWithHeadingsAtRowFiveAndRowsFromSix)
     EXPECT_TRUE(xml.contains("rightToLeft=\"1\""));
 }
 
+// An amount's text is stored as the number nearest to it, as a conversion
+// of the text gives it, whatever its digits and its decimals; one of more
+// digits than a number keeps stays text.
+TEST_F(SheetTest, AmountTextsAreStoredAsTheNumberNearestThem)
+{
+    const QStringList texts = {QStringLiteral("0.125"), QStringLiteral("-1250.5000"), QStringLiteral("2.675"),
+                               QStringLiteral("0.1"), QStringLiteral("1234567.891"), QStringLiteral("999999999999999"),
+                               QStringLiteral("123456789012.345"), QStringLiteral("100000000000000000000000"),
+                               QStringLiteral("0.000000000000000000000001234"), QStringLiteral("007.50"),
+                               QStringLiteral(".5"), QStringLiteral("12."), QStringLiteral("+3.30"),
+                               QStringLiteral("-0.000"), QStringLiteral("0"), QStringLiteral("9007199254740993")};
+    ExportOptions o;
+    o.path = file(QStringLiteral("amounts.xlsx"));
+    o.headingRow = 0;
+    o.firstRow = 1;
+    o.kinds = {ColumnKind::Number};
+    QVector<QVariantList> rows;
+    for (const QString& t : texts)
+        rows.append({t});
+    vsheet::exportRows(rows, o);
+    const vsheet::Sheet s = vsheet::readSheet(o.path);
+    for (int k = 0; k < texts.size(); ++k) {
+        SCOPED_TRACE(texts[k].toStdString());
+        const Cell& c = s.cell(k + 1, 1);
+        if (texts[k] == QLatin1String("9007199254740993")) {
+            EXPECT_EQ(c.kind, Kind::Text);  // sixteen digits
+            continue;
+        }
+        ASSERT_EQ(c.kind, Kind::Number);
+        EXPECT_EQ(c.number, texts[k].toDouble());
+    }
+}
+
 TEST_F(SheetTest, AnotherReaderSeesNumbersDatesAndTheRightToLeftSheet)
 {
     if (!havePythonOpenpyxl())

@@ -72,11 +72,14 @@ TEST_F(InvoiceClaimsTest, SaveWritesServiceChargesAndMarksTheInvoices)
               QStringList({"15|501|1", "15|502|0", "16|501|0"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT Invoce_No FROM invrequestsn")), QStringList({"1"}));
     EXPECT_TRUE(invoiceClaimLines(ctx).isEmpty());
-    // Claimed now: refused, until its mark is cleared.
+    // Claimed now: refused; its mark stays while the claim holds it, or the
+    // customer would be asked for it twice.
     const QList<InvoiceRow> again = invoicesOf(15);
     EXPECT_EQ(addInvoiceToClaim(ctx, again[0]).message, QStringLiteral("تم اضافة هذه الفاتورة لمطالبة سابقة"));
-    clearInvoiceClaimedMark(ctx, again[0].sn);
-    EXPECT_TRUE(addInvoiceToClaim(ctx, invoicesOf(15)[0]).saved());
+    EXPECT_EQ(clearInvoiceClaimedMark(ctx, again[0].sn).message,
+              QStringLiteral("الفاتورة رقم 501 مضافة الى المطالبة رقم 1، لا يمكن الغاء مطالبتها قبل حذفها من المطالبة"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT requested FROM invoices WHERE sn = %1").arg(again[0].sn)), QStringList({"1"}));
+    EXPECT_EQ(addInvoiceToClaim(ctx, invoicesOf(15)[0]).message, QStringLiteral("تم اضافة هذه الفاتورة لمطالبة سابقة"));
 
     const auto none = saveInvoiceClaim(ctx, header(0));
     EXPECT_EQ(none.focus, QStringLiteral("CB2"));
@@ -105,6 +108,18 @@ TEST_F(InvoiceClaimsTest, ModificationStaysUnderTheNumberLoaded)
     EXPECT_EQ(rows(QStringLiteral("SELECT requestdate, agentid FROM invrequests WHERE requestno = 9")),
               QStringList({"2025-02-01|16"}));
     EXPECT_EQ(modifyInvoiceClaim(ctx, 0, header()).focus, QStringLiteral("E1"));
+
+    // An invoice the modification takes off keeps its mark until it is
+    // cleared, then goes on another claim.
+    ASSERT_TRUE(loadInvoiceClaim(ctx, 7).saved());
+    removeInvoiceFromClaim(ctx, 502);
+    ASSERT_TRUE(modifyInvoiceClaim(ctx, 7, header()).saved());
+    const InvoiceRow off = invoicesOf(15)[1];
+    ASSERT_EQ(off.invno, 502);
+    EXPECT_TRUE(off.requested);
+    EXPECT_TRUE(clearInvoiceClaimedMark(ctx, off.sn).saved());
+    ASSERT_TRUE(addInvoiceToClaim(ctx, invoicesOf(15)[1]).saved());
+    EXPECT_TRUE(saveInvoiceClaim(ctx, header()).saved());
 }
 
 TEST_F(InvoiceClaimsTest, SkippedNumberIsNeverOfferedAgain)

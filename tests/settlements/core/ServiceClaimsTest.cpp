@@ -100,9 +100,10 @@ TEST_F(ServiceClaimsTest, SaveWritesTheClaimAndMarksOnlyItsOwnLedgerRows)
     // ... so it can still be put on a claim of its own customer.
     EXPECT_TRUE(addClaimLine(ctx, linesOf(16).value(0)).saved());
 
-    // F8 clears one line's mark by its key.
-    clearClaimedMark(ctx, refund);
-    EXPECT_EQ(requested(), QStringList({QStringLiteral("%1|1").arg(sale), QStringLiteral("%1|0").arg(refund),
+    // F8 leaves the mark of a line still on the claim, naming the claim.
+    EXPECT_EQ(clearClaimedMark(ctx, refund).message,
+              QStringLiteral("الحركة 1234567891 داخلة في المطالبة رقم 1، لا يمكن الغاء مطالبتها قبل رفعها من المطالبة"));
+    EXPECT_EQ(requested(), QStringList({QStringLiteral("%1|1").arg(sale), QStringLiteral("%1|1").arg(refund),
                                         QStringLiteral("%1|0").arg(stranger)}));
 }
 
@@ -193,6 +194,10 @@ TEST_F(ServiceClaimsTest, ModificationKeepsTheClaimsNumberDateAndLineColumns)
     EXPECT_EQ(rows(QStringLiteral("SELECT tktno, movesn FROM finalrequest WHERE requestno = %1").arg(other)),
               QStringList({QStringLiteral("555|%1").arg(later)}));
     EXPECT_EQ(rows(QStringLiteral("SELECT requested FROM agentmove WHERE sn = %1").arg(added)), QStringList({"1"}));
+    // The line taken off keeps its mark until F8 clears it, by its key.
+    EXPECT_EQ(rows(QStringLiteral("SELECT requested FROM agentmove WHERE sn = %1").arg(refund)), QStringList({"1"}));
+    EXPECT_TRUE(clearClaimedMark(ctx, refund).saved());
+    EXPECT_EQ(rows(QStringLiteral("SELECT requested FROM agentmove WHERE sn = %1").arg(refund)), QStringList({"0"}));
 
     const auto missing = loadServiceClaim(ctx, 99);
     ASSERT_TRUE(missing.refused());

@@ -2,6 +2,8 @@
 // the readers a form shows, the number-table writers, the branch document
 // number, and the save-time draw with several workstations saving at once.
 #include "shell/core/Numbers.h"
+#include "invoicing/core/InvoiceRecords.h"
+#include "services/core/ServiceJournal.h"
 #include "support/CoreContext.h"
 #include "support/TestDb.h"
 
@@ -650,6 +652,141 @@ TEST_F(NumbersTest, ASaveSteppingTheCounterDoesNotDeadlockWithANumberBeingWritte
         stepping.join();
         EXPECT_FALSE(aFailed);
         EXPECT_EQ(na, 3);
+    }
+}
+
+// Two saves, each holding what the other is about to wait for, must not
+// meet in a circle: save A takes a first step, save B one; then one of them
+// takes its next step on a thread of its own, where it may wait, and the
+// other its next step here. Neither may be refused as a deadlock, and both
+// commit. Where locking reads held the gaps between rows (not only the rows
+// they read), each case was a deadlock:
+//  - two customers' first invoices: each save finds no pool of sub-numbers
+//    for its customer and puts one where the other's goes, and writes its
+//    invoice where the other's look for numbers past its counter reached;
+//  - a guard's locked look at a service's customer-ledger rows (the cash
+//    sale's, before it draws its numbers), then the operation serial, while
+//    another save holding the serial writes the customer-ledger row of a
+//    newer service.
+// And where a locked read passed rows it did not want:
+//  - an opening balance's look at its customer's opening row, while a
+//    settlement holding another row of the customer takes the opening row;
+//  - a service's look for its journal lines written before serials, which
+//    locked its way through the index of serials, while the delete of
+//    those lines, holding them, removes them from that index.
+TEST_F(NumbersTest, TwoSavesHoldingWhatTheOtherWaitsForDoNotDeadlock)
+{
+    using Step = std::function<void(vdb::Connection&)>;
+    const auto invoice = [](int customer) {
+        return [customer](vdb::Connection& c) {
+            c.execute(QStringLiteral("INSERT INTO invoices (invno, subinvno, custid) VALUES (%1, 1, %1)").arg(customer));
+        };
+    };
+    const auto subNumber = [](int customer) {
+        return [customer](vdb::Connection& c) {
+            EXPECT_EQ(drawNumber(c, NumberSequence::SubInvoice, NumberScope::customer(customer)), 1);
+        };
+    };
+    const Step serial = [](vdb::Connection& c) { core::drawSerial(vtest::coreContext(c)); };
+    const struct {
+        const char* name;
+        QStringList before;
+        Step aFirst, bFirst;
+        bool aWaits;     // which save's next step runs on the thread
+        Step waiting;    // that step
+        Step meanwhile;  // the other save's next step
+    } cases[] = {
+        {"two customers' first invoices", {}, subNumber(101), {}, false,
+         [&](vdb::Connection& c) {
+             subNumber(102)(c);
+             invoice(102)(c);
+         },
+         invoice(101)},
+        {"an opening's look at its customer's opening row, and a settlement of the customer's rows",
+         // Customer 12's opening (1) and lines (2 to 60), and other
+         // customers' openings and lines.
+         {QStringLiteral("INSERT INTO agentmove (sn, agentid, srvcode, xcurr, XDate, Docno) SELECT seq, IF(seq <= 60, 12, "
+                         "100 + seq % 50), IF(seq = 1 OR seq > 60 AND seq % 2 = 1, 22, 1), 'LYD', IF(seq = 1, "
+                         "'2025-01-01', '2025-02-01'), CONCAT('T', seq) FROM seq_1_to_300")},
+         [](vdb::Connection& c) { c.execute(QStringLiteral("SELECT sn FROM agentmove WHERE sn IN (2) FOR UPDATE")); },
+         {}, false,
+         [](vdb::Connection& c) {
+             c.execute(QStringLiteral("SELECT sn, Debit, Credit FROM agentmove WHERE agentid = 12 AND srvcode = 22 "
+                                      "AND xcurr = 'LYD' ORDER BY sn FOR UPDATE"));
+         },
+         [](vdb::Connection& c) { c.execute(QStringLiteral("SELECT sn FROM agentmove WHERE sn IN (1) FOR UPDATE")); }},
+        {"a service's look for its lines from before serials, and those lines deleted",
+         // The lines of service 7 written before serials (entry 2), and
+         // three hundred lines of other documents, each with its serial.
+         {QStringLiteral("INSERT INTO foreigntrans (sn, seqsn, srvscode, docno, carrier, status, clientdue, salecurr, "
+                         "isair, xdate) VALUES (7, 0, '1', 'D7', '', 'NW', 100, 'LYD', 1, '2025-03-01')"),
+          QStringLiteral("INSERT INTO details (sn, EntityNo, Mon, Yr, srvcode, docno, seqsn, madeen, daeen, xdate) "
+                         "VALUES (3, 2, '03', '2025', 1, 'D7', NULL, 100, 0, '2025-03-01'), "
+                         "(4, 2, '03', '2025', 1, 'D7', NULL, 0, 100, '2025-03-01')"),
+          QStringLiteral("INSERT INTO details (sn, EntityNo, Mon, Yr, srvcode, docno, seqsn, madeen, daeen, xdate) "
+                         "SELECT 10 + seq, 10 + seq, '03', '2025', 4, CONCAT('R', seq), seq, 1, 0, '2025-03-01' "
+                         "FROM seq_1_to_300")},
+         // The delete of entry 2 has read its lines with their locks.
+         [](vdb::Connection& c) {
+             c.execute(QStringLiteral("SELECT sn FROM details WHERE Mon = '03' AND Yr = '2025' AND EntityNo = 2 "
+                                      "ORDER BY sn FOR UPDATE"));
+         },
+         {}, false,
+         [](vdb::Connection& c) {
+             // The lines are gone by the time it may read them.
+             EXPECT_TRUE(services::findServiceJournal(vtest::coreContext(c), 7).lost());
+         },
+         [](vdb::Connection& c) {
+             c.execute(QStringLiteral("DELETE FROM details WHERE Mon = '03' AND Yr = '2025' AND EntityNo = 2"));
+         }},
+        {"a guard's look at a service's ledger rows, and a newer service's row",
+         {QStringLiteral("INSERT INTO agentmove (usn, agentid, Docno) VALUES (500, 12, 'T500')")},
+         [](vdb::Connection& c) {
+             c.execute(QStringLiteral("BEGIN NOT ATOMIC ") +
+                       invoicing::chosenServicesCheck({500}, 12, true).join(QStringLiteral("; ")) +
+                       QStringLiteral("; END"));
+         },
+         serial, true, serial,
+         [](vdb::Connection& c) {
+             c.execute(QStringLiteral("INSERT INTO agentmove (usn, agentid, Docno) VALUES (501, 13, 'T501')"));
+         }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        db->reset();
+        for (const QString& statement : k.before)
+            exec(statement);
+        auto a = connect();
+        auto b = connect();
+        vdb::Transaction ta(*a);
+        vdb::Transaction tb(*b);
+        k.aFirst(*a);
+        if (k.bFirst)
+            k.bFirst(*b);
+        vdb::Connection& waiter = k.aWaits ? *a : *b;
+        vdb::Connection& other = k.aWaits ? *b : *a;
+        vdb::Transaction& waiterTx = k.aWaits ? ta : tb;
+        vdb::Transaction& otherTx = k.aWaits ? tb : ta;
+        QString threadFailed;
+        std::thread thread([&] {
+            try {
+                k.waiting(waiter);
+                waiterTx.commit();
+            } catch (const std::exception& e) {
+                threadFailed = QString::fromUtf8(e.what());
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        QString failed;
+        try {
+            k.meanwhile(other);
+            otherTx.commit();
+        } catch (const std::exception& e) {
+            failed = QString::fromUtf8(e.what());
+        }
+        thread.join();
+        EXPECT_EQ(failed, QString());
+        EXPECT_EQ(threadFailed, QString());
     }
 }
 
