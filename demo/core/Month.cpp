@@ -20,12 +20,13 @@
 #include "vouchers/core/ReceiptChange.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <barrier>
 #include <exception>
+#include <functional>
 #include <random>
 #include <thread>
-#include <type_traits>
 
 namespace demo {
 
@@ -59,19 +60,6 @@ const char* otherBox(const QString& box)
     if (box == QLatin1String(dollarBank))
         return dollarBox;
     return nullptr;
-}
-
-// What the program answers for a step of its own that may not refuse: a
-// refusable step answers its outcome, one that cannot refuse is done.
-template <class F>
-core::Outcome<> outcomeOf(F&& step)
-{
-    if constexpr (std::is_void_v<std::invoke_result_t<F>>) {
-        step();
-        return core::Outcome<>::done({});
-    } else {
-        return step();
-    }
 }
 
 // A refusal that names no document where its text promises one: the word
@@ -212,7 +200,7 @@ private:
         case Act::Settlement: return settleSome();
         case Act::SettlementUndo: return undoSome();
         case Act::ServiceClaim: return claimServices();
-        case Act::InvoiceClaim: return invoiceClaim(s_, customer(), 30);
+        case Act::InvoiceClaim: return claimInvoices();
         case Act::ServiceDelete: {
             if (sold_.isEmpty())
                 return;
@@ -622,9 +610,20 @@ private:
             const Party& c = customer();
             const qint64 id = QString::fromLatin1(c.number).toLongLong();
             claims::clearServiceClaim(ctx);
+            // The office mostly asks for invoiced services by their
+            // invoices' claim: their lines are left out three times in four.
+            QSet<QString> invoiced;
+            for (const QStringList& r :
+                 listed(ctx,
+                        QStringLiteral("SELECT a.sn FROM agentmove a JOIN cashier k ON k.usn = a.usn WHERE a.agentid = "
+                                       "%1 AND a.usn > 0 AND (k.invstatus <> 0 OR k.invno <> 0)")
+                            .arg(id),
+                        1))
+                invoiced << r[0];
+            const bool withInvoiced = below(4) == 0;
             int chosen = 0;
             for (const claims::LedgerLine& l : claims::customerLedgerLines(ctx, id, s_.day().addDays(-30), s_.day()))
-                if (!l.requested && below(3) != 0 &&
+                if (!l.requested && below(3) != 0 && (withInvoiced || !invoiced.contains(QString::number(l.sn))) &&
                     s_.step(QStringLiteral("سطر مطالبة"), claims::addClaimLine(ctx, l)))
                     ++chosen;
             if (chosen == 0)
@@ -634,10 +633,64 @@ private:
                 return;
         }
         const Party& c = *std::exchange(pendingClaim_, nullptr);
-        s_.done(QStringLiteral("مطالبة بالخدمات"),
-                claims::saveServiceClaim(ctx, {s_.day(), QString::fromLatin1(c.number).toLongLong(),
-                                               QStringLiteral("السيد المدير المالي"),
-                                               QStringLiteral("يرجى السداد خلال أسبوع")}));
+        const claims::ClaimHeader header{s_.day(), QString::fromLatin1(c.number).toLongLong(),
+                                         QStringLiteral("السيد المدير المالي"),
+                                         QStringLiteral("يرجى السداد خلال أسبوع")};
+        saveClaim<claims::SavedClaim>(
+            QStringLiteral("مطالبة بالخدمات"), [&] { return claims::saveServiceClaim(ctx, header); },
+            [&](const QString& refusal) {
+                for (const claims::ClaimLine& l : claims::serviceClaimLines(ctx))
+                    if (!l.tktno.trimmed().isEmpty() && refusal.contains(l.tktno.trimmed())) {
+                        claims::removeClaimDocument(ctx, l.tktno);
+                        return !claims::serviceClaimLines(ctx).isEmpty();
+                    }
+                return false;
+            });
+    }
+
+    // The customer's unclaimed invoices of the month on a claim of invoices.
+    void claimInvoices()
+    {
+        const core::Context& ctx = s_.ctx();
+        const qint64 id = QString::fromLatin1(customer().number).toLongLong();
+        claims::ensureInvoiceClaimTable(ctx);
+        claims::clearInvoiceClaim(ctx);
+        int chosen = 0;
+        for (const claims::InvoiceRow& i : claimedInvoices(id, false))
+            if (s_.step(QStringLiteral("فاتورة مطالبة"), claims::addInvoiceToClaim(ctx, i)))
+                ++chosen;
+        if (chosen == 0)
+            return;
+        const claims::InvoiceClaimHeader header{s_.day(), id, QStringLiteral("فواتير الشهر")};
+        saveClaim<claims::SavedInvoiceClaim>(
+            QStringLiteral("مطالبة بالفواتير"), [&] { return claims::saveInvoiceClaim(ctx, header); },
+            [&](const QString& refusal) {
+                for (const claims::InvoiceClaimLine& l : claims::invoiceClaimLines(ctx))
+                    if (refusal.contains(QStringLiteral("الفاتورة رقم %1 ").arg(l.invno))) {
+                        claims::removeInvoiceFromClaim(ctx, l.invno);
+                        return !claims::invoiceClaimLines(ctx).isEmpty();
+                    }
+                return false;
+            });
+    }
+
+    // Saves a claim as its form does and, while the save is refused naming
+    // one of its lines (claimed since, on an invoice or a ticket a claim of
+    // the other kind holds, changed since it was chosen), takes that line
+    // off (`takeOff`: false when none is named or none is left) and saves
+    // again, as the clerk does; five times at most.
+    template <class N>
+    void saveClaim(const QString& what, const std::function<core::Outcome<N>()>& save,
+                   const std::function<bool(const QString&)>& takeOff)
+    {
+        for (int tries = 0;; ++tries) {
+            core::Outcome<N> r = save();
+            if (r.saved() || tries == 5 || !takeOff(r.message)) {
+                s_.done(what, std::move(r));
+                return;
+            }
+            s_.step(what, std::move(r));
+        }
     }
 
     // A saved claim of services loaded, a ticket taken off it (or a line
@@ -682,8 +735,7 @@ private:
         if (!modified || below(3) == 0)
             return;
         for (qint64 sn : off)
-            s_.step(QStringLiteral("الغاء مطالبة تذكرة"),
-                    outcomeOf([&] { return claims::clearClaimedMark(ctx, sn); }));
+            s_.step(QStringLiteral("الغاء مطالبة تذكرة"), claims::clearClaimedMark(ctx, sn));
     }
 
     // The claim form's item "الغاء مطالبة تذكرة" on a claimed line of the
@@ -705,8 +757,7 @@ private:
                                               "EXISTS (SELECT 1 FROM finalrequest f WHERE f.movesn = a.sn)")
                                    .arg(sn);
         const bool wasSound = sound(breaks);
-        const auto cleared = s_.done(QStringLiteral("الغاء مطالبة تذكرة"),
-                                     outcomeOf([&] { return claims::clearClaimedMark(ctx, sn); }));
+        const auto cleared = s_.done(QStringLiteral("الغاء مطالبة تذكرة"), claims::clearClaimedMark(ctx, sn));
         mustHaveRefused(wasSound, bool(cleared),
                         QStringLiteral("claimed mark of line %1 cleared under its claim").arg(sn), breaks);
     }
@@ -757,8 +808,7 @@ private:
             return;
         for (const claims::InvoiceRow& i : claimedInvoices(id, true))
             if (i.invno == off)
-                s_.step(QStringLiteral("الغاء مطالبة فاتورة"),
-                        outcomeOf([&] { return claims::clearInvoiceClaimedMark(ctx, i.sn); }));
+                s_.step(QStringLiteral("الغاء مطالبة فاتورة"), claims::clearInvoiceClaimedMark(ctx, i.sn));
     }
 
     // The claim form of invoices' item "الغاء مطالبة فاتورة" on a claimed
@@ -776,8 +826,8 @@ private:
                                               "r.agentid <=> i.custid)")
                                    .arg(i.sn);
         const bool wasSound = sound(breaks);
-        const auto cleared = s_.done(QStringLiteral("الغاء مطالبة فاتورة"),
-                                     outcomeOf([&] { return claims::clearInvoiceClaimedMark(ctx, i.sn); }));
+        const auto cleared =
+            s_.done(QStringLiteral("الغاء مطالبة فاتورة"), claims::clearInvoiceClaimedMark(ctx, i.sn));
         mustHaveRefused(wasSound, bool(cleared),
                         QStringLiteral("claimed mark of invoice %1 cleared under its claim").arg(i.invno), breaks);
     }
