@@ -701,6 +701,10 @@ int TComp_Rep3::lineOfLevel3() const
 void TComp_Rep3::N18Click()
 {
     const core::Context& ctx = context();
+    // Asked before the question: who may not delete is not asked to confirm.
+    auto may = ledger::mayCorrectLines(ctx);
+    if (!vui::showOutcome(this, may))
+        return;
     const int i = lineOfLevel3();
     if (i < 0)
         return;
@@ -718,6 +722,10 @@ void TComp_Rep3::DBGrid1Delete()
 {
     const core::Context& ctx = context();
     if (ctx.operatorLevel < 2)
+        return;
+    // The grid's delete asks what the menu's does.
+    auto may = ledger::mayCorrectLines(ctx);
+    if (!vui::showOutcome(this, may))
         return;
     QList<int> chosen = selectedLines();
     if (chosen.isEmpty() && currentLine() >= 0)

@@ -228,10 +228,9 @@ std::optional<QString> voidRefusal(const core::Context& ctx, qint64 invno, const
     vdb::Query q(ctx.company());
     // The claim's lines read with a lock, as the invoice is: a claim another
     // workstation committed after this void began is named, not only its mark.
-    q.setSql(QStringLiteral("SELECT i.custid, i.requested, "
-                            "(SELECT MIN(r.requestno) FROM invrequests r WHERE r.invoiceno = i.invno "
-                            " AND r.agentid = i.custid LOCK IN SHARE MODE) "
-                            "FROM invoices i WHERE i.invno = :inv ORDER BY i.sn FOR UPDATE"));
+    q.setSql(QStringLiteral("SELECT i.custid, i.requested, %1 FROM invoices i WHERE i.invno = :inv ORDER BY i.sn "
+                            "FOR UPDATE")
+                 .arg(invoiceClaimSql(QStringLiteral("i."))));
     q.bind(QStringLiteral("inv"), invno);
     q.open();
     for (; !q.eof(); q.next()) {
@@ -258,6 +257,47 @@ std::optional<QString> voidRefusal(const core::Context& ctx, qint64 invno, const
         return QStringLiteral("هذه الفاتورة مدفوعة بايصال القبض %1، يجب الغاء الايصال قبل الغاء الفاتورة")
             .arg(paid.field(0).asString());
     return std::nullopt;
+}
+
+// What a modification is about to give the invoice's header: the figures
+// a claim of invoices asks of its customer, and that customer.
+struct ClaimedFigures {
+    int custid = 0;
+    money::Amount amount, sprcn, total;
+};
+
+// Inside a modification, the header `header` locked: why it may not take
+// `to`, naming the claim of invoices that holds it, or none. A claim asks
+// its customer for the invoice's amount, services and value as they stood
+// when it was saved; a claimed invoice keeps them, and its customer, until
+// it leaves its claim (its lines, dates and texts may change). The claim's
+// lines are read with a lock, as the header is, so a claim another
+// workstation committed after this modification began is named too.
+std::optional<QString> claimRefusal(const core::Context& ctx, qint64 header, const ClaimedFigures& to)
+{
+    const auto figure = [](const char* name) {
+        return QStringLiteral("CAST(:%1 AS DECIMAL(18,4))").arg(QLatin1String(name));
+    };
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT i.invno, %1, %2, i.custid <=> :c AND i.amount = %3 AND i.sprcn = %4 AND %5 = %6 "
+                            "FROM invoices i WHERE i.sn = :sn FOR UPDATE")
+                 .arg(invoiceClaimSql(QStringLiteral("i.")), invoiceClaimedSql(QStringLiteral("i.")), figure("a"),
+                      figure("p"), invoiceValueSql(QStringLiteral("i")),
+                      invoiceValueOfSql(figure("a"), figure("t"), QStringLiteral("i.paid"))));
+    q.bind(QStringLiteral("sn"), header);
+    q.bind(QStringLiteral("c"), to.custid);
+    q.bind(QStringLiteral("a"), to.amount.toVariant());
+    q.bind(QStringLiteral("p"), to.sprcn.toVariant());
+    q.bind(QStringLiteral("t"), to.total.toVariant());
+    q.open();
+    if (q.eof() || !q.field(2).asBoolean() || q.field(3).asBoolean())
+        return std::nullopt;
+    const QString invoice = QStringLiteral("الفاتورة رقم ") + q.field(0).asString().trimmed();
+    if (!q.field(1).isNull())
+        return invoice + QStringLiteral(" مضافة الى المطالبة رقم %1، لا يمكن تغيير مبلغها او عملتها او عميلها قبل "
+                                        "حذفها من المطالبة")
+                             .arg(q.field(1).asString().trimmed());
+    return invoice + QStringLiteral(" معلمة كمطالب بها، لا يمكن تغيير مبلغها او عملتها او عميلها قبل الغاء مطالبتها");
 }
 
 } // namespace
@@ -354,15 +394,19 @@ core::Outcome<ChangedInvoice> modifyInvoice(const core::Context& ctx, const Invo
         // only an invoice with a commission, tax or stamp has a grand total
         // of its own, the others keep theirs (none).
         const bool ownGrand = commission || !p.commission.isZero() || !p.tax.isZero() || !p.stamp.isZero();
+        // What a claim of invoices asks of the header, as it is to be written.
+        const ClaimedFigures claimed{custid, out.totals.sum.rounded(ctx.places),
+                                     commission ? p.commission.rounded(ctx.places)
+                                                : c.figures.services.rounded(money::kMaxPlaces),
+                                     out.total.rounded(ctx.places)};
         QList<Column> shown{
             {QStringLiteral("XDate"), c.xdate},
             {QStringLiteral("custid"), custid},
             {QStringLiteral("custname"), c.custname, true},
             {QStringLiteral("company"), c.company, true},
             {QStringLiteral("remarks"), c.remarks, true},
-            {QStringLiteral("sprcn"), commission ? money(p.commission, ctx.places)
-                                                 : money(c.figures.services, money::kMaxPlaces)},
-            {QStringLiteral("total"), money(out.total, ctx.places)},
+            {QStringLiteral("sprcn"), claimed.sprcn.toVariant()},
+            {QStringLiteral("total"), claimed.total.toVariant()},
             {QStringLiteral("Commission"), money(p.commission, ctx.places)},
             {QStringLiteral("TaxPrcn"), money(c.figures.taxPrcn, money::kMaxPlaces)},
             {QStringLiteral("TaxAmount"), money(p.tax, ctx.places)},
@@ -370,10 +414,21 @@ core::Outcome<ChangedInvoice> modifyInvoice(const core::Context& ctx, const Invo
             {QStringLiteral("StampAmount"), money(p.stamp, ctx.places)}};
         if (ownGrand)
             shown.append({QStringLiteral("GrandTotal"), money(p.grand, ctx.places)});
+        if (header > 0)
+            if (const std::optional<QString> held = claimRefusal(ctx, header, claimed))
+                core::rollBackWith(Result::refuse(*held, {}, core::Severity::Error));
         // Compared before anything is written: a modification that changes
         // nothing the operator sees leaves the header and the posting as they
         // were, with the operator and the texts that wrote them.
         const bool postingHolds = own.sn == 0 || holds(ctx, QStringLiteral("invmovement"), own.sn, movement);
+        // A row settled by invoices keeps the customer and the figures its
+        // settlement nets.
+        if (own.sn > 0)
+            ledger::refuseSettledMovementChange(
+                ctx, own.sn,
+                {QString::number(custid), (out.total.isNegative() ? zero : out.total).rounded(ctx.places),
+                 (out.total.isNegative() ? -out.total : zero).rounded(ctx.places), out.total.rounded(ctx.places),
+                 std::nullopt});
         const bool headerHolds = header == 0 || holds(ctx, QStringLiteral("invoices"), header, shown);
         {
             vdb::Query q(ctx.company());
@@ -415,7 +470,7 @@ core::Outcome<ChangedInvoice> modifyInvoice(const core::Context& ctx, const Invo
         if (header > 0)
             writeColumns(ctx, QStringLiteral("invoices"), header,
                          shown + QList<Column>{{QStringLiteral("Docno"), docno},
-                                               {QStringLiteral("amount"), money(out.totals.sum, ctx.places)},
+                                               {QStringLiteral("amount"), claimed.amount.toVariant()},
                                                {QStringLiteral("OpID"), ctx.userSign},
                                                {QStringLiteral("GenCompID"), ctx.compId},
                                                {QStringLiteral("description"), c.remarks}});
@@ -457,14 +512,8 @@ core::Outcome<qint64> voidInvoice(const core::Context& ctx, const InvoiceVoid& v
             q.bind(QStringLiteral("x1"), invno);
             q.exec();
         }
-        core::faultPoint("invmovement");
-        if (own.sn > 0) {
-            vdb::Query q(ctx.company());
-            q.setSql(QStringLiteral("UPDATE invmovement SET Debit = 0, Credit = 0, amount = 0, Remarks = 'VOID' "
-                                    "WHERE sn = :sn"));
-            q.bind(QStringLiteral("sn"), own.sn);
-            q.exec();
-        }
+        if (own.sn > 0)
+            ledger::voidMovements(ctx, {own.sn}, {{}, {}, QStringLiteral("VOID")});
         core::faultPoint("invoices");
         {
             vdb::Query q(ctx.company());

@@ -245,7 +245,27 @@ QString settledServiceText(const QString& fulldoc, const QString& settlement)
 
 QString invoiceValueSql(const QString& alias)
 {
-    return QStringLiteral("CASE WHEN %1.total = 0 AND %1.paid <> 0 THEN %1.amount ELSE %1.total END").arg(alias);
+    return invoiceValueOfSql(alias + QStringLiteral(".amount"), alias + QStringLiteral(".total"),
+                             alias + QStringLiteral(".paid"));
+}
+
+QString invoiceValueOfSql(const QString& amount, const QString& total, const QString& paid)
+{
+    return QStringLiteral("CASE WHEN %2 = 0 AND %3 <> 0 THEN %1 ELSE %2 END").arg(amount, total, paid);
+}
+
+QString invoiceClaimedSql(const QString& p)
+{
+    return QStringLiteral("(%1requested <> 0 OR EXISTS (SELECT 1 FROM invrequests r WHERE r.invoiceno = %1invno "
+                          "AND r.agentid <=> %1custid))")
+        .arg(p);
+}
+
+QString invoiceClaimSql(const QString& p)
+{
+    return QStringLiteral("(SELECT MAX(r.requestno) FROM invrequests r WHERE r.invoiceno = %1invno "
+                          "AND r.agentid <=> %1custid LOCK IN SHARE MODE)")
+        .arg(p);
 }
 
 vdb::Insert invoiceHeaderInsert(const core::Context& ctx, const InvoiceHeader& h)

@@ -158,6 +158,30 @@ struct InvoiceHeader {
 // The invoice's value as a column of a query on `invoices` under `alias`:
 // its total, or what was charged for a cash sale saved with its total left 0.
 QString invoiceValueSql(const QString& alias);
+// The same of the figures `amount`, `total` and `paid` (SQL: columns, or
+// the figures a writer is about to give them).
+QString invoiceValueOfSql(const QString& amount, const QString& total, const QString& paid);
+
+// ---- the claim of invoices that holds an invoice
+//
+// An invoice (its columns named with `p`, an alias and a dot) is on a claim
+// of invoices while its mark (`requested`) is set or a claim's line names it
+// (`invrequests`: its number and customer). Either alone holds it, as a
+// customer-ledger row is held (ledger::claimedRowSql): the mark stays on an
+// invoice the claim's modification took off until the clerk clears it, and
+// a mark cleared past the claim form leaves its line asking for the invoice.
+// A claimed invoice keeps what the claim asks of its customer (its amount,
+// services and value, in its currency) and its customer, and stands (no
+// void), until it leaves its claim; the database's triggers on `invoices`
+// are the net for whoever writes past the program.
+//
+// SQL: whether the invoice is on a claim of invoices.
+QString invoiceClaimedSql(const QString& p);
+// SQL: the number of the claim whose line names the invoice, NULL for none.
+// The lines are read with a shared lock, as the invoice is read under its
+// own: a claim another workstation committed after the reading transaction
+// began is found and named, not only its mark.
+QString invoiceClaimSql(const QString& p);
 // Writes the header with the context's operator and company and the number
 // as six digits in Docno; returns its key (invoices.sn).
 qint64 writeInvoiceHeader(const core::Context& ctx, const InvoiceHeader& header);

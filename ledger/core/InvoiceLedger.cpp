@@ -1,9 +1,125 @@
 #include "ledger/core/InvoiceLedger.h"
 #include "ledger/core/LedgerRows.h"
 
+#include "shell/core/FaultHook.h"
+#include "shell/core/SaveRun.h"
+
+#include <QStringList>
+
 #include <stdexcept>
 
 namespace ledger {
+
+namespace {
+
+// The rows `sns` of the ledger by invoices, read with their locks.
+struct HeldMovement {
+    qint64 sn = 0;
+    bool settled = false;
+    QString settlement;  // six digits
+    QString docno;
+    MovementFigures figures;
+};
+
+QString keyList(const QList<qint64>& sns)
+{
+    QStringList keys;
+    for (qint64 sn : sns) {
+        if (sn <= 0)
+            throw std::invalid_argument("rows of the ledger by invoices are found by their key");
+        keys << QString::number(sn);
+    }
+    return keys.join(QLatin1Char(','));
+}
+
+QList<HeldMovement> heldMovements(const core::Context& ctx, const QList<qint64>& sns)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT sn, applyx, compromise, TRIM(IFNULL(Docno, '')), TRIM(IFNULL(agencyid, '')), "
+                            "Debit, Credit, amount, TRIM(IFNULL(xcurr, '')) FROM invmovement WHERE sn IN (%1) "
+                            "ORDER BY sn FOR UPDATE")
+                 .arg(keyList(sns)));
+    q.open();
+    QList<HeldMovement> held;
+    for (; !q.eof(); q.next()) {
+        HeldMovement h;
+        h.sn = q.field(0).asInt64();
+        h.settled = q.field(1).asInteger() != 0;
+        const qint64 number = q.field(2).asInt64();
+        h.settlement = QString::number(number).rightJustified(6, QLatin1Char('0'));
+        h.docno = q.field(3).asString();
+        h.figures = {q.field(4).asString(), money::Amount::of(q.field(5)), money::Amount::of(q.field(6)),
+                     money::Amount::of(q.field(7)), q.field(8).asString()};
+        held << h;
+    }
+    return held;
+}
+
+[[noreturn]] void refuseSettled(const HeldMovement& h, const char* what)
+{
+    throw vdb::DbError(1644, QLatin1String(core::kMarkedRowState),
+                       QStringLiteral("الحركة %1 داخلة في التسوية بالفواتير رقم %2، %3 قبل الغاء التسوية")
+                           .arg(h.docno, h.settlement, QString::fromUtf8(what)));
+}
+
+// Refuses when one of the rows `sns` is settled: they are about to go.
+void refuseSettledTakenAway(const core::Context& ctx, const QList<qint64>& sns)
+{
+    for (const HeldMovement& h : heldMovements(ctx, sns))
+        if (h.settled)
+            refuseSettled(h, "لا يمكن حذفها او الغاؤها");
+}
+
+bool sameText(const QString& now, const QString& held)
+{
+    return now.trimmed().compare(held.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+void refuseSettledMovementChange(const core::Context& ctx, qint64 sn, const MovementFigures& now)
+{
+    for (const HeldMovement& h : heldMovements(ctx, {sn})) {
+        const MovementFigures& was = h.figures;
+        const bool same = sameText(now.agencyId, was.agencyId) && (!now.xcurr || sameText(*now.xcurr, *was.xcurr)) &&
+                          now.debit == was.debit && now.credit == was.credit && now.amount == was.amount;
+        if (h.settled && !same)
+            refuseSettled(h, "لا يمكن تغيير مبلغها او عملتها او عميلها");
+    }
+}
+
+quint64 removeMovements(const core::Context& ctx, const QList<qint64>& sns)
+{
+    if (sns.isEmpty())
+        return 0;
+    refuseSettledTakenAway(ctx, sns);
+    core::faultPoint("invmovement");
+    return ctx.company().execute(QStringLiteral("DELETE FROM invmovement WHERE sn IN (%1)").arg(keyList(sns)));
+}
+
+quint64 voidMovements(const core::Context& ctx, const QList<qint64>& sns, const MovementVoid& marks)
+{
+    if (sns.isEmpty())
+        return 0;
+    refuseSettledTakenAway(ctx, sns);
+    core::faultPoint("invmovement");
+    vdb::Query q(ctx.company());
+    QString set = QStringLiteral("Debit = 0, Credit = 0, amount = 0");
+    if (!marks.status.isEmpty()) {
+        set += QStringLiteral(", xstatus = :st");
+        q.bind(QStringLiteral("st"), marks.status);
+    }
+    if (!marks.description.isEmpty()) {
+        set += QStringLiteral(", description = :ds");
+        q.bind(QStringLiteral("ds"), marks.description);
+    }
+    if (!marks.remarks.isEmpty()) {
+        set += QStringLiteral(", Remarks = :rm");
+        q.bind(QStringLiteral("rm"), marks.remarks);
+    }
+    q.setSql(QStringLiteral("UPDATE invmovement SET ") + set + QStringLiteral(" WHERE sn IN (%1)").arg(keyList(sns)));
+    return q.exec();
+}
 
 vdb::Insert movementInsert(const core::Context& ctx, const MovementRow& r)
 {
@@ -42,6 +158,9 @@ quint64 rewriteMovement(const core::Context& ctx, qint64 sn, const MovementRow& 
     if (r.seqsn <= 0 && !r.serialDrawn)
         throw std::invalid_argument("a posting to the ledger by invoices needs the serial of its operation");
     const auto local = [&](const money::Amount& a) { return a.rounded(ctx.places).toVariant(); };
+    refuseSettledMovementChange(ctx, sn,
+                                {r.agencyId, r.debit.rounded(ctx.places), r.credit.rounded(ctx.places),
+                                 r.amount.rounded(money::kMaxPlaces), r.xcurr});
     vdb::Query q(ctx.company());
     // A serial still to be drawn is put on the row by the statement that
     // draws it; the row keeps its own until then.

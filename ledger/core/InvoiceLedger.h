@@ -11,6 +11,8 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 namespace ledger {
 
 // optype: what kind of posting a row is. A debit note has always been
@@ -53,6 +55,52 @@ vdb::Insert movementInsert(const core::Context& ctx, const MovementRow& row);
 // whose serial is drawn later (`serialDrawn`) keeps the stored one, which
 // the statement that draws it replaces.
 // std::invalid_argument as for movementInsert, or without a key.
+// Refused as refuseSettledMovementChange refuses.
 quint64 rewriteMovement(const core::Context& ctx, qint64 sn, const MovementRow& row);
+
+// ---- the settlements of the ledger by invoices
+//
+// A row settled by invoices (its flag `applyx`, its settlement's number in
+// `compromise`) is netted against the other rows of its settlement, and
+// the statement by invoices lists only the rows left open: a settled row
+// deleted, zeroed, or rewritten to another amount, currency or customer
+// would leave the settlement netting to something else than zero and the
+// customer's debt shown nowhere. (An open line that carries a settlement's
+// difference keeps that settlement's number with the flag 0: it is no
+// settled row.) The writers below read their rows under lock and refuse
+// such a change before anything is written, with the server's refusal of a
+// marked row (core::kMarkedRowState, which core::saveInTransaction answers
+// as the save's refusal) naming the settlement; the settlement is undone on
+// its own screen first. The table's triggers refuse the same to a
+// statement written past them.
+
+// What a row is settled on: its customer, its local debit and credit, its
+// amount and currency (none: the change keeps the row's).
+struct MovementFigures {
+    QString agencyId;
+    money::Amount debit, credit, amount;
+    std::optional<QString> xcurr;
+};
+// Refuses (throws vdb::DbError with core::kMarkedRowState) when the row
+// `sn` is settled and `now` differs from what it holds; its lock is held to
+// the end of the transaction either way. For a writer that rewrites a row
+// by invoices through statements of its own.
+void refuseSettledMovementChange(const core::Context& ctx, qint64 sn, const MovementFigures& now);
+
+// Deletes the rows `sns` (a voucher's row written anew, or gone with its
+// void). Refused, with nothing deleted, when one of them is settled.
+// Returns the rows deleted.
+quint64 removeMovements(const core::Context& ctx, const QList<qint64>& sns);
+
+// What a void leaves on its rows besides their zeroed amounts (Debit,
+// Credit, amount); an empty text leaves its column as it is.
+struct MovementVoid {
+    QString status;       // xstatus
+    QString description;
+    QString remarks;      // Remarks
+};
+// Zeroes the rows `sns` in place with the void's marks. Refused, with
+// nothing written, when one of them is settled. Returns the rows zeroed.
+quint64 voidMovements(const core::Context& ctx, const QList<qint64>& sns, const MovementVoid& marks);
 
 } // namespace ledger

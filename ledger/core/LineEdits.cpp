@@ -11,6 +11,7 @@
 #include <QVariant>
 
 #include <optional>
+#include <utility>
 
 namespace ledger {
 
@@ -113,22 +114,65 @@ std::optional<QVariant> valueOf(const FieldSpec& s, const QString& typed, int pl
 
 QString fieldColumn(LineField field) { return columnName(specOf(field).column); }
 
+core::Outcome<> mayCorrectLines(const core::Context& ctx)
+{
+    using R = core::Outcome<>;
+    if (ctx.operatorLevel < 3)
+        return R::refuse(QString::fromUtf8(kNoLevel), {}, core::Severity::Error);
+    if (!ctx.rights.GenDeleteRecord)
+        return R::refuse(QString::fromUtf8(kNoRight), {}, core::Severity::Error);
+    return R::done({});
+}
+
+namespace {
+
+template <class R>
+std::optional<R> rightsRefusal(const core::Context& ctx)
+{
+    const core::Outcome<> may = mayCorrectLines(ctx);
+    if (may.refused())
+        return R::refusedAs(may);
+    return std::nullopt;
+}
+
+// The column of line `sn` as text, and the line's document; locked. None
+// when the line is not there.
+std::optional<std::pair<QString, QString>> storedText(const core::Context& ctx, qint64 sn, const QString& column)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT IFNULL(CAST(`%1` AS CHAR), ''), TRIM(IFNULL(Docno, '')) FROM agentmove "
+                            "WHERE sn = :sn FOR UPDATE")
+                 .arg(column));
+    q.bind(QStringLiteral("sn"), sn);
+    q.open();
+    if (q.eof())
+        return std::nullopt;
+    return std::pair{q.field(0).asString(), q.field(1).asString()};
+}
+
+} // namespace
+
 core::Outcome<> editCustomerLine(const core::Context& ctx, qint64 sn, LineField field, const QString& text, int places)
 {
     using R = core::Outcome<>;
+    if (auto refused = rightsRefusal<R>(ctx))
+        return *refused;
     const FieldSpec spec = specOf(field);
     const std::optional<QVariant> v = valueOf(spec, text, places);
     if (!v)
         return R::refuse(QString::fromUtf8(kBadValue), {}, core::Severity::Error);
+    const QString column = columnName(spec.column);
     return core::saveInTransaction<R>(ctx.company(), [&] {
-        changeCustomerRows(ctx, RowSelection::ofRows({sn}), changeOf(spec, *v));
-        // An unchanged value answers 0 rows: the line's presence is asked apart.
-        vdb::Query there(ctx.company());
-        there.setSql(QStringLiteral("SELECT 1 FROM agentmove WHERE sn = :sn"));
-        there.bind(QStringLiteral("sn"), sn);
-        there.open();
-        if (there.eof())
+        const auto was = storedText(ctx, sn, column);
+        if (!was)
             core::rollBackWith(R::refuse(QString::fromUtf8(kLineGone), {}, core::Severity::Error));
+        changeCustomerRows(ctx, RowSelection::ofRows({sn}), changeOf(spec, *v));
+        // One audit row per cell that changed: the line, the column, the
+        // value it had and the one it has.
+        const QString now = storedText(ctx, sn, column)->first;
+        if (now != was->first)
+            core::WriteTrace(ctx, QString::fromUtf8(kEditedLine) + column, was->second, was->first, now,
+                             QString::number(sn));
         return R::done({});
     });
 }
@@ -136,20 +180,21 @@ core::Outcome<> editCustomerLine(const core::Context& ctx, qint64 sn, LineField 
 core::Outcome<int> deleteCustomerLines(const core::Context& ctx, const QList<DeletedLine>& lines, const QString& details)
 {
     using R = core::Outcome<int>;
-    if (ctx.operatorLevel < 2)
-        return R::refuse(QString::fromUtf8(kNoLevel), {}, core::Severity::Error);
+    if (auto refused = rightsRefusal<R>(ctx))
+        return *refused;
     if (lines.isEmpty())
         return R::done(0);
     return core::saveInTransaction<R>(ctx.company(), [&] {
         int deleted = 0;
         for (const DeletedLine& l : lines) {
             vdb::Query q(ctx.company());
-            q.setSql(QStringLiteral("SELECT applyx, compromise FROM agentmove WHERE sn = :sn FOR UPDATE"));
+            q.setSql(QStringLiteral("SELECT applyx, compromise, IFNULL(srvcode, 0) FROM agentmove WHERE sn = :sn "
+                                    "FOR UPDATE"));
             q.bind(QStringLiteral("sn"), l.sn);
             q.open();
             if (q.eof())
                 core::rollBackWith(R::refuse(QString::fromUtf8(kLineGone), {}, core::Severity::Error));
-            if (q.field(0).asBoolean())
+            if (carriesSettlement(q.field(0).asBoolean(), q.field(1).asString(), q.field(2).asInteger()))
                 core::rollBackWith(R::refuse(
                     QStringLiteral("هذا السجل ضمن التسوية رقم %1، يجب الغاء التسوية أولاً").arg(q.field(1).asString()),
                     {}, core::Severity::Error));

@@ -40,10 +40,26 @@ QString fieldColumn(LineField field);
 
 inline const char* const kBadValue = "القيمة المدخلة غير صحيحة";
 inline const char* const kLineGone = "هذا السجل غير موجود";
+inline const char* const kNoRight = "لاتوجد لديك صلاحية";
+// The audit row of an edited cell: this, then the column's name.
+inline const char* const kEditedLine = "تعديل في كشف حساب ";
+
+// Whether the operator may rewrite or delete lines here: what the
+// statement's own delete asks, level 3 (kNoLevel) and the right to delete
+// records (kNoRight). editCustomerLine and deleteCustomerLines refuse the
+// same; a form asks first, before its own questions.
+core::Outcome<> mayCorrectLines(const core::Context& ctx);
 
 // Writes `text`, read by the column's kind at `places` for amounts, into
-// line `sn`, in one transaction. Refused, with nothing written, for a value
-// that does not read as the column's kind or a line that is not there.
+// line `sn`, in one transaction, with one audit row when the value changed
+// (kEditedLine and the column; the line's document, the value it had, the
+// value it has, the line's key as the serial). Refused, with nothing
+// written, for an operator below level 3 or without the right to delete
+// records (what the statement's own delete asks), for a value that does not
+// read as the column's kind, a line that is not there, and an edit the
+// ledger's guard refuses (changeCustomerRows: a settlement that would no
+// longer net to zero, marks that disagree, a claim asking another figure),
+// naming the settlement or the claim.
 core::Outcome<> editCustomerLine(const core::Context& ctx, qint64 sn, LineField field, const QString& text,
                                  int places);
 
@@ -54,7 +70,8 @@ struct DeletedLine {
 
 // Deletes the lines in one transaction, one audit row each ("حذف من كشف
 // حساب", `details` the customer's name, the document, the line's key as
-// the serial), for an operator of level 2 or more. A line of a settlement
+// the serial), for an operator of level 3 or more with the right to delete
+// records. A line of a settlement
 // is refused, naming the settlement, and then nothing is deleted: the rest
 // of the settlement would stay marked without balancing. Answers the lines
 // deleted.

@@ -9,6 +9,7 @@
 #include "shell/core/SaveRun.h"
 
 #include <QScopeGuard>
+#include <QMap>
 #include <QSet>
 
 #include <algorithm>
@@ -186,8 +187,9 @@ enum class Ledger { Customer, Vendor };
 
 const char* tableOf(Ledger ledger) { return ledger == Ledger::Customer ? "agentmove" : "vendorstatment"; }
 
-// " WHERE ..." of the rows `which` of the ledger's table, its parameters bound.
-QString selected(vdb::Query& q, const RowSelection& which, Ledger ledger)
+// The condition that takes the rows `which` of the ledger's table, its
+// parameters bound.
+QString conditionOf(vdb::Query& q, const RowSelection& which, Ledger ledger)
 {
     QStringList terms;
     switch (which.by) {
@@ -252,7 +254,13 @@ QString selected(vdb::Query& q, const RowSelection& which, Ledger ledger)
                                              : QStringLiteral("officeid = :wbranch"));
         q.bind(QStringLiteral("wbranch"), *which.branch);
     }
-    return QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
+    return terms.join(QStringLiteral(" AND "));
+}
+
+// " WHERE ..." of the rows `which` of the ledger's table, its parameters bound.
+QString selected(vdb::Query& q, const RowSelection& which, Ledger ledger)
+{
+    return QStringLiteral(" WHERE ") + conditionOf(q, which, ledger);
 }
 
 // One UPDATE of the ledger's rows `which`: `set` names its columns with
@@ -284,16 +292,20 @@ quint64 updateRows(const core::Context& ctx, const RowSelection& which, Ledger l
 
 const char* flagOf(Ledger ledger) { return ledger == Ledger::Customer ? "applyx" : "applied"; }
 const char* partyOf(Ledger ledger) { return ledger == Ledger::Customer ? "agentid" : "vendorid"; }
+const char* codeOf(Ledger ledger) { return ledger == Ledger::Customer ? "srvcode" : "srvstype"; }
 
 // The settlement number the row carries; '' for none ("0" is none).
 QString settlementSql(const QString& p = {})
 {
     return QStringLiteral("IF(TRIM(IFNULL(%1compromise, '')) = '0', '', TRIM(IFNULL(%1compromise, '')))").arg(p);
 }
-// Whether the row carries a settlement, by either of its marks.
+// Whether the row carries a settlement (carriesSettlement, as SQL; the
+// triggers of 98-marks-guard.sql say the same).
 QString settledSql(Ledger ledger, const QString& p = {})
 {
-    return QStringLiteral("(%1%2 <> 0 OR %3 <> '')").arg(p, QLatin1String(flagOf(ledger)), settlementSql(p));
+    return QStringLiteral("(%1%2 <> 0 OR (%3 <> '' AND NOT (%1%4 <=> %5)))")
+        .arg(p, QLatin1String(flagOf(ledger)), settlementSql(p), QLatin1String(codeOf(ledger)))
+        .arg(kCarriedDifferenceCode);
 }
 QString docSql(const QString& p = {}) { return QStringLiteral("TRIM(IFNULL(%1Docno, ''))").arg(p); }
 
@@ -414,6 +426,64 @@ quint64 deleteRows(const core::Context& ctx, const RowSelection& which, Ledger l
     const QString where = selected(q, which, ledger);
     q.setSql(QStringLiteral("DELETE FROM ") + QLatin1String(tableOf(ledger)) + where);
     return q.exec();
+}
+
+// The keys of the rows `which` of the ledger and of every other row of each
+// settlement they are in, read with their locks, in key order. A settlement
+// is one party's rows under one number, whichever branch, document or
+// serial wrote them: what takes its mark off one of its rows takes it off
+// all, or the rest would stay settled netting to something else than zero
+// (and a statement that lists the open items would never ask for them).
+QList<qint64> wholeSettlements(const core::Context& ctx, const RowSelection& which, Ledger ledger)
+{
+    if (which.empty())
+        return {};
+    const QLatin1String table(tableOf(ledger)), party(partyOf(ledger));
+    QList<qint64> keys;
+    QSet<qint64> seen;
+    QList<std::pair<qint64, QString>> settlements;  // the party and the number as stored
+    {
+        vdb::Query q(ctx.company());
+        const QString where = selected(q, which, ledger);
+        q.setSql(QStringLiteral("SELECT sn, ") + party + QStringLiteral(", compromise, ") + settlementSql() +
+                 QStringLiteral(" FROM ") + table + where + QStringLiteral(" ORDER BY sn FOR UPDATE"));
+        q.open();
+        for (; !q.eof(); q.next()) {
+            keys << q.field(0).asInt64();
+            seen.insert(keys.last());
+            const std::pair<qint64, QString> settlement{q.field(1).asInt64(), q.field(2).asString()};
+            if (!q.field(3).asString().isEmpty() && !settlements.contains(settlement))
+                settlements << settlement;
+        }
+    }
+    if (settlements.isEmpty())
+        return keys;
+    vdb::Query q(ctx.company());
+    QStringList terms;
+    for (int k = 0; k < settlements.size(); ++k) {
+        terms << QStringLiteral("(%1 = :sp%2 AND compromise = :sc%2)").arg(party).arg(k);
+        q.bind(QStringLiteral("sp%1").arg(k), settlements[k].first);
+        q.bind(QStringLiteral("sc%1").arg(k), settlements[k].second);
+    }
+    q.setSql(QStringLiteral("SELECT sn FROM ") + table + QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" OR ")) +
+             QStringLiteral(" ORDER BY sn FOR UPDATE"));
+    q.open();
+    for (; !q.eof(); q.next())
+        if (!seen.contains(q.field(0).asInt64()))
+            keys << q.field(0).asInt64();
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+// The settlement marks taken off the rows `which` of the ledger, each of
+// their settlements whole (wholeSettlements).
+quint64 releaseRows(const core::Context& ctx, const RowSelection& which, Ledger ledger)
+{
+    const QList<qint64> keys = wholeSettlements(ctx, which, ledger);
+    return updateRows(ctx, RowSelection::ofRows(keys), ledger,
+                      ledger == Ledger::Customer ? QStringLiteral("applyx = 0, compromise = '0'")
+                                                 : QStringLiteral("compromise = '0', applied = 0"),
+                      [](vdb::Query&) {});
 }
 
 void writeLedgerRows(const core::Context& ctx, const QList<CustomerRow>& customers, const QList<VendorRow>& vendors)
@@ -1569,14 +1639,17 @@ quint64 settleVendorRows(const core::Context& ctx, const RowSelection& which, co
 
 quint64 releaseCustomerRows(const core::Context& ctx, const RowSelection& which)
 {
-    return updateRows(ctx, which, Ledger::Customer, QStringLiteral("applyx = 0, compromise = '0'"),
-                      [](vdb::Query&) {});
+    return releaseRows(ctx, which, Ledger::Customer);
 }
 
 quint64 releaseVendorRows(const core::Context& ctx, const RowSelection& which)
 {
-    return updateRows(ctx, which, Ledger::Vendor, QStringLiteral("compromise = '0', applied = 0"),
-                      [](vdb::Query&) {});
+    return releaseRows(ctx, which, Ledger::Vendor);
+}
+
+QList<qint64> settlementRows(const core::Context& ctx, RowLedger book, const RowSelection& which)
+{
+    return wholeSettlements(ctx, which, book == RowLedger::Customer ? Ledger::Customer : Ledger::Vendor);
 }
 
 quint64 removeCustomerRows(const core::Context& ctx, const RowSelection& which)
@@ -1740,6 +1813,295 @@ CustomerChange& CustomerChange::setNumber(CustomerColumn column, qint64 number)
 
 QString columnName(CustomerColumn column) { return QLatin1String(changeable(column).name); }
 
+namespace {
+
+// ---- the guard of a change (changeCustomerRows): what a settlement and a
+// claim hold of the rows is read before the change and after it, under
+// lock, inside the caller's transaction.
+
+// Whether the change writes a column that a settlement or a claim holds of
+// a row: its marks, its movement in either currency, its currency.
+bool reachesMarksOrMovement(const CustomerChange& change)
+{
+    for (const CustomerChange::Item& item : change.items())
+        switch (item.column) {
+        case CustomerColumn::Settled:
+        case CustomerColumn::Settlement:
+        case CustomerColumn::Debit:
+        case CustomerColumn::Credit:
+        case CustomerColumn::ExtraCommission:
+        case CustomerColumn::ForeignCredit:
+        case CustomerColumn::Amount:
+        case CustomerColumn::Currency:
+            return true;
+        default:
+            break;
+        }
+    return false;
+}
+
+QString noSettlement(const QString& number)
+{
+    const QString n = number.trimmed();
+    return n == QLatin1String("0") ? QString() : n;
+}
+
+// A customer-ledger row as the guard reads it.
+struct GuardedRow {
+    qint64 sn = 0;
+    QString party;
+    QString currency;  // upper-cased
+    bool flag = false;
+    QString number;  // the settlement number it carries; empty for none
+    int code = 0;
+    Amount debit, credit, extra, xdebit, xcredit, amount;
+    QString docno;
+    bool requested = false;
+
+    bool settled() const { return carriesSettlement(flag, number, code); }
+    // The settlement the row belongs to; empty for none.
+    QString settlement() const { return settled() ? number : QString(); }
+    // The flag and the number say the same (an open carried difference
+    // keeps its former settlement's number).
+    bool marksAgree() const { return flag == !number.isEmpty() || (!flag && code == kCarriedDifferenceCode); }
+    // What a claim asks of the row.
+    Amount claimed() const { return debit - credit; }
+};
+
+const QString kGuardedColumns =
+    QStringLiteral("sn, TRIM(IFNULL(agentid, '')), UPPER(TRIM(IFNULL(xcurr, ''))), applyx <> 0, %1, "
+                   "IFNULL(srvcode, 0), IFNULL(Debit, 0), IFNULL(Credit, 0), extracomm, xdebit, xcredit, "
+                   "IFNULL(amount, 0), %2, requested <> 0")
+        .arg(settlementSql(), docSql());
+
+GuardedRow guardedRowAt(const vdb::Query& q)
+{
+    GuardedRow r;
+    r.sn = q.field(0).asInt64();
+    r.party = q.field(1).asString();
+    r.currency = q.field(2).asString();
+    r.flag = q.field(3).asInteger() != 0;
+    r.number = q.field(4).asString();
+    r.code = q.field(5).asInteger();
+    r.debit = Amount::of(q.field(6));
+    r.credit = Amount::of(q.field(7));
+    r.extra = Amount::of(q.field(8));
+    r.xdebit = Amount::of(q.field(9));
+    r.xcredit = Amount::of(q.field(10));
+    r.amount = Amount::of(q.field(11));
+    r.docno = q.field(12).asString();
+    r.requested = q.field(13).asInteger() != 0;
+    return r;
+}
+
+// The rows `which`, by key, locked to the commit.
+QList<GuardedRow> guardedRows(const core::Context& ctx, const RowSelection& which)
+{
+    vdb::Query q(ctx.company());
+    const QString where = selected(q, which, Ledger::Customer);
+    q.setSql(QStringLiteral("SELECT ") + kGuardedColumns + QStringLiteral(" FROM agentmove") + where +
+             QStringLiteral(" ORDER BY sn FOR UPDATE"));
+    q.open();
+    QList<GuardedRow> out;
+    for (; !q.eof(); q.next())
+        out << guardedRowAt(q);
+    return out;
+}
+
+// What the rows of one settlement net to in one currency of one party: in
+// the local value, in the currency's own columns and in the signed amount.
+// A settlement made in any of them nets that one to zero.
+struct Net {
+    Amount local, own, amount;
+};
+
+struct SettlementState {
+    QSet<QString> parties;
+    QMap<QString, Net> nets;  // by party and currency
+};
+
+// The settlements `numbers` as their rows stand, those rows locked.
+QHash<QString, SettlementState> settlementStates(const core::Context& ctx, const QSet<QString>& numbers)
+{
+    QHash<QString, SettlementState> out;
+    if (numbers.isEmpty())
+        return out;
+    vdb::Query q(ctx.company());
+    QStringList names;
+    int k = 0;
+    for (const QString& n : numbers) {
+        names << QStringLiteral(":s%1").arg(k);
+        q.bind(QStringLiteral("s%1").arg(k++), n);
+    }
+    // By the number's index: the lock takes the settlements' rows, not the ledger.
+    q.setSql(QStringLiteral("SELECT ") + kGuardedColumns +
+             QStringLiteral(" FROM agentmove FORCE INDEX (ix_agentmove_compromise) WHERE compromise IN (") +
+             names.join(QStringLiteral(", ")) + QStringLiteral(") ORDER BY sn FOR UPDATE"));
+    q.open();
+    for (; !q.eof(); q.next()) {
+        const GuardedRow r = guardedRowAt(q);
+        if (!numbers.contains(r.settlement()))
+            continue;
+        SettlementState& s = out[r.settlement()];
+        s.parties.insert(r.party);
+        Net& n = s.nets[r.party + QLatin1Char('|') + r.currency];
+        n.local += r.credit + r.extra - r.debit;
+        n.own += r.xcredit + r.extra - r.xdebit;
+        n.amount += r.amount;
+    }
+    return out;
+}
+
+// A claim's line that names a row: the claim's number and what it asks.
+struct ClaimFigure {
+    qint64 claim = 0;
+    Amount asked;
+};
+
+// The claim lines that name the rows `keys`. A plain read: a claim saved
+// meanwhile marks its rows, which this change holds locked, and a row marked
+// claimed whose line this read does not see is taken as asking another
+// figure.
+QHash<qint64, QList<ClaimFigure>> claimFigures(const core::Context& ctx, const QList<qint64>& keys)
+{
+    QHash<qint64, QList<ClaimFigure>> out;
+    vdb::Query q(ctx.company());
+    const QString in = inList(q, keys, QStringLiteral("movesn"));
+    q.setSql(QStringLiteral("SELECT movesn, requestno, grandtot FROM finalrequest WHERE ") + in +
+             QStringLiteral(" ORDER BY requestno"));
+    q.open();
+    for (; !q.eof(); q.next())
+        out[q.field(0).asInt64()] << ClaimFigure{q.field(1).asInt64(), Amount::of(q.field(2))};
+    return out;
+}
+
+// Refuses the statement as the guard's triggers do (core::kMarkedRowState).
+[[noreturn]] void refuseMarkedRow(const core::Context& ctx, const QString& text)
+{
+    runBlock(ctx, {QStringLiteral("SET @vMarked = ") + ctx.company().quote(text), signalMarked()});
+    throw std::logic_error("the server let a refused change of a marked row through");
+}
+
+// The refusal of a change that leaves the marks of a row disagreeing.
+QString marksRefusal(const GuardedRow& was, const GuardedRow& now)
+{
+    const QString number = now.number.isEmpty() ? was.number : now.number;
+    return QStringLiteral("علامة التسوية ورقم التسوية لا يتفقان في الحركة %1 بعد هذا التعديل%2، تسوى الحركات "
+                          "وتفك تسويتها بالتسوية والغائها، لم يتم الحفظ")
+        .arg(now.docno, number.isEmpty() ? QString() : QStringLiteral(" (التسوية رقم %1)").arg(number));
+}
+
+// Checks, after the change, the rows as they were (`was`) and are (`now`,
+// in the same order), the settlements they were or are in and the claims
+// that name them; refuses the change naming the first document it breaks.
+void checkChange(const core::Context& ctx, const QList<GuardedRow>& was, const QList<GuardedRow>& now,
+                 const QHash<QString, SettlementState>& settlementsWere, const QSet<QString>& numbers,
+                 const QHash<qint64, QList<ClaimFigure>>& claims)
+{
+    for (int i = 0; i < now.size(); ++i) {
+        const GuardedRow& w = was[i];
+        const GuardedRow& n = now[i];
+        // A mark typed alone: the statements read the flag, the undo and
+        // the reprint the number.
+        if ((w.flag != n.flag || w.number != n.number) && !n.marksAgree())
+            refuseMarkedRow(ctx, marksRefusal(w, n));
+        // A claim asks for the figure its line holds, in the row's currency.
+        const bool figureMoved = w.claimed() != n.claimed() || w.currency != n.currency;
+        if (figureMoved && (w.requested || claims.contains(n.sn))) {
+            const QList<ClaimFigure> lines = claims.value(n.sn);
+            qint64 claim = lines.isEmpty() ? 0 : lines.last().claim;
+            bool asksOther = lines.isEmpty() || w.currency != n.currency;
+            for (const ClaimFigure& f : lines)
+                if (f.asked != n.claimed()) {
+                    asksOther = true;
+                    claim = f.claim;
+                }
+            if (asksOther)
+                refuseMarkedRow(ctx, QStringLiteral("الحركة %1 داخلة في %2، لا يمكن تغيير قيمتها او عملتها قبل "
+                                                    "رفعها من المطالبة، لم يتم الحفظ")
+                                         .arg(n.docno, claim ? QStringLiteral("المطالبة رقم %1").arg(claim)
+                                                             : QStringLiteral("مطالبة")));
+        }
+    }
+    const QHash<QString, SettlementState> settlementsAre = settlementStates(ctx, numbers);
+    QStringList ordered(numbers.cbegin(), numbers.cend());
+    ordered.sort();
+    for (const QString& number : ordered) {
+        const SettlementState b = settlementsWere.value(number);
+        const SettlementState a = settlementsAre.value(number);
+        // The row to name: one of the changed rows the settlement held or holds.
+        QString docno = now.isEmpty() ? QString() : now.first().docno;
+        for (int i = 0; i < now.size(); ++i)
+            if (was[i].settlement() == number || now[i].settlement() == number) {
+                docno = now[i].docno;
+                break;
+            }
+        if (a.parties.size() > 1 && a.parties != b.parties)
+            refuseMarkedRow(ctx, QStringLiteral("الحركة %1: لا يمكن ان تجمع التسوية رقم %2 حركات اكثر من عميل، "
+                                                "لم يتم الحفظ")
+                                     .arg(docno, number));
+        QSet<QString> keys;
+        for (auto it = b.nets.cbegin(); it != b.nets.cend(); ++it)
+            keys.insert(it.key());
+        for (auto it = a.nets.cbegin(); it != a.nets.cend(); ++it)
+            keys.insert(it.key());
+        QStringList sorted(keys.cbegin(), keys.cend());
+        sorted.sort();
+        for (const QString& key : sorted) {
+            const Net nb = b.nets.value(key), na = a.nets.value(key);
+            // Each sum the change moved must end at zero: one it left alone
+            // stays as it was (a carried difference, a settlement in the
+            // currency's own columns).
+            for (const auto& [before, after] : {std::pair{nb.local, na.local}, std::pair{nb.own, na.own},
+                                                std::pair{nb.amount, na.amount}})
+                if (before != after && !after.isZero())
+                    refuseMarkedRow(ctx, QStringLiteral("الحركة %1 داخلة في التسوية رقم %2، بعد هذا التعديل لا يساوي "
+                                                        "فرق التسوية 0 في العملة %3 (الفرق %4)، لم يتم الحفظ")
+                                             .arg(docno, number, key.section(QLatin1Char('|'), 1),
+                                                  after.toString()));
+        }
+    }
+}
+
+// The change written by `write`, under the guard: refused, with the
+// caller's transaction rolled back, when it would leave a settlement not
+// netting to zero (in each sum it moved, in each currency of each party),
+// a settlement holding rows of two customers, a row's settlement flag and
+// number disagreeing, or a claim asking another figure than its row holds.
+template <class Write>
+quint64 guardedChange(const core::Context& ctx, const RowSelection& which, const CustomerChange& change, Write write)
+{
+    const QList<GuardedRow> was = guardedRows(ctx, which);
+    if (was.isEmpty())
+        return write();
+    QList<qint64> keys;
+    QSet<QString> numbers;
+    for (const GuardedRow& r : was) {
+        keys << r.sn;
+        if (!r.number.isEmpty())
+            numbers.insert(r.number);
+    }
+    for (const CustomerChange::Item& item : change.items())
+        if (item.column == CustomerColumn::Settlement && !noSettlement(item.value.toString()).isEmpty())
+            numbers.insert(noSettlement(item.value.toString()));
+    const QHash<QString, SettlementState> settlementsWere = settlementStates(ctx, numbers);
+    // Only a change of the figure or its currency can make a claim ask another.
+    bool figure = false;
+    for (const CustomerChange::Item& item : change.items())
+        figure = figure || item.column == CustomerColumn::Debit || item.column == CustomerColumn::Credit ||
+                 item.column == CustomerColumn::Currency;
+    const QHash<qint64, QList<ClaimFigure>> claims = figure ? claimFigures(ctx, keys)
+                                                            : QHash<qint64, QList<ClaimFigure>>();
+    const quint64 written = write();
+    const QList<GuardedRow> now = guardedRows(ctx, RowSelection::ofRows(keys));
+    if (now.size() != was.size())
+        throw std::logic_error("a change's rows went while they were locked");
+    checkChange(ctx, was, now, settlementsWere, numbers, claims);
+    return written;
+}
+
+} // namespace
+
 quint64 changeCustomerRows(const core::Context& ctx, const RowSelection& which, const CustomerChange& change)
 {
     // Everything is checked before a statement is sent: a change refused
@@ -1801,10 +2163,15 @@ quint64 changeCustomerRows(const core::Context& ctx, const RowSelection& which, 
     }
     if (!moves.isEmpty() && !which.empty())
         runBlock(ctx, claimedMovementGuard(ctx, which, moves.join(QStringLiteral(" OR "))));
-    return updateRows(ctx, which, Ledger::Customer, set.join(QStringLiteral(", ")), [&](vdb::Query& q) {
-        for (int k = 0; k < items.size(); ++k)
-            q.bind(QStringLiteral("v%1").arg(k), items[k].value);
-    });
+    const auto write = [&] {
+        return updateRows(ctx, which, Ledger::Customer, set.join(QStringLiteral(", ")), [&](vdb::Query& q) {
+            for (int k = 0; k < items.size(); ++k)
+                q.bind(QStringLiteral("v%1").arg(k), items[k].value);
+        });
+    };
+    if (which.empty() || !reachesMarksOrMovement(change))
+        return write();
+    return guardedChange(ctx, which, change, write);
 }
 
 // ---------------------------------------------------------------- journal lines
@@ -2242,6 +2609,12 @@ std::optional<QString> markedRowRefusal(const vdb::DbError& error)
     if (!core::isMarkedRowRefusal(error))
         return std::nullopt;
     return error.message();
+}
+
+bool carriesSettlement(bool flag, const QString& number, int code)
+{
+    const QString n = number.trimmed();
+    return flag || (!n.isEmpty() && n != QLatin1String("0") && code != kCarriedDifferenceCode);
 }
 
 } // namespace ledger

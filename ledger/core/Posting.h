@@ -350,9 +350,9 @@ struct RowSelection {
     // These rows, by their own key.
     static RowSelection ofRows(QList<qint64> sns);
     // The rows settled under the settlement number `compromise`, as given
-    // (narrow them with onlyOf and inBranch: a number alone may be shared by
-    // other customers' settlements). "0" and an empty number name no
-    // settlement: such a selection takes no row.
+    // (narrow them with onlyOf: a number alone may be shared by other
+    // customers' settlements). "0" and an empty number name no settlement:
+    // such a selection takes no row.
     static RowSelection ofSettlement(const QString& compromise);
     // The rows a manual journal entry wrote: those carrying its reference
     // ("5 / 03 / 2025", as Docno) with the status `status`. An entry has no
@@ -453,9 +453,13 @@ quint64 settleVendorRows(const core::Context& ctx, const RowSelection& which, co
 
 // Takes the settlement off the customer-ledger rows `which` (applyx 0,
 // compromise "0"), e.g. those of a settlement whose voucher is modified or
-// voided. Returns the rows released.
+// voided, and off every other row of each settlement they are in: a
+// settlement is one customer's rows under one number, whichever branch or
+// document wrote them, and is released whole (settlementRows), however
+// `which` was narrowed. Returns the rows released.
 quint64 releaseCustomerRows(const core::Context& ctx, const RowSelection& which);
-// The same for vendor-ledger rows (applied 0, compromise "0").
+// The same for vendor-ledger rows (applied 0, compromise "0"), one vendor's
+// rows under one number.
 quint64 releaseVendorRows(const core::Context& ctx, const RowSelection& which);
 
 // Deletes the customer-ledger rows `which` outright, where a document's
@@ -572,6 +576,21 @@ quint64 moveCustomerRows(const core::Context& ctx, const RowSelection& which, co
 // do, for a path that writes past this layer): core::saveInTransaction
 // answers it as the save's refusal, and markedRowRefusal() tells it from
 // other errors.
+//
+// Whether a row carries a settlement is read one way by every path (this
+// layer, the settlement's save, the deletes, the ledgers' triggers): its
+// flag, or its number on any row but an open carried difference. That line
+// (code kCarriedDifferenceCode, flag clear) keeps the number of the
+// settlement whose difference it carries forward while it is itself an open
+// item, to be settled later under a number of its own or deleted as one.
+
+// The kind (srvcode / srvstype) of a line that carries a settlement's
+// difference forward.
+inline constexpr int kCarriedDifferenceCode = 9;
+
+// Whether a row with these marks and kind carries a settlement: `number` as
+// stored in `compromise` ("0" or blank is none).
+bool carriesSettlement(bool flag, const QString& number, int code);
 
 // Which ledger a chosen row is in.
 enum class RowLedger { Customer, Vendor };
@@ -590,6 +609,12 @@ struct ChosenRow {
     bool claimed = false;           // requested (customer rows)
     QString docno;                  // Docno, to name the row in a refusal
 };
+
+// The keys of the rows `which` of the ledger and of every other row of each
+// settlement they are in (the same party's rows under the same number), in
+// key order, locked until the transaction ends: what a release of `which`
+// takes the marks off.
+QList<qint64> settlementRows(const core::Context& ctx, RowLedger ledger, const RowSelection& which);
 
 // The rows `which` of the ledger as they stand (a plain read, no lock):
 // what a document keeps when it chooses them, to hand to unchangedRowsCheck

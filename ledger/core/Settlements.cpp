@@ -25,15 +25,31 @@ struct Book {
     const char* flag;
     core::NumberSequence series;
     const char* party;  // the column naming the row's party
+    const char* code;   // the column naming the row's kind; "" for none
 };
 
 Book bookOf(SettlementBook b)
 {
     if (b == SettlementBook::Vendor)
-        return {"vendorstatment", "applied", core::NumberSequence::VendorCompromise, "vendorid"};
+        return {"vendorstatment", "applied", core::NumberSequence::VendorCompromise, "vendorid", "srvstype"};
     if (b == SettlementBook::Invoice)
-        return {"invmovement", "applyx", core::NumberSequence::InvCompromise, "agencyid"};
-    return {"agentmove", "applyx", core::NumberSequence::Compromise, "agentid"};
+        return {"invmovement", "applyx", core::NumberSequence::InvCompromise, "agencyid", ""};
+    return {"agentmove", "applyx", core::NumberSequence::Compromise, "agentid", "srvcode"};
+}
+
+// The column list's text for the row's kind (0 for a book without one).
+QString codeColumn(const Book& b, const QString& prefix)
+{
+    return *b.code ? QStringLiteral("IFNULL(%1%2, 0)").arg(prefix, QLatin1String(b.code)) : QStringLiteral("0");
+}
+
+// Whether a row of the book carries a settlement: the customer and vendor
+// ledgers read it as the posting layer does (carriesSettlement); the ledger
+// by invoices, whose carried line keeps its settlement's number on an open
+// row of no kind of its own, by the flag.
+bool rowSettled(const Book& b, bool flag, const QString& number, int code)
+{
+    return *b.code ? carriesSettlement(flag, number, code) : flag;
 }
 
 // The ledger by invoices keeps its number as a whole number (0: none); the
@@ -214,10 +230,10 @@ core::Outcome<Settled> settleRows(const core::Context& ctx, const SettleRequest&
         // The rows, locked until the settlement commits: a second save of
         // any of them waits here and then finds them settled.
         vdb::Query q(ctx.company());
-        q.setSql(QStringLiteral("SELECT a.sn, a.%1, a.compromise, a.Docno, %2, %3, a.xcurr, TRIM(IFNULL(a.%6, '')) "
+        q.setSql(QStringLiteral("SELECT a.sn, a.%1, a.compromise, a.Docno, %2, %3, a.xcurr, TRIM(IFNULL(a.%6, '')), %7 "
                                 "FROM %4 a WHERE a.sn IN (%5) ORDER BY a.sn FOR UPDATE")
                      .arg(QLatin1String(b.flag), r.value.debit, r.value.credit, QLatin1String(b.table), keyList(keys),
-                          QLatin1String(b.party)));
+                          QLatin1String(b.party), codeColumn(b, QStringLiteral("a."))));
         q.open();
         Settled s;
         QSet<qint64> found;
@@ -248,7 +264,7 @@ core::Outcome<Settled> settleRows(const core::Context& ctx, const SettleRequest&
                              r.book == SettlementBook::Vendor ? QStringLiteral("المزود") : QStringLiteral("العميل"),
                              party, rowParty),
                     {}, core::Severity::Error));
-            if (q.field(1).asBoolean()) {
+            if (rowSettled(b, q.field(1).asBoolean(), q.field(2).asString(), q.field(8).asInteger())) {
                 QString shown = q.field(3).asString();
                 for (const SettlementLine& l : r.lines)
                     if (l.sn == sn && !l.docno.isEmpty())
@@ -460,9 +476,7 @@ void dropCarriedLine(const core::Context& ctx, const QString& number)
         carried << q.field(0).asInt64();
     }
     q.close();
-    if (carried.isEmpty())
-        return;
-    ctx.company().execute(QStringLiteral("DELETE FROM invmovement WHERE sn IN (%1)").arg(keyList(carried)));
+    removeMovements(ctx, carried);
 }
 
 } // namespace
@@ -484,19 +498,27 @@ core::Outcome<int> undoSettlement(const core::Context& ctx, SettlementBook book,
             if (book != SettlementBook::Invoice)
                 core::WriteTrace(ctx, QStringLiteral("الغاء تسوية"), partyName, n, QStringLiteral("0"),
                                  QStringLiteral("0"));
+            // The settlement's own rows in the customer ledger, its carried
+            // difference, go once released; they are no line of it.
+            QList<qint64> settlementRows;
             if (book == SettlementBook::Customer) {
-                // The settlement's own rows in the customer ledger go.
                 vdb::Query own(ctx.company());
-                own.setSql(QStringLiteral("SELECT sn FROM agentmove WHERE Docno = :n AND srvcode = 9 FOR UPDATE"));
-                own.bind(QStringLiteral("n"), n);
+                own.setSql(QStringLiteral("SELECT sn, applyx, compromise FROM agentmove WHERE Docno = :n AND "
+                                          "srvcode = :code FOR UPDATE"));
+                own.bind(QStringLiteral("n"), n).bind(QStringLiteral("code"), kCarriedDifferenceCode);
                 own.open();
-                QList<qint64> settlementRows;
-                for (; !own.eof(); own.next())
+                for (; !own.eof(); own.next()) {
+                    // A carried difference settled since under a settlement
+                    // of its own is that settlement's: not taken from under it.
+                    const QString holder = own.field(2).asString().trimmed();
+                    if (own.field(1).asBoolean() && !holder.isEmpty() && holder != QLatin1String("0") && holder != n)
+                        core::rollBackWith(R::refuse(
+                            QStringLiteral("فرق هذه التسوية ضمن التسوية رقم %1، يجب الغاء التسوية رقم %1 أولاً")
+                                .arg(holder),
+                            {}, core::Severity::Error));
                     settlementRows << own.field(0).asInt64();
+                }
                 own.close();
-                // Released first: a settled row is never taken away.
-                releaseCustomerRows(ctx, RowSelection::ofRows(settlementRows));
-                removeCustomerRows(ctx, RowSelection::ofRows(settlementRows));
                 // The names of the services, read without a lock: a locking
                 // read joined to the list would lock its rows too, and two
                 // releases holding each other's list rows and ledger rows
@@ -511,8 +533,10 @@ core::Outcome<int> undoSettlement(const core::Context& ctx, SettlementBook book,
                 vdb::Query lines(ctx.company());
                 // One row per line of a known service: a line whose code is
                 // in no service list names nothing and is released unnamed.
-                lines.setSql(QStringLiteral("SELECT a.usn, a.agentid, a.srvcode FROM agentmove a "
-                                            "WHERE a.compromise = :n ORDER BY a.sn FOR UPDATE"));
+                lines.setSql(QStringLiteral("SELECT a.usn, a.agentid, a.srvcode FROM agentmove a WHERE a.compromise = :n") +
+                             (settlementRows.isEmpty() ? QString()
+                                                       : QStringLiteral(" AND a.sn NOT IN (%1)").arg(keyList(settlementRows))) +
+                             QStringLiteral(" ORDER BY a.sn FOR UPDATE"));
                 lines.bind(QStringLiteral("n"), n);
                 lines.open();
                 QList<QStringList> rows;
@@ -527,11 +551,25 @@ core::Outcome<int> undoSettlement(const core::Context& ctx, SettlementBook book,
             }
             if (book == SettlementBook::Invoice)
                 dropCarriedLine(ctx, core::sixDigits(n.toLongLong()));
+            // Every row of the number released at once, the settlement's
+            // own rows apart (they are not counted).
+            const QString release = QStringLiteral("UPDATE %1 SET compromise = %3, %2 = 0 WHERE compromise = :n")
+                                        .arg(QLatin1String(b.table), QLatin1String(b.flag), releasedNumber(book));
+            const QString own = settlementRows.isEmpty() ? QString() : keyList(settlementRows);
             vdb::Query up(ctx.company());
-            up.setSql(QStringLiteral("UPDATE %1 SET compromise = %3, %2 = 0 WHERE compromise = :n")
-                          .arg(QLatin1String(b.table), QLatin1String(b.flag), releasedNumber(book)));
+            up.setSql(release + (own.isEmpty() ? QString() : QStringLiteral(" AND sn NOT IN (%1)").arg(own)));
             up.bind(QStringLiteral("n"), n);
-            return R::done(static_cast<int>(up.exec()));
+            const int released = static_cast<int>(up.exec());
+            if (!own.isEmpty()) {
+                vdb::Query carried(ctx.company());
+                carried.setSql(release + QStringLiteral(" AND sn IN (%1)").arg(own));
+                carried.bind(QStringLiteral("n"), n);
+                carried.exec();
+                // A carried difference a later settlement holds stays: the
+                // removal refuses it, naming that settlement.
+                removeCustomerRows(ctx, RowSelection::ofRows(settlementRows));
+            }
+            return R::done(released);
         });
     };
     if (book != SettlementBook::Customer)
@@ -556,13 +594,13 @@ core::Outcome<> deleteLedgerLine(const core::Context& ctx, SettlementBook book, 
         return R::refuse(QString::fromUtf8(kNoLevel), {}, core::Severity::Error);
     return core::saveInTransaction<R>(ctx.company(), [&] {
         vdb::Query q(ctx.company());
-        q.setSql(QStringLiteral("SELECT %1, compromise FROM %2 WHERE sn = :sn FOR UPDATE")
-                     .arg(QLatin1String(b.flag), QLatin1String(b.table)));
+        q.setSql(QStringLiteral("SELECT %1, compromise, %3 FROM %2 WHERE sn = :sn FOR UPDATE")
+                     .arg(QLatin1String(b.flag), QLatin1String(b.table), codeColumn(b, QString())));
         q.bind(QStringLiteral("sn"), sn);
         q.open();
         if (q.eof())
             core::rollBackWith(R::refuse(QStringLiteral("هذا السجل غير موجود"), {}, core::Severity::Error));
-        if (q.field(0).asBoolean())
+        if (rowSettled(b, q.field(0).asBoolean(), q.field(1).asString(), q.field(2).asInteger()))
             core::rollBackWith(R::refuse(
                 QStringLiteral("هذا السجل ضمن التسوية رقم %1، يجب الغاء التسوية أولاً").arg(q.field(1).asString()), {},
                 core::Severity::Error));
@@ -570,14 +608,7 @@ core::Outcome<> deleteLedgerLine(const core::Context& ctx, SettlementBook book, 
         switch (book) {
         case SettlementBook::Customer: removeCustomerRows(ctx, RowSelection::ofRows({sn})); break;
         case SettlementBook::Vendor: removeVendorRows(ctx, RowSelection::ofRows({sn})); break;
-        case SettlementBook::Invoice: {
-            // The ledger by invoices is the invoices' own, outside the postings.
-            vdb::Query del(ctx.company());
-            del.setSql(QStringLiteral("DELETE FROM invmovement WHERE sn = :sn"));
-            del.bind(QStringLiteral("sn"), sn);
-            del.exec();
-            break;
-        }
+        case SettlementBook::Invoice: removeMovements(ctx, {sn}); break;
         }
         core::WriteTrace(ctx, operation, details, more1, more2, QStringLiteral("0"));
         return R::done({});

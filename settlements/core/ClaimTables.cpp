@@ -1,5 +1,6 @@
 #include "settlements/core/ClaimTables.h"
 
+#include "invoicing/core/InvoiceRecords.h"
 #include "ledger/core/LedgerRows.h"
 #include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
@@ -48,20 +49,6 @@ ClaimedMark invoiceClaimMark()
             QStringLiteral("invoiceno"), QStringLiteral("a.custid = :customer"),
             QStringLiteral("EXISTS (SELECT 1 FROM invrequests r WHERE r.invoiceno = a.invno AND r.agentid <=> a.custid "
                            "AND r.requestno <> :claimno)")};
-}
-
-QString invoiceClaimedSql(const QString& p)
-{
-    return QStringLiteral("(%1requested <> 0 OR EXISTS (SELECT 1 FROM invrequests r WHERE r.invoiceno = %1invno "
-                          "AND r.agentid <=> %1custid))")
-        .arg(p);
-}
-
-QString invoiceClaimSql(const QString& p)
-{
-    return QStringLiteral("(SELECT MAX(r.requestno) FROM invrequests r WHERE r.invoiceno = %1invno "
-                          "AND r.agentid <=> %1custid LOCK IN SHARE MODE)")
-        .arg(p);
 }
 
 std::optional<qint64> firstClaimed(vdb::Connection& conn, const ClaimedMark& mark, const QList<qint64>& keys,
@@ -144,7 +131,7 @@ std::optional<QString> invoiceClaimHolding(vdb::Connection& conn, const QList<qi
     q.setSql(QStringLiteral("SELECT i.invno, %2 FROM invoices i WHERE i.invno IN "
                             "(SELECT d.invno FROM invdetails d JOIN agentmove a ON a.usn = d.usn "
                             "WHERE a.sn IN (%1) AND a.usn > 0 AND d.status <> 0) ORDER BY i.invno FOR UPDATE")
-                 .arg(keys, invoiceClaimedSql(QStringLiteral("i."))));
+                 .arg(keys, invoicing::invoiceClaimedSql(QStringLiteral("i."))));
     q.open();
     std::optional<qint64> claimed;
     for (; !q.eof() && !claimed; q.next())

@@ -43,15 +43,6 @@ struct ClaimedMark {
 ClaimedMark serviceClaimMark();
 ClaimedMark invoiceClaimMark();
 
-// An invoice (its columns named with `p`, an alias and a dot) is on a claim
-// of invoices while its mark is set or a claim's line names it (its number
-// and customer): either alone holds it, as a customer-ledger row is held
-// (ledger::claimedRowSql). SQL: whether it is; and the number of the claim
-// whose line names it, NULL for none, the lines read with a shared lock as
-// the invoice is read under its own.
-QString invoiceClaimedSql(const QString& p);
-QString invoiceClaimSql(const QString& p);
-
 // Inside a claim's save, before its number is drawn: the rows `keys` of
 // the mark's table locked until the save ends, and the first of them
 // already on a claim other than `modified` (whose own lines a modification

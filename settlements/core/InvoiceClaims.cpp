@@ -8,7 +8,10 @@
 #include "shell/core/SaveRun.h"
 #include "shell/core/ScratchTables.h"
 
+#include <QMultiHash>
+
 #include <optional>
+#include <utility>
 
 namespace claims {
 
@@ -99,6 +102,38 @@ std::optional<Saved> claimedElsewhere(vdb::Connection& conn, qint64 customer, co
     return std::nullopt;
 }
 
+// After claimedElsewhere, the invoices locked: the first line whose invoice
+// holds another amount or value than the line asks (what the claim form
+// listed when the invoice was chosen, or what its claim asked when it was
+// loaded), refused naming it. Another workstation may modify an invoice
+// between the choice and the save; a claim asks the customer for what the
+// invoice holds, never a figure a list showed before.
+std::optional<Saved> changedSinceChosen(vdb::Connection& conn, qint64 customer, const QList<InvoiceClaimLine>& lines)
+{
+    QStringList numbers;
+    for (const InvoiceClaimLine& l : lines)
+        numbers << QString::number(l.invno);
+    vdb::Query q(conn);
+    q.setSql(QStringLiteral("SELECT a.invno, a.amount, %1 FROM invoices a WHERE a.custid = :c AND a.invno IN (%2) "
+                            "AND NOT (a.Description <=> 'VOID') ORDER BY a.sn FOR UPDATE")
+                 .arg(invoicing::invoiceValueSql(QStringLiteral("a")), numbers.join(QLatin1Char(','))));
+    q.bind(QStringLiteral("c"), customer);
+    q.open();
+    // An invoice may have two headers under its number (a hotel invoice's
+    // service charge on the same customer): a line holds while one of them
+    // holds its figures.
+    QMultiHash<qint64, std::pair<Amount, Amount>> holds;
+    for (; !q.eof(); q.next())
+        holds.insert(q.field(0).asInt64(), {Amount::of(q.field(1)), Amount::of(q.field(2))});
+    for (const InvoiceClaimLine& l : lines) {
+        const QList<std::pair<Amount, Amount>> now = holds.values(l.invno);
+        if (!now.isEmpty() && !now.contains(std::pair{l.amount, l.total}))
+            return Saved::refuse(QStringLiteral("تغيرت قيمة الفاتورة رقم %1 بعد اختيارها، لم يتم الحفظ").arg(l.invno), {},
+                                 core::Severity::Error);
+    }
+    return std::nullopt;
+}
+
 // Marks the claim's invoices claimed: those of the claim's customer under
 // the claim's invoice numbers.
 void markInvoices(vdb::Connection& conn, qint64 customer, const QList<InvoiceClaimLine>& lines)
@@ -184,7 +219,7 @@ core::Outcome<> addInvoiceToClaim(const core::Context& ctx, const InvoiceRow& in
         // The invoice as stored now: on a claim by its mark or a claim's line.
         vdb::Query m(conn);
         m.setSql(QStringLiteral("SELECT %1 FROM invoices i WHERE i.sn = :sn")
-                     .arg(invoiceClaimedSql(QStringLiteral("i."))));
+                     .arg(invoicing::invoiceClaimedSql(QStringLiteral("i."))));
         m.bind(QStringLiteral("sn"), inv.sn);
         m.open();
         if (inv.requested || (!m.eof() && m.field(0).asBoolean()))
@@ -239,6 +274,8 @@ core::Outcome<SavedInvoiceClaim> saveInvoiceClaim(const core::Context& ctx, cons
                                  core::Severity::Error);
         if (std::optional<Saved> claimed = claimedElsewhere(conn, header.customer, lines))
             core::rollBackWith(*claimed);
+        if (std::optional<Saved> changed = changedSinceChosen(conn, header.customer, lines))
+            core::rollBackWith(*changed);
         markInvoices(conn, header.customer, lines);
         removeScratchRows(conn, table, lines);
         const std::optional<qint64> number =
@@ -305,6 +342,8 @@ core::Outcome<SavedInvoiceClaim> modifyInvoiceClaim(const core::Context& ctx, qi
                                  core::Severity::Error);
         if (std::optional<Saved> claimed = claimedElsewhere(conn, header.customer, lines, loaded))
             core::rollBackWith(*claimed);
+        if (std::optional<Saved> changed = changedSinceChosen(conn, header.customer, lines))
+            core::rollBackWith(*changed);
         vdb::Query del(conn);
         del.setSql(QStringLiteral("DELETE FROM invrequests WHERE requestno = :n"));
         del.bind(QStringLiteral("n"), loaded);
@@ -342,7 +381,7 @@ core::Outcome<> clearInvoiceClaimedMark(const core::Context& ctx, qint64 invoice
         // claim keeps its mark.
         vdb::Query q(conn);
         q.setSql(QStringLiteral("SELECT i.invno, %1 FROM invoices i WHERE i.sn = :sn FOR UPDATE")
-                     .arg(invoiceClaimSql(QStringLiteral("i."))));
+                     .arg(invoicing::invoiceClaimSql(QStringLiteral("i."))));
         q.bind(QStringLiteral("sn"), invoiceSn);
         q.open();
         if (!q.eof() && !q.field(1).isNull())

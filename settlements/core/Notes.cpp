@@ -335,7 +335,6 @@ struct NoteRows {
     QList<qint64> customer, movement, vendor;
     QList<qint64> olderCustomer, olderVendor;  // those of them without a serial
     QString customerSettlement;                // "" when not settled
-    int customerBranch = 0;
     QString movementSettlement, vendorSettlement;
 };
 
@@ -380,20 +379,18 @@ NoteRows readRows(const core::Context& ctx, const LoadedNote& n)
                 rows.customer << q.field(0).asInt64();
                 if (older)
                     rows.olderCustomer << q.field(0).asInt64();
-                if (settledMark(q.field(1).asString()) && rows.customerSettlement.isEmpty()) {
+                if (settledMark(q.field(1).asString()) && rows.customerSettlement.isEmpty())
                     rows.customerSettlement = q.field(1).asString().trimmed();
-                    rows.customerBranch = q.field(2).asInteger();
-                }
             };
         };
         const bool found =
             serial && selectRows(ctx,
-                                 QStringLiteral("SELECT sn, compromise, GenOfficeID FROM agentmove WHERE seqsn = :s "
+                                 QStringLiteral("SELECT sn, compromise FROM agentmove WHERE seqsn = :s "
                                                 "AND srvcode = :c AND Docno = :d ORDER BY sn"),
                                  bySerial, customer(false));
         if (!found)
             selectRows(ctx,
-                       QStringLiteral("SELECT sn, compromise, GenOfficeID FROM agentmove WHERE IFNULL(seqsn, 0) = 0 "
+                       QStringLiteral("SELECT sn, compromise FROM agentmove WHERE IFNULL(seqsn, 0) = 0 "
                                       "AND agentid = :a AND srvcode = :c AND Docno = :d") +
                            emptySide + QStringLiteral(" ORDER BY sn LIMIT 1"),
                        [&](vdb::Query& q) {
@@ -790,9 +787,7 @@ core::Outcome<> cancelConfirmed(const core::Context& ctx, const LoadedNote& note
             core::WriteTrace(ctx, u("الغاء تسوية"), credit ? u("بسبب الغاء اشعار دائن") : u("بسبب الغاء اشعار مدين"),
                              note.docno() + QStringLiteral(" => ") + note.amount.toString(), ctx.userSign,
                              QStringLiteral("0"));
-            ledger::releaseCustomerRows(ctx, ledger::RowSelection::ofSettlement(rows.customerSettlement)
-                                                 .onlyOf(note.partyNo)
-                                                 .inBranch(rows.customerBranch));
+            ledger::releaseCustomerRows(ctx, ledger::RowSelection::ofRows(rows.customer));
         }
         ledger::VoidMarks marks;
         marks.vendor = ledger::LedgerMarks{QStringLiteral("VOID"), std::nullopt};
@@ -803,17 +798,7 @@ core::Outcome<> cancelConfirmed(const core::Context& ctx, const LoadedNote& note
                                  marks, older);
         else
             ledger::voidUnserialRows(ctx, older, marks);
-        if (!rows.movement.isEmpty()) {
-            core::faultPoint("invmovement");
-            QStringList keys;
-            for (qint64 sn : rows.movement)
-                keys << QString::number(sn);
-            vdb::Query z(ctx.company());
-            z.setSql(QStringLiteral("UPDATE invmovement SET Debit = 0, Credit = 0, amount = 0, xstatus = 'VO' "
-                                    "WHERE sn IN (") +
-                     keys.join(QLatin1Char(',')) + QLatin1Char(')'));
-            z.exec();
-        }
+        ledger::voidMovements(ctx, rows.movement, {QStringLiteral("VO"), {}, {}});
         core::faultPoint("crdbtlist");
         vdb::Query q(ctx.company());
         q.setSql(QStringLiteral("UPDATE crdbtlist SET amount = 0, cancelled = 1 WHERE sn = :sn"));

@@ -6,6 +6,8 @@
 // opening balance saved while payments are drawn, and the box's key, also
 // on a database an older release left with a number twice).
 #include "cash/core/BankFees.h"
+#include "invoicing/core/InvoiceBuilder.h"
+#include "invoicing/core/InvoiceChange.h"
 #include "ledger/core/OpeningBalances.h"
 #include "ledger/core/Posting.h"
 #include "platform/clock/Clock.h"
@@ -69,6 +71,7 @@ protected:
             c.setSettings(*core::readCompanySettings(*company[w], *company[w]));
             claims::ensureServiceClaimTable(c);
             claims::ensureInvoiceClaimTable(c);
+            invoicing::scratchTable(c);
         }
         db->keepRows();
     }
@@ -146,6 +149,30 @@ protected:
                  .arg(nakheel)
                  .arg(docno)
                  .arg(usn));
+    }
+    // Invoice `invno` modified on workstation `w` as its view form does: its
+    // lines loaded, `fee` typed as each line's services charge, the header
+    // given to customer `customer`, the rest as the invoice was saved.
+    static QString invoiceModified(int w, qint64 invno, const char* fee, qint64 customer = nakheel)
+    {
+        const core::Context& at = station[w];
+        const std::optional<invoicing::LoadedInvoice> inv = invoicing::findInvoice(at, invno);
+        if (!inv)
+            return QStringLiteral("no invoice %1").arg(invno);
+        invoicing::loadInvoiceLines(at, invno);
+        for (const invoicing::ScratchLine& l : invoicing::readScratch(at))
+            if (const QString typed = answered(invoicing::setLineServices(at, l.id, QString::fromLatin1(fee)));
+                !typed.isEmpty())
+                return typed;
+        invoicing::InvoiceChange c;
+        c.invoiceNo = QString::number(invno);
+        c.xdate = inv->xdate;
+        c.custNo = QString::number(customer);
+        c.custname = one(QStringLiteral("SELECT Agency FROM agencies WHERE AgencyID = %1").arg(customer));
+        c.company = inv->company;
+        c.remarks = inv->remarks;
+        c.figures = inv->figures;
+        return answered(invoicing::modifyInvoice(at, c));
     }
     // The service `usn` repriced on workstation `w`: its base fare `fare`.
     static QString repriced(int w, qint64 usn, int fare)
@@ -241,6 +268,21 @@ protected:
         return QStringLiteral("الحركة %1 داخلة في المطالبة رقم %2، لا يمكن حذفها او الغاؤها قبل رفعها من المطالبة")
             .arg(docno, claim);
     }
+    // The refusals of a new amount, currency or customer of an invoice that
+    // a claim holds, and of its void.
+    static QString invoicePricedByClaim(qint64 invno, const QString& claim)
+    {
+        return QStringLiteral("الفاتورة رقم %1 مضافة الى المطالبة رقم %2، لا يمكن تغيير مبلغها او عملتها او عميلها "
+                              "قبل حذفها من المطالبة")
+            .arg(invno)
+            .arg(claim);
+    }
+    static QString invoiceVoidedByClaim(qint64 invno, const QString& claim)
+    {
+        return QStringLiteral("الفاتورة رقم %1 مضافة الى المطالبة رقم %2، لا يمكن الغاؤها قبل حذفها من المطالبة")
+            .arg(invno)
+            .arg(claim);
+    }
     // The refusal of a new amount of a ledger row that a claim holds.
     static QString pricedByClaim(const QString& docno, const QString& claim)
     {
@@ -265,7 +307,8 @@ protected:
                                    "SELECT CONCAT_WS(' ', 'fee', id) FROM bankfees UNION ALL "
                                    "SELECT CONCAT_WS(' ', 'ledger', sn, Docno, requested, Debit - Credit) FROM agentmove "
                                    "UNION ALL "
-                                   "SELECT CONCAT_WS(' ', 'invoice', invno, requested) FROM invoices UNION ALL "
+                                   "SELECT CONCAT_WS(' ', 'invoice', invno, requested, custid, xcurr, amount, total, sprcn, "
+                                   "Description) FROM invoices UNION ALL "
                                    "SELECT CONCAT_WS(' ', 'claim', requestno, movesn) FROM finalrequest UNION ALL "
                                    "SELECT CONCAT_WS(' ', 'invoice claim', requestno, invoiceno) FROM invrequests "
                                    "ORDER BY 1"));
@@ -475,6 +518,90 @@ TEST_F(MarksGuardClaimsTest, NoDocumentActsOnRowsAnotherClaimHolds)
                                                                     .arg(usn));
                               }),
                               pricedByClaim(rowDoc(usn), claim)};
+         }},
+        // A claim of invoices asks for what its invoices hold: a claimed
+        // invoice keeps its figures and customer until it leaves its claim.
+        {"a claimed invoice modified to another amount",
+         [] {
+             const qint64 usn = sold("1000000021");
+             invoiced(usn, 521);
+             const QString claim = invoiceClaimed(0, 521);
+             return std::pair{std::function<QString()>([] { return invoiceModified(1, 521, "60"); }),
+                              invoicePricedByClaim(521, claim)};
+         }},
+        {"a claimed invoice modified to another customer",
+         [] {
+             const qint64 usn = sold("1000000022");
+             invoiced(usn, 522);
+             const QString claim = invoiceClaimed(0, 522);
+             return std::pair{std::function<QString()>([] { return invoiceModified(1, 522, "0", 2); }),
+                              invoicePricedByClaim(522, claim)};
+         }},
+        {"an invoice taken off its claim, still marked, modified to another amount",
+         [] {
+             invoiced(sold("1000000023"), 523);
+             invoiced(sold("1000000024"), 524);
+             chooseInvoice(0, 523);
+             chooseInvoice(0, 524);
+             EXPECT_EQ(saveInvoiceClaim(0), QString());
+             const qint64 claim = one(QStringLiteral("SELECT MAX(requestno) FROM invrequests")).toLongLong();
+             EXPECT_TRUE(claims::loadInvoiceClaim(station[0], claim).saved());
+             claims::removeInvoiceFromClaim(station[0], 524);
+             EXPECT_EQ(answered(claims::modifyInvoiceClaim(station[0], claim, {today, nakheel, QString()})), QString());
+             return std::pair{std::function<QString()>([] { return invoiceModified(1, 524, "60"); }),
+                              QStringLiteral("الفاتورة رقم 524 معلمة كمطالب بها، لا يمكن تغيير مبلغها او عملتها او "
+                                             "عميلها قبل الغاء مطالبتها")};
+         }},
+        // The net under the invoice's own paths, for whoever writes.
+        {"a claimed invoice's total changed past the program",
+         [] {
+             invoiced(sold("1000000025"), 525);
+             const QString claim = invoiceClaimed(0, 525);
+             return std::pair{std::function<QString()>([] {
+                                  return refusalOf(*company[1],
+                                                   QStringLiteral("UPDATE invoices SET total = total + 60 WHERE invno = 525"));
+                              }),
+                              invoicePricedByClaim(525, claim)};
+         }},
+        {"a claimed invoice moved to another customer past the program, its mark cleared with it",
+         [] {
+             invoiced(sold("1000000026"), 526);
+             const QString claim = invoiceClaimed(0, 526);
+             return std::pair{std::function<QString()>([] {
+                                  return refusalOf(*company[1], QStringLiteral("UPDATE invoices SET custid = 2, "
+                                                                               "requested = 0 WHERE invno = 526"));
+                              }),
+                              invoicePricedByClaim(526, claim)};
+         }},
+        {"a claimed invoice's currency changed past the program",
+         [] {
+             invoiced(sold("1000000027"), 527);
+             const QString claim = invoiceClaimed(0, 527);
+             return std::pair{std::function<QString()>([] {
+                                  return refusalOf(*company[1],
+                                                   QStringLiteral("UPDATE invoices SET xcurr = 'USD' WHERE invno = 527"));
+                              }),
+                              invoicePricedByClaim(527, claim)};
+         }},
+        {"a claimed invoice voided past the program",
+         [] {
+             invoiced(sold("1000000028"), 528);
+             const QString claim = invoiceClaimed(0, 528);
+             return std::pair{std::function<QString()>([] {
+                                  return refusalOf(*company[1], QStringLiteral("UPDATE invoices SET Description = 'VOID' "
+                                                                               "WHERE invno = 528"));
+                              }),
+                              invoiceVoidedByClaim(528, claim)};
+         }},
+        {"a claimed invoice deleted past the program, its mark cleared first",
+         [] {
+             invoiced(sold("1000000029"), 529);
+             const QString claim = invoiceClaimed(0, 529);
+             exec(QStringLiteral("UPDATE invoices SET requested = 0 WHERE invno = 529"));
+             return std::pair{std::function<QString()>([] {
+                                  return refusalOf(*company[1], QStringLiteral("DELETE FROM invoices WHERE invno = 529"));
+                              }),
+                              invoiceVoidedByClaim(529, claim)};
          }},
         // The net under the claims' saves, for a line written past them.
         {"a claim line written for a ledger row that is gone",

@@ -29,11 +29,14 @@
 #include "shell/core/CompanySettings.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/Numbers.h"
+#include "statements/core/InvoiceStatements.h"
 #include "statements/core/Ledgers.h"
 #include "support/FormTesting.h"
 #include "support/DemoBooks.h"
 #include "support/TestDb.h"
 #include "tickets/core/RefundApproval.h"
+#include "vouchers/core/PaidoutSave.h"
+#include "vouchers/core/PaymentChange.h"
 #include "vouchers/core/ReceiptChange.h"
 #include "vouchers/core/ReceiptSave.h"
 
@@ -58,6 +61,7 @@ const Party nakheel{QStringLiteral("1"), QStringLiteral("شركة النخيل �
 const Party waha{QStringLiteral("2"), QStringLiteral("وكالة الواحة للسياحة"), QStringLiteral("113011002")};
 const Party libyan{QStringLiteral("148"), QStringLiteral("الخطوط الجوية الليبية"), QStringLiteral("211011001")};
 const QString mainBox = QStringLiteral("111011001");
+const QString bank = QStringLiteral("112011001");
 
 using vtest::answered;
 
@@ -115,7 +119,8 @@ protected:
 
     // A ticket of `customer` sold today (or its refund, registered at
     // `status`); its service key.
-    static qint64 sold(const Party& customer, const QString& docno, const QString& status = services::kSale)
+    static qint64 sold(const Party& customer, const QString& docno, const QString& status = services::kSale,
+                       const core::Context* at = nullptr)
     {
         services::NewService n;
         n.settings.discountAccount = ctx.settings.allowediscountAccNo;
@@ -150,7 +155,7 @@ protected:
         n.route = {QStringLiteral("TIP"), QStringLiteral("IST")};
         n.bookingClass = QStringLiteral("Y");
         n.flight = QStringLiteral("LN101");
-        services::SaveOutcome r = services::saveNewService(ctx, n);
+        services::SaveOutcome r = services::saveNewService(at ? *at : ctx, n);
         for (int asked = 0; r.asking() && asked < 5; ++asked)
             r = r.answer(true);
         EXPECT_TRUE(r.saved()) << r.message.toStdString();
@@ -345,12 +350,13 @@ protected:
         return r.numbers.docno;
     }
     // A debit note of `value` to `customer` issued there; its document number.
-    static QString debited(const Party& customer, const Amount& value)
+    static QString debited(const Party& customer, const Amount& value, const core::Context* at = nullptr)
     {
+        const core::Context& there = at ? *at : elsewhere;
         settlements::NoteInput n;
         n.kind = settlements::NoteKind::Debit;
         n.party = settlements::NoteParty::Customer;
-        n.number = core::sixDigits(core::nextNumber(elsewhere, core::NumberSequence::DebitNote));
+        n.number = core::sixDigits(core::nextNumber(there, core::NumberSequence::DebitNote));
         n.partyNo = customer.number;
         n.partyName = customer.name;
         n.partyAccount = customer.account;
@@ -358,7 +364,7 @@ protected:
         n.date = today;
         n.amountText = value.toString();
         n.statement = QStringLiteral("اشعار");
-        EXPECT_EQ(answered(settlements::issueNote(elsewhere, n)), QString());
+        EXPECT_EQ(answered(settlements::issueNote(there, n)), QString());
         return n.number;
     }
     // The customer-ledger rows of the service `usn` and of the document
@@ -419,6 +425,70 @@ protected:
         EXPECT_EQ(answered(services::saveModification(elsewhere, *loaded, f)), QString());
     }
 
+    // A credit invoice of `customer` for a ticket `docno` sold today; its number.
+    static qint64 creditInvoiced(const Party& customer, const QString& docno)
+    {
+        sold(customer, docno);
+        chosen(customer, invoicing::CashierButton::Credit, services::kSale, docno);
+        EXPECT_EQ(creditInvoice(customer), QString());
+        return row(QStringLiteral("SELECT MAX(invno) FROM invoices WHERE custid = %1").arg(customer.number)).toLongLong();
+    }
+    // Invoice `invno` modified at the other workstation as its view form
+    // does: its lines loaded, `fee` typed as each line's services charge, the
+    // header given to `customer`, the rest as the invoice was saved.
+    static QString invoiceModifiedThere(qint64 invno, const char* fee, const Party& customer)
+    {
+        invoicing::scratchTable(elsewhere);
+        const std::optional<invoicing::LoadedInvoice> inv = invoicing::findInvoice(elsewhere, invno);
+        if (!inv)
+            return QStringLiteral("no invoice %1").arg(invno);
+        invoicing::loadInvoiceLines(elsewhere, invno);
+        for (const invoicing::ScratchLine& l : invoicing::readScratch(elsewhere))
+            if (const QString typed = answered(invoicing::setLineServices(elsewhere, l.id, QString::fromLatin1(fee)));
+                !typed.isEmpty())
+                return typed;
+        invoicing::InvoiceChange c;
+        c.invoiceNo = QString::number(invno);
+        c.xdate = inv->xdate;
+        c.custNo = customer.number;
+        c.custname = customer.name;
+        c.company = inv->company;
+        c.remarks = inv->remarks;
+        c.figures = inv->figures;
+        return answered(invoicing::modifyInvoice(elsewhere, c));
+    }
+    // Invoice `invno` of `customer` put on the claim of invoices being
+    // prepared at `at` (emptied first unless `adding`).
+    static void invoiceClaimChosen(const core::Context& at, const Party& customer, qint64 invno, bool adding = false)
+    {
+        if (!adding)
+            claims::clearInvoiceClaim(at);
+        int found = 0;
+        for (const claims::InvoiceRow& i : claims::customerInvoices(at, customer.number.toLongLong(), today, today))
+            if (i.invno == invno) {
+                EXPECT_EQ(answered(claims::addInvoiceToClaim(at, i)), QString());
+                ++found;
+            }
+        EXPECT_EQ(found, 1) << invno;
+    }
+    static claims::InvoiceClaimHeader invoiceClaimOf(const Party& customer)
+    {
+        claims::InvoiceClaimHeader h;
+        h.date = today;
+        h.customer = customer.number.toLongLong();
+        return h;
+    }
+    // Every line of a claim of invoices that asks another figure than its
+    // invoice holds, or names no invoice of its customer that stands.
+    static QStringList invoiceClaimsAskingOtherThanTheInvoices()
+    {
+        return rows(QStringLiteral(
+            "SELECT CONCAT_WS('/', r.requestno, r.invoiceno, r.amount, r.total) FROM invrequests r "
+            "WHERE NOT EXISTS (SELECT 1 FROM invoices i WHERE i.invno = r.invoiceno AND i.custid <=> r.agentid "
+            "AND NOT (i.Description <=> 'VOID') AND i.amount = r.amount "
+            "AND (CASE WHEN i.total = 0 AND i.paid <> 0 THEN i.amount ELSE i.total END) = r.total) ORDER BY r.sn"));
+    }
+
     // The customer's ticket `docno` put on the claim of services being
     // prepared at `at` (emptied first unless `adding`).
     static void claimChosen(const core::Context& at, const Party& customer, const QString& docno, bool adding = false)
@@ -466,6 +536,145 @@ protected:
             "SELECT CONCAT_WS('/', compromise, xcurr, SUM(Debit) - SUM(Credit), COUNT(DISTINCT agentid)) FROM agentmove "
             "WHERE applyx = 1 AND TRIM(IFNULL(compromise, '')) NOT IN ('', '0') GROUP BY compromise, xcurr "
             "HAVING SUM(Debit) - SUM(Credit) <> 0 OR COUNT(DISTINCT agentid) > 1"));
+    }
+
+    // ---- where documents of two branches and the ledger by invoices meet
+
+    // A workstation of branch 2 on the other connection.
+    static core::Context inBranch2()
+    {
+        core::Context x = elsewhere;
+        x.officeId = 2;
+        return x;
+    }
+    // Every settlement of the ledger by invoices nets to zero in each currency.
+    static QStringList unsoundInvoiceSettlements()
+    {
+        return rows(QStringLiteral(
+            "SELECT CONCAT_WS('/', compromise, xcurr, SUM(Debit) - SUM(Credit)) FROM invmovement WHERE applyx = 1 "
+            "GROUP BY compromise, xcurr HAVING SUM(Debit) - SUM(Credit) <> 0"));
+    }
+    // The rows of the ledger by invoices of the documents `documents` (the
+    // document number and the row's kind, optype) settled together on the
+    // other workstation; the settlement's number.
+    static QString settledByInvoicesThere(const Party& customer, const QList<std::pair<QString, int>>& documents)
+    {
+        ledger::SettleRequest r;
+        r.book = ledger::SettlementBook::Invoice;
+        // A cash sale's payment row carries its invoice's number: the
+        // document's own row is the last of its number and kind.
+        for (const auto& [docno, optype] : documents)
+            r.lines << ledger::SettlementLine{
+                row(QStringLiteral("SELECT MAX(sn) FROM invmovement WHERE Docno = '%1' AND optype = %2 AND agencyid = '%3'")
+                        .arg(docno)
+                        .arg(optype)
+                        .arg(customer.number))
+                    .toLongLong(),
+                docno};
+        r.value = statements::invoiceSettlementValue();
+        r.partyNo = customer.number;
+        r.partyName = customer.name;
+        const auto done = ledger::settle(elsewhere, r);
+        EXPECT_TRUE(done.saved()) << done.message.toStdString();
+        return done.numbers.number;
+    }
+    // The receipt `docno` ("box-000007") of branch 1 as its form loads it.
+    static vouchers::LoadedReceipt receiptOf(const QString& docno)
+    {
+        const auto loaded = vouchers::loadReceipt(ctx, vouchers::ReceiptKey{ctx.officeId, QStringLiteral("LYD"),
+                                                                           docno.section(QLatin1Char('-'), 0, 0),
+                                                                           docno.section(QLatin1Char('-'), 1).toLongLong()});
+        EXPECT_TRUE(loaded.saved()) << loaded.message.toStdString();
+        return loaded.numbers;
+    }
+    // A payment of `value` to `customer` saved on the other workstation; its
+    // document number.
+    static QString paidThere(const Party& customer, const Amount& value)
+    {
+        vouchers::NewPayment n;
+        n.kind = vouchers::PartyKind::Customer;
+        n.date = today;
+        n.cashAccount = mainBox;
+        n.boxCurrency = n.accountCurrency = QStringLiteral("LYD");
+        n.partyCode = customer.number;
+        n.partyName = customer.name;
+        n.partyAccount = customer.account;
+        n.payee = QStringLiteral("سالم علي");
+        n.amount = n.equivalent = value;
+        n.amountText = value.toString();
+        n.rate = Rate::one();
+        n.paymentType = 0;
+        n.paymentName = QStringLiteral("نقدا");
+        n.statement = QStringLiteral("رد مبلغ");
+        n.proposedNo = QStringLiteral("000001");
+        const vouchers::PaymentResult r = vouchers::savePayment(elsewhere, n);
+        EXPECT_TRUE(r.saved()) << r.message.toStdString();
+        return r.numbers.docno;
+    }
+    // The payment `docno` of branch 1 as its form loads it.
+    static vouchers::LoadedPayment paymentOf(const QString& docno)
+    {
+        const auto loaded = vouchers::loadPayment(ctx, vouchers::PaymentKey{ctx.officeId, QStringLiteral("LYD"),
+                                                                          docno.section(QLatin1Char('-'), 0, 0),
+                                                                          docno.section(QLatin1Char('-'), 1).toLongLong()});
+        EXPECT_TRUE(loaded.saved()) << loaded.message.toStdString();
+        return loaded.numbers;
+    }
+    // A note of `kind` and `value` to `customer` issued on the workstation
+    // `at`; its number.
+    static QString noted(settlements::NoteKind kind, const Party& customer, const Amount& value,
+                         const core::Context& at)
+    {
+        settlements::NoteInput n;
+        n.kind = kind;
+        n.party = settlements::NoteParty::Customer;
+        n.number = core::sixDigits(core::nextNumber(
+            at, kind == settlements::NoteKind::Debit ? core::NumberSequence::DebitNote : core::NumberSequence::CreditNote));
+        n.partyNo = customer.number;
+        n.partyName = customer.name;
+        n.partyAccount = customer.account;
+        n.currency = QStringLiteral("LYD");
+        n.date = today;
+        n.amountText = value.toString();
+        n.statement = QStringLiteral("اشعار");
+        EXPECT_EQ(answered(settlements::issueNote(at, n)), QString());
+        return n.number;
+    }
+    // The customer-ledger row of the document `docno` of kind `srvcode`.
+    static qint64 customerRow(int srvcode, const QString& docno)
+    {
+        return row(QStringLiteral("SELECT MAX(sn) FROM agentmove WHERE srvcode = %1 AND Docno = '%2'")
+                       .arg(srvcode)
+                       .arg(docno))
+            .toLongLong();
+    }
+    // The customer-ledger rows `sns` settled together on the other
+    // workstation; the settlement's number.
+    static QString settledRowsThere(const Party& customer, const QList<qint64>& sns)
+    {
+        ledger::SettleRequest r;
+        r.book = ledger::SettlementBook::Customer;
+        for (qint64 sn : sns)
+            r.lines << ledger::SettlementLine{sn, QString()};
+        const statements::LineValue& v = statements::customerLedger().local;
+        r.value = {v.credit, v.debit};
+        r.partyNo = customer.number;
+        r.partyName = customer.name;
+        const auto done = ledger::settle(elsewhere, r);
+        EXPECT_TRUE(done.saved()) << done.message.toStdString();
+        return done.numbers.number;
+    }
+    // A customer-ledger row's settlement marks: "flag|number".
+    static QString marksOf(qint64 sn)
+    {
+        return row(QStringLiteral("SELECT CONCAT(applyx, '|', TRIM(compromise)) FROM agentmove WHERE sn = %1").arg(sn));
+    }
+    // The note cancelled on this workstation, its question answered Yes.
+    static QString cancelled(settlements::NoteKind kind, const QString& number)
+    {
+        const auto note = settlements::loadNote(ctx, kind, number.toLongLong());
+        EXPECT_TRUE(note.saved()) << note.message.toStdString();
+        return answered(settlements::cancelNote(ctx, note.numbers));
     }
 
     static TempDatabase* db;
@@ -717,6 +926,86 @@ TEST_F(MarksGuardDocumentsTest, AClaimRefusesRowsChangedSinceTheyWereChosen)
     }
 }
 
+// A claim of invoices asks for what its invoices hold when it is saved: its
+// invoices are read again under lock, and one that another workstation
+// modified to another amount or customer, or voided, since it was chosen is
+// refused, naming it, with nothing of the claim written.
+TEST_F(MarksGuardDocumentsTest, AClaimOfInvoicesRefusesInvoicesChangedSinceTheyWereChosen)
+{
+    struct Case {
+        const char* name;
+        // Chooses, lets the other workstation act; the save and the text
+        // its refusal must hold.
+        std::function<std::pair<std::function<QString()>, QString>()> prepare;
+    };
+    const auto save = [] { return answered(claims::saveInvoiceClaim(ctx, invoiceClaimOf(waha))); };
+    const Case cases[] = {
+        {"an invoice modified to another amount after it was chosen",
+         [save] {
+             const qint64 invno = creditInvoiced(waha, QStringLiteral("1482109000051"));
+             invoiceClaimChosen(ctx, waha, invno);
+             EXPECT_EQ(invoiceModifiedThere(invno, "60", waha), QString());
+             return std::pair{std::function<QString()>(save),
+                              QStringLiteral("تغيرت قيمة الفاتورة رقم %1 بعد اختيارها").arg(invno)};
+         }},
+        {"an invoice modified to another customer after it was chosen",
+         [save] {
+             const qint64 invno = creditInvoiced(waha, QStringLiteral("1482109000052"));
+             invoiceClaimChosen(ctx, waha, invno);
+             EXPECT_EQ(invoiceModifiedThere(invno, "0", nakheel), QString());
+             return std::pair{std::function<QString()>(save),
+                              QStringLiteral("الفاتورة رقم %1 ملغاة او ليست لهذا العميل").arg(invno)};
+         }},
+        {"an invoice voided after it was chosen",
+         [save] {
+             const qint64 invno = creditInvoiced(waha, QStringLiteral("1482109000053"));
+             invoiceClaimChosen(ctx, waha, invno);
+             invoicing::InvoiceVoid v;
+             v.invoiceNo = QString::number(invno);
+             v.xdate = today;
+             v.custNo = waha.number;
+             v.custname = waha.name;
+             EXPECT_EQ(answered(invoicing::voidInvoice(elsewhere, v)), QString());
+             return std::pair{std::function<QString()>(save),
+                              QStringLiteral("الفاتورة رقم %1 ملغاة او ليست لهذا العميل").arg(invno)};
+         }},
+        {"a claim of invoices modified with an invoice modified to another amount after it was added",
+         [] {
+             const qint64 first = creditInvoiced(waha, QStringLiteral("1482109000054"));
+             const qint64 added = creditInvoiced(waha, QStringLiteral("1482109000055"));
+             invoiceClaimChosen(ctx, waha, first);
+             const auto saved = claims::saveInvoiceClaim(ctx, invoiceClaimOf(waha));
+             EXPECT_TRUE(saved.saved()) << saved.message.toStdString();
+             const qint64 number = saved.numbers.number;
+             EXPECT_TRUE(claims::loadInvoiceClaim(ctx, number).saved());
+             invoiceClaimChosen(ctx, waha, added, true);
+             EXPECT_EQ(invoiceModifiedThere(added, "60", waha), QString());
+             return std::pair{std::function<QString()>([number] {
+                                  return answered(claims::modifyInvoiceClaim(ctx, number, invoiceClaimOf(waha)));
+                              }),
+                              QStringLiteral("تغيرت قيمة الفاتورة رقم %1 بعد اختيارها").arg(added)};
+         }},
+    };
+    const auto claimLines = [] {
+        return rows(QStringLiteral("SELECT CONCAT_WS('/', requestno, invoiceno, amount, total) FROM invrequests "
+                                   "ORDER BY sn"));
+    };
+    const auto marks = [] { return rows(QStringLiteral("SELECT CONCAT_WS('/', invno, requested) FROM invoices ORDER BY sn")); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [act, named] = c.prepare();
+        const QStringList linesBefore = claimLines();
+        const QStringList marksBefore = marks();
+        const QString answer = act();
+        EXPECT_TRUE(answer.contains(named)) << answer.toStdString() << " / " << named.toStdString();
+        // Nothing of the refused claim is written.
+        EXPECT_EQ(claimLines(), linesBefore);
+        EXPECT_EQ(marks(), marksBefore);
+        EXPECT_EQ(invoiceClaimsAskingOtherThanTheInvoices(), QStringList{});
+        claims::clearInvoiceClaim(ctx);
+    }
+}
+
 // The cashier file's choice copies the figures it showed into the invoice's
 // lines: an item repriced on another workstation since it was shown is
 // refused, and chosen again once shown again.
@@ -900,6 +1189,320 @@ TEST_F(MarksGuardDocumentsTest, AnInvoiceClaimedAfterItsVoidBeganIsNotVoidedAndI
                            .arg(claim));
     EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM invdetails WHERE invno = %1 AND remarks = 'VOID'").arg(invno)),
               QStringLiteral("0"));
+}
+
+// A settlement is one customer's rows, whichever branch wrote them: the
+// customer's statement, where it is made, lists every branch. A document
+// of one branch voided or cancelled releases its settlement whole, its rows
+// of the other branch too, so that no row stays settled against a document
+// that is gone (and away from the open items that would ask for it).
+TEST_F(MarksGuardDocumentsTest, AReleaseTakesTheWholeSettlementWhicheverBranchItsRowsStandIn)
+{
+    using settlements::NoteKind;
+    const core::Context branch2 = inBranch2();
+    const Amount fare = Amount::fromInt(340);
+    struct Case {
+        const char* name;
+        // Settles a row of branch 2 with a document of branch 1 and undoes
+        // the document: what the undo answered, and the row of branch 2.
+        std::function<std::pair<QString, qint64>()> run;
+    };
+    const Case cases[] = {
+        {"a receipt voided, its settlement holding a ticket sold in branch 2",
+         [&] {
+             const qint64 usn = sold(nakheel, QStringLiteral("1482109000101"), services::kSale, &branch2);
+             const QString receipt = received(nakheel, fare);
+             settledThere(nakheel, usn, 4, receipt);
+             const vouchers::LoadedReceipt l = receiptOf(receipt);
+             return std::pair{answered(vouchers::voidReceipt(ctx, l, l.shown)),
+                              row(QStringLiteral("SELECT sn FROM agentmove WHERE usn = %1").arg(usn)).toLongLong()};
+         }},
+        {"a credit note cancelled, its settlement holding a ticket sold in branch 2",
+         [&] {
+             const qint64 usn = sold(nakheel, QStringLiteral("1482109000102"), services::kSale, &branch2);
+             const QString note = noted(NoteKind::Credit, nakheel, fare, ctx);
+             settledThere(nakheel, usn, 14, note);
+             return std::pair{cancelled(NoteKind::Credit, note),
+                              row(QStringLiteral("SELECT sn FROM agentmove WHERE usn = %1").arg(usn)).toLongLong()};
+         }},
+        {"a debit note cancelled, its settlement holding a credit note of branch 2",
+         [&] {
+             const qint64 credit = customerRow(14, noted(NoteKind::Credit, waha, fare, branch2));
+             const QString note = noted(NoteKind::Debit, waha, fare, ctx);
+             settledRowsThere(waha, {customerRow(15, note), credit});
+             return std::pair{cancelled(NoteKind::Debit, note), credit};
+         }},
+        {"a payment voided, its settlement holding a credit note of branch 2",
+         [&] {
+             const qint64 credit = customerRow(14, noted(NoteKind::Credit, waha, fare, branch2));
+             const QString payment = paidThere(waha, fare);
+             settledRowsThere(waha, {customerRow(5, payment), credit});
+             const vouchers::LoadedPayment l = paymentOf(payment);
+             return std::pair{answered(vouchers::voidPayment(ctx, l, l.shown)), credit};
+         }},
+        // A modification that no longer posts what was settled releases the
+        // settlement before the voucher's former row goes.
+        {"a receipt given to another customer in another box, its settlement holding a ticket sold in branch 2",
+         [&] {
+             const qint64 usn = sold(nakheel, QStringLiteral("1482109000103"), services::kSale, &branch2);
+             const QString receipt = received(nakheel, fare);
+             settledThere(nakheel, usn, 4, receipt);
+             const vouchers::LoadedReceipt l = receiptOf(receipt);
+             vouchers::ReceiptBoxes now = l.shown;
+             now.voucher.partyCode = waha.number;
+             now.voucher.partyName = waha.name;
+             now.voucher.partyAccount = waha.account;
+             now.voucher.cashAccount = bank;
+             now.voucher.cashAccountName = QStringLiteral("حساب جاري مصرف الجمهورية");
+             return std::pair{answered(vouchers::modifyReceipt(ctx, l, now)),
+                              row(QStringLiteral("SELECT sn FROM agentmove WHERE usn = %1").arg(usn)).toLongLong()};
+         }},
+        {"a customer's payment turned into a vendor's, its settlement holding a credit note of branch 2",
+         [&] {
+             const qint64 credit = customerRow(14, noted(NoteKind::Credit, waha, fare, branch2));
+             const QString payment = paidThere(waha, fare);
+             settledRowsThere(waha, {customerRow(5, payment), credit});
+             const vouchers::LoadedPayment l = paymentOf(payment);
+             vouchers::PaymentBoxes now = l.shown;
+             now.kind = vouchers::PartyKind::Vendor;
+             now.partyCode = libyan.number;
+             now.partyName = libyan.name;
+             now.partyAccount = libyan.account;
+             return std::pair{answered(vouchers::modifyPayment(ctx, l, now)), credit};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList unsoundBefore = unsoundSettlements();
+        const auto [answer, other] = c.run();
+        EXPECT_EQ(answer, QString());
+        EXPECT_EQ(row(QStringLiteral("SELECT GenOfficeID FROM agentmove WHERE sn = %1").arg(other)), QStringLiteral("2"));
+        EXPECT_EQ(marksOf(other), QStringLiteral("0|0"));
+        EXPECT_EQ(unsoundSettlements(), unsoundBefore);
+    }
+}
+
+// A row of the ledger by invoices settled there is netted against its
+// settlement's other rows, and the statement by invoices lists only the
+// open ones: no void, cancel or modification of its document takes it
+// away or changes its amount while the settlement holds it. Each is
+// refused naming the settlement, and every settlement by invoices still
+// nets to zero.
+TEST_F(MarksGuardDocumentsTest, NoDocumentTakesAwayOrChangesARowItsSettlementByInvoicesHolds)
+{
+    using settlements::NoteKind;
+    const Amount fare = Amount::fromInt(340);
+    const auto smaller = [](auto& boxes) {
+        boxes.amount = boxes.equivalent = Amount::fromInt(300);
+        boxes.amountText = QStringLiteral("300.000");
+    };
+    // Two documents settled by invoices with each other: the one acted on
+    // and the settlement's number.
+    const auto receiptWithDebitNote = [&] {
+        const QString receipt = received(nakheel, fare);
+        return std::pair{receipt, settledByInvoicesThere(
+                                      nakheel, {{receipt, 2}, {noted(NoteKind::Debit, nakheel, fare, elsewhere), 2}})};
+    };
+    const auto paymentWithCreditNote = [&] {
+        const QString payment = paidThere(waha, fare);
+        return std::pair{payment, settledByInvoicesThere(
+                                      waha, {{payment, 2}, {noted(NoteKind::Credit, waha, fare, elsewhere), 14}})};
+    };
+    const auto creditInvoiceWithReceipt = [&](const QString& ticket) {
+        sold(waha, ticket);
+        chosen(waha, invoicing::CashierButton::Credit, services::kSale, ticket);
+        EXPECT_EQ(creditInvoice(waha), QString());
+        const QString invno = row(QStringLiteral("SELECT MAX(invno) FROM invoices WHERE custid = %1").arg(waha.number));
+        return std::pair{invno, settledByInvoicesThere(
+                                    waha, {{core::sixDigits(invno.toLongLong()), 1}, {received(waha, fare), 2}})};
+    };
+    const auto invoiceVoid = [](const QString& invno) {
+        invoicing::InvoiceVoid v;
+        v.invoiceNo = invno;
+        v.xdate = today;
+        v.custNo = waha.number;
+        v.custname = waha.name;
+        return answered(invoicing::voidInvoice(ctx, v));
+    };
+    const auto receiptChanged = [](const QString& receipt, const std::function<void(vouchers::ReceiptBoxes&)>& change) {
+        const vouchers::LoadedReceipt l = receiptOf(receipt);
+        vouchers::ReceiptBoxes now = l.shown;
+        change(now);
+        return answered(vouchers::modifyReceipt(ctx, l, now));
+    };
+    struct Case {
+        const char* name;
+        std::function<std::pair<QString, QString>()> settled;
+        // What the action on the document answered.
+        std::function<QString(const QString& document)> act;
+    };
+    const Case cases[] = {
+        {"a receipt voided, settled by invoices with a debit note", receiptWithDebitNote,
+         [](const QString& receipt) {
+             const vouchers::LoadedReceipt l = receiptOf(receipt);
+             return answered(vouchers::voidReceipt(ctx, l, l.shown));
+         }},
+        {"a receipt given another amount, settled by invoices with a debit note", receiptWithDebitNote,
+         [&](const QString& receipt) {
+             return receiptChanged(receipt, [&](vouchers::ReceiptBoxes& now) {
+                 smaller(now.voucher);
+                 now.equivalentText = now.voucher.amountText;
+             });
+         }},
+        {"a receipt moved to another box, settled by invoices with a debit note", receiptWithDebitNote,
+         [&](const QString& receipt) {
+             return receiptChanged(receipt, [](vouchers::ReceiptBoxes& now) {
+                 now.voucher.cashAccount = bank;
+                 now.voucher.cashAccountName = QStringLiteral("حساب جاري مصرف الجمهورية");
+             });
+         }},
+        {"a debit note cancelled, settled by invoices with a receipt",
+         [&] {
+             const QString note = noted(NoteKind::Debit, nakheel, fare, elsewhere);
+             return std::pair{note, settledByInvoicesThere(nakheel, {{received(nakheel, fare), 2}, {note, 2}})};
+         },
+         [](const QString& note) { return cancelled(NoteKind::Debit, note); }},
+        {"a payment voided, settled by invoices with a credit note", paymentWithCreditNote,
+         [](const QString& payment) {
+             const vouchers::LoadedPayment l = paymentOf(payment);
+             return answered(vouchers::voidPayment(ctx, l, l.shown));
+         }},
+        {"a payment given another amount, settled by invoices with a credit note", paymentWithCreditNote,
+         [&](const QString& payment) {
+             const vouchers::LoadedPayment l = paymentOf(payment);
+             vouchers::PaymentBoxes now = l.shown;
+             smaller(now);
+             now.equivalentText = now.amountText;
+             return answered(vouchers::modifyPayment(ctx, l, now));
+         }},
+        {"a credit invoice voided, settled by invoices with a receipt",
+         [&] { return creditInvoiceWithReceipt(QStringLiteral("1482109000111")); }, invoiceVoid},
+        {"a credit invoice given another amount, settled by invoices with a receipt",
+         [&] { return creditInvoiceWithReceipt(QStringLiteral("1482109000112")); },
+         [](const QString& invno) {
+             invoicing::loadInvoiceLines(ctx, invno.toLongLong());
+             company->execute(QStringLiteral("UPDATE `%1` SET amount = 300").arg(invoicing::scratchTable(ctx)));
+             invoicing::InvoiceChange c;
+             c.invoiceNo = invno;
+             c.xdate = today;
+             c.custNo = waha.number;
+             c.custname = waha.name;
+             return answered(invoicing::modifyInvoice(ctx, c));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList unsoundBefore = unsoundSettlements(), byInvoicesBefore = unsoundInvoiceSettlements();
+        const auto [document, settlement] = c.settled();
+        const QString answer = c.act(document);
+        ASSERT_FALSE(settlement.isEmpty());
+        // Named as its six digits, or (the note's own refusal) as the number.
+        EXPECT_TRUE(answer.contains(QStringLiteral("التسوية بالفواتير رقم ") + settlement) ||
+                    answer.contains(QStringLiteral("التسوية رقم %1،").arg(settlement.toLongLong())))
+            << answer.toStdString() << " / " << settlement.toStdString();
+        EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM invmovement WHERE applyx = 1 AND compromise = %1")
+                          .arg(settlement.toLongLong())),
+                  QStringLiteral("2"));
+        EXPECT_EQ(unsoundInvoiceSettlements(), byInvoicesBefore);
+        EXPECT_EQ(unsoundSettlements(), unsoundBefore);
+    }
+}
+
+// A settled receipt may be moved to another box (the number is the new
+// box's): its settlement goes with it, carried over to the row written
+// under the new number, and every other row of it stays settled, in
+// whichever branch it stands. So does a settled voucher saved before
+// operation serials, whose row is written anew under its own number.
+TEST_F(MarksGuardDocumentsTest, ASettledVoucherWrittenAnewKeepsItsSettlementWhole)
+{
+    using settlements::NoteKind;
+    const core::Context branch2 = inBranch2();
+    const Amount fare = Amount::fromInt(340);
+    // The voucher's rows as a save before operation serials left them.
+    // (A receipt and a payment of one box may share a document number.)
+    const auto olderThanSerials = [](const QString& table, int code, const QString& docno) {
+        const QString seqsn = row(QStringLiteral("SELECT seqsn FROM agentmove WHERE Docno = '%1' AND srvcode = %2 "
+                                                 "AND seqsn <> 0")
+                                      .arg(docno)
+                                      .arg(code));
+        ASSERT_FALSE(seqsn.isEmpty());
+        for (const QString& t : {table, QStringLiteral("details"), QStringLiteral("agentmove"), QStringLiteral("invmovement")})
+            company->execute(QStringLiteral("UPDATE %1 SET seqsn = 0 WHERE seqsn = %2").arg(t, seqsn));
+    };
+    struct Case {
+        const char* name;
+        int code;  // the voucher's rows' (srvcode): 4 a receipt, 5 a payment
+        // Settles the voucher with a row of its customer and modifies it:
+        // what the modification answered, the voucher's document number
+        // now, the other row and the settlement's number.
+        std::function<std::tuple<QString, QString, qint64, QString>()> run;
+    };
+    // A receipt of the fare settled with a ticket sold on the workstation
+    // `at` (this one: none), its rows left as a save before serials left them
+    // when `older`, then modified by `change`.
+    const auto receiptModified = [&](const QString& ticket, const core::Context* at, bool older,
+                                     const std::function<void(vouchers::ReceiptBoxes&)>& change) {
+        const qint64 usn = sold(nakheel, ticket, services::kSale, at);
+        const QString receipt = received(nakheel, fare);
+        const QString settlement = settledThere(nakheel, usn, 4, receipt);
+        if (older)
+            olderThanSerials(QStringLiteral("receipt"), 4, receipt);
+        const vouchers::LoadedReceipt l = receiptOf(receipt);
+        vouchers::ReceiptBoxes now = l.shown;
+        change(now);
+        const auto r = vouchers::modifyReceipt(ctx, l, now);
+        return std::tuple{answered(r), r.numbers.docno,
+                          row(QStringLiteral("SELECT sn FROM agentmove WHERE usn = %1").arg(usn)).toLongLong(),
+                          settlement};
+    };
+    const auto toTheBank = [](vouchers::ReceiptBoxes& now) {
+        now.voucher.cashAccount = bank;
+        now.voucher.cashAccountName = QStringLiteral("حساب جاري مصرف الجمهورية");
+    };
+    const Case cases[] = {
+        {"a receipt moved to another box, settled with a ticket of its branch", 4,
+         [&] { return receiptModified(QStringLiteral("1482109000121"), nullptr, false, toTheBank); }},
+        {"a receipt moved to another box, settled with a ticket sold in branch 2", 4,
+         [&] { return receiptModified(QStringLiteral("1482109000122"), &branch2, false, toTheBank); }},
+        {"a receipt saved before serials given another statement, settled with a ticket", 4,
+         [&] {
+             return receiptModified(QStringLiteral("1482109000123"), nullptr, true, [](vouchers::ReceiptBoxes& now) {
+                 now.voucher.statement = QStringLiteral("سداد قيمة تذكرة");
+             });
+         }},
+        {"a payment saved before serials given another statement, settled with a credit note", 5,
+         [&] {
+             const qint64 credit = customerRow(14, noted(NoteKind::Credit, waha, fare, branch2));
+             const QString payment = paidThere(waha, fare);
+             const QString settlement = settledRowsThere(waha, {customerRow(5, payment), credit});
+             olderThanSerials(QStringLiteral("paidout"), 5, payment);
+             const vouchers::LoadedPayment l = paymentOf(payment);
+             vouchers::PaymentBoxes now = l.shown;
+             now.statement = QStringLiteral("رد مبلغ الاشعار");
+             const auto r = vouchers::modifyPayment(ctx, l, now);
+             return std::tuple{answered(r), r.numbers.docno, credit, settlement};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList unsoundBefore = unsoundSettlements();
+        const auto [answer, docno, other, settlement] = c.run();
+        EXPECT_EQ(answer, QString());
+        if (!answer.isEmpty())
+            continue;
+        // The voucher's one live row carries the settlement, beside the other row.
+        const QString live = QStringLiteral("FROM agentmove WHERE Docno = '%1' AND srvcode = %2 AND Debit + Credit <> 0")
+                                 .arg(docno)
+                                 .arg(c.code);
+        EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) ") + live), QStringLiteral("1"));
+        const qint64 own = row(QStringLiteral("SELECT MAX(sn) ") + live).toLongLong();
+        EXPECT_EQ(marksOf(own), QStringLiteral("1|") + settlement);
+        EXPECT_EQ(marksOf(other), QStringLiteral("1|") + settlement);
+        EXPECT_EQ(row(QStringLiteral("SELECT GROUP_CONCAT(sn ORDER BY sn) FROM agentmove WHERE compromise = '%1'")
+                          .arg(settlement)),
+                  QStringLiteral("%1,%2").arg(std::min(own, other)).arg(std::max(own, other)));
+        EXPECT_EQ(unsoundSettlements(), unsoundBefore);
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "invoicing/core/CashierFile.h"
 #include "invoicing/core/InvoiceBuilder.h"
 #include "ledger/core/JournalEntry.h"
+#include "ledger/core/LineEdits.h"
 #include "ledger/core/Posting.h"
 #include "ledger/core/Settlements.h"
 #include "platform/clock/Clock.h"
@@ -21,7 +22,9 @@
 #include "shell/core/CompanySettings.h"
 #include "shell/core/Numbers.h"
 #include "shell/core/SaveRun.h"
+#include "statements/core/InvoiceStatements.h"
 #include "statements/core/Ledgers.h"
+#include "tickets/core/RefundAccount.h"
 #include "support/FormTesting.h"
 #include "support/DemoBooks.h"
 #include "support/TestDb.h"
@@ -51,6 +54,7 @@ struct Party {
 const Party nakheel{QStringLiteral("1"), QStringLiteral("شركة النخيل للسفر"), QStringLiteral("113011001")};
 const Party waha{QStringLiteral("2"), QStringLiteral("وكالة الواحة للسياحة"), QStringLiteral("113011002")};
 const Party libyan{QStringLiteral("148"), QStringLiteral("الخطوط الجوية الليبية"), QStringLiteral("211011001")};
+const Party african{QStringLiteral("569"), QStringLiteral("الخطوط الأفريقية"), QStringLiteral("211011002")};
 const QString mainBox = QStringLiteral("111011001");
 
 using vtest::answered;
@@ -570,7 +574,8 @@ TEST_F(MarksGuardTest, RowsChosenEarlierAreReadAgainUnderLockWhenTheSaveCommits)
 
 // The net under the program's routines: a statement written past them, on
 // the workstations' own account, can neither write a second settlement over
-// a row's nor delete a settled or claimed row; a row released first goes.
+// a row's nor delete a settled or claimed row, nor change what a row settled
+// by invoices is settled on; a row released first goes.
 TEST_F(MarksGuardTest, TheLedgersRefuseAStatementThatOverwritesOrDeletesAMarkedRow)
 {
     const qint64 sold = ticket(nakheel);
@@ -594,6 +599,28 @@ TEST_F(MarksGuardTest, TheLedgersRefuseAStatementThatOverwritesOrDeletesAMarkedR
     }
     const QString vendorSettlement =
         one(QStringLiteral("SELECT compromise FROM vendorstatment WHERE sn = %1").arg(vendorRow));
+    const qint64 theirs = ticket(waha);
+    const qint64 theirsVendor = note(NoteKind::Debit, african, "25", NoteParty::Vendor);
+    // A debit and a credit note's rows of the ledger by invoices settled there.
+    const auto byInvoices = [](qint64 customerRow) {
+        return one(QStringLiteral("SELECT m.sn FROM invmovement m JOIN agentmove a ON a.seqsn = m.seqsn WHERE a.sn = %1")
+                       .arg(customerRow))
+            .toLongLong();
+    };
+    const qint64 invoiceDebit = byInvoices(note(NoteKind::Debit, nakheel, "70"));
+    const qint64 invoiceCredit = byInvoices(note(NoteKind::Credit, nakheel, "70"));
+    QString invoiceSettlement;
+    {
+        ledger::SettleRequest r;
+        r.book = ledger::SettlementBook::Invoice;
+        r.lines = {{invoiceDebit, QString()}, {invoiceCredit, QString()}};
+        r.value = statements::invoiceSettlementValue();
+        r.partyNo = nakheel.number;
+        r.partyName = nakheel.name;
+        const auto done = ledger::settle(ctx, r);
+        ASSERT_TRUE(done.saved()) << done.message.toStdString();
+        invoiceSettlement = done.numbers.number;
+    }
 
     struct Case {
         const char* name;
@@ -614,6 +641,21 @@ TEST_F(MarksGuardTest, TheLedgersRefuseAStatementThatOverwritesOrDeletesAMarkedR
          QStringLiteral("UPDATE agentmove SET agentid = %1 WHERE sn = %2").arg(waha.number).arg(sold), settlement},
         {"a claimed row moved to another customer",
          QStringLiteral("UPDATE agentmove SET agentid = %1 WHERE sn = %2").arg(nakheel.number).arg(claimedRow), claim},
+        {"a settled vendor row moved to another vendor",
+         QStringLiteral("UPDATE vendorstatment SET vendorid = %1 WHERE sn = %2").arg(african.account).arg(vendorRow),
+         vendorSettlement},
+        {"an open row of another customer given a settlement's number",
+         QStringLiteral("UPDATE agentmove SET compromise = '%1' WHERE sn = %2").arg(settlement).arg(theirs), settlement},
+        {"an open row of another customer settled under a settlement's number",
+         QStringLiteral("UPDATE agentmove SET applyx = 1, compromise = '%1' WHERE sn = %2").arg(settlement).arg(theirs),
+         settlement},
+        {"an open row of another vendor given a vendor settlement's number",
+         QStringLiteral("UPDATE vendorstatment SET applied = 1, compromise = '%1' WHERE sn = %2")
+             .arg(vendorSettlement)
+             .arg(theirsVendor),
+         vendorSettlement},
+        {"a claimed row's key changed",
+         QStringLiteral("UPDATE agentmove SET sn = sn + 1000000 WHERE sn = %1").arg(claimedRow), claim},
         {"a row settled again under its own number",
          QStringLiteral("UPDATE agentmove SET applyx = 1, compromise = '%1' WHERE sn = %2").arg(settlement).arg(sold),
          QString()},
@@ -638,6 +680,29 @@ TEST_F(MarksGuardTest, TheLedgersRefuseAStatementThatOverwritesOrDeletesAMarkedR
         {"a row marked claimed on no claim deleted",
          QStringLiteral("UPDATE agentmove SET requested = 1 WHERE sn = %1; DELETE FROM agentmove WHERE sn = %1").arg(markedRow),
          QStringLiteral("معلمة كمطالب بها")},
+        {"a row settled by invoices deleted", QStringLiteral("DELETE FROM invmovement WHERE sn = %1").arg(invoiceDebit),
+         invoiceSettlement},
+        {"a row settled by invoices given another amount",
+         QStringLiteral("UPDATE invmovement SET Debit = 60, amount = 60 WHERE sn = %1").arg(invoiceDebit),
+         invoiceSettlement},
+        {"a row settled by invoices zeroed as a void zeroes it",
+         QStringLiteral("UPDATE invmovement SET Debit = 0, Credit = 0, amount = 0, xstatus = 'VO' WHERE sn = %1")
+             .arg(invoiceCredit),
+         invoiceSettlement},
+        {"a row settled by invoices moved to another customer",
+         QStringLiteral("UPDATE invmovement SET agencyid = '%1' WHERE sn = %2").arg(waha.number).arg(invoiceDebit),
+         invoiceSettlement},
+        {"another settlement by invoices over a settled row",
+         QStringLiteral("UPDATE invmovement SET compromise = 999999 WHERE sn = %1").arg(invoiceDebit),
+         invoiceSettlement},
+        {"a row settled by invoices given another remark",
+         QStringLiteral("UPDATE invmovement SET Remarks = 'ملاحظة' WHERE sn = %1").arg(invoiceDebit), QString()},
+        {"a settlement by invoices released, then one of its rows deleted",
+         QStringLiteral("UPDATE invmovement SET applyx = 0, compromise = 0 WHERE compromise = %1; "
+                        "DELETE FROM invmovement WHERE sn = %2")
+             .arg(invoiceSettlement.toLongLong())
+             .arg(invoiceCredit),
+         QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -658,6 +723,186 @@ TEST_F(MarksGuardTest, TheLedgersRefuseAStatementThatOverwritesOrDeletesAMarkedR
     }
     EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM agentmove WHERE sn IN (%1, %2)").arg(sold).arg(claimedRow)),
               QStringLiteral("2"));
+}
+
+// The cells an operator types over in the statement for correction and in
+// the refunds account go through the ledger's guard: a typed value that
+// would leave a settlement not netting to zero, its flag and number saying
+// two things, a settlement holding two customers' rows, or a claim asking
+// another figure than its row holds, is refused naming the settlement or
+// the claim, and nothing is written. A repair that breaks no document is
+// written as typed.
+TEST_F(MarksGuardTest, TypedCellsAreRefusedWhereTheyWouldBreakASettlementOrAClaim)
+{
+    using ledger::LineField;
+    using tickets::RefundAccountColumn;
+    // The row a case types into, and the document a refusal must name.
+    struct Cell {
+        qint64 sn = 0;
+        QString names;
+    };
+    struct Case {
+        const char* name;
+        const char* refusal;  // "" : written as typed
+        std::function<Cell()> row;
+        std::function<QString(const Cell&)> type;  // what the edit answered
+    };
+    // A ticket of 340 settled against a credit note of 340: the row `which` (0 the ticket, 1 the note).
+    const auto settledPair = [](int which) {
+        const qint64 sold = ticket(nakheel);
+        const qint64 credit = note(NoteKind::Credit, nakheel, "340");
+        EXPECT_EQ(settled(ctx, nakheel, {sold, credit}), QString());
+        const qint64 sn = which == 0 ? sold : credit;
+        return Cell{sn, settlementOf(sn)};
+    };
+    const auto settledTicket = [&] { return settledPair(0); };
+    const auto settledCredit = [&] { return settledPair(1); };
+    const auto typed = [](LineField field, const char* text) {
+        return [field, text](const Cell& c) {
+            return answered(ledger::editCustomerLine(ctx, c.sn, field, QString::fromUtf8(text), 3));
+        };
+    };
+    const auto typedInRefunds = [](RefundAccountColumn column, const char* text) {
+        return [column, text](const Cell& c) {
+            return answered(tickets::editRefundAccountRow(ctx, c.sn, column, QString::fromUtf8(text)));
+        };
+    };
+    const auto openTicket = [](const Party& who) { return [&who] { return Cell{ticket(who), QString()}; }; };
+    // Another customer's open row, named by a settlement's number.
+    const auto theirsBeside = [&] { return Cell{ticket(waha), settledTicket().names}; };
+    const QList<Case> cases = {
+        {"a settled line's debit typed to zero", "التسوية رقم", settledTicket, typed(LineField::Debit, "0")},
+        {"a settled line's amount typed over", "التسوية رقم", settledTicket, typed(LineField::Amount, "300")},
+        {"a settled line's currency typed over", "التسوية رقم", settledTicket, typed(LineField::Currency, "USD")},
+        {"a settled line's mark typed to 0", "التسوية رقم", settledTicket, typed(LineField::Settled, "0")},
+        {"a settled line's settlement number typed away", "التسوية رقم", settledTicket,
+         typed(LineField::Settlement, "")},
+        {"another customer's open line typed into a settlement", "التسوية رقم", theirsBeside,
+         [](const Cell& c) { return answered(ledger::editCustomerLine(ctx, c.sn, LineField::Settlement, c.names, 3)); }},
+        {"another customer's line settled and numbered by the layer", "اكثر من عميل", theirsBeside,
+         [](const Cell& c) {
+             return saved(ctx, [&] {
+                 ledger::changeCustomerRows(ctx, ledger::RowSelection::ofRows({c.sn}),
+                                            ledger::CustomerChange()
+                                                .set(ledger::CustomerColumn::Settled, 1)
+                                                .set(ledger::CustomerColumn::Settlement, c.names));
+             });
+         }},
+        {"an open line's mark typed to 1 without a settlement", "علامة التسوية", openTicket(nakheel),
+         typed(LineField::Settled, "1")},
+        {"a claimed line's debit typed over", "داخلة في المطالبة رقم",
+         [] {
+             const qint64 sn = ticket(waha);
+             return Cell{sn, claimed(waha, sn)};
+         },
+         typed(LineField::Debit, "400")},
+        {"a settled refund's mark typed to 0 in the refunds account", "التسوية رقم", settledCredit,
+         typedInRefunds(RefundAccountColumn::Settled, "0")},
+        {"a settled refund's number typed over in the refunds account", "التسوية رقم", settledCredit,
+         typedInRefunds(RefundAccountColumn::Settlement, "123456")},
+        {"an open refund marked settled in the refunds account", "علامة التسوية",
+         [] { return Cell{note(NoteKind::Credit, nakheel, "25"), QString()}; },
+         typedInRefunds(RefundAccountColumn::Settled, "1")},
+        // Repairs that leave every document as it was.
+        {"a settled line's remarks", "", settledTicket, typed(LineField::Remarks, "مراجعة")},
+        {"a settled line's debit typed to what it holds", "", settledTicket, typed(LineField::Debit, "340")},
+        {"an open line's debit", "", openTicket(nakheel), typed(LineField::Debit, "350")},
+        {"an open refund's remarks in the refunds account", "",
+         [] { return Cell{note(NoteKind::Credit, nakheel, "25"), QString()}; },
+         typedInRefunds(RefundAccountColumn::Remarks, "ok")},
+    };
+    const QString ledgerRows = QStringLiteral(
+        "SELECT CONCAT_WS('|', sn, agentid, Debit, Credit, amount, xcurr, applyx, IFNULL(compromise, ''), requested) "
+        "FROM agentmove ORDER BY sn");
+    const QStringList unbalanced = unbalancedSettlements(), across = settlementsAcrossParties();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Cell cell = c.row();
+        const QStringList before = rows(ledgerRows);
+        const QString answer = c.type(cell);
+        if (!*c.refusal) {
+            EXPECT_EQ(answer, QString());
+            continue;
+        }
+        EXPECT_TRUE(answer.contains(QString::fromUtf8(c.refusal))) << answer.toStdString();
+        EXPECT_TRUE(cell.names.isEmpty() || answer.contains(cell.names))
+            << answer.toStdString() << " does not name " << cell.names.toStdString();
+        EXPECT_EQ(rows(ledgerRows), before);
+        EXPECT_EQ(unbalancedSettlements(), unbalanced);
+        EXPECT_EQ(settlementsAcrossParties(), across);
+    }
+}
+
+// A carried difference is an open line (kind 9, flag clear) that keeps the
+// number of the settlement whose difference it carries forward. It is an
+// open item: the program's settlement and the layer's settle it later under
+// a number of its own, and that settlement then holds it against the first
+// one's undo; while it is open a line delete or the first settlement's undo
+// takes it away.
+TEST_F(MarksGuardTest, ACarriedDifferenceIsAnOpenItemUntilSettledUnderANumberOfItsOwn)
+{
+    // 340 sold and 300 credited, settled with the 40 still owed carried forward.
+    const QString first = QStringLiteral("880001");
+    const qint64 sold = ticket(nakheel);
+    const qint64 credited = note(NoteKind::Credit, nakheel, "300");
+    ASSERT_EQ(saved(ctx, [&] { ledger::settleCustomerRows(ctx, ledger::RowSelection::ofRows({sold, credited}), first); }),
+              QString());
+    const auto carried = [&] {
+        vtest::exec(db->name(),
+                    QStringLiteral("INSERT INTO agentmove (agentid, GenAccno, XDate, Docno, srvcode, Status, Debit, "
+                                   "Credit, xcurr, xrate, amount, applyx, compromise, Remarks, paxname, routex) VALUES "
+                                   "(%1, '%2', '%3', '%4', 9, '1', 40, 0, 'LYD', 1, 40, 0, '%4', 'تسوية رقم# %4', "
+                                   "'فرق مدين تسوية رقم# %4', 'فرق مدين تسوية رقم# %4')")
+                        .arg(nakheel.number, nakheel.account, today.toString(Qt::ISODate), first));
+        return one(QStringLiteral("SELECT MAX(sn) FROM agentmove WHERE srvcode = 9")).toLongLong();
+    };
+    const QString marks = QStringLiteral("SELECT CONCAT(applyx, '|', TRIM(IFNULL(compromise, ''))) FROM agentmove "
+                                         "WHERE sn = %1");
+
+    // The program's settlement of the carried 40 against a credit of 40.
+    const qint64 owed = carried();
+    ASSERT_EQ(settled(ctx, nakheel, {owed, note(NoteKind::Credit, nakheel, "40")}), QString());
+    const QString second = settlementOf(owed);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(one(marks.arg(owed)), QStringLiteral("1|") + second);
+
+    // The layer's settle of another carried line.
+    const qint64 again = carried();
+    const qint64 paid = note(NoteKind::Credit, nakheel, "40");
+    EXPECT_EQ(saved(ctx,
+                    [&] {
+                        ledger::settleCustomerRows(ctx, ledger::RowSelection::ofRows({again, paid}),
+                                                   QStringLiteral("880002"));
+                    }),
+              QString());
+    EXPECT_EQ(one(marks.arg(again)), QStringLiteral("1|880002"));
+
+    // An open one is an open item: a line delete takes it.
+    const qint64 openLine = carried();
+    EXPECT_EQ(answered(ledger::deleteCustomerLines(ctx, {{openLine, first}}, nakheel.name)), QString());
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM agentmove WHERE sn = %1").arg(openLine)), QStringLiteral("0"));
+
+    // The first settlement's undo leaves the carried lines another
+    // settlement holds: refused naming it, nothing released.
+    const QString undone = answered(
+        ledger::undoSettlement(ctx, ledger::SettlementBook::Customer, first, nakheel.name, ctx.places));
+    EXPECT_TRUE(undone.contains(second) || undone.contains(QStringLiteral("880002"))) << undone.toStdString();
+    EXPECT_EQ(one(marks.arg(owed)), QStringLiteral("1|") + second);
+    EXPECT_EQ(one(marks.arg(sold)), QStringLiteral("1|") + first);
+    for (const QString& n : {second, QStringLiteral("880002")})
+        EXPECT_EQ(one(QStringLiteral("SELECT SUM(Credit - Debit) FROM agentmove WHERE compromise = '%1'").arg(n)),
+                  QStringLiteral("0.0000"));
+
+    // Once those are undone, the first undo takes its open carried lines
+    // with it and frees its own.
+    for (const QString& n : {second, QStringLiteral("880002")})
+        EXPECT_EQ(answered(ledger::undoSettlement(ctx, ledger::SettlementBook::Customer, n, nakheel.name, ctx.places)),
+                  QString());
+    EXPECT_EQ(answered(ledger::undoSettlement(ctx, ledger::SettlementBook::Customer, first, nakheel.name, ctx.places)),
+              QString());
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM agentmove WHERE sn IN (%1, %2)").arg(owed).arg(again)),
+              QStringLiteral("0"));
+    EXPECT_EQ(one(marks.arg(sold)), QStringLiteral("0|"));
 }
 
 } // namespace

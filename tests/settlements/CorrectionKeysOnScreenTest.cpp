@@ -25,6 +25,8 @@ protected:
     void SetUp() override
     {
         db->reset();
+        // The statement's typed cells and deletes ask the right to delete records.
+        MF->GenDeleteRecord = true;
         FormTest::SetUp();
     }
     void TearDown() override

@@ -52,8 +52,9 @@ QStringList CoreTest::rows(const QString& sql) { return vtest::rows(db->name(), 
 
 void CoreTest::clear(std::initializer_list<const char*> tables)
 {
-    // The ledgers refuse to delete a settled or claimed row: its marks go
-    // first, as the program's own release paths take them.
+    // The ledgers refuse to delete a settled or claimed row, the invoices a
+    // claimed invoice: its marks go first, as the program's own release paths
+    // take them.
     for (const char* t : tables) {
         const QLatin1String table(t);
         if (table == QLatin1String("agentmove")) {
@@ -62,6 +63,12 @@ void CoreTest::clear(std::initializer_list<const char*> tables)
         }
         else if (table == QLatin1String("vendorstatment"))
             exec(QStringLiteral("UPDATE vendorstatment SET applied = 0, compromise = '0'"));
+        else if (table == QLatin1String("invmovement"))
+            exec(QStringLiteral("UPDATE invmovement SET applyx = 0, compromise = 0"));
+        else if (table == QLatin1String("invoices")) {
+            exec(QStringLiteral("UPDATE invoices SET requested = 0"));
+            exec(QStringLiteral("DELETE FROM invrequests"));
+        }
         exec(QStringLiteral("DELETE FROM ") + table);
     }
 }

@@ -173,16 +173,19 @@ void TempDatabase::reset()
     // left out of a list is where one test's rows reach the next. Deleting
     // from an empty table costs next to nothing, and one transaction keeps
     // it to one commit.
-    // The ledgers' triggers refuse to delete a settled or claimed row: the
-    // marks are released first, as the program's own release paths do, and
-    // the claims' lines go before the rows they name.
+    // The ledgers' triggers refuse to delete a settled or claimed row (and
+    // the invoices' a claimed invoice): the marks are released first, as the
+    // program's own release paths do, and the claims' lines go before the
+    // rows they name.
     QStringList body{QStringLiteral("START TRANSACTION")};
-    body << QStringLiteral("IF EXISTS (SELECT 1 FROM information_schema.tables WHERE table_schema = %1 "
-                           "AND table_name = 'finalrequest') THEN DELETE FROM finalrequest; END IF")
-                .arg(c.quote(name_));
+    for (const char* claims : {"finalrequest", "invrequests"})
+        body << QStringLiteral("IF EXISTS (SELECT 1 FROM information_schema.tables WHERE table_schema = %1 "
+                               "AND table_name = '%2') THEN DELETE FROM %2; END IF")
+                    .arg(c.quote(name_), QLatin1String(claims));
     for (const auto& [table, marks] :
          {std::pair{"agentmove", "applyx = 0, compromise = '0', requested = 0"},
-          std::pair{"vendorstatment", "applied = 0, compromise = '0'"}})
+          std::pair{"vendorstatment", "applied = 0, compromise = '0'"},
+          std::pair{"invmovement", "applyx = 0, compromise = 0"}, std::pair{"invoices", "requested = 0"}})
         body << QStringLiteral("IF EXISTS (SELECT 1 FROM information_schema.triggers WHERE trigger_schema = %1 "
                                "AND event_object_table = '%2') THEN UPDATE `%2` SET %3; END IF")
                     .arg(c.quote(name_), QLatin1String(table), QLatin1String(marks));

@@ -1,8 +1,9 @@
 // What later operations put on a saved voucher's rows, for the tests that
 // check that a modification keeps it: the box's journal line reconciled and
-// tagged, the row by invoices settled and, for a settled voucher, the
-// party's ledger row settled; and what a modification under the voucher's
-// number keeps of each row (its key, its serial and those marks).
+// tagged and, for a settled voucher, the party's ledger row and the row by
+// invoices settled (a settled row keeps its amount: only the texts of such a
+// voucher may change); and what a modification under the voucher's number
+// keeps of each row (its key, its serial and those marks).
 #pragma once
 
 #include <QString>
@@ -18,8 +19,8 @@ using Reader = std::function<QStringList(const QString&)>;
 inline void markVoucherRows(const Statement& exec, const QString& box, bool settled)
 {
     exec(QStringLiteral("UPDATE details SET reconcil = 1, tag1x = 3 WHERE AccNo = '%1'").arg(box));
-    exec(QStringLiteral("UPDATE invmovement SET compromise = 4, applyx = 1"));
     if (settled) {
+        exec(QStringLiteral("UPDATE invmovement SET compromise = 4, applyx = 1"));
         exec(QStringLiteral("UPDATE agentmove SET compromise = '7', applyx = 1"));
         exec(QStringLiteral("UPDATE vendorstatment SET compromise = '7', applied = 1"));
     }

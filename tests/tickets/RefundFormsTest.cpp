@@ -248,6 +248,10 @@ TEST_F(RefundFormsTest, TheRefundsAccountGridWritesItsEditsAndPrintsItsList)
 {
     refund(501, "1000000001", "90", 0);
     exec(QStringLiteral("UPDATE agentmove SET oldagentid = '15', remarks = 'PAIDBYCHQ' WHERE usn = 501"));
+    // Settled with a sale of the day before, its settlement number lost.
+    exec(QStringLiteral("UPDATE agentmove SET applyx = 1, compromise = '' WHERE usn = 501"));
+    exec(QStringLiteral("INSERT INTO agentmove (agentid, XDate, Docno, Debit, xdebit, amount, Status, srvcode, xcurr, "
+                        "applyx, compromise) VALUES (12, '2025-03-09', 'S31', 90, 90, 90, 'NW', 1, 'LYD', 1, '31')"));
     TOldRF* form = open(OldRF);
     form->DTP1->setDate(QDate(2025, 3, 10));
     form->DTP2->setDate(QDate(2025, 3, 10));
@@ -258,14 +262,19 @@ TEST_F(RefundFormsTest, TheRefundsAccountGridWritesItsEditsAndPrintsItsList)
     ASSERT_EQ(form->DBGrid1->rowCount(), 1);
     vui::RowGridModel* m = form->DBGrid1->gridModel();
     EXPECT_TRUE(m->setData(m->index(0, m->columnIndex(QStringLiteral("compromise"))), QStringLiteral("31")));
-    EXPECT_TRUE(m->setData(m->index(0, m->columnIndex(QStringLiteral("applyx"))), int(Qt::Checked), Qt::CheckStateRole));
+    // The mark typed away alone would offer the refund for payment again.
+    boxes->clear();
+    EXPECT_FALSE(
+        m->setData(m->index(0, m->columnIndex(QStringLiteral("applyx"))), int(Qt::Unchecked), Qt::CheckStateRole));
+    ASSERT_EQ(boxes->texts().size(), 1);
+    EXPECT_TRUE(boxes->texts()[0].contains(QStringLiteral("31"))) << boxes->texts()[0].toStdString();
     EXPECT_FALSE(m->setData(m->index(0, m->columnIndex(QStringLiteral("credit"))), QStringLiteral("1")));
-    EXPECT_EQ(rows(QStringLiteral("SELECT applyx, compromise, Credit FROM agentmove")),
+    EXPECT_EQ(rows(QStringLiteral("SELECT applyx, compromise, Credit FROM agentmove WHERE Status = 'RF'")),
               QStringList{QStringLiteral("1|31|90.0000")});
     EXPECT_EQ(form->DBGrid1->text(0, QStringLiteral("compromise")), QStringLiteral("31"));
     EXPECT_EQ(rows(QStringLiteral("SELECT Operation, more1, more2 FROM traceop WHERE Operation LIKE 'تعديل%' "
                                   "ORDER BY sn")),
-              (QStringList{QStringLiteral("تعديل compromise||31"), QStringLiteral("تعديل applyx|0|1")}));
+              QStringList{QStringLiteral("تعديل compromise||31")});
 
     vrep::OutputRecorder recorder;
     form->BitBtn2Click();

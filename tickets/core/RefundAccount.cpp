@@ -9,6 +9,7 @@
 #include "shell/core/Audit.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/RowWriters.h"
+#include "shell/core/SaveRun.h"
 
 namespace tickets {
 
@@ -153,7 +154,9 @@ core::Outcome<> editRefundAccountRow(const core::Context& ctx, qint64 sn, Refund
         change.set(rule.column, text);
     }
     const QString name = ledger::columnName(rule.column);
-    return vdb::runInTransaction(ctx.company(), [&]() -> core::Outcome<> {
+    // The ledger's guard refuses a mark typed alone, naming the settlement
+    // (changeCustomerRows): the refusal is this edit's answer.
+    return core::saveInTransaction<core::Outcome<>>(ctx.company(), [&]() -> core::Outcome<> {
         vdb::Query q(ctx.company());
         q.setSql(QStringLiteral("SELECT `%1`, CONCAT(airlineid, '-', docno) FROM agentmove WHERE sn = :sn FOR UPDATE")
                      .arg(name));

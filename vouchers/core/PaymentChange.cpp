@@ -239,7 +239,7 @@ core::Outcome<> performVoid(const core::Context& ctx, const LoadedPayment& l, co
         voidVoucherRow(ctx, kPaidoutTable, s.sn);
         // The settlement is released before its rows are zeroed.
         if (kind != PartyKind::Other && settledBy(s.compromise))
-            releaseSettlement(ctx, kind, l.partyNumber, s.compromise, std::nullopt);
+            releaseSettlement(ctx, kind, l.partyNumber, s.compromise);
         // The customer's row "VOID" with status "VO", the vendor's "VOID"
         // with its status kept.
         voidFormerRows(ctx, formerOf(l, s),
@@ -483,6 +483,21 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
                          now.number + QStringLiteral(" Office =>") + QString::number(now.branch), ctx.userSign,
                          seqsnText);
 
+        // The settlement stays on the voucher while it still posts what
+        // was settled: the same party, account currency and amount in it.
+        // Otherwise every row of the settlement is released, before the
+        // voucher's own row (which keeps its marks in place) moves to
+        // another party. Either way before a former row that carries it
+        // goes: a settlement kept on a row written anew (a voucher without
+        // the serial its row is rewritten by) is carried over to it.
+        const bool settled = settledBy(stored.compromise) && was != PartyKind::Other;
+        const bool keep = settled && sameParty(loaded.shown, voucher) && same(stored.ledgerCurrency, voucher.accountCurrency) &&
+                          voucher.equivalent == stored.ledgerAmount.abs();
+        if (settled && !keep)
+            releaseSettlement(ctx, was, loaded.partyNumber, stored.compromise);
+        else if (keep && !kept.ledger)
+            liftKeptSettlement(ctx, was, *stored.ledgerSn, stored.compromise);
+
         // The rows of the voucher as it was: removed, or kept voided
         // under the old number.
         const ledger::VoidMarks left = leftBehind(QStringLiteral("Void receipt"));
@@ -490,18 +505,6 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
             removeFormerRows(ctx, former, inPlace, left);
         else
             voidFormerRows(ctx, former, left, left.journalRemark);
-
-        // The settlement stays on the voucher while it still posts what
-        // was settled: the same party, account currency and amount in it.
-        // Otherwise every row of the settlement is released, before the
-        // voucher's own row (which keeps its marks in place) moves to
-        // another party.
-        const bool settled = settledBy(stored.compromise) && was != PartyKind::Other;
-        const bool keep = settled && sameParty(loaded.shown, voucher) && same(stored.ledgerCurrency, voucher.accountCurrency) &&
-                          voucher.equivalent == stored.ledgerAmount.abs();
-        if (settled && !keep) {
-            releaseSettlement(ctx, was, loaded.partyNumber, stored.compromise, std::nullopt);
-        }
         if (!sameKey)
             return Result::done(writeRenumbered(ctx, loaded, now, stored, plan, keep, settled && !keep));
 

@@ -1,5 +1,6 @@
 #include "vouchers/core/ReceiptChange.h"
 
+#include "ledger/core/InvoiceLedger.h"
 #include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
 #include "shell/core/Audit.h"
@@ -334,18 +335,15 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
         core::faultPoint("receipt");
         if (!sameKey)
             voidVoucherRow(ctx, kReceiptTable, stored.sn);
-        const ledger::VoidMarks left = leftBehind(QStringLiteral("Void Receipt"));
-        if (sameKey)
-            removeFormerRows(ctx, former, inPlace, left);
-        else
-            voidFormerRows(ctx, former, left, QString());
 
-        const QString mon = ledger::monthOf(voucher.date), yr = ledger::yearOf(voucher.date);
         // The settlement stays on the voucher when it still posts what
         // was settled: the same party, account currency and amount in it
         // (the local value for a local account). Otherwise every row of
         // the settlement is released, before the voucher's own row
-        // (which keeps its marks in place) moves to another party.
+        // (which keeps its marks in place) moves to another party. Either
+        // way before a former row that carries it goes: a settlement kept
+        // on a row written anew (another box, or a voucher without the
+        // serial its row is rewritten by) is carried over to it.
         ModifiedReceipt modified;
         const bool settled = settledBy(stored.compromise) && was != PartyKind::Other;
         const bool accountLocal = same(voucher.accountCurrency, ctx.localCurrency);
@@ -353,9 +351,19 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
                           same(stored.ledgerCurrency, voucher.accountCurrency) &&
                           (accountLocal ? voucher.equivalent == stored.ledgerCredit : voucher.equivalent == stored.ledgerAmount.abs());
         if (settled && !keep) {
-            releaseSettlement(ctx, was, loaded.shown.voucher.partyCode, stored.compromise, std::nullopt);
+            releaseSettlement(ctx, was, loaded.shown.voucher.partyCode, stored.compromise);
             modified.released = true;
+        } else if (keep && !kept.ledger) {
+            liftKeptSettlement(ctx, was, *stored.ledgerSn, stored.compromise);
         }
+
+        const ledger::VoidMarks left = leftBehind(QStringLiteral("Void Receipt"));
+        if (sameKey)
+            removeFormerRows(ctx, former, inPlace, left);
+        else
+            voidFormerRows(ctx, former, left, QString());
+
+        const QString mon = ledger::monthOf(voucher.date), yr = ledger::yearOf(voucher.date);
         if (!sameKey)
             return Result::done(writeRenumbered(ctx, loaded, now, stored, *values, keep, modified));
 
@@ -459,7 +467,7 @@ core::Outcome<> performVoid(const core::Context& ctx, const LoadedReceipt& l, co
         voidVoucherRow(ctx, kReceiptTable, s.sn);
         // The settlement is released before its rows are zeroed.
         if (kind != PartyKind::Other && settledBy(s.compromise))
-            releaseSettlement(ctx, kind, l.shown.voucher.partyCode, s.compromise, l.key.officeId);
+            releaseSettlement(ctx, kind, l.shown.voucher.partyCode, s.compromise);
         // The customer's row "VOID RECEIPT" with status "VO" (its remark
         // kept), the vendor's "VOID" with its status kept. Its row by
         // invoices goes: a voided receipt pays no invoice (a receipt that
@@ -472,10 +480,8 @@ core::Outcome<> performVoid(const core::Context& ctx, const LoadedReceipt& l, co
                         QStringLiteral("VOID RECEIPT"), ledger::LedgerMarks{QStringLiteral("VOID"), std::nullopt},
                         true},
                        QString());
-        if (movement) {
-            core::faultPoint("invmovement");
-            exec(ctx, QStringLiteral("DELETE FROM invmovement WHERE sn = :sn"), {{QStringLiteral("sn"), *movement}});
-        }
+        if (movement)
+            ledger::removeMovements(ctx, {*movement});
         // A cashier item paid by this voucher is unpaid again.
         core::faultPoint("cashier");
         exec(ctx,

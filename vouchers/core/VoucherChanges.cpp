@@ -1,5 +1,6 @@
 #include "vouchers/core/VoucherChanges.h"
 
+#include "ledger/core/InvoiceLedger.h"
 #include "platform/db/Db.h"
 #include "refdata/core/Lookups.h"
 #include "shell/core/Audit.h"
@@ -28,13 +29,10 @@ void exec(const core::Context& ctx, const QString& sql, const QList<std::pair<QS
     q.exec();
 }
 
-void releaseCustomerSettlement(const core::Context& ctx, const QString& agentId, const QString& compromise,
-                               std::optional<int> branch)
+void releaseCustomerSettlement(const core::Context& ctx, const QString& agentId, const QString& compromise)
 {
-    ledger::RowSelection which = ledger::RowSelection::ofSettlement(compromise).onlyOf(agentId.trimmed().toLongLong());
-    if (branch)
-        which = which.inBranch(*branch);
-    ledger::releaseCustomerRows(ctx, which);
+    ledger::releaseCustomerRows(ctx,
+                                ledger::RowSelection::ofSettlement(compromise).onlyOf(agentId.trimmed().toLongLong()));
 }
 
 void releaseVendorSettlement(const core::Context& ctx, const QString& compromise)
@@ -129,17 +127,8 @@ void voidFormerRows(const core::Context& ctx, const FormerRows& f, const ledger:
         ledger::voidDocument(ctx, f.key, f.entry.value_or(ledger::EntryKey{}), marks, older);
     else
         ledger::voidUnserialRows(ctx, older, marks);
-    if (f.movementSn) {
-        core::faultPoint("invmovement");
-        QList<std::pair<QString, QVariant>> values{{QStringLiteral("sn"), *f.movementSn}};
-        if (!movementRemark.isEmpty())
-            values.append({QStringLiteral("m"), movementRemark});
-        exec(ctx,
-             QStringLiteral("UPDATE invmovement SET Credit = 0, Debit = 0, amount = 0, xstatus = 'VO'") +
-                 (movementRemark.isEmpty() ? QString() : QStringLiteral(", description = :m")) +
-                 QStringLiteral(" WHERE sn = :sn"),
-             values);
-    }
+    if (f.movementSn)
+        ledger::voidMovements(ctx, {*f.movementSn}, {QStringLiteral("VO"), movementRemark, {}});
 }
 
 void removeFormerRows(const core::Context& ctx, const FormerRows& f, bool inPlace, const ledger::VoidMarks& marks)
@@ -155,10 +144,8 @@ void removeFormerRows(const core::Context& ctx, const FormerRows& f, bool inPlac
         else
             ledger::removeVendorRows(ctx, row);
     }
-    if (f.movementSn) {
-        core::faultPoint("invmovement");
-        exec(ctx, QStringLiteral("DELETE FROM invmovement WHERE sn = :sn"), {{QStringLiteral("sn"), *f.movementSn}});
-    }
+    if (f.movementSn)
+        ledger::removeMovements(ctx, {*f.movementSn});
 }
 
 KeptRows keepInPlace(FormerRows& former, bool sameNumber, bool serial, PartyKind was, PartyKind now)
@@ -320,6 +307,22 @@ void keepSettlementInLast(const core::Context& ctx, ledger::DrawingStatement& la
                                                      settled};
 }
 
+void liftKeptSettlement(const core::Context& ctx, PartyKind was, qint64 formerRow, const QString& compromise)
+{
+    const bool customer = was == PartyKind::Customer;
+    const ledger::RowSelection former = ledger::RowSelection::ofRows({formerRow});
+    QList<qint64> others =
+        ledger::settlementRows(ctx, customer ? ledger::RowLedger::Customer : ledger::RowLedger::Vendor, former);
+    others.removeAll(formerRow);
+    if (customer) {
+        ledger::releaseCustomerRows(ctx, former);
+        ledger::settleCustomerRows(ctx, ledger::RowSelection::ofRows(others), compromise);
+    } else {
+        ledger::releaseVendorRows(ctx, former);
+        ledger::settleVendorRows(ctx, ledger::RowSelection::ofRows(others), compromise);
+    }
+}
+
 void keepSettlement(const core::Context& ctx, ledger::DrawingStatement& last, bool inPlace,
                     const ledger::DocumentKey& own, PartyKind was, qint64 party, const QString& compromise)
 {
@@ -398,11 +401,10 @@ void writeOwnMovement(ledger::DrawingStatement& last, std::optional<qint64> kept
     }
 }
 
-void releaseSettlement(const core::Context& ctx, PartyKind was, const QString& agentId, const QString& compromise,
-                       std::optional<int> branch)
+void releaseSettlement(const core::Context& ctx, PartyKind was, const QString& agentId, const QString& compromise)
 {
     if (was == PartyKind::Customer)
-        releaseCustomerSettlement(ctx, agentId, compromise, branch);
+        releaseCustomerSettlement(ctx, agentId, compromise);
     else
         releaseVendorSettlement(ctx, compromise);
 }

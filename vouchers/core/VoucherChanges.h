@@ -193,10 +193,9 @@ bool settledBy(const QString& compromise);
 // One statement with its values bound.
 void exec(const core::Context& ctx, const QString& sql, const QList<std::pair<QString, QVariant>>& values);
 
-// Every customer-ledger row of the customer (in `branch`, when given) with
-// that settlement number becomes unsettled.
-void releaseCustomerSettlement(const core::Context& ctx, const QString& agentId, const QString& compromise,
-                               std::optional<int> branch);
+// Every customer-ledger row of the customer with that settlement number
+// becomes unsettled, in whichever branch it stands.
+void releaseCustomerSettlement(const core::Context& ctx, const QString& agentId, const QString& compromise);
 // Every vendor-ledger row with that settlement number becomes unsettled.
 void releaseVendorSettlement(const core::Context& ctx, const QString& compromise);
 
@@ -329,15 +328,17 @@ ledger::VoidMarks leftBehind(const QString& mark);
 // `marks`, found by its key (its ledger row by its own key when it is
 // older than operation serials); its row by invoices zeroed with status
 // "VO", and `movementRemark` as description when not empty. Its
-// settlement is the caller's to release first.
+// settlement is the caller's to release first; a settlement by invoices is
+// undone on its own screen (ledger::voidMovements refuses its row).
 void voidFormerRows(const core::Context& ctx, const FormerRows& former, const ledger::VoidMarks& marks,
                     const QString& movementRemark);
 
 // A voucher written again under its own number: the ledger row and row by
 // invoices `former` still names (those keepInPlace did not keep) are
-// removed (the modification writes them anew), and its
-// journal lines zeroed with `marks` unless the posting rewrites them in
-// place (`inPlace`).
+// removed (the modification writes them anew; a row a settlement by
+// invoices holds is refused, ledger::removeMovements), and its journal
+// lines zeroed with `marks` unless the posting rewrites them in place
+// (`inPlace`).
 void removeFormerRows(const core::Context& ctx, const FormerRows& former, bool inPlace,
                       const ledger::VoidMarks& marks);
 
@@ -399,6 +400,16 @@ core::Outcome<> writePartyRowsAgain(const core::Context& ctx, ledger::Posting& p
 // carries the marks its former line had, its tag and reconciliation.
 void carryCashMarks(ledger::Posting& posting, const QString& cashAccount, bool debit, int tag, int reconcil);
 
+// The settlement `compromise` a modified voucher keeps while its party row
+// `formerRow` (of the ledger of the party kind `was`) is written anew,
+// under a new number or under its own when the row is not rewritten in
+// place: the former row may go only once no settlement holds it, so the
+// settlement is released whole and its other rows are marked again at once
+// under the same number; the row written anew takes it too (keepSettlement
+// or keepSettlementInLast). The settlement nets at the commit as it did:
+// the row written anew posts what the former one did.
+void liftKeptSettlement(const core::Context& ctx, PartyKind was, qint64 formerRow, const QString& compromise);
+
 // The settlement `compromise` a voucher's party row keeps when the row is
 // written anew by the last statement `last`: the statement marks the rows it
 // writes (the customer's or the vendor's) settled under it.
@@ -445,9 +456,8 @@ void writeOwnMovement(ledger::DrawingStatement& last, std::optional<qint64> kept
                       bool drawSerial, const MovementWriters& writers);
 
 // Every row of the settlement `compromise` the party of kind `was` took
-// part in released (a customer's narrowed to `branch`, when given).
-void releaseSettlement(const core::Context& ctx, PartyKind was, const QString& agentId, const QString& compromise,
-                       std::optional<int> branch);
+// part in released, whichever branch or document wrote it.
+void releaseSettlement(const core::Context& ctx, PartyKind was, const QString& agentId, const QString& compromise);
 
 // The serial of a voucher written anew by the last statement: drawn by it
 // for a voucher saved before serials (`seqsn` 0), otherwise its own; the

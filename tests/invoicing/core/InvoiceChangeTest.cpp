@@ -278,7 +278,8 @@ TEST_F(InvoiceChangeTest, AModifiedHotelInvoiceKeepsItsLinesKeysAndColumnsAndIts
     // currency and rate, the services charge; each with its serial.
     exec(QStringLiteral("UPDATE invdetails SET seqsn = usn + 1000, takleefno = CONCAT('T-', usn), "
                         "takleefdate = '2025-03-01', Empid = 'E7', xcurr = 'USD', xrate = 4.8, invsign = 'F', Sprcn = 10"));
-    exec(QStringLiteral("UPDATE invmovement SET applyx = 1, compromise = 6 WHERE optype = 1 AND agencyid = '12'"));
+    // (Its row by invoices is open: a settled one keeps its amount, and the
+    // modification would be refused.)
     // Its second header: the services charge to the customer's local account.
     exec(QStringLiteral("INSERT INTO invoices (invno, subinvno, custid, custname, Docno, amount, total, invsign, XDate) "
                         "VALUES (21, 4, 13, 'شركة الواحة', '000021', 500, 50, 'L', '2025-03-10')"));

@@ -1,8 +1,10 @@
 // Corrections typed over one column of a customer-ledger line (each value
 // read by its column's kind, a value that does not read refused with
-// nothing written) and the deletion of lines in one transaction, refused
-// whole when one of them is settled.
+// nothing written, one audit row per cell changed) and the deletion of
+// lines in one transaction, refused whole when one of them is settled;
+// both only for an operator of level 3 with the right to delete records.
 #include "ledger/core/LineEdits.h"
+#include "ledger/core/Settlements.h"
 #include "platform/db/Db.h"
 #include "shell/core/FaultHook.h"
 
@@ -18,6 +20,13 @@ class LineEditsTest : public vtest::CoreTest {
 protected:
     static void SetUpTestSuite() { startSuite(QStringLiteral("lned")); }
     void SetUp() override
+    {
+        ctx.operatorLevel = 4;
+        ctx.rights.GenDeleteRecord = true;
+        fill();
+    }
+    // Three lines of customer 15, the third settled.
+    static void fill()
     {
         db->reset();
         exec(QStringLiteral("INSERT INTO agentmove (sn, agentid, XDate, Docno, srvcode, Status, Debit, Credit, xcurr, "
@@ -41,7 +50,7 @@ TEST_F(LineEditsTest, EachColumnReadsItsOwnKind)
         {LineField::Debit, "abc", ""},
         {LineField::Date, "05/03/2026", "2026-03-05"},
         {LineField::Date, "31/02/2026", ""},
-        {LineField::Settled, "1", "1"},
+        {LineField::Corrected, "1", "1"},
         {LineField::Settled, "2", ""},
         {LineField::Currency, "usd", "USD"},
         {LineField::Currency, "USDX", ""},
@@ -88,6 +97,53 @@ TEST_F(LineEditsTest, DeletionIsWholeOrNothing)
     core::Context low = ctx;
     low.operatorLevel = 1;
     EXPECT_TRUE(ledger::deleteCustomerLines(low, {{3, "D3"}}, QStringLiteral("وكالة")).refused());
+}
+
+// Who may type over a line or delete one: the level and the right the
+// statement's own delete asks. The core refuses the others whatever form
+// calls it; a correction that is written leaves its audit row (the line's
+// document, the value it had, the value it has, the line's key).
+TEST_F(LineEditsTest, OnlyALevel3OperatorWithTheDeleteRightRewritesOrDeletesLines)
+{
+    struct Case {
+        const char* who;
+        int level;
+        bool deleteRight;
+        const char* refusal;  // "" : allowed
+    };
+    const Case cases[] = {
+        {"a level-2 operator with the right", 2, true, ledger::kNoLevel},
+        {"a level-3 operator without the right", 3, false, ledger::kNoRight},
+        {"a level-3 operator with the right", 3, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.who);
+        fill();
+        core::Context op = ctx;
+        op.operatorLevel = c.level;
+        op.rights.GenDeleteRecord = c.deleteRight;
+        const auto edited = ledger::editCustomerLine(op, 1, LineField::Debit, QStringLiteral("0"), 3);
+        const auto deleted = ledger::deleteCustomerLines(op, {{2, "D2"}}, QStringLiteral("وكالة"));
+        if (*c.refusal) {
+            EXPECT_TRUE(edited.refused());
+            EXPECT_EQ(edited.message, QString::fromUtf8(c.refusal));
+            EXPECT_TRUE(deleted.refused());
+            EXPECT_EQ(deleted.message, QString::fromUtf8(c.refusal));
+            EXPECT_EQ(rows("SELECT sn, Debit FROM agentmove ORDER BY sn"),
+                      (QStringList{"1|100.0000", "2|0.0000", "3|0.0000"}));
+            EXPECT_EQ(rows("SELECT COUNT(*) FROM traceop"), QStringList{"0"});
+        } else {
+            EXPECT_FALSE(edited.refused()) << edited.message.toStdString();
+            EXPECT_FALSE(deleted.refused()) << deleted.message.toStdString();
+            EXPECT_EQ(rows("SELECT sn, Debit FROM agentmove ORDER BY sn"), (QStringList{"1|0.0000", "3|0.0000"}));
+            EXPECT_EQ(rows("SELECT Operation, details, more1, more2, usn FROM traceop ORDER BY sn"),
+                      (QStringList{"تعديل في كشف حساب Debit|D1|100.0000|0.0000|1", "حذف من كشف حساب|وكالة|D2|0|2"}));
+        }
+    }
+    // A value typed as it stands leaves no audit row.
+    fill();
+    EXPECT_FALSE(ledger::editCustomerLine(ctx, 1, LineField::Debit, QStringLiteral("100"), 3).refused());
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM traceop"), QStringList{"0"});
 }
 
 // A correction and a deletion write the customer ledger through the posting

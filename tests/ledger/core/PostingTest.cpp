@@ -953,8 +953,10 @@ TEST_F(PostingTest, MoveBooksTheChosenRowsOnAnotherCustomer)
 }
 
 // A settlement undone takes its mark off the rows of that settlement
-// number only, narrowed to a customer and a branch when given; a number
-// that names no settlement takes no row.
+// number only, narrowed to a customer when given; a number that names no
+// settlement takes no row. What it takes is a settlement whole: a release
+// narrowed to a branch, or to one of its rows, still takes its rows of
+// every branch.
 TEST_F(PostingTest, ReleaseTakesTheSettlementOffItsOwnRowsOnly)
 {
     using ledger::RowSelection;
@@ -965,7 +967,8 @@ TEST_F(PostingTest, ReleaseTakesTheSettlementOffItsOwnRowsOnly)
     } cases[] = {
         {"one customer's", [] { return RowSelection::ofSettlement(QStringLiteral("000005")).onlyOf(12); }, "13"},
         {"one customer's in one branch",
-         [] { return RowSelection::ofSettlement(QStringLiteral("000005")).onlyOf(12).inBranch(2); }, "12,13"},
+         [] { return RowSelection::ofSettlement(QStringLiteral("000005")).onlyOf(12).inBranch(2); }, "13"},
+        {"one of its rows, in another branch", [] { return RowSelection::ofRows({12}); }, "13"},
         {"every customer's", [] { return RowSelection::ofSettlement(QStringLiteral("000005")); }, ""},
         {"another number", [] { return RowSelection::ofSettlement(QStringLiteral("000009")).onlyOf(12); },
          "11,12,13"},
@@ -976,7 +979,16 @@ TEST_F(PostingTest, ReleaseTakesTheSettlementOffItsOwnRowsOnly)
         SCOPED_TRACE(k.name);
         clear({"agentmove", "vendorstatment"});
         writeThreeServices();
-        exec(QStringLiteral("UPDATE agentmove SET applyx = 1, compromise = '000005' WHERE sn IN (11, 12, 13)"));
+        exec(QStringLiteral("UPDATE agentmove SET applyx = 1, compromise = '000005' WHERE sn IN (11, 12)"));
+        // One settlement over two customers, as an older database may hold
+        // it (the ledger's triggers refuse to give another customer's row
+        // the number now): the row written with it.
+        exec(QStringLiteral("DELETE FROM agentmove WHERE sn = 13"));
+        exec(QStringLiteral(
+            "INSERT INTO agentmove (sn, agentid, GenAccno, XDate, Docno, Debit, Credit, amount, xcurr, xrate, Remarks, "
+            "Status, paxname, srvcode, usn, seqsn, applyx, compromise, rfstatus, GenOfficeID, OpID, Balance, tr) VALUES "
+            "(13, 13, '113011002', '2025-03-11', 'T-3', 70, 0, 70, 'LYD', 1, 'r3', 'NW', 'OMAR', 5, 72, 502, 1, "
+            "'000005', 0, 2, 4, 0, 0)"));
         exec(QStringLiteral("UPDATE agentmove SET applyx = 0, compromise = '0' WHERE sn = 14"));
         exec(QStringLiteral("UPDATE agentmove SET GenOfficeID = 3 WHERE sn = 12"));
         const QString others = QStringLiteral("SELECT sn, agentid, Debit, Credit, Remarks, Status, GenOfficeID "
@@ -1064,20 +1076,26 @@ TEST_F(PostingTest, ChangeWritesOnlyTheNamedColumnsOfTheChosenRows)
                  .set(CustomerColumn::RefundCommission, money("5"));
          },
          {"14|25.0000|1|5.0000|0.0000|old|NULL|0|NULL"}},
-        {"notes and settlement marks typed in",
-         [] { return RowSelection::ofRows({12, 13}); },
+        // The settlement's only row taken off it, both marks together: the
+        // guard lets it through (a settlement of no row nets to zero).
+        {"notes typed in and a settlement's marks taken off",
+         [] { return RowSelection::ofRows({11}); },
          [] {
              return CustomerChange()
                  .set(CustomerColumn::Remarks, QStringLiteral("دفع نقدا"))
                  .set(CustomerColumn::FormerCustomer, QStringLiteral("77"))
-                 .set(CustomerColumn::Settled, 1)
-                 .set(CustomerColumn::Settlement, QStringLiteral("000009"));
+                 .set(CustomerColumn::Settled, 0)
+                 .set(CustomerColumn::Settlement, QString());
          },
-         {"12|0.0000|0|0.0000|0.0000|دفع نقدا|77|1|000009", "13|0.0000|0|0.0000|0.0000|دفع نقدا|77|1|000009"}},
+         {"11|0.0000|1|0.0000|0.0000|دفع نقدا|77|0|"}},
         {"a document's rows",
          [] { return RowSelection::ofDocument({QString(), 501, 3, March}); },
+         [] { return CustomerChange().set(CustomerColumn::Remarks, QStringLiteral("م")); },
+         {"11|0.0000|1|0.0000|0.0000|م|NULL|1|000005", "12|0.0000|0|0.0000|0.0000|م|NULL|0|NULL"}},
+        {"an open row's refund commission",
+         [] { return RowSelection::ofRows({13}); },
          [] { return CustomerChange().set(CustomerColumn::ExtraCommission, money("-7.5")); },
-         {"11|0.0000|1|0.0000|-7.5000|r1|NULL|1|000005", "12|0.0000|0|0.0000|-7.5000|r2|NULL|0|NULL"}},
+         {"13|0.0000|0|0.0000|-7.5000|r3|NULL|0|NULL"}},
         {"no such row", [] { return RowSelection::ofRows({99}); },
          [] { return CustomerChange().set(CustomerColumn::Settled, 0); }, {}},
         {"nothing chosen", [] { return RowSelection::ofRows({}); },

@@ -132,19 +132,39 @@ TEST_F(RefundAccountTest, OnlyApprovedUnsettledRefundsAreSentForPayment)
     EXPECT_EQ(prepareRefundPayment(ctx, {}, 12, {}).message, QStringLiteral("لم يتم اخيار أي تذكرة لفوترتها"));
 }
 
+// The settled mark and the settlement number typed over: a repair that
+// makes a row's two marks agree again is written with an audit row of the
+// old and new values; a mark typed away from a settlement is refused naming
+// it (the refund would be offered for payment again), and nothing changes.
 TEST_F(RefundAccountTest, SettlementEditsLeaveAnAuditRowWithTheOldAndNewValues)
 {
-    const qint64 sn = refund(501, "1000000001", "90");
-    ASSERT_TRUE(editRefundAccountRow(ctx, sn, RefundAccountColumn::Remarks, QStringLiteral("صك 5521")).saved());
-    ASSERT_TRUE(editRefundAccountRow(ctx, sn, RefundAccountColumn::Settled, QStringLiteral("true")).saved());
-    ASSERT_TRUE(editRefundAccountRow(ctx, sn, RefundAccountColumn::Settlement, QStringLiteral("44")).saved());
-    ASSERT_TRUE(editRefundAccountRow(ctx, sn, RefundAccountColumn::Settlement, QStringLiteral("44")).saved());
+    // Two refunds, each settled with a sale of its value, each with one of
+    // its marks lost: the first its number, the second its flag.
+    const qint64 sn = refund(501, "1000000001", "90", 0, 12, "-90");
+    const qint64 second = refund(502, "1000000002", "50", 0, 12, "-50");
+    exec(QStringLiteral("UPDATE agentmove SET applyx = 1, compromise = '' WHERE sn = %1").arg(sn));
+    exec(QStringLiteral("UPDATE agentmove SET applyx = 0, compromise = '45' WHERE sn = %1").arg(second));
+    exec(QStringLiteral("INSERT INTO agentmove (agentid, XDate, Docno, Debit, xdebit, amount, Status, srvcode, xcurr, "
+                        "applyx, compromise) VALUES (12, '2025-03-09', 'S44', 90, 90, 90, 'NW', 1, 'LYD', 1, '44'), "
+                        "(12, '2025-03-09', 'S45', 50, 50, 50, 'NW', 1, 'LYD', 1, '45')"));
+    const auto saved = [](const core::Outcome<>& o) {
+        EXPECT_TRUE(o.saved()) << o.message.toStdString();
+        return o.saved();
+    };
+    ASSERT_TRUE(saved(editRefundAccountRow(ctx, sn, RefundAccountColumn::Remarks, QStringLiteral("صك 5521"))));
+    ASSERT_TRUE(saved(editRefundAccountRow(ctx, sn, RefundAccountColumn::Settlement, QStringLiteral("44"))));
+    ASSERT_TRUE(saved(editRefundAccountRow(ctx, sn, RefundAccountColumn::Settlement, QStringLiteral("44"))));
+    ASSERT_TRUE(saved(editRefundAccountRow(ctx, second, RefundAccountColumn::Settled, QStringLiteral("true"))));
     EXPECT_TRUE(editRefundAccountRow(ctx, sn, RefundAccountColumn::Settled, QStringLiteral("x")).refused());
-    EXPECT_EQ(rows(QStringLiteral("SELECT Remarks, applyx, compromise FROM agentmove")),
-              QStringList{QStringLiteral("صك 5521|1|44")});
+    const core::Outcome<> away = editRefundAccountRow(ctx, sn, RefundAccountColumn::Settled, QStringLiteral("false"));
+    ASSERT_TRUE(away.refused());
+    EXPECT_TRUE(away.message.contains(QStringLiteral("44"))) << away.message.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT IFNULL(Remarks, ''), applyx, compromise FROM agentmove WHERE Status = 'RF' "
+                                  "ORDER BY sn")),
+              (QStringList{QStringLiteral("صك 5521|1|44"), QStringLiteral("|1|45")}));
     EXPECT_EQ(rows(QStringLiteral("SELECT Operation, details, more1, more2, usn FROM traceop ORDER BY sn")),
-              (QStringList{QStringLiteral("تعديل applyx|148-1000000001|0|1|%1").arg(sn),
-                           QStringLiteral("تعديل compromise|148-1000000001||44|%1").arg(sn)}));
+              (QStringList{QStringLiteral("تعديل compromise|148-1000000001||44|%1").arg(sn),
+                           QStringLiteral("تعديل applyx|148-1000000002|0|1|%1").arg(second)}));
 }
 
 TEST_F(RefundAccountTest, CtrlDeleteCancelsOnlyAnUnsettledRefundsServiceForASeniorOperator)
