@@ -5,6 +5,7 @@
 #include "invoicing/core/PaidRefund.h"
 #include "ledger/core/JournalEntry.h"
 #include "ledger/core/LineEdits.h"
+#include "ledger/core/Posting.h"
 #include "services/core/CancelService.h"
 #include "services/core/ModifyService.h"
 #include "services/core/MoveServices.h"
@@ -678,14 +679,16 @@ private:
     // one of its lines (claimed since, on an invoice or a ticket a claim of
     // the other kind holds, changed since it was chosen), takes that line
     // off (`takeOff`: false when none is named or none is left) and saves
-    // again, as the clerk does; five times at most.
+    // again, as the clerk does. A customer's list of open invoices gathers
+    // those whose tickets a claim of services holds, each named by a save
+    // of its own: thirty times at most.
     template <class N>
     void saveClaim(const QString& what, const std::function<core::Outcome<N>()>& save,
                    const std::function<bool(const QString&)>& takeOff)
     {
         for (int tries = 0;; ++tries) {
             core::Outcome<N> r = save();
-            if (r.saved() || tries == 5 || !takeOff(r.message)) {
+            if (r.saved() || tries == 30 || !takeOff(r.message)) {
                 s_.done(what, std::move(r));
                 return;
             }
@@ -746,16 +749,26 @@ private:
         const core::Context& ctx = s_.ctx();
         const Party& c = customer();
         QList<qint64> claimed;
-        for (const claims::LedgerLine& l : claims::customerLedgerLines(ctx, QString::fromLatin1(c.number).toLongLong(),
-                                                                      s_.day().addDays(-30), s_.day()))
-            if (l.requested)
-                claimed << l.sn;
+        // Half the time a line a modification took off its claim, of any
+        // customer, when there is one: the item's own use, which saves.
+        if (below(2) == 0)
+            for (const QStringList& r :
+                 listed(ctx,
+                        QStringLiteral("SELECT a.sn FROM agentmove a WHERE a.requested <> 0 AND NOT %1 ORDER BY a.sn")
+                            .arg(ledger::claimLineSql(QStringLiteral("a."))),
+                        1))
+                claimed << r[0].toLongLong();
+        if (claimed.isEmpty())
+            for (const claims::LedgerLine& l : claims::customerLedgerLines(
+                     ctx, QString::fromLatin1(c.number).toLongLong(), s_.day().addDays(-30), s_.day()))
+                if (l.requested)
+                    claimed << l.sn;
         if (claimed.isEmpty())
             return;
         const qint64 sn = claimed[below(int(claimed.size()))];
-        const QString breaks = QStringLiteral("SELECT 1 FROM agentmove a WHERE a.sn = %1 AND a.requested = 0 AND "
-                                              "EXISTS (SELECT 1 FROM finalrequest f WHERE f.movesn = a.sn)")
-                                   .arg(sn);
+        const QString breaks = QStringLiteral("SELECT 1 FROM agentmove a WHERE a.sn = %1 AND a.requested = 0 AND %2")
+                                   .arg(sn)
+                                   .arg(ledger::claimLineSql(QStringLiteral("a.")));
         const bool wasSound = sound(breaks);
         const auto cleared = s_.done(QStringLiteral("الغاء مطالبة تذكرة"), claims::clearClaimedMark(ctx, sn));
         mustHaveRefused(wasSound, bool(cleared),
@@ -799,8 +812,10 @@ private:
             claims::removeInvoiceFromClaim(ctx, off);
         } else {
             const QList<claims::InvoiceRow> open = claimedInvoices(id, false);
-            if (!open.isEmpty())
-                s_.step(QStringLiteral("فاتورة مطالبة"), claims::addInvoiceToClaim(ctx, open.first()));
+            if (!open.isEmpty()) {
+                const claims::InvoiceRow& added = open[below(int(open.size()))];
+                s_.step(QStringLiteral("فاتورة مطالبة"), claims::addInvoiceToClaim(ctx, added));
+            }
         }
         const auto modified = s_.done(QStringLiteral("تعديل مطالبة فواتير"),
                                       claims::modifyInvoiceClaim(ctx, loaded->number, {s_.day(), id, loaded->remarks}));
@@ -817,7 +832,23 @@ private:
     {
         const core::Context& ctx = s_.ctx();
         const qint64 id = QString::fromLatin1(customer().number).toLongLong();
-        const QList<claims::InvoiceRow> claimed = claimedInvoices(id, true);
+        QList<claims::InvoiceRow> claimed;
+        // Half the time an invoice a modification took off its claim, as for
+        // a ledger line.
+        if (below(2) == 0)
+            for (const QStringList& r :
+                 listed(ctx,
+                        QStringLiteral("SELECT i.sn, i.invno FROM invoices i WHERE i.requested <> 0 AND NOT EXISTS "
+                                       "(SELECT 1 FROM invrequests r WHERE r.invoiceno = i.invno AND r.agentid <=> "
+                                       "i.custid) ORDER BY i.sn"),
+                        2)) {
+                claims::InvoiceRow i;
+                i.sn = r[0].toLongLong();
+                i.invno = r[1].toLongLong();
+                claimed << i;
+            }
+        if (claimed.isEmpty())
+            claimed = claimedInvoices(id, true);
         if (claimed.isEmpty())
             return;
         const claims::InvoiceRow& i = claimed[below(int(claimed.size()))];

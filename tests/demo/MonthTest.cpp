@@ -12,6 +12,7 @@
 #include "demo/core/DemoCompany.h"
 #include "demo/core/Month.h"
 #include "platform/clock/Clock.h"
+#include "platform/db/Db.h"
 #include "shell/core/CompanySettings.h"
 #include "support/BookInvariants.h"
 #include "support/TestDb.h"
@@ -104,8 +105,46 @@ TEST_F(MonthTest, AMonthOfFourWorkstationsKeepsTheRules)
     }
     none("kinds neither saved nor refused", undone);
     EXPECT_GE(kinds, demo::kActs * 3 / 4) << "seed " << plan.seed;
-    // A settled receipt moves to another box, its settlement with it.
-    EXPECT_GT(t.saved[size_t(demo::Act::SettledReceiptMove)], 0) << "seed " << plan.seed;
+    // The kinds the guard's rules meet are saved, and those it must refuse
+    // at times are refused at times: a settled receipt moves to another box,
+    // its settlement with it; a claim is modified; lines are settled by
+    // invoices and vendors' lines settled, and undone; a settled note is
+    // cancelled; a typed cell is saved where it keeps every settlement and
+    // claim whole and refused where it would not; a claimed mark is cleared
+    // off its claim and refused under it.
+    const struct {
+        demo::Act act;
+        bool saved, refused;
+    } met[] = {
+        {demo::Act::SettledReceiptMove, true, false},
+        {demo::Act::ReceiptMove, true, false},
+        {demo::Act::ClaimChange, true, false},
+        {demo::Act::InvoiceSettlement, true, false},
+        {demo::Act::InvoiceSettlementUndo, true, false},
+        {demo::Act::VendorSettlement, true, false},
+        {demo::Act::VendorSettlementUndo, true, false},
+        {demo::Act::NoteCancel, true, false},
+        {demo::Act::TypedCell, true, true},
+        {demo::Act::RefundCell, true, true},
+        {demo::Act::ClaimClear, false, true},
+        {demo::Act::InvoiceClaimClear, false, true},
+    };
+    for (const auto& m : met) {
+        if (m.saved) {
+            EXPECT_GT(t.saved[size_t(m.act)], 0) << "seed " << plan.seed << ", " << demo::actName(m.act);
+        }
+        if (m.refused) {
+            EXPECT_GT(t.refused[size_t(m.act)], 0) << "seed " << plan.seed << ", " << demo::actName(m.act);
+        }
+    }
+    // A document of one branch met rows of the other: a settlement holds
+    // rows of both.
+    vdb::Query across(stations->front().ctx.company());
+    across.setSql(QStringLiteral("SELECT COUNT(*) FROM (SELECT compromise FROM agentmove WHERE applyx <> 0 AND "
+                                 "TRIM(IFNULL(compromise, '')) <> '' GROUP BY compromise "
+                                 "HAVING COUNT(DISTINCT GenOfficeID) > 1) s"));
+    across.open();
+    EXPECT_GT(across.field(0).asInteger(), 0) << "seed " << plan.seed;
     const QString broken = vtest::brokenReport(vtest::checkBooks(stations->front().ctx));
     EXPECT_TRUE(broken.isEmpty()) << "seed " << plan.seed << "\n" << broken.toStdString();
 }
