@@ -4,8 +4,10 @@
 // after day; then every rule the books must keep across documents
 // (tests/support/BookInvariants.h), each with the rows that break it.
 // Prints the documents per kind (saved and refused, with the first
-// refusals' texts), what threw, the time, and each rule PASS or FAIL;
-// answers 1 when a save threw or a rule broke.
+// refusals' texts), what threw, what was saved that the program must
+// refuse, the refusals that name no document or give no reason, the time,
+// and each rule PASS or FAIL; answers 1 when any of those is not empty or
+// a rule broke.
 //
 //   build/bench/MonthBench [seed] [workstations] [days] [documents a day each]
 //
@@ -57,11 +59,21 @@ int main(int argc, char** argv)
             std::printf("      %s\n", qPrintable(why));
     }
     deadlocks.report(name);
-    std::printf("thrown: %lld\n", static_cast<long long>(t.thrown.size()));
-    for (const QString& what : t.thrown)
-        std::printf("    %s\n", qPrintable(what));
+    const struct {
+        const char* what;
+        const QStringList& which;
+    } faults[] = {{"thrown", t.thrown},
+                  {"saved where the program must refuse", t.letThrough},
+                  {"refusals naming no document", t.unnamed},
+                  {"refusals without a reason", t.silent}};
+    bool pass = true;
+    for (const auto& f : faults) {
+        std::printf("%s: %lld\n", f.what, static_cast<long long>(f.which.size()));
+        for (const QString& what : f.which)
+            std::printf("    %s\n", qPrintable(what));
+        pass = pass && f.which.isEmpty();
+    }
 
-    bool pass = t.thrown.isEmpty();
     for (const vtest::BrokenRule& r : vtest::checkBooks(stations.front().ctx)) {
         std::printf("%s: %s", qPrintable(r.rule), r.rows.isEmpty() ? "PASS\n" : "FAIL, ");
         if (r.rows.isEmpty())

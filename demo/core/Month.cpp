@@ -4,17 +4,28 @@
 #include "invoicing/core/InvoiceChange.h"
 #include "invoicing/core/PaidRefund.h"
 #include "ledger/core/JournalEntry.h"
-#include "services/core/MoveServices.h"
+#include "ledger/core/LineEdits.h"
+#include "ledger/core/Posting.h"
 #include "services/core/CancelService.h"
+#include "services/core/ModifyService.h"
+#include "services/core/MoveServices.h"
+#include "settlements/core/InvoiceClaims.h"
+#include "settlements/core/ServiceClaims.h"
 #include "shell/core/CompanySettings.h"
+#include "statements/core/InvoiceStatements.h"
+#include "statements/core/Ledgers.h"
 #include "tickets/core/RefundAccount.h"
 #include "tickets/core/RefundApproval.h"
 #include "tickets/core/RefundMove.h"
 #include "vouchers/core/PaymentChange.h"
 #include "vouchers/core/ReceiptChange.h"
 
+#include <QRegularExpression>
+#include <QSet>
+
 #include <barrier>
 #include <exception>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -23,15 +34,42 @@ namespace demo {
 namespace {
 
 const char* const kActNames[kActs] = {
-    "sale",          "refund",         "approval",      "paid refund",   "cash sale",
-    "credit inv",    "receipt",        "payment",       "receipt change", "receipt void",
-    "payment void",  "note",           "settlement",    "undo settle",   "service claim",
-    "invoice claim", "service delete", "invoice void",  "opening",       "service move",
-    "refund move",   "journal entry",  "journal delete",
+    "sale",          "refund",          "approval",       "paid refund",    "cash sale",
+    "credit inv",    "receipt",         "payment",        "receipt change", "receipt void",
+    "payment void",  "note",            "settlement",     "undo settle",    "service claim",
+    "invoice claim", "service delete",  "invoice void",   "opening",        "service move",
+    "refund move",   "journal entry",   "journal delete", "fare change",    "receipt move",
+    "settled move",  "claim change",    "claim clear",    "inv claim chg",  "inv claim clr",
+    "inv settle",    "inv undo settle", "vendor settle",  "vendor undo",    "typed cell",
+    "refund cell",   "note cancel",
 };
 
 // How often a clerk does each kind, out of their sum.
-const int kWeights[kActs] = {18, 6, 6, 5, 5, 4, 10, 4, 3, 3, 2, 4, 8, 2, 2, 2, 3, 2, 1, 2, 2, 3, 2};
+const int kWeights[kActs] = {18, 6, 6, 5, 5, 4, 10, 5, 3, 3, 2, 4, 8, 2, 3, 2, 3, 2, 1, 2,
+                             2, 3, 2, 3, 2, 3, 2, 3, 2, 2, 4, 2, 3, 2, 5, 3, 2};
+
+// The other box of the same currency: a receipt moved between the box and
+// the bank.
+const char* otherBox(const QString& box)
+{
+    if (box == QLatin1String(mainBox))
+        return bank;
+    if (box == QLatin1String(bank))
+        return mainBox;
+    if (box == QLatin1String(dollarBox))
+        return dollarBank;
+    if (box == QLatin1String(dollarBank))
+        return dollarBox;
+    return nullptr;
+}
+
+// A refusal that names no document where its text promises one: the word
+// "رقم" followed by nothing but a comma or the end.
+bool namesNoNumber(const QString& refusal)
+{
+    static const QRegularExpression empty(QStringLiteral("(^|\\s)رقم\\s*([،,]|$)"));
+    return empty.match(refusal).hasMatch();
+}
 
 const Party* const kCustomers[] = {&nakheel, &waha, &madar};
 const Party* const kVendors[] = {&libyan, &afriqiyah, &qatar, &turkish};
@@ -77,15 +115,27 @@ public:
         const Act act = pick();
         const int savedBefore = s_.report.saved;
         const qsizetype refusedBefore = s_.report.refused.size();
+        breaches_.clear();
+        const auto where = [&] {
+            return QStringLiteral("workstation %1, day %2, %3: ")
+                .arg(k_)
+                .arg(s_.day().toString(Qt::ISODate))
+                .arg(QLatin1String(actName(act)));
+        };
         try {
             run(act, day);
         } catch (const std::exception& e) {
-            tally_.thrown << QStringLiteral("workstation %1, day %2, %3: %4")
-                                 .arg(k_)
-                                 .arg(s_.day().toString(Qt::ISODate))
-                                 .arg(QLatin1String(actName(act)))
-                                 .arg(QString::fromUtf8(e.what()));
+            tally_.thrown << where() + QString::fromUtf8(e.what());
             return;
+        }
+        for (const QString& b : std::as_const(breaches_))
+            tally_.letThrough << where() + b;
+        for (qsizetype i = refusedBefore; i < s_.report.refused.size(); ++i) {
+            const QString& why = s_.report.refused[i];
+            if (namesNoNumber(why))
+                tally_.unnamed << where() + why;
+            if (why.endsWith(QLatin1String(": -")))
+                tally_.silent << where() + why;
         }
         const int a = int(act);
         if (s_.report.saved > savedBefore)
@@ -138,10 +188,7 @@ private:
         }
         case Act::CreditInvoice: return creditInvoice(s_, customer(), 30);
         case Act::Receipt: return receipt();
-        case Act::Payment:
-            pay(s_, vouchers::PartyKind::Vendor, *any(kVendors), mainBox, "LYD", amount(figure(100, 2000, 50).constData()),
-                false, "دفعة على الحساب");
-            return;
+        case Act::Payment: return payment();
         case Act::ReceiptChange: return changeReceipt(false);
         case Act::ReceiptVoid: return changeReceipt(true);
         case Act::PaymentVoid: return voidPayment();
@@ -153,8 +200,8 @@ private:
         }
         case Act::Settlement: return settleSome();
         case Act::SettlementUndo: return undoSome();
-        case Act::ServiceClaim: return serviceClaim(s_, customer(), 30);
-        case Act::InvoiceClaim: return invoiceClaim(s_, customer(), 30);
+        case Act::ServiceClaim: return claimServices();
+        case Act::InvoiceClaim: return claimInvoices();
         case Act::ServiceDelete: {
             if (sold_.isEmpty())
                 return;
@@ -184,8 +231,43 @@ private:
                 ++s_.report.saved;
             return;
         }
+        case Act::FareChange: return changeFare();
+        case Act::ReceiptMove: return moveReceipt(false);
+        case Act::SettledReceiptMove: return moveReceipt(true);
+        case Act::ClaimChange: return changeClaim();
+        case Act::ClaimClear: return clearClaim();
+        case Act::InvoiceClaimChange: return changeInvoiceClaim();
+        case Act::InvoiceClaimClear: return clearInvoiceClaim();
+        case Act::InvoiceSettlement: return settleByInvoices();
+        case Act::InvoiceSettlementUndo: return undoByInvoices();
+        case Act::VendorSettlement: return settleVendor();
+        case Act::VendorSettlementUndo: return undoVendor();
+        case Act::TypedCell: return typeCell();
+        case Act::RefundCell: return typeRefundCell();
+        case Act::NoteCancel: return cancelNote();
         case Act::Count: return;
         }
+    }
+
+    // One value of the ledger, as text; empty when there is no row.
+    QString one(const QString& sql)
+    {
+        const QList<QStringList> r = listed(s_.ctx(), sql, 1);
+        return r.isEmpty() ? QString() : r.first().value(0);
+    }
+    bool holds(const QString& sql) { return one(sql) == QLatin1String("1"); }
+
+    // A save the program must refuse: `breaks` asks the books whether they
+    // show what it must not do (a settlement that no longer nets to zero, a
+    // claim asking another figure than its row holds). Asked before the save
+    // (`sound`: they did not) and after it: a save that left them so is
+    // kept. Another workstation may have released the settlement or the
+    // claim meanwhile, and then the save was sound and the books show it.
+    bool sound(const QString& breaks) { return !holds(breaks); }
+    void mustHaveRefused(bool wasSound, bool saved, const QString& what, const QString& breaks)
+    {
+        if (wasSound && saved && holds(breaks))
+            breaches_ << what;
     }
 
     // A sold ticket of this workstation moved to the other dinar customer,
@@ -393,9 +475,36 @@ private:
         s_.done(QStringLiteral("فاتورة ترجيع مدفوعة"), invoicing::savePaidRefund(ctx, r));
     }
 
-    // A customer pays one of the tickets sold to it, to the figure.
+    // A customer pays, to the figure, one of its open tickets as its
+    // statement lists them (sold in either branch), one of its open
+    // invoices as its statement by invoices lists them, or a ticket this
+    // workstation sold it.
     void receipt()
     {
+        const core::Context& ctx = s_.ctx();
+        const int way = below(4);
+        if (way < 2) {
+            const Party& c = customer();
+            const QList<QStringList> open =
+                way == 0 ? listed(ctx,
+                                  QStringLiteral("SELECT IF(xcurr = '%2', Debit, xdebit) FROM agentmove WHERE agentid = "
+                                                 "%1 AND srvcode = 1 AND Status = 'NW' AND applyx = 0 AND xcurr = "
+                                                 "'%3' AND Debit > 0 ORDER BY sn DESC LIMIT 20")
+                                      .arg(QLatin1String(c.number), ctx.localCurrency, QLatin1String(c.currency)),
+                                  1)
+                         : listed(ctx,
+                                  QStringLiteral("SELECT Debit FROM invmovement WHERE agencyid = '%1' AND optype = 1 "
+                                                 "AND applyx = 0 AND Debit > 0 AND Credit = 0 AND xcurr = '%2' AND "
+                                                 "NOT (xstatus <=> 'VO') ORDER BY sn DESC LIMIT 20")
+                                      .arg(QLatin1String(c.number), QLatin1String(c.currency)),
+                                  1);
+            if (open.isEmpty())
+                return;
+            const Amount due = *Amount::parse(open[below(int(open.size()))][0], money::kMaxPlaces);
+            receive(s_, vouchers::PartyKind::Customer, c, boxOf(c), c.currency, due, false,
+                    way == 0 ? "سداد قيمة تذكرة" : "سداد قيمة فاتورة");
+            return;
+        }
         if (sold_.isEmpty())
             return;
         const Sold& t = sold_[below(int(sold_.size()))];
@@ -403,13 +512,640 @@ private:
                 false, "سداد قيمة تذكرة");
     }
 
+    // A payment to an airline on account, or of one of its open tickets to
+    // the figure, as its statement lists them.
+    void payment()
+    {
+        const Party& v = *any(kVendors);
+        Amount value = amount(figure(100, 2000, 50).constData());
+        if (below(2)) {
+            const QList<QStringList> open =
+                listed(s_.ctx(),
+                       QStringLiteral("SELECT Credit FROM vendorstatment WHERE vendorid = '%1' AND applied = 0 AND "
+                                      "Credit > 0 AND Debit = 0 AND xcurr = 'LYD' AND usn <> 0 ORDER BY sn DESC LIMIT 20")
+                           .arg(QLatin1String(v.account)),
+                       1);
+            if (!open.isEmpty())
+                value = *Amount::parse(open[below(int(open.size()))][0], money::kMaxPlaces);
+        }
+        pay(s_, vouchers::PartyKind::Vendor, v, mainBox, "LYD", value, false, "دفعة على الحساب");
+    }
+
+    // The settings a service's save and modification read.
+    services::ServiceSettings serviceSettings() const
+    {
+        const core::Context& ctx = s_.ctx();
+        return {ctx.settings.allowediscountAccNo, ctx.settings.GenRFAccNo, ctx.settings.GenRFAccNoGL, false};
+    }
+
+    // A ticket of this workstation's opened in the modify form and its fare
+    // corrected, up or down.
+    void changeFare()
+    {
+        const core::Context& ctx = s_.ctx();
+        if (sold_.isEmpty())
+            return;
+        Sold& t = sold_[below(int(sold_.size()))];
+        std::optional<services::LoadedService> loaded = services::loadService(ctx, t.usn);
+        if (!loaded)
+            return;
+        loaded->fields.settings = serviceSettings();
+        services::ServiceFields f = loaded->fields;
+        const Amount by = Amount::fromInt(10 * (1 + below(6)));
+        const bool down = below(3) == 0 && by < f.pricing.baseFare;
+        f.pricing.baseFare = down ? f.pricing.baseFare - by : f.pricing.baseFare + by;
+        // A claimed row changed without its claim: the claim asks another
+        // figure than its row holds.
+        const QString breaks = QStringLiteral("SELECT 1 FROM agentmove a JOIN finalrequest f ON f.movesn = a.sn WHERE "
+                                              "a.usn = %1 AND f.grandtot <> a.Debit - a.Credit LIMIT 1")
+                                   .arg(t.usn);
+        const bool wasSound = sound(breaks);
+        const auto saved = s_.done(QStringLiteral("تعديل خدمة"), services::saveModification(ctx, *loaded, f));
+        mustHaveRefused(wasSound, bool(saved), QStringLiteral("fare of service %1 changed under its claim").arg(t.usn),
+                        breaks);
+        if (!saved)
+            return;
+        t.base = f.pricing.baseFare.toString().toLatin1();
+        if (f.pricing.status == QLatin1String("NW"))
+            t.due = saved->pricing.netDue;
+    }
+
+    // A receipt of the branch's list moved to the other box of its
+    // currency (the box and the bank), settled or not.
+    void moveReceipt(bool settled)
+    {
+        const core::Context& ctx = s_.ctx();
+        const QList<QStringList> rows = listed(
+            ctx,
+            QStringLiteral("SELECT r.xcurr, r.fracc, r.receiptno FROM receipt r WHERE r.srvcode <> 22 AND "
+                           "r.officeid = %1 AND NOT (r.xstatus <=> 'VO') AND r.seqsn <> 0 AND %2 EXISTS (SELECT 1 "
+                           "FROM agentmove a WHERE a.seqsn = r.seqsn AND a.srvcode = 4 AND a.applyx = 1) ORDER BY r.sn")
+                .arg(ctx.officeId)
+                .arg(settled ? QString() : QStringLiteral("NOT")),
+            3);
+        if (rows.isEmpty())
+            return;
+        const QStringList& v = rows[below(int(rows.size()))];
+        const char* to = otherBox(v[1]);
+        if (!to)
+            return;
+        const auto loaded = s_.step(QStringLiteral("فتح ايصال قبض"),
+                                    vouchers::loadReceipt(ctx, {ctx.officeId, v[0], v[1], v[2].toLongLong()}));
+        if (!loaded)
+            return;
+        vouchers::ReceiptBoxes now = loaded->shown;
+        now.voucher.cashAccount = text(to);
+        now.voucher.cashAccountName = s_.accountName(now.voucher.cashAccount);
+        s_.done(QStringLiteral("نقل ايصال قبض الى خزينة اخرى"), vouchers::modifyReceipt(ctx, *loaded, now));
+    }
+
+    // A claim of services prepared from the customer's unclaimed lines of
+    // the month, saved now or at the clerk's next claim (the lines wait in
+    // the workstation's scratch table meanwhile, and their rows may be
+    // settled, sold or changed by then).
+    void claimServices()
+    {
+        const core::Context& ctx = s_.ctx();
+        claims::ensureServiceClaimTable(ctx);
+        if (!pendingClaim_) {
+            const Party& c = customer();
+            const qint64 id = QString::fromLatin1(c.number).toLongLong();
+            claims::clearServiceClaim(ctx);
+            // The office mostly asks for invoiced services by their
+            // invoices' claim: their lines are left out three times in four.
+            QSet<QString> invoiced;
+            for (const QStringList& r :
+                 listed(ctx,
+                        QStringLiteral("SELECT a.sn FROM agentmove a JOIN cashier k ON k.usn = a.usn WHERE a.agentid = "
+                                       "%1 AND a.usn > 0 AND (k.invstatus <> 0 OR k.invno <> 0)")
+                            .arg(id),
+                        1))
+                invoiced << r[0];
+            const bool withInvoiced = below(4) == 0;
+            int chosen = 0;
+            for (const claims::LedgerLine& l : claims::customerLedgerLines(ctx, id, s_.day().addDays(-30), s_.day()))
+                if (!l.requested && below(3) != 0 && (withInvoiced || !invoiced.contains(QString::number(l.sn))) &&
+                    s_.step(QStringLiteral("سطر مطالبة"), claims::addClaimLine(ctx, l)))
+                    ++chosen;
+            if (chosen == 0)
+                return;
+            pendingClaim_ = &c;
+            if (below(2))
+                return;
+        }
+        const Party& c = *std::exchange(pendingClaim_, nullptr);
+        const claims::ClaimHeader header{s_.day(), QString::fromLatin1(c.number).toLongLong(),
+                                         QStringLiteral("السيد المدير المالي"),
+                                         QStringLiteral("يرجى السداد خلال أسبوع")};
+        saveClaim<claims::SavedClaim>(
+            QStringLiteral("مطالبة بالخدمات"), [&] { return claims::saveServiceClaim(ctx, header); },
+            [&](const QString& refusal) {
+                for (const claims::ClaimLine& l : claims::serviceClaimLines(ctx))
+                    if (!l.tktno.trimmed().isEmpty() && refusal.contains(l.tktno.trimmed())) {
+                        claims::removeClaimDocument(ctx, l.tktno);
+                        return !claims::serviceClaimLines(ctx).isEmpty();
+                    }
+                return false;
+            });
+    }
+
+    // The customer's unclaimed invoices of the month on a claim of invoices.
+    void claimInvoices()
+    {
+        const core::Context& ctx = s_.ctx();
+        const qint64 id = QString::fromLatin1(customer().number).toLongLong();
+        claims::ensureInvoiceClaimTable(ctx);
+        claims::clearInvoiceClaim(ctx);
+        int chosen = 0;
+        for (const claims::InvoiceRow& i : claimedInvoices(id, false))
+            if (s_.step(QStringLiteral("فاتورة مطالبة"), claims::addInvoiceToClaim(ctx, i)))
+                ++chosen;
+        if (chosen == 0)
+            return;
+        const claims::InvoiceClaimHeader header{s_.day(), id, QStringLiteral("فواتير الشهر")};
+        saveClaim<claims::SavedInvoiceClaim>(
+            QStringLiteral("مطالبة بالفواتير"), [&] { return claims::saveInvoiceClaim(ctx, header); },
+            [&](const QString& refusal) {
+                for (const claims::InvoiceClaimLine& l : claims::invoiceClaimLines(ctx))
+                    if (refusal.contains(QStringLiteral("الفاتورة رقم %1 ").arg(l.invno))) {
+                        claims::removeInvoiceFromClaim(ctx, l.invno);
+                        return !claims::invoiceClaimLines(ctx).isEmpty();
+                    }
+                return false;
+            });
+    }
+
+    // Saves a claim as its form does and, while the save is refused naming
+    // one of its lines (claimed since, on an invoice or a ticket a claim of
+    // the other kind holds, changed since it was chosen), takes that line
+    // off (`takeOff`: false when none is named or none is left) and saves
+    // again, as the clerk does. A customer's list of open invoices gathers
+    // those whose tickets a claim of services holds, each named by a save
+    // of its own: thirty times at most.
+    template <class N>
+    void saveClaim(const QString& what, const std::function<core::Outcome<N>()>& save,
+                   const std::function<bool(const QString&)>& takeOff)
+    {
+        for (int tries = 0;; ++tries) {
+            core::Outcome<N> r = save();
+            if (r.saved() || tries == 30 || !takeOff(r.message)) {
+                s_.done(what, std::move(r));
+                return;
+            }
+            s_.step(what, std::move(r));
+        }
+    }
+
+    // A saved claim of services loaded, a ticket taken off it (or a line
+    // added), and written back; the taken-off lines' claimed marks then
+    // cleared, as the form's item for them does.
+    void changeClaim()
+    {
+        const core::Context& ctx = s_.ctx();
+        const Party& c = customer();
+        const qint64 id = QString::fromLatin1(c.number).toLongLong();
+        const QList<QStringList> numbers =
+            listed(ctx,
+                   QStringLiteral("SELECT DISTINCT requestno FROM finalrequest WHERE agentid = %1 ORDER BY requestno")
+                       .arg(id),
+                   1);
+        if (numbers.isEmpty())
+            return;
+        claims::ensureServiceClaimTable(ctx);
+        // Loading puts the claim in place of the one being prepared.
+        pendingClaim_ = nullptr;
+        const auto loaded = s_.step(QStringLiteral("فتح مطالبة"),
+                                    claims::loadServiceClaim(ctx, numbers[below(int(numbers.size()))][0].toLongLong()));
+        if (!loaded)
+            return;
+        QList<qint64> off;
+        if (loaded->lines.size() >= 2 && below(3) != 0) {
+            const QString tktno = loaded->lines[below(int(loaded->lines.size()))].tktno;
+            for (const claims::ClaimLine& l : loaded->lines)
+                if (l.tktno == tktno && l.sn > 0)
+                    off << l.sn;
+            claims::removeClaimDocument(ctx, tktno);
+        } else {
+            for (const claims::LedgerLine& l : claims::customerLedgerLines(ctx, id, s_.day().addDays(-30), s_.day()))
+                if (!l.requested) {
+                    s_.step(QStringLiteral("سطر مطالبة"), claims::addClaimLine(ctx, l));
+                    break;
+                }
+        }
+        const claims::ClaimHeader header{s_.day(), id, loaded->printedName, loaded->remarks};
+        const auto modified =
+            s_.done(QStringLiteral("تعديل مطالبة"), claims::modifyServiceClaim(ctx, loaded->number, header));
+        if (!modified || below(3) == 0)
+            return;
+        for (qint64 sn : off)
+            s_.step(QStringLiteral("الغاء مطالبة تذكرة"), claims::clearClaimedMark(ctx, sn));
+    }
+
+    // The claim form's item "الغاء مطالبة تذكرة" on a claimed line of the
+    // customer's list: a line a modification took off its claim, or one
+    // still on a saved claim, which the program refuses naming the claim.
+    void clearClaim()
+    {
+        const core::Context& ctx = s_.ctx();
+        const Party& c = customer();
+        QList<qint64> claimed;
+        // Half the time a line a modification took off its claim, of any
+        // customer, when there is one: the item's own use, which saves.
+        if (below(2) == 0)
+            for (const QStringList& r :
+                 listed(ctx,
+                        QStringLiteral("SELECT a.sn FROM agentmove a WHERE a.requested <> 0 AND NOT %1 ORDER BY a.sn")
+                            .arg(ledger::claimLineSql(QStringLiteral("a."))),
+                        1))
+                claimed << r[0].toLongLong();
+        if (claimed.isEmpty())
+            for (const claims::LedgerLine& l : claims::customerLedgerLines(
+                     ctx, QString::fromLatin1(c.number).toLongLong(), s_.day().addDays(-30), s_.day()))
+                if (l.requested)
+                    claimed << l.sn;
+        if (claimed.isEmpty())
+            return;
+        const qint64 sn = claimed[below(int(claimed.size()))];
+        const QString breaks = QStringLiteral("SELECT 1 FROM agentmove a WHERE a.sn = %1 AND a.requested = 0 AND %2")
+                                   .arg(sn)
+                                   .arg(ledger::claimLineSql(QStringLiteral("a.")));
+        const bool wasSound = sound(breaks);
+        const auto cleared = s_.done(QStringLiteral("الغاء مطالبة تذكرة"), claims::clearClaimedMark(ctx, sn));
+        mustHaveRefused(wasSound, bool(cleared),
+                        QStringLiteral("claimed mark of line %1 cleared under its claim").arg(sn), breaks);
+    }
+
+    // The customer's claimed invoices as the claim form of invoices lists
+    // them: invoice number and key.
+    QList<claims::InvoiceRow> claimedInvoices(qint64 customerId, bool claimed)
+    {
+        QList<claims::InvoiceRow> out;
+        for (const claims::InvoiceRow& i :
+             claims::customerInvoices(s_.ctx(), customerId, s_.day().addDays(-30), s_.day()))
+            if (i.requested == claimed)
+                out << i;
+        return out;
+    }
+
+    // A saved claim of invoices loaded, an invoice taken off it (or one
+    // added) and written back; the invoice's claimed mark then cleared.
+    void changeInvoiceClaim()
+    {
+        const core::Context& ctx = s_.ctx();
+        const Party& c = customer();
+        const qint64 id = QString::fromLatin1(c.number).toLongLong();
+        const QList<QStringList> numbers =
+            listed(ctx,
+                   QStringLiteral("SELECT DISTINCT requestno FROM invrequests WHERE agentid = %1 ORDER BY requestno")
+                       .arg(id),
+                   1);
+        if (numbers.isEmpty())
+            return;
+        claims::ensureInvoiceClaimTable(ctx);
+        const auto loaded = s_.step(QStringLiteral("فتح مطالبة فواتير"),
+                                    claims::loadInvoiceClaim(ctx, numbers[below(int(numbers.size()))][0].toLongLong()));
+        if (!loaded)
+            return;
+        qint64 off = 0;
+        if (loaded->lines.size() >= 2 && below(3) != 0) {
+            off = loaded->lines[below(int(loaded->lines.size()))].invno;
+            claims::removeInvoiceFromClaim(ctx, off);
+        } else {
+            const QList<claims::InvoiceRow> open = claimedInvoices(id, false);
+            if (!open.isEmpty()) {
+                const claims::InvoiceRow& added = open[below(int(open.size()))];
+                s_.step(QStringLiteral("فاتورة مطالبة"), claims::addInvoiceToClaim(ctx, added));
+            }
+        }
+        const auto modified = s_.done(QStringLiteral("تعديل مطالبة فواتير"),
+                                      claims::modifyInvoiceClaim(ctx, loaded->number, {s_.day(), id, loaded->remarks}));
+        if (!modified || off == 0 || below(3) == 0)
+            return;
+        for (const claims::InvoiceRow& i : claimedInvoices(id, true))
+            if (i.invno == off)
+                s_.step(QStringLiteral("الغاء مطالبة فاتورة"), claims::clearInvoiceClaimedMark(ctx, i.sn));
+    }
+
+    // The claim form of invoices' item "الغاء مطالبة فاتورة" on a claimed
+    // invoice of the customer's list.
+    void clearInvoiceClaim()
+    {
+        const core::Context& ctx = s_.ctx();
+        const qint64 id = QString::fromLatin1(customer().number).toLongLong();
+        QList<claims::InvoiceRow> claimed;
+        // Half the time an invoice a modification took off its claim, as for
+        // a ledger line.
+        if (below(2) == 0)
+            for (const QStringList& r :
+                 listed(ctx,
+                        QStringLiteral("SELECT i.sn, i.invno FROM invoices i WHERE i.requested <> 0 AND NOT EXISTS "
+                                       "(SELECT 1 FROM invrequests r WHERE r.invoiceno = i.invno AND r.agentid <=> "
+                                       "i.custid) ORDER BY i.sn"),
+                        2)) {
+                claims::InvoiceRow i;
+                i.sn = r[0].toLongLong();
+                i.invno = r[1].toLongLong();
+                claimed << i;
+            }
+        if (claimed.isEmpty())
+            claimed = claimedInvoices(id, true);
+        if (claimed.isEmpty())
+            return;
+        const claims::InvoiceRow& i = claimed[below(int(claimed.size()))];
+        const QString breaks = QStringLiteral("SELECT 1 FROM invoices i WHERE i.sn = %1 AND i.requested = 0 AND "
+                                              "EXISTS (SELECT 1 FROM invrequests r WHERE r.invoiceno = i.invno AND "
+                                              "r.agentid <=> i.custid)")
+                                   .arg(i.sn);
+        const bool wasSound = sound(breaks);
+        const auto cleared =
+            s_.done(QStringLiteral("الغاء مطالبة فاتورة"), claims::clearInvoiceClaimedMark(ctx, i.sn));
+        mustHaveRefused(wasSound, bool(cleared),
+                        QStringLiteral("claimed mark of invoice %1 cleared under its claim").arg(i.invno), breaks);
+    }
+
+    // Two open lines of the customer's statement by invoices that cancel
+    // out, settled; or an open debit and an open credit of one currency
+    // that do not, settled with their difference carried forward.
+    void settleByInvoices()
+    {
+        const core::Context& ctx = s_.ctx();
+        const Party& c = customer();
+        const QString open = QStringLiteral("%1.agencyid = '%2' AND %1.applyx = 0 AND NOT (%1.xstatus <=> 'VO')");
+        const QString number = QLatin1String(c.number);
+        const bool carry = below(3) == 0;
+        const QList<QStringList> pairs = listed(
+            ctx,
+            QStringLiteral("SELECT a.sn, a.Docno, b.sn, b.Docno FROM invmovement a JOIN invmovement b ON b.agencyid = "
+                           "a.agencyid AND b.xcurr <=> a.xcurr AND b.sn <> a.sn AND b.Debit = 0 AND b.Credit > 0 AND "
+                           "(b.Credit %1 a.Debit) WHERE a.Debit > 0 AND a.Credit = 0 AND %2 AND %3 ORDER BY a.sn DESC, "
+                           "b.sn DESC LIMIT 40")
+                .arg(carry ? QStringLiteral("<>") : QStringLiteral("="), open.arg(QStringLiteral("a"), number),
+                     open.arg(QStringLiteral("b"), number)),
+            4);
+        if (pairs.isEmpty())
+            return;
+        const QStringList& p = pairs[below(int(pairs.size()))];
+        ledger::SettleRequest r;
+        r.book = ledger::SettlementBook::Invoice;
+        r.lines = {{p[0].toLongLong(), p[1]}, {p[2].toLongLong(), p[3]}};
+        r.value = statements::invoiceSettlementValue();
+        r.partyNo = number;
+        r.partyName = text(c.name);
+        if (!carry) {
+            s_.done(QStringLiteral("تسوية فواتير"), ledger::settle(ctx, r));
+            return;
+        }
+        ledger::CarryRequest cr;
+        cr.settlement = r;
+        cr.date = s_.day();
+        cr.account = text(c.account);
+        s_.done(QStringLiteral("ترحيل فرق تسوية فواتير"), ledger::carryDifference(ctx, cr));
+    }
+
+    void undoByInvoices()
+    {
+        const core::Context& ctx = s_.ctx();
+        const QList<QStringList> settled = listed(
+            ctx,
+            QStringLiteral("SELECT DISTINCT m.compromise, g.Agency FROM invmovement m JOIN agencies g ON g.AgencyID = "
+                           "m.agencyid WHERE m.applyx = 1 AND m.compromise <> 0 ORDER BY m.compromise"),
+            2);
+        if (settled.isEmpty())
+            return;
+        const QStringList& n = settled[below(int(settled.size()))];
+        s_.done(QStringLiteral("فك تسوية فواتير"),
+                ledger::undoSettlement(ctx, ledger::SettlementBook::Invoice, core::sixDigits(n[0].toLongLong()), n[1],
+                                       ctx.places));
+    }
+
+    // A payment and a ticket of an airline's statement that cancel out.
+    void settleVendor()
+    {
+        const core::Context& ctx = s_.ctx();
+        const Party& v = *any(kVendors);
+        const QList<QStringList> pairs = listed(
+            ctx,
+            QStringLiteral("SELECT a.sn, a.Docno, b.sn, b.Docno FROM vendorstatment a JOIN vendorstatment b ON "
+                           "b.vendorid = a.vendorid AND b.xcurr = a.xcurr AND b.Credit = a.Debit AND b.Debit = 0 AND "
+                           "b.sn <> a.sn WHERE a.vendorid = '%1' AND a.Debit > 0 AND a.Credit = 0 AND a.applied = 0 "
+                           "AND b.applied = 0 ORDER BY a.sn DESC, b.sn DESC LIMIT 40")
+                .arg(QLatin1String(v.account)),
+            4);
+        if (pairs.isEmpty())
+            return;
+        const QStringList& p = pairs[below(int(pairs.size()))];
+        ledger::SettleRequest r;
+        r.book = ledger::SettlementBook::Vendor;
+        r.lines = {{p[0].toLongLong(), p[1]}, {p[2].toLongLong(), p[3]}};
+        const statements::LineValue& value = statements::vendorLedger().local;
+        r.value = {value.credit, value.debit};
+        r.partyNo = text(v.number);
+        r.partyName = text(v.name);
+        s_.done(QStringLiteral("تسوية خطوط"), ledger::settle(ctx, r));
+    }
+
+    void undoVendor()
+    {
+        const core::Context& ctx = s_.ctx();
+        const QList<QStringList> settled =
+            listed(ctx,
+                   QStringLiteral("SELECT DISTINCT m.compromise, v.vendorName FROM vendorstatment m JOIN vendors v ON "
+                                  "v.GLaccno = m.vendorid WHERE m.applied = 1 AND m.compromise <> '' ORDER BY "
+                                  "m.compromise"),
+                   2);
+        if (settled.isEmpty())
+            return;
+        const QStringList& n = settled[below(int(settled.size()))];
+        s_.done(QStringLiteral("فك تسوية خطوط"),
+                ledger::undoSettlement(ctx, ledger::SettlementBook::Vendor, n[0], n[1], ctx.places));
+    }
+
+    // The row `sn` settled in a settlement that does not net to zero in
+    // its currency.
+    QString settledUnbalanced(qint64 sn) const
+    {
+        return QStringLiteral("SELECT 1 FROM agentmove a WHERE a.sn = %1 AND a.applyx = 1 AND (SELECT SUM(IF(b.xcurr "
+                              "= '%2', b.Credit + b.extracomm - b.Debit, b.xcredit + b.extracomm - b.xdebit)) FROM "
+                              "agentmove b WHERE b.applyx = 1 AND b.compromise <=> a.compromise AND b.xcurr <=> "
+                              "a.xcurr) <> 0")
+            .arg(sn)
+            .arg(s_.ctx().localCurrency);
+    }
+
+    // A cell of the statement for correction typed over, as a repair clerk
+    // types: a line's remarks, its debit as it stands; or, on a line of a
+    // settlement or a claim, its debit, currency, settled mark or
+    // settlement number, and on an open line its mark or another
+    // settlement's number, which the program refuses where the settlement
+    // would no longer net to zero or the claim would ask another figure.
+    void typeCell()
+    {
+        const core::Context& ctx = s_.ctx();
+        const Party& c = customer();
+        // Settled or claimed lines first, half the time.
+        const bool marked = below(2) == 0;
+        const QList<QStringList> lines = listed(
+            ctx,
+            QStringLiteral("SELECT a.sn, a.applyx, TRIM(IFNULL(a.compromise, '')), a.requested <> 0 OR EXISTS (SELECT "
+                           "1 FROM finalrequest f WHERE f.movesn = a.sn), a.Debit, a.xcurr, IF(a.xcurr = '%2', a.Credit "
+                           "+ a.extracomm - a.Debit, a.xcredit + a.extracomm - a.xdebit) <> 0 FROM agentmove a WHERE "
+                           "a.agentid = %1 %3 ORDER BY a.sn DESC LIMIT 40")
+                .arg(QLatin1String(c.number), ctx.localCurrency,
+                     marked ? QStringLiteral("AND (a.applyx = 1 OR a.requested <> 0)") : QString()),
+            7);
+        if (lines.isEmpty())
+            return;
+        const QStringList& l = lines[below(int(lines.size()))];
+        const qint64 sn = l[0].toLongLong();
+        const bool settled = l[1] == QLatin1String("1");
+        const QString settlement = l[2];
+        const bool claimed = l[3] == QLatin1String("1");
+        const Amount debit = *Amount::parse(l[4], money::kMaxPlaces);
+        const bool local = l[5] == ctx.localCurrency;
+        const bool counts = l[6] == QLatin1String("1");
+        using F = ledger::LineField;
+        struct Typed {
+            F field;
+            QString text;
+            // The books that show the edit done what the program refuses.
+            QString breaks;
+        };
+        const QString onClaim =
+            QStringLiteral("SELECT 1 FROM finalrequest f JOIN agentmove a ON a.sn = f.movesn WHERE f.movesn = %1 AND "
+                           "f.grandtot <> a.Debit - a.Credit")
+                .arg(sn);
+        QList<Typed> choices = {{F::Remarks, QStringLiteral("مراجعة %1").arg(k_), QString()},
+                                {F::Debit, debit.toString(), QString()}};
+        if (settled || claimed) {
+            const QString moved = (debit + Amount::fromInt(10)).toString();
+            if (claimed)
+                choices << Typed{F::Debit, moved, onClaim};
+            if (settled) {
+                // The settlement no longer nets to zero: the line counted
+                // another figure, or in another currency, or not at all.
+                const QString unbalanced =
+                    QStringLiteral("SELECT 1 FROM agentmove WHERE compromise = '%1' AND applyx = 1 GROUP BY xcurr "
+                                   "HAVING SUM(IF(xcurr = '%2', Credit + extracomm - Debit, xcredit + extracomm - "
+                                   "xdebit)) <> 0 LIMIT 1")
+                        .arg(settlement, ctx.localCurrency);
+                if (local)
+                    choices << Typed{F::Debit, moved, unbalanced};
+                if (counts) {
+                    choices << Typed{F::Currency, local ? QStringLiteral("USD") : ctx.localCurrency, unbalanced}
+                            << Typed{F::Settled, QStringLiteral("0"), unbalanced}
+                            << Typed{F::Settlement, QString(), unbalanced};
+                }
+            }
+        } else {
+            const QList<QStringList> other = listed(
+                ctx,
+                QStringLiteral("SELECT compromise FROM agentmove WHERE applyx = 1 AND TRIM(IFNULL(compromise, '')) NOT "
+                               "IN ('', '0') ORDER BY sn DESC LIMIT 10"),
+                1);
+            if (!other.isEmpty())
+                choices << Typed{F::Settlement, other[below(int(other.size()))][0], QString()};
+            if (counts)
+                choices << Typed{F::Settled, QStringLiteral("1"), settledUnbalanced(sn)};
+        }
+        const Typed& t = choices[below(int(choices.size()))];
+        const bool wasSound = t.breaks.isEmpty() || sound(t.breaks);
+        const auto typed =
+            s_.done(QStringLiteral("تعديل في كشف حساب %1").arg(ledger::fieldColumn(t.field)),
+                    ledger::editCustomerLine(ctx, sn, t.field, t.text, ctx.places));
+        if (!t.breaks.isEmpty())
+            mustHaveRefused(wasSound, bool(typed),
+                            QStringLiteral("line %1 (settlement %2) typed %3 = '%4'")
+                                .arg(sn)
+                                .arg(settlement, ledger::fieldColumn(t.field), t.text),
+                            t.breaks);
+    }
+
+    // A cell of the refunds account typed over: a refund's remarks, or its
+    // settled mark or settlement number, which the program refuses where
+    // the settlement would no longer net to zero (a paid refund offered for
+    // payment again).
+    void typeRefundCell()
+    {
+        const core::Context& ctx = s_.ctx();
+        const QList<QStringList> holder =
+            listed(ctx,
+                   QStringLiteral("SELECT AgencyID, Agency FROM agencies WHERE AgencyID = %1")
+                       .arg(ctx.settings.GenRFAccNo.toLongLong()),
+                   2);
+        if (holder.isEmpty())
+            return;
+        tickets::RefundAccountFilter f;
+        f.from = s_.day().addDays(-60);
+        f.to = s_.day();
+        f.customerNo = holder.first()[0];
+        f.customerName = holder.first()[1];
+        QList<tickets::RefundAccountRow> rows;
+        const bool settledOnes = below(2) == 0;
+        for (const tickets::RefundAccountRow& r : tickets::refundAccountRows(ctx, f))
+            if (r.applyx == settledOnes)
+                rows << r;
+        if (rows.isEmpty())
+            return;
+        const tickets::RefundAccountRow& r = rows[below(int(rows.size()))];
+        using C = tickets::RefundAccountColumn;
+        struct Typed {
+            C column;
+            QString text;
+            QString breaks;
+        };
+        const bool counts = !(r.credit - r.debit).isZero();
+        QList<Typed> choices = {{C::Remarks, QStringLiteral("صك %1").arg(k_), QString()}};
+        if (r.applyx && counts) {
+            const QString unbalanced =
+                QStringLiteral("SELECT 1 FROM agentmove WHERE compromise = '%1' AND applyx = 1 GROUP BY xcurr HAVING "
+                               "SUM(IF(xcurr = '%2', Credit + extracomm - Debit, xcredit + extracomm - xdebit)) <> 0 "
+                               "LIMIT 1")
+                    .arg(r.compromise.trimmed(), ctx.localCurrency);
+            choices << Typed{C::Settled, QStringLiteral("0"), unbalanced}
+                    << Typed{C::Settlement, QStringLiteral("9%1").arg(r.sn), unbalanced};
+        } else if (!r.applyx && counts) {
+            choices << Typed{C::Settled, QStringLiteral("1"), settledUnbalanced(r.sn)};
+        }
+        const Typed& t = choices[below(int(choices.size()))];
+        const bool wasSound = t.breaks.isEmpty() || sound(t.breaks);
+        const auto typed = s_.done(QStringLiteral("تعديل في حساب المردودات"),
+                                   tickets::editRefundAccountRow(ctx, r.sn, t.column, t.text));
+        if (!t.breaks.isEmpty())
+            mustHaveRefused(wasSound, bool(typed),
+                            QStringLiteral("refund line %1 (settlement %2) typed '%3'")
+                                .arg(r.sn)
+                                .arg(r.compromise, t.text),
+                            t.breaks);
+    }
+
+    // A customer's debit or credit note of the register, loaded and
+    // cancelled; a settled one has its settlement released with it.
+    void cancelNote()
+    {
+        const core::Context& ctx = s_.ctx();
+        const QList<QStringList> notes = listed(
+            ctx,
+            QStringLiteral("SELECT xtype, crddbtno FROM crdbtlist WHERE acctype = 1 AND cancelled = 0 ORDER BY sn"), 2);
+        if (notes.isEmpty())
+            return;
+        const QStringList& n = notes[below(int(notes.size()))];
+        const settlements::NoteKind kind = n[0] == settlements::typeText(settlements::NoteKind::Debit)
+                                               ? settlements::NoteKind::Debit
+                                               : settlements::NoteKind::Credit;
+        const auto loaded = s_.step(QStringLiteral("فتح اشعار"), settlements::loadNote(ctx, kind, n[1].toLongLong()));
+        if (loaded)
+            s_.done(QStringLiteral("الغاء اشعار"), settlements::cancelNote(ctx, *loaded));
+    }
+
     // A receipt of the box's list, opened again and changed or voided.
     void changeReceipt(bool voiding)
     {
         const core::Context& ctx = s_.ctx();
         const QList<QStringList> rows =
-            listed(ctx, QStringLiteral("SELECT xcurr, fracc, receiptno FROM receipt WHERE srvcode <> 22 AND "
-                                       "NOT (xstatus <=> 'VO') ORDER BY sn"),
+            listed(ctx,
+                   QStringLiteral("SELECT xcurr, fracc, receiptno FROM receipt WHERE srvcode <> 22 AND officeid = %1 "
+                                  "AND NOT (xstatus <=> 'VO') ORDER BY sn")
+                       .arg(ctx.officeId),
                    3);
         if (rows.isEmpty())
             return;
@@ -432,8 +1168,12 @@ private:
     void voidPayment()
     {
         const core::Context& ctx = s_.ctx();
-        const QList<QStringList> rows = listed(
-            ctx, QStringLiteral("SELECT xcurr, fracc, returnno FROM paidout WHERE NOT (xstatus <=> 'VO') ORDER BY sn"), 3);
+        const QList<QStringList> rows =
+            listed(ctx,
+                   QStringLiteral("SELECT xcurr, fracc, returnno FROM paidout WHERE officeid = %1 AND NOT (srvcode <=> "
+                                  "22) AND NOT (xstatus <=> 'VO') ORDER BY sn")
+                       .arg(ctx.officeId),
+                   3);
         if (rows.isEmpty())
             return;
         const QStringList& v = rows[below(int(rows.size()))];
@@ -500,6 +1240,10 @@ private:
     QList<Sold> sold_;
     QList<ledger::EntryKey> entries_;
     int serial_ = 0;
+    // A claim of services being prepared in the workstation's scratch
+    // table, saved at a later document of the clerk: its customer.
+    const Party* pendingClaim_ = nullptr;
+    QStringList breaches_;
 };
 
 void setDay(const QDate& day)
@@ -511,6 +1255,8 @@ void setDay(const QDate& day)
 } // namespace
 
 const char* actName(Act act) { return act == Act::Count ? "" : kActNames[int(act)]; }
+
+int branchOf(int k) { return k % 2 == 1 ? 2 : 1; }
 
 int MonthTally::documents() const
 {
@@ -534,7 +1280,9 @@ std::vector<Station> stations(int count, const std::function<void(vdb::Connectio
         x.userSign = QStringLiteral("AS");
         // A clerk with the level that deletes and undoes.
         x.operatorLevel = 4;
-        x.officeId = 1;
+        x.officeId = branchOf(k);
+        // The statement for correction's cells and deletes.
+        x.rights.GenDeleteRecord = true;
         x.pcName = QStringLiteral("MONTH%1").arg(k);
         x.scratchSuffix = QStringLiteral("7%1").arg(k);
         x.tempProforma = QStringLiteral("temproforma") + x.scratchSuffix;
@@ -583,6 +1331,9 @@ MonthTally runMonth(std::vector<Station>& stations, const MonthPlan& plan)
                     all.refusals[size_t(a)] << r;
         }
         all.thrown << t.thrown;
+        all.letThrough << t.letThrough;
+        all.unnamed << t.unnamed;
+        all.silent << t.silent;
     }
     return all;
 }

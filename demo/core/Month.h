@@ -7,9 +7,17 @@
 // saved, modified and voided, notes issued, lines settled and settlements
 // undone, services and invoices claimed, services deleted, tickets and
 // refunds moved to another customer, invoices voided, manual entries on a
-// customer's account made and deleted, and opening balances brought in. What it chooses it chooses as a clerk
+// customer's account made and deleted, and opening balances brought in;
+// notes cancelled, fares corrected, receipts moved to another box, claims modified and
+// their claimed marks cleared, lines settled by invoices and vendor lines
+// settled, and the cells of the statement for correction and of the
+// refunds account typed over as a repair clerk types them (including
+// values the ledger must refuse). What it chooses it chooses as a clerk
 // does, from what the lists show at that moment, so two workstations may
-// reach for the same rows: the saves must sort that out.
+// reach for the same rows: the saves must sort that out. The workstations
+// work in two branches (every other one in branch 2), and a statement
+// lists every branch: a receipt of one branch pays and settles a ticket
+// of the other.
 //
 // A refusal is a normal outcome (counted); a save that throws is not (kept,
 // with the workstation, the day and the document). What the books must
@@ -59,10 +67,27 @@ enum class Act {
     RefundMove,
     JournalEntry,
     JournalDelete,
+    FareChange,
+    ReceiptMove,
+    SettledReceiptMove,
+    ClaimChange,
+    ClaimClear,
+    InvoiceClaimChange,
+    InvoiceClaimClear,
+    InvoiceSettlement,
+    InvoiceSettlementUndo,
+    VendorSettlement,
+    VendorSettlementUndo,
+    TypedCell,
+    RefundCell,
+    NoteCancel,
     Count
 };
 inline constexpr int kActs = int(Act::Count);
 const char* actName(Act act);
+
+// The branch of workstation `k` of the month.
+int branchOf(int k);
 
 struct MonthPlan {
     quint32 seed = 1;
@@ -79,6 +104,15 @@ struct MonthTally {
     QStringList thrown;
     // The first few refusals' texts of each kind, for the report.
     std::array<QStringList, kActs> refusals{};
+    // Saves of what the program must refuse, found saved and still doing
+    // what it must not (a typed value that unbalances a settlement or makes
+    // a claim ask another figure, a claimed mark cleared under a saved
+    // claim): "workstation k, day d, act: what".
+    QStringList letThrough;
+    // Refusals that name no document where they name one ("... رقم ،"),
+    // and refusals that give no reason at all.
+    QStringList unnamed;
+    QStringList silent;
     int documents() const;
 };
 

@@ -1,6 +1,7 @@
 #include "invoicing/core/InvoiceChange.h"
 
 #include "invoicing/core/InvoiceRecords.h"
+#include "ledger/core/Settlements.h"
 #include "platform/db/Db.h"
 #include "shell/core/Audit.h"
 #include "shell/core/FaultHook.h"
@@ -22,7 +23,10 @@ QVariant money(const money::Amount& a, int places) { return a.rounded(places).to
 // The invoice's own row in the ledger by invoices: its customer as saved in
 // the header, an invoice posting under its document number, on whichever
 // side it stands (a returns invoice's is a credit; the side of the header's
-// total first, should the customer hold two). sn 0 when there is none.
+// total first, should the customer hold two). The line that carries a
+// settlement's difference forward is an invoice posting of the customer
+// under the settlement's number, which an invoice may share: it is never
+// the invoice's. sn 0 when there is none.
 struct OwnRow {
     qint64 sn = 0;
     qint64 seqsn = 0;          // the operation that wrote it
@@ -35,10 +39,13 @@ OwnRow ownMovementRow(const core::Context& ctx, qint64 invno)
                  "JOIN (SELECT i.custid, %1 AS total FROM invoices i WHERE i.invno = :inv ORDER BY i.sn LIMIT 1) h "
                  "  ON m.agencyid = CAST(h.custid AS CHAR) "
                  "WHERE m.Docno = :doc AND m.optype = 1 "
+                 "AND NOT (m.paxname <=> :carried AND m.Remarks <=> CONCAT(:carriedRemarks, m.Docno)) "
                  "ORDER BY ((h.total < 0) = (m.Credit > 0)) DESC, m.sn LIMIT 1")
                  .arg(invoiceValueSql(QStringLiteral("i"))));
     q.bind(QStringLiteral("inv"), invno);
     q.bind(QStringLiteral("doc"), core::sixDigits(invno));
+    q.bind(QStringLiteral("carried"), QString::fromUtf8(ledger::kCarriedPaxname));
+    q.bind(QStringLiteral("carriedRemarks"), QString::fromUtf8(ledger::kCarriedRemarks));
     q.open();
     if (q.eof())
         return {};

@@ -1,13 +1,18 @@
 // The books hold together across documents: on the demo company, its weeks
-// of documents and then a short month of four workstations doing documents
-// of every kind at random (demo/core/Month.h) leave every rule of
-// support/BookInvariants.h holding. A refusal is one of the month's normal
-// outcomes; a save that throws is a fault.
+// of documents and then a short month of four workstations in two branches
+// doing documents of every kind at random (demo/core/Month.h) leave every
+// rule of support/BookInvariants.h holding. A refusal is one of the
+// month's normal outcomes, with its reason and naming the document it
+// names; a save that throws is a fault, and so is a save of what the
+// program must refuse (a typed cell that unbalances a settlement, a claimed
+// mark cleared under its claim). The default seed does every kind of
+// document at least once.
 //
 // VANTORO_MONTH_SEED runs another seed (to look again at one that broke).
 #include "demo/core/DemoCompany.h"
 #include "demo/core/Month.h"
 #include "platform/clock/Clock.h"
+#include "platform/db/Db.h"
 #include "shell/core/CompanySettings.h"
 #include "support/BookInvariants.h"
 #include "support/TestDb.h"
@@ -72,19 +77,74 @@ TEST_F(MonthTest, AMonthOfFourWorkstationsKeepsTheRules)
     plan.seed = monthSeed();
     plan.stations = 4;
     plan.first = madeOn.addDays(1);
-    plan.days = 10;
-    plan.documentsPerDay = 6;
+    plan.days = 24;
+    plan.documentsPerDay = 12;
     const demo::MonthTally t = demo::runMonth(*stations, plan);
     std::printf("seed %u: %d documents\n", plan.seed, t.documents());
-    for (int a = 0; a < demo::kActs; ++a)
+    for (int a = 0; a < demo::kActs; ++a) {
         std::printf("  %-15s %4d saved %4d refused\n", demo::actName(demo::Act(a)), t.saved[size_t(a)],
                     t.refused[size_t(a)]);
-    EXPECT_EQ(t.thrown, QStringList{}) << "seed " << plan.seed;
-    // The month did documents of most kinds, not only refusals.
+        for (const QString& why : t.refusals[size_t(a)])
+            std::printf("      %s\n", qPrintable(why));
+    }
+    const auto none = [&](const char* what, const QStringList& which) {
+        EXPECT_TRUE(which.isEmpty()) << "seed " << plan.seed << ", " << what << ":\n"
+                                     << which.join(QLatin1Char('\n')).toStdString();
+    };
+    none("thrown", t.thrown);
+    none("saved where the program must refuse", t.letThrough);
+    none("refusals naming no document", t.unnamed);
+    none("refusals without a reason", t.silent);
+    // Every kind was done, saved or refused; most were saved.
+    QStringList undone;
     int kinds = 0;
-    for (int a = 0; a < demo::kActs; ++a)
+    for (int a = 0; a < demo::kActs; ++a) {
+        if (t.saved[size_t(a)] + t.refused[size_t(a)] == 0)
+            undone << QString::fromLatin1(demo::actName(demo::Act(a)));
         kinds += t.saved[size_t(a)] > 0;
-    EXPECT_GE(kinds, demo::kActs / 2) << "seed " << plan.seed;
+    }
+    none("kinds neither saved nor refused", undone);
+    EXPECT_GE(kinds, demo::kActs * 3 / 4) << "seed " << plan.seed;
+    // The kinds the guard's rules meet are saved, and those it must refuse
+    // at times are refused at times: a settled receipt moves to another box,
+    // its settlement with it; a claim is modified; lines are settled by
+    // invoices and vendors' lines settled, and undone; a settled note is
+    // cancelled; a typed cell is saved where it keeps every settlement and
+    // claim whole and refused where it would not; a claimed mark is cleared
+    // off its claim and refused under it.
+    const struct {
+        demo::Act act;
+        bool saved, refused;
+    } met[] = {
+        {demo::Act::SettledReceiptMove, true, false},
+        {demo::Act::ReceiptMove, true, false},
+        {demo::Act::ClaimChange, true, false},
+        {demo::Act::InvoiceSettlement, true, false},
+        {demo::Act::InvoiceSettlementUndo, true, false},
+        {demo::Act::VendorSettlement, true, false},
+        {demo::Act::VendorSettlementUndo, true, false},
+        {demo::Act::NoteCancel, true, false},
+        {demo::Act::TypedCell, true, true},
+        {demo::Act::RefundCell, true, true},
+        {demo::Act::ClaimClear, false, true},
+        {demo::Act::InvoiceClaimClear, false, true},
+    };
+    for (const auto& m : met) {
+        if (m.saved) {
+            EXPECT_GT(t.saved[size_t(m.act)], 0) << "seed " << plan.seed << ", " << demo::actName(m.act);
+        }
+        if (m.refused) {
+            EXPECT_GT(t.refused[size_t(m.act)], 0) << "seed " << plan.seed << ", " << demo::actName(m.act);
+        }
+    }
+    // A document of one branch met rows of the other: a settlement holds
+    // rows of both.
+    vdb::Query across(stations->front().ctx.company());
+    across.setSql(QStringLiteral("SELECT COUNT(*) FROM (SELECT compromise FROM agentmove WHERE applyx <> 0 AND "
+                                 "TRIM(IFNULL(compromise, '')) <> '' GROUP BY compromise "
+                                 "HAVING COUNT(DISTINCT GenOfficeID) > 1) s"));
+    across.open();
+    EXPECT_GT(across.field(0).asInteger(), 0) << "seed " << plan.seed;
     const QString broken = vtest::brokenReport(vtest::checkBooks(stations->front().ctx));
     EXPECT_TRUE(broken.isEmpty()) << "seed " << plan.seed << "\n" << broken.toStdString();
 }

@@ -66,6 +66,25 @@ const Rule kRules[] = {
      "SELECT CONCAT('settlement ', compromise), xcurr, GROUP_CONCAT(CONCAT(sn, ':', Docno) ORDER BY sn), "
      "SUM(IF(xcurr = :local, Credit - Debit, xcredit - xdebit)) net FROM vendorstatment WHERE applied = 1 "
      "GROUP BY compromise, xcurr HAVING net <> 0"},
+    {"every vendor settlement stays within one vendor",
+     "SELECT CONCAT('settlement ', compromise), GROUP_CONCAT(DISTINCT vendorid), "
+     "GROUP_CONCAT(CONCAT(sn, ':', Docno) ORDER BY sn) FROM vendorstatment WHERE applied = 1 GROUP BY compromise "
+     "HAVING COUNT(DISTINCT vendorid) > 1"},
+    // A settlement by invoices whose lines did not cancel out carries their
+    // difference forward as one open line of the customer (its remarks name
+    // the settlement's number); the settled lines net to what that line
+    // carries, in their one currency. Settling the carried line later
+    // under a number of its own leaves it carrying the first one's.
+    {"every settlement by invoices nets to zero in each currency, its carried difference counted",
+     "SELECT CONCAT('settlement by invoices ', m.compromise), m.xcurr, "
+     "GROUP_CONCAT(CONCAT(m.sn, ':', m.Docno) ORDER BY m.sn), SUM(m.Credit - m.Debit) - COALESCE((SELECT "
+     "SUM(c.Credit - c.Debit) FROM invmovement c WHERE c.paxname = 'فرق تسوية' AND c.Remarks = "
+     "CONCAT('تسوية رقم# ', LPAD(m.compromise, 6, '0')) AND c.xcurr <=> m.xcurr), 0) net FROM invmovement m "
+     "WHERE m.applyx = 1 GROUP BY m.compromise, m.xcurr HAVING net <> 0"},
+    {"every settlement by invoices stays within one customer",
+     "SELECT CONCAT('settlement by invoices ', compromise), GROUP_CONCAT(DISTINCT agencyid), "
+     "GROUP_CONCAT(CONCAT(sn, ':', Docno) ORDER BY sn) FROM invmovement WHERE applyx = 1 GROUP BY compromise "
+     "HAVING COUNT(DISTINCT agencyid) > 1"},
     {"each receipt number is given once per box",
      "SELECT CONCAT('receipt ', fracc, '-', xcurr, '-', receiptno), COUNT(*), GROUP_CONCAT(srvcode) FROM receipt "
      "GROUP BY officeid, xcurr, fracc, receiptno HAVING COUNT(*) > 1"},
@@ -96,6 +115,30 @@ const Rule kRules[] = {
     {"every claimed invoice stands",
      "SELECT CONCAT('invoice claim ', c.requestno), c.invoiceno, c.agentid FROM invrequests c WHERE NOT EXISTS "
      "(SELECT 1 FROM invoices i WHERE i.invno = c.invoiceno AND NOT (i.Description <=> 'VOID'))"},
+    // A customer is asked once for a row: one claim of services holds a
+    // ledger row, one claim of invoices an invoice, and a ticket on an
+    // invoice that a claim of invoices holds is on no claim of services.
+    {"no row stands on two claims",
+     "SELECT CONCAT('ledger row ', movesn), GROUP_CONCAT(DISTINCT requestno ORDER BY requestno) FROM finalrequest "
+     "WHERE movesn <> 0 GROUP BY movesn HAVING COUNT(DISTINCT requestno) > 1 "
+     "UNION ALL SELECT CONCAT('invoice ', invoiceno, ' of customer ', agentid), "
+     "GROUP_CONCAT(DISTINCT requestno ORDER BY requestno) FROM invrequests GROUP BY invoiceno, agentid "
+     "HAVING COUNT(DISTINCT requestno) > 1 "
+     "UNION ALL SELECT CONCAT('ledger row ', f.movesn, ' on invoice ', d.invno), "
+     "CONCAT('services ', f.requestno, ', invoices ', r.requestno) FROM finalrequest f "
+     "JOIN agentmove a ON a.sn = f.movesn JOIN invdetails d ON d.usn = a.usn AND a.usn > 0 AND d.status <> 0 "
+     "JOIN invrequests r ON r.invoiceno = d.invno AND r.agentid <=> a.agentid"},
+    // What a claim asks is what the ledger holds: each line's figure is its
+    // row's debit less credit, in the claim's customer's account, and the
+    // row carries the claimed mark the other documents read.
+    {"every claim line asks what its row holds",
+     "SELECT CONCAT('claim ', f.requestno), f.movesn, f.tktno, f.grandtot, a.Debit - a.Credit, a.xcurr, "
+     "a.agentid, f.agentid, a.requested FROM finalrequest f JOIN agentmove a ON a.sn = f.movesn "
+     "WHERE f.movesn <> 0 AND (f.grandtot <> a.Debit - a.Credit OR NOT (a.agentid <=> f.agentid) "
+     "OR a.requested = 0)"},
+    {"every claimed invoice carries its claimed mark",
+     "SELECT CONCAT('invoice claim ', r.requestno), r.invoiceno, r.agentid FROM invrequests r JOIN invoices i "
+     "ON i.invno = r.invoiceno AND i.custid <=> r.agentid WHERE i.requested = 0"},
 };
 
 QStringList offending(const core::Context& ctx, const QString& sql)
@@ -161,6 +204,92 @@ QStringList statementsAgainstBalances(const core::Context& ctx)
     return out;
 }
 
+// A sequence given without gaps: each number from 1 to the largest one
+// given (within its scope) stands on a document or in the sequence's number
+// table (which only grows), or waits in the number pool to be given (given
+// back by a save that rolled back, or drawn ahead by a save still running).
+// A month's journal entry numbers are not among them: a manual entry is
+// deleted with its number, and an entry whose document moves to another
+// month (an opening balance saved again on a later day, a voucher whose
+// date moves) takes a number of that month and leaves its old one unused.
+struct Numbered {
+    const char* name;
+    const char* table;      // the numbers given, one row per number (or more)
+    const char* number;     // their column
+    const char* scope;      // the columns that number apart; "" company-wide
+    const char* scopeText;  // the pool's scope of a number of scope `%1` (a prefix), NULL: no pool
+    const char* pool;       // the pool's name of the sequence
+    const char* also;       // a condition on the rows `%1` (a prefix) that are numbered; "" all
+};
+
+const Numbered kNumbered[] = {
+    {"TR", "trsn", "trsn", "", "''", "TR", ""},
+    {"invoice", "invno", "invno", "", "''", "Invoice", ""},
+    {"customer settlement", "compromisn", "sn", "", "''", "Compromise", ""},
+    {"settlement by invoices", "invcompromisn", "sn", "", "''", "InvCompromise", ""},
+    {"vendor settlement", "vendorcompromsn", "sn", "", "''", "VendorCompromise", ""},
+    {"credit note", "creditnotesn", "sn", "", "''", "CreditNote", ""},
+    {"debit note", "debitnotesn", "sn", "", "''", "DebitNote", ""},
+    {"paid refund invoice", "purchno", "invno", "", "''", "Purchase", ""},
+    {"proforma invoice", "proformainvno", "invno", "", "''", "Proforma", ""},
+    {"refund request", "rfsn", "rfsn", "", "''", "Refund", ""},
+    {"ticket request TR", "extrsn", "trsn", "", "''", "ExtTR", ""},
+    {"petty settlement", "multipettysn", "sn", "", "''", "MultiPetty", ""},
+    {"custody", "petty", "pettyid", "", "''", "Petty", ""},
+    {"claim of services", "requestsn", "Invoce_No", "", "''", "Claim", ""},
+    {"claim of invoices", "invrequestsn", "Invoce_No", "", "''", "InvoiceClaim", ""},
+    {"invoice of a customer", "invoices", "subinvno", "custid", "CAST(%1custid AS CHAR)", "SubInvoice", ""},
+    // Vouchers are voided, never deleted; a voucher moved to another box
+    // leaves its old number voided. A box's opening voucher stands outside
+    // its numbering.
+    {"receipt of a box", "receipt", "receiptno", "officeid, xcurr, fracc", nullptr, "", "NOT (%1srvcode <=> 22)"},
+    {"payment of a box", "paidout", "returnno", "officeid, xcurr, fracc", nullptr, "", "NOT (%1srvcode <=> 22)"},
+};
+
+QString numberGapsSql(const Numbered& n)
+{
+    const QString table = QLatin1String(n.table), number = QLatin1String(n.number);
+    QStringList scope;
+    for (const QString& c : QString::fromLatin1(n.scope).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        scope << c.trimmed();
+    const auto of = [](const QString& sql, const char* prefix) {
+        return QString(sql).replace(QLatin1String("%1"), QLatin1String(prefix));
+    };
+    const QString also = QString::fromLatin1(n.also);
+    QString match = QStringLiteral("t.%1 = s.seq").arg(number);
+    QString scopeShown = QStringLiteral("''");
+    QStringList shown;
+    for (const QString& c : scope) {
+        match += QStringLiteral(" AND t.%1 <=> b.%1").arg(c);
+        shown << QStringLiteral("b.") + c;
+    }
+    if (!shown.isEmpty())
+        scopeShown = QStringLiteral("CONCAT_WS('/', %1)").arg(shown.join(QStringLiteral(", ")));
+    if (!also.isEmpty())
+        match += QStringLiteral(" AND ") + of(also, "t.");
+    QString sql = QStringLiteral("SELECT CONCAT('%1 ', %2, ' no. ', s.seq) FROM (SELECT %3MAX(%4) hi FROM %5 %6 %7) b "
+                                 "JOIN seq_1_to_10000000 s ON s.seq <= b.hi WHERE NOT EXISTS (SELECT 1 FROM %5 t "
+                                 "WHERE %8)")
+                      .arg(QString::fromUtf8(n.name), scopeShown,
+                           scope.isEmpty() ? QString() : scope.join(QStringLiteral(", ")) + QStringLiteral(", "), number,
+                           table, also.isEmpty() ? QString() : QStringLiteral("WHERE ") + of(also, ""),
+                           scope.isEmpty() ? QString() : QStringLiteral("GROUP BY ") + scope.join(QStringLiteral(", ")),
+                           match);
+    if (n.scopeText)
+        sql += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM numberpool p WHERE p.seq = '%1' AND p.scope = %2 AND "
+                              "p.no = s.seq)")
+                   .arg(QLatin1String(n.pool), of(QString::fromLatin1(n.scopeText), "b."));
+    return sql + QStringLiteral(" ORDER BY 1");
+}
+
+QStringList numberGaps(const core::Context& ctx)
+{
+    QStringList out;
+    for (const Numbered& n : kNumbered)
+        out << offending(ctx, numberGapsSql(n));
+    return out;
+}
+
 } // namespace
 
 QList<BrokenRule> checkBooks(const core::Context& ctx)
@@ -168,6 +297,7 @@ QList<BrokenRule> checkBooks(const core::Context& ctx)
     QList<BrokenRule> out;
     for (const Rule& r : kRules)
         out << BrokenRule{QString::fromUtf8(r.name), offending(ctx, QString::fromUtf8(r.sql))};
+    out << BrokenRule{QStringLiteral("numbers are given without gaps"), numberGaps(ctx)};
     out << BrokenRule{QStringLiteral("each customer's statement closes at its balance-list row"),
                       statementsAgainstBalances(ctx)};
     return out;

@@ -3,7 +3,8 @@
 // workstations: each rule holds across documents, where a test of one
 // document does not look. Each rule is one query that answers the rows
 // breaking it, each row naming its documents; the statements' rule compares
-// each party's statement with its row of the balance list.
+// each party's statement with its row of the balance list, and the numbers'
+// rule looks for a number missing from each sequence given without gaps.
 #pragma once
 
 #include "shell/core/Context.h"

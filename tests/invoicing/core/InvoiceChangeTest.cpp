@@ -5,8 +5,10 @@
 // was.
 #include "invoicing/core/InvoiceChange.h"
 #include "invoicing/core/InvoiceRecords.h"
+#include "ledger/core/Settlements.h"
 #include "platform/db/Db.h"
 #include "shell/core/FaultHook.h"
+#include "statements/core/InvoiceStatements.h"
 #include "support/CoreContext.h"
 
 #include <gtest/gtest.h>
@@ -355,6 +357,39 @@ TEST_F(InvoiceChangeTest, AReturnsInvoiceIsFoundOnItsCreditSide)
     ASSERT_TRUE(r.saved()) << r.message.toStdString();
     EXPECT_EQ(rows(own), QStringList{"13|113011013|0.0000|0.0000|0.0000|فاتورة مرتجعات آجلة|VOID"});
     EXPECT_EQ(otherRows().mid(0, 2), kOthers);
+}
+
+// A settlement by invoices whose difference was carried forward writes its
+// carried line under the settlement's number, an invoice posting in the
+// invoice's form: the settlement numbered 21 before invoice 21 was saved.
+// The invoice's void zeroes the invoice's own row and leaves the carried
+// 45 owed.
+TEST_F(InvoiceChangeTest, TheCarriedDifferenceOfASettlementUnderTheInvoicesNumberIsNotTheInvoicesRow)
+{
+    exec(QStringLiteral("DELETE FROM invmovement WHERE agencyid = '12' AND optype = 1"));
+    exec(QStringLiteral("INSERT INTO invcompromisn (sn) SELECT seq FROM seq_1_to_20"));
+    exec(QStringLiteral("INSERT INTO invmovement (agencyid, Docno, Debit, Credit, optype, amount, seqsn, xcurr) VALUES "
+                        "('12', '000005', 100, 0, 2, 100, 800, 'LYD'), ('12', '000006', 0, 55, 14, -55, 810, 'LYD')"));
+    ledger::CarryRequest c;
+    c.settlement.book = ledger::SettlementBook::Invoice;
+    for (const QString& sn : rows("SELECT sn FROM invmovement WHERE seqsn IN (800, 810) ORDER BY sn"))
+        c.settlement.lines << ledger::SettlementLine{sn.toLongLong(), QString()};
+    c.settlement.value = statements::invoiceSettlementValue();
+    c.settlement.partyNo = QStringLiteral("12");
+    c.settlement.partyName = QStringLiteral("شركة النخيل");
+    c.date = QDate(2025, 3, 9);
+    c.account = QStringLiteral("113011012");
+    const auto carried = ledger::carryDifference(ctx, c);
+    ASSERT_TRUE(carried.saved()) << carried.message.toStdString();
+    ASSERT_EQ(carried.numbers.number, QStringLiteral("000021"));
+    exec(QStringLiteral("INSERT INTO invmovement (agencyid, Docno, Debit, Credit, optype, amount, seqsn, xcurr) VALUES "
+                        "('12', '000021', 500, 0, 1, 500, 900, 'LYD')"));
+
+    const auto r = voidInvoice(ctx, void21());
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT Debit, Credit, Remarks FROM invmovement WHERE Docno = '000021' AND "
+                                  "optype = 1 AND agencyid = '12' ORDER BY sn")),
+              (QStringList{QStringLiteral("45.0000|0.0000|تسوية رقم# 000021"), QStringLiteral("0.0000|0.0000|VOID")}));
 }
 
 // A line taken off the invoice frees its service for another invoice; the

@@ -1,0 +1,201 @@
+// The rules of support/BookInvariants.h see what breaks them. On the demo
+// company's weeks, which keep every rule, each case writes what a faulty
+// save would leave behind and finds the rule it breaks naming the rows; the
+// cases that leave the books sound (a difference carried forward, a number
+// waiting in the pool) break none. The rules are the net under the
+// ledgers' own guards: the rows are written as a writer that passes no
+// guard would write them, so the company's triggers are dropped here.
+#include "demo/core/DemoCompany.h"
+#include "demo/core/Month.h"
+#include "ledger/core/Settlements.h"
+#include "platform/clock/Clock.h"
+#include "statements/core/InvoiceStatements.h"
+#include "support/BookInvariants.h"
+#include "support/TestDb.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+const QDate madeOn(2026, 6, 1);
+
+class BookInvariantsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        db = new vtest::TempDatabase(vtest::TempDatabase::Both, QStringLiteral("rules"));
+        vtest::loadScript(db->name(), QStringLiteral("demo/operators.sql"));
+        vtest::loadScript(db->name(), QStringLiteral("demo/company.sql"));
+        const QString name = db->name();
+        stations = new std::vector<demo::Station>(
+            demo::stations(1, [name](vdb::Connection& c) { vtest::configure(c, name); }));
+        const demo::SeedReport seeded = demo::seedCompany(ctx(), madeOn);
+        ASSERT_EQ(seeded.refused, QStringList{});
+        QStringList triggers;
+        vdb::Query q(ctx().company());
+        q.setSql(QStringLiteral("SELECT TRIGGER_NAME FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE()"));
+        q.open();
+        for (; !q.eof(); q.next())
+            triggers << q.field(0).asString();
+        q.close();
+        for (const QString& t : triggers)
+            ctx().company().execute(QStringLiteral("DROP TRIGGER `%1`").arg(t));
+        db->keepRows();
+    }
+    static void TearDownTestSuite()
+    {
+        delete stations;
+        delete db;
+        vclock::clearOverride();
+    }
+    void SetUp() override { db->reset(); }
+
+    static const core::Context& ctx() { return stations->front().ctx; }
+    static void exec(const QString& sql) { ctx().company().execute(sql); }
+    static QString one(const QString& sql)
+    {
+        vdb::Query q(ctx().company());
+        q.setSql(sql);
+        q.open();
+        return q.eof() ? QString() : q.field(0).asString();
+    }
+    // The rules that broke, by name.
+    static QStringList broken()
+    {
+        QStringList out;
+        for (const vtest::BrokenRule& r : vtest::checkBooks(ctx()))
+            if (!r.rows.isEmpty())
+                out << r.rule + QStringLiteral(": ") + r.rows.join(QStringLiteral("; "));
+        return out;
+    }
+
+    static vtest::TempDatabase* db;
+    static std::vector<demo::Station>* stations;
+};
+
+vtest::TempDatabase* BookInvariantsTest::db = nullptr;
+std::vector<demo::Station>* BookInvariantsTest::stations = nullptr;
+
+// Settles two open rows of the customer's ledger by invoices, a debit and a
+// credit of other amounts, with their difference carried forward; the
+// carried line's key.
+qint64 carried(const core::Context& ctx)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT a.sn, b.sn FROM invmovement a JOIN invmovement b ON b.agencyid = a.agencyid AND "
+                            "b.xcurr = a.xcurr AND b.Credit > 0 AND b.Credit <> a.Debit WHERE a.agencyid = '1' AND "
+                            "a.Debit > 0 AND a.applyx = 0 AND b.applyx = 0 ORDER BY a.sn, b.sn LIMIT 1"));
+    q.open();
+    if (q.eof())
+        return 0;
+    ledger::CarryRequest c;
+    c.settlement.book = ledger::SettlementBook::Invoice;
+    c.settlement.lines = {{q.field(0).asInt64(), QString()}, {q.field(1).asInt64(), QString()}};
+    c.settlement.value = statements::invoiceSettlementValue();
+    c.settlement.partyNo = QStringLiteral("1");
+    c.settlement.partyName = QStringLiteral("شركة النخيل للسفر");
+    c.date = madeOn;
+    c.account = QStringLiteral("113011001");
+    q.close();
+    const auto r = ledger::carryDifference(ctx, c);
+    return r.saved() ? r.numbers.carriedLine : 0;
+}
+
+TEST_F(BookInvariantsTest, EachRuleNamesTheRowsThatBreakIt)
+{
+    ASSERT_EQ(broken(), QStringList{});
+    struct Case {
+        const char* name;
+        const char* rule;  // "" : the books stay sound
+        std::function<void()> write;
+    };
+    const QList<Case> cases = {
+        {"a vendor settlement over two vendors' rows", "every vendor settlement stays within one vendor",
+         [] {
+             exec(QStringLiteral("UPDATE vendorstatment SET applied = 1, compromise = '990001' WHERE sn IN (SELECT sn "
+                                 "FROM (SELECT MIN(sn) sn FROM vendorstatment GROUP BY vendorid ORDER BY 1 LIMIT 2) k)"));
+         }},
+        {"a row by invoices settled alone", "every settlement by invoices nets to zero in each currency",
+         [] {
+             exec(QStringLiteral("UPDATE invmovement SET applyx = 1, compromise = 990 WHERE sn = (SELECT sn FROM (SELECT "
+                                 "MIN(sn) sn FROM invmovement WHERE Debit > 0) k)"));
+         }},
+        {"a settlement by invoices over two customers' rows", "every settlement by invoices stays within one customer",
+         [] {
+             exec(QStringLiteral("UPDATE invmovement SET applyx = 1, compromise = 991 WHERE sn IN (SELECT sn FROM "
+                                 "(SELECT MIN(sn) sn FROM invmovement GROUP BY agencyid ORDER BY 1 LIMIT 2) k)"));
+         }},
+        {"a difference carried forward", "", [] { ASSERT_GT(carried(ctx()), 0); }},
+        {"a difference carried forward whose carried line is gone",
+         "every settlement by invoices nets to zero in each currency",
+         [] {
+             const qint64 line = carried(ctx());
+             ASSERT_GT(line, 0);
+             exec(QStringLiteral("DELETE FROM invmovement WHERE sn = %1").arg(line));
+         }},
+        {"a row on a second claim of services", "no row stands on two claims",
+         [] {
+             exec(QStringLiteral("INSERT INTO finalrequest (requestno, agentid, tktno, grandtot, movesn) SELECT 990, "
+                                 "agentid, tktno, grandtot, movesn FROM finalrequest WHERE movesn <> 0 ORDER BY sn "
+                                 "LIMIT 1"));
+         }},
+        {"an invoice on a second claim of invoices", "no row stands on two claims",
+         [] {
+             exec(QStringLiteral("INSERT INTO invrequests (requestno, agentid, invoiceno) SELECT 990, agentid, "
+                                 "invoiceno FROM invrequests ORDER BY sn LIMIT 1"));
+         }},
+        {"a claimed row's debit changed", "every claim line asks what its row holds",
+         [] {
+             exec(QStringLiteral("UPDATE agentmove SET Debit = Debit + 10 WHERE sn = (SELECT MIN(movesn) FROM "
+                                 "finalrequest WHERE movesn <> 0)"));
+         }},
+        {"a claimed row's mark cleared", "every claim line asks what its row holds",
+         [] {
+             exec(QStringLiteral("UPDATE agentmove SET requested = 0 WHERE sn = (SELECT MIN(movesn) FROM finalrequest "
+                                 "WHERE movesn <> 0)"));
+         }},
+        {"a claimed invoice's mark cleared", "every claimed invoice carries its claimed mark",
+         [] {
+             exec(QStringLiteral("UPDATE invoices SET requested = 0 WHERE invno = (SELECT MIN(invoiceno) FROM "
+                                 "invrequests)"));
+         }},
+        {"a TR number lost", "numbers are given without gaps",
+         [] { exec(QStringLiteral("DELETE FROM trsn WHERE trsn = 2")); }},
+        {"a TR number waiting in the pool", "",
+         [] {
+             exec(QStringLiteral("DELETE FROM trsn WHERE trsn = 2"));
+             exec(QStringLiteral("INSERT INTO numberpool (seq, scope, no) VALUES ('TR', '', 2)"));
+         }},
+        {"a box's receipt number skipped", "numbers are given without gaps",
+         [] {
+             exec(QStringLiteral("UPDATE receipt SET receiptno = receiptno + 5 WHERE sn = (SELECT sn FROM (SELECT "
+                                 "MAX(sn) sn FROM receipt WHERE fracc = '111011001' AND srvcode <> 22) k)"));
+         }},
+        {"a box's payment number skipped", "numbers are given without gaps",
+         [] {
+             exec(QStringLiteral("UPDATE paidout SET returnno = returnno + 5 WHERE sn = (SELECT sn FROM (SELECT "
+                                 "MAX(sn) sn FROM paidout WHERE fracc = '111011001') k)"));
+         }},
+        {"a customer's invoice sub-number skipped", "numbers are given without gaps",
+         [] {
+             exec(QStringLiteral("UPDATE invoices SET subinvno = subinvno + 5 WHERE sn = (SELECT sn FROM (SELECT "
+                                 "MAX(sn) sn FROM invoices WHERE custid = 1) k)"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->reset();
+        c.write();
+        const QStringList now = broken();
+        if (!*c.rule) {
+            EXPECT_EQ(now, QStringList{});
+            continue;
+        }
+        EXPECT_FALSE(now.filter(QString::fromUtf8(c.rule)).isEmpty()) << now.join(u'\n').toStdString();
+    }
+}
+
+} // namespace
