@@ -101,13 +101,17 @@ bool differs(const JournalLine& a, const JournalLine& b)
              a.glxcurr.trimmed() == b.glxcurr.trimmed() && a.chqflg == b.chqflg && carried(a.seqsn) == carried(b.seqsn));
 }
 
-// The entry's former lines of the document, locked until the transaction ends.
+// The entry's former lines of the document, locked until the transaction
+// ends. Locked along the entry's key alone: a look through the document's
+// number or serial would pass (and wait on) its lines in other entries,
+// whose saves in turn wait on the index records this one has taken.
 QList<JournalLine> formerLines(const core::Context& ctx, const DocumentKey& key, const EntryKey& entry)
 {
     vdb::Query q(ctx.company());
     q.setSql(QStringLiteral("SELECT sn, xdate, AccNo, madeen, daeen, description, moredesc, docno, costcenter, "
                             "srvcode, xcurr, xrate, amount, xmadeen, xdaeen, glxcurr, chqflg, seqsn, reconcil, tag1x "
-                            "FROM details WHERE EntityNo = :n AND Mon = :m AND Yr = :y AND srvcode <=> :c "
+                            "FROM details FORCE INDEX (ix_details_entry) "
+                            "WHERE EntityNo = :n AND Mon = :m AND Yr = :y AND srvcode <=> :c "
                             "AND seqsn <=> :s") +
              (key.docno.isEmpty() ? QString() : QStringLiteral(" AND docno = :d")) +
              QStringLiteral(" ORDER BY sn FOR UPDATE"));

@@ -68,7 +68,10 @@ ServiceJournal find(const core::Context& ctx, const ServiceFacts& f)
     // every line without a serial would lock the lines of every manual
     // entry on its way, and wait on one another save holds (an entry being
     // deleted) while that save waits on a line this one passed. No save
-    // writes such lines any more.
+    // writes such lines any more. The lock goes along the entry's index
+    // alone, whatever the optimizer would choose: through the document's
+    // number it would take that index's records of the lines before waiting
+    // on them, records the delete holding the lines then waits for.
     q.setSql(QStringLiteral("SELECT DISTINCT EntityNo, Mon, Yr FROM details WHERE srvcode = :c AND docno = :d "
                             "AND (seqsn IS NULL OR seqsn = 0) LIMIT 2"));
     q.clearParams();
@@ -81,7 +84,8 @@ ServiceJournal find(const core::Context& ctx, const ServiceFacts& f)
     if (!q.eof())
         return lost();
     q.close();
-    q.setSql(QStringLiteral("SELECT EntityNo, Mon, Yr, seqsn IS NULL, MIN(xdate) FROM details WHERE Mon = :m "
+    q.setSql(QStringLiteral("SELECT EntityNo, Mon, Yr, seqsn IS NULL, MIN(xdate) FROM details "
+                            "FORCE INDEX (ix_details_entry) WHERE Mon = :m "
                             "AND Yr = :y AND EntityNo = :n AND srvcode = :c AND docno = :d "
                             "AND (seqsn IS NULL OR seqsn = 0) GROUP BY EntityNo, Mon, Yr, seqsn IS NULL FOR UPDATE"));
     q.clearParams();

@@ -3,6 +3,7 @@
 // number, and the save-time draw with several workstations saving at once.
 #include "shell/core/Numbers.h"
 #include "invoicing/core/InvoiceRecords.h"
+#include "ledger/core/Posting.h"
 #include "services/core/ServiceJournal.h"
 #include "support/CoreContext.h"
 #include "support/TestDb.h"
@@ -735,6 +736,31 @@ TEST_F(NumbersTest, TwoSavesHoldingWhatTheOtherWaitsForDoNotDeadlock)
          [](vdb::Connection& c) {
              // The lines are gone by the time it may read them.
              EXPECT_TRUE(services::findServiceJournal(vtest::coreContext(c), 7).lost());
+         },
+         [](vdb::Connection& c) {
+             c.execute(QStringLiteral("DELETE FROM details WHERE Mon = '03' AND Yr = '2025' AND EntityNo = 2"));
+         }},
+        {"a rewrite's look at its former lines in an entry of many lines, and another document's lines deleted",
+         // Two documents of one number in entries 2 and 3, entry 2 with many
+         // other lines: the rewrite of entry 3's lines goes by its entry's
+         // key, never through the number past entry 2's lines, which a delete
+         // holds.
+         {QStringLiteral("INSERT INTO details (sn, EntityNo, Mon, Yr, srvcode, docno, seqsn, madeen, daeen, xdate) "
+                         "VALUES (3, 2, '03', '2025', 1, 'D7', 77, 100, 0, '2025-03-01'), "
+                         "(4, 3, '03', '2025', 1, 'D7', 77, 0, 100, '2025-03-01')"),
+          QStringLiteral("INSERT INTO details (sn, EntityNo, Mon, Yr, srvcode, docno, seqsn, madeen, daeen, xdate) "
+                         "SELECT 10 + seq, IF(seq % 2, 2, 3), '03', '2025', 4, CONCAT('R', seq), seq, 1, 0, "
+                         "'2025-03-01' FROM seq_1_to_300"),
+          QStringLiteral("ANALYZE TABLE details")},
+         [](vdb::Connection& c) {
+             c.execute(QStringLiteral("SELECT sn FROM details WHERE Mon = '03' AND Yr = '2025' AND EntityNo = 2 "
+                                      "ORDER BY sn FOR UPDATE"));
+         },
+         {}, false,
+         [](vdb::Connection& c) {
+             const ledger::DocumentKey key{QStringLiteral("D7"), QVariant(qint64(77)), QVariant(1), QDate(2025, 3, 1)};
+             EXPECT_EQ(ledger::documentLines(vtest::coreContext(c), key, {3, QStringLiteral("03"),
+                                                                            QStringLiteral("2025")}).size(), 1);
          },
          [](vdb::Connection& c) {
              c.execute(QStringLiteral("DELETE FROM details WHERE Mon = '03' AND Yr = '2025' AND EntityNo = 2"));
