@@ -234,9 +234,9 @@ TUnitedRep::TUnitedRep(QWidget* parent) : reportui::ReportWindow(parent)
     addBody(DBGrid1);
 
     // The grid's columns, bound by the result's field names.
-    // The day with its four-digit year, as every other grid shows it (the
-    // print's lines keep their short one).
-    const QString day = QStringLiteral("dd/MM/yyyy");
+    // The report's own short day (dd/mm/yy) on its lines; the service's
+    // period keeps its four-digit years.
+    const QString day = QStringLiteral("dd/MM/yy");
     auto at = [this](int r) -> const ServiceRow& { return rows_[r]; };
     auto text = [at](const char* name, const char* caption, QString ServiceRow::*member) {
         return vui::RowGridModel::Column(QLatin1String(name), QString::fromUtf8(caption),
@@ -304,8 +304,8 @@ TUnitedRep::TUnitedRep(QWidget* parent) : reportui::ReportWindow(parent)
         {QStringLiteral("sn"), QStringLiteral("ر.م"), [at](int r) { return QString::number(at(r).sn); }},
         mark("applyx", &ServiceRow::applyx),
         mark("vapplyx", &ServiceRow::vapplyx),
-        date("xfrom", "", &ServiceRow::xfrom, day),
-        date("xto", "", &ServiceRow::xto, day),
+        date("xfrom", "", &ServiceRow::xfrom, QStringLiteral("dd/MM/yyyy")),
+        date("xto", "", &ServiceRow::xto, QStringLiteral("dd/MM/yyyy")),
     });
     // Services already on an invoice stand out while their numbers are shown.
     DBGrid1->gridModel()->rowKind = [this](int r) {

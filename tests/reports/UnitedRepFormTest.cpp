@@ -308,8 +308,8 @@ TEST_F(UnitedRepFormTest, GridPrintAndWorkbookShowTheCompanysFormats)
     f->B1Click();
     EXPECT_EQ(f->DBGrid1->text(0, QStringLiteral("basic")), QStringLiteral("2535.575"));
     EXPECT_EQ(f->DBGrid1->text(0, QStringLiteral("fcrvendprice")), QStringLiteral("2500.575"));
-    // The day with its four-digit year, as every other grid shows it.
-    EXPECT_EQ(f->DBGrid1->text(0, QStringLiteral("xdate")), QStringLiteral("10/03/2025"));
+    // The report's short day on its lines.
+    EXPECT_EQ(f->DBGrid1->text(0, QStringLiteral("xdate")), QStringLiteral("10/03/25"));
 
     // The print's lines: the amount ungrouped as in the grid, the day as
     // dd/mm/yy (the period keeps its four-digit years).
