@@ -9,6 +9,8 @@
 #include "statements/core/InvoiceStatements.h"
 #include "statements/core/Ledgers.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <exception>
 #include <functional>
@@ -372,17 +374,30 @@ core::Outcome<QVector<PartyBalance>> vendorBalances(const core::Context& ctx, co
     if (vq.currency.trimmed().isEmpty())
         return noCurrency();
     const QString currency = vq.currency.trimmed().toUpper();
+    // Each vendor account's code and name, read once for every slice: an
+    // account kept by two vendor codes (two spellings of one number) is
+    // listed once, by the lowest code. Joining the vendors in each slice's
+    // statement would group the whole vendors table once a slice.
+    struct Holder {
+        QString code, name;
+    };
+    QHash<qint64, Holder> holders;
+    {
+        vdb::Query q(ctx.company());
+        q.setSql(QStringLiteral("select cast(v.GLaccno as signed), v.code, v.vendorname from vendors v"
+                                " where v.GLaccno is not null order by 1, v.code desc"));
+        q.open();
+        holders.reserve(q.recordCount());
+        for (; !q.eof(); q.next())
+            holders.insert(q.field(0).asInt64(), Holder{q.field(1).asString(), q.field(2).asString()});
+    }
     return core::Outcome<QVector<PartyBalance>>::done(readSliced(
         ctx, vendorLedger(), currency, [&](vdb::Connection& c, const std::optional<PartySlice>& slice) {
             vdb::Query q(c);
             QString dates = vq.to ? QStringLiteral("a.xdate <= :dto") : QStringLiteral("true");
             dates += sliceTerm(q, vendorLedger(), slice);
-            q.add(QStringLiteral("select v.code, v.vendorname, b.party, b.debit, b.credit, b.credit - b.debit as balance"));
+            q.add(QStringLiteral("select b.party, b.debit, b.credit, b.credit - b.debit as balance"));
             q.add(QStringLiteral("from (") + groupedLedger(ctx, vendorLedger(), currency, dates) + QStringLiteral(") b"));
-            // A vendor account kept by two vendor codes is listed once, by the first.
-            q.add(QStringLiteral("join (select cast(w.GLaccno as signed) as acc, min(w.code) as code from vendors w"
-                                 " group by w.GLaccno) k on k.acc = b.party"));
-            q.add(QStringLiteral("join vendors v on v.code = k.code"));
             QStringList where;
             if (!vq.groupPrefix.trimmed().isEmpty()) {
                 where << QStringLiteral("cast(b.party as char) like :grp");
@@ -400,14 +415,18 @@ core::Outcome<QVector<PartyBalance>> vendorBalances(const core::Context& ctx, co
             QVector<PartyBalance> out;
             out.reserve(q.recordCount());
             for (; !q.eof(); q.next()) {
+                // A ledger party no vendor keeps is not listed.
+                const auto h = holders.constFind(q.field(0).asInt64());
+                if (h == holders.constEnd())
+                    continue;
                 PartyBalance p;
-                p.code = q.field(0).asString();
-                p.name = q.field(1).asString();
-                p.party = q.field(2).asInt64();
+                p.code = h->code;
+                p.name = h->name;
+                p.party = h.key();
                 p.account = QString::number(p.party);
-                p.debit = amountOf(q.field(3));
-                p.credit = amountOf(q.field(4));
-                p.balance = amountOf(q.field(5));
+                p.debit = amountOf(q.field(1));
+                p.credit = amountOf(q.field(2));
+                p.balance = amountOf(q.field(3));
                 p.currency = currency;
                 out.append(std::move(p));
             }

@@ -149,6 +149,18 @@ TEST_F(BalancesTest, BalancesEqualTheStatementsClosing)
     vq.groupPrefix = QStringLiteral("2102");
     EXPECT_TRUE(statements::vendorBalances(ctx, vq).numbers.isEmpty());
 
+    // Two more vendor codes keep the same account under other spellings of
+    // its number: the account is listed once, by the lowest code.
+    exec(QStringLiteral("INSERT INTO vendors (code, vendorname, GLaccno) VALUES (9, 'تاسع', '02101007'), "
+                        "(3, 'ثالث', '002101007')"));
+    vq.groupPrefix.clear();
+    v = statements::vendorBalances(ctx, vq);
+    ASSERT_EQ(v.numbers.size(), 1);
+    EXPECT_EQ(v.numbers[0].code, QStringLiteral("3"));
+    EXPECT_EQ(v.numbers[0].name, QStringLiteral("ثالث"));
+    EXPECT_EQ(v.numbers[0].party, 2101007);
+    EXPECT_EQ(v.numbers[0].balance, M("600"));
+
     EXPECT_TRUE(statements::customerBalances(ctx, upTo(D(31, 3), "")).refused());
 }
 
