@@ -498,13 +498,13 @@ QList<qint64> foundKeys(const core::Context& ctx, const RowSelection& which, Led
 // another index than the key (a service's, a settlement number's) takes the
 // rows in that index's order and holds its entries, and met saves that
 // lock the same rows by their keys in a circle. The keys locked.
-QList<qint64> lockFound(vdb::Connection& conn, Ledger ledger, const std::function<QList<qint64>()>& find)
+QList<qint64> lockFoundIn(vdb::Connection& conn, const QString& table, const std::function<QList<qint64>()>& find)
 {
     QList<qint64> keys = find();
     while (!keys.isEmpty()) {
         vdb::Query q(conn);
-        q.setSql(QStringLiteral("SELECT sn FROM ") + QLatin1String(tableOf(ledger)) + QStringLiteral(" WHERE ") +
-                 inList(q, keys) + QStringLiteral(" ORDER BY sn FOR UPDATE"));
+        q.setSql(QStringLiteral("SELECT sn FROM ") + table + QStringLiteral(" WHERE ") + inList(q, keys) +
+                 QStringLiteral(" ORDER BY sn FOR UPDATE"));
         q.open();
         q.close();
         QList<qint64> again = find();
@@ -513,6 +513,11 @@ QList<qint64> lockFound(vdb::Connection& conn, Ledger ledger, const std::functio
         keys = std::move(again);
     }
     return keys;
+}
+
+QList<qint64> lockFound(vdb::Connection& conn, Ledger ledger, const std::function<QList<qint64>()>& find)
+{
+    return lockFoundIn(conn, QLatin1String(tableOf(ledger)), find);
 }
 
 // The rows `which` locked so (lockFound); their keys.
@@ -1757,9 +1762,11 @@ QList<qint64> lockRows(const core::Context& ctx, RowLedger book, const RowSelect
     return lockedKeys(ctx, which, book == RowLedger::Customer ? Ledger::Customer : Ledger::Vendor);
 }
 
-QList<qint64> lockFoundRows(vdb::Connection& conn, RowLedger book, const QString& find)
+QList<qint64> lockFoundKeys(vdb::Connection& conn, const QString& table, const QString& find)
 {
-    return lockFound(conn, book == RowLedger::Customer ? Ledger::Customer : Ledger::Vendor, [&] {
+    if (!vdb::isSafeName(table))
+        throw std::invalid_argument("lockFoundKeys: a table's plain name");
+    return lockFoundIn(conn, table, [&] {
         vdb::Query q(conn);
         q.setSql(find);
         q.open();
@@ -1770,6 +1777,11 @@ QList<qint64> lockFoundRows(vdb::Connection& conn, RowLedger book, const QString
         keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
         return keys;
     });
+}
+
+QList<qint64> lockFoundRows(vdb::Connection& conn, RowLedger book, const QString& find)
+{
+    return lockFoundKeys(conn, QLatin1String(book == RowLedger::Customer ? "agentmove" : "vendorstatment"), find);
 }
 
 QList<qint64> settlementRows(const core::Context& ctx, RowLedger book, const RowSelection& which)
@@ -2077,6 +2089,52 @@ QHash<QString, SettlementState> settlementStates(const core::Context& ctx, const
     return out;
 }
 
+// Every row the guard of a change of the rows `which` reads under lock, locked
+// first by their keys in ascending order (lockFound): the rows, and every row
+// of the settlements they are in or that the change names (`named`),
+// whichever party's. The guard's locking reads then wait on nothing: read
+// in two steps, the rows by key and then their settlements along the
+// number's index, a change held one of a settlement's rows while it waited
+// for the others, and met a release of the same settlement, which locks
+// them all at once in key order, in a circle.
+void lockGuardedRows(const core::Context& ctx, const RowSelection& which, const QSet<QString>& named)
+{
+    if (which.empty())
+        return;
+    lockFound(ctx.company(), Ledger::Customer, [&] {
+        QList<qint64> keys;
+        QSet<QString> numbers = named;
+        {
+            vdb::Query q(ctx.company());
+            const QString where = selected(q, which, Ledger::Customer);
+            q.setSql(QStringLiteral("SELECT sn, ") + settlementSql() + QStringLiteral(" FROM agentmove") + where);
+            q.open();
+            for (; !q.eof(); q.next()) {
+                keys << q.field(0).asInt64();
+                if (!q.field(1).asString().isEmpty())
+                    numbers.insert(q.field(1).asString());
+            }
+        }
+        if (!numbers.isEmpty()) {
+            vdb::Query q(ctx.company());
+            QStringList names;
+            int k = 0;
+            for (const QString& n : numbers) {
+                names << QStringLiteral(":s%1").arg(k);
+                q.bind(QStringLiteral("s%1").arg(k++), n);
+            }
+            q.setSql(QStringLiteral("SELECT sn FROM agentmove FORCE INDEX (ix_agentmove_compromise) WHERE compromise IN (") +
+                     names.join(QStringLiteral(", ")) + QLatin1Char(')'));
+            q.open();
+            for (; !q.eof(); q.next())
+                keys << q.field(0).asInt64();
+        }
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        return keys;
+    });
+}
+
 // A claim's line that names a row: the claim's number and what it asks.
 struct ClaimFigure {
     qint64 claim = 0;
@@ -2196,19 +2254,21 @@ void checkChange(const core::Context& ctx, const QList<GuardedRow>& was, const Q
 template <class Write>
 quint64 guardedChange(const core::Context& ctx, const RowSelection& which, const CustomerChange& change, Write write)
 {
+    QSet<QString> named;  // the settlement numbers the change writes
+    for (const CustomerChange::Item& item : change.items())
+        if (item.column == CustomerColumn::Settlement && !noSettlement(item.value.toString()).isEmpty())
+            named.insert(noSettlement(item.value.toString()));
+    lockGuardedRows(ctx, which, named);
     const QList<GuardedRow> was = guardedRows(ctx, which);
     if (was.isEmpty())
         return write();
     QList<qint64> keys;
-    QSet<QString> numbers;
+    QSet<QString> numbers = named;
     for (const GuardedRow& r : was) {
         keys << r.sn;
         if (!r.number.isEmpty())
             numbers.insert(r.number);
     }
-    for (const CustomerChange::Item& item : change.items())
-        if (item.column == CustomerColumn::Settlement && !noSettlement(item.value.toString()).isEmpty())
-            numbers.insert(noSettlement(item.value.toString()));
     const QHash<QString, SettlementState> settlementsWere = settlementStates(ctx, numbers);
     // Only a change of the figure or its currency can make a claim ask another.
     bool figure = false;

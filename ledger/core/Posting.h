@@ -629,6 +629,9 @@ QList<qint64> lockRows(const core::Context& ctx, RowLedger ledger, const RowSele
 // The same for the rows `find` finds: a SELECT of their keys (sn) that
 // locks nothing.
 QList<qint64> lockFoundRows(vdb::Connection& conn, RowLedger ledger, const QString& find);
+// The same for the rows of another table keyed by `sn` (a document's
+// journal lines in `details`, found by its document or serial).
+QList<qint64> lockFoundKeys(vdb::Connection& conn, const QString& table, const QString& find);
 
 // The rows `which` of the ledger as they stand (a plain read, no lock):
 // what a document keeps when it chooses them, to hand to unchangedRowsCheck

@@ -49,7 +49,7 @@ QString keyList(const QList<qint64>& keys)
 ClaimedMark serviceClaimMark()
 {
     return {QStringLiteral("agentmove"), QStringLiteral("sn"), QStringLiteral("finalrequest"), QStringLiteral("movesn"),
-            QString(), ledger::claimLineSql(QStringLiteral("a."), QStringLiteral(":claimno"))};
+            QString(), ledger::claimLineSql(QStringLiteral("a."), QStringLiteral(":claimno")), QStringLiteral("PRIMARY")};
 }
 
 ClaimedMark invoiceClaimMark()

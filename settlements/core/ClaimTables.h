@@ -36,11 +36,13 @@ struct ClaimedMark {
     QString claimKey;      // the column there that names the row: movesn, invoiceno
     QString also;          // a further condition on the rows, its parameters bound by the caller; empty: none
     QString lines{};       // SQL over the row `a`: a line of a claim other than :claimno names it
-    // The index of `key` when `key` is not the table's own key: the locking
-    // reads go along it alone, so that they lock the rows named and no
-    // other (a scan of the whole table, which the server may choose for a
-    // long list, locked each row it passed, another customer's too, and
-    // two claims met there in a circle), in the order of their keys.
+    // The index of `key` (PRIMARY when it is the table's own key): the
+    // locking reads go along it alone, so that they lock the rows named and
+    // no other, in the order of their keys. A scan of the whole table, which
+    // the server may choose for a long list, locked each row it passed,
+    // another customer's too, and a read along the customer's index held
+    // its entries before the rows; two claims, or a claim and a save locking
+    // the same rows by their keys, met there in a circle.
     QString keyIndex{};
 };
 

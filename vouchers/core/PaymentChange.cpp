@@ -45,39 +45,55 @@ Stored readStored(const core::Context& ctx, const LoadedPayment& l, bool lock)
     if (!s.found)
         return s;
     {
+        const auto where = [&](vdb::Query& q) {
+            q.bind(QStringLiteral("d"), docno);
+            if (serial)
+                q.bind(QStringLiteral("s"), l.seqsn);
+            else
+                q.bind(QStringLiteral("b"), l.key.officeId);
+            return QStringLiteral(" FROM details WHERE srvcode = 5 AND docno = :d AND ") +
+                   (serial ? QStringLiteral("seqsn = :s") : QStringLiteral("costcenter = :b"));
+        };
+        if (lock) {
+            vdb::Query find(ctx.company());
+            find.setSql(QStringLiteral("SELECT sn") + where(find));
+            lockJournalLines(ctx, find);
+        }
         vdb::Query q(ctx.company());
-        q.setSql(QStringLiteral("SELECT ") + journalColumns(kPaidoutTable) +
-                 QStringLiteral(" FROM details WHERE srvcode = 5 AND docno = :d AND ") +
-                 (serial ? QStringLiteral("seqsn = :s") : QStringLiteral("costcenter = :b")) +
-                 QStringLiteral(" ORDER BY sn") + lockClause(lock));
-        q.bind(QStringLiteral("d"), docno);
-        if (serial)
-            q.bind(QStringLiteral("s"), l.seqsn);
-        else
-            q.bind(QStringLiteral("b"), l.key.officeId);
+        q.setSql(QStringLiteral("SELECT ") + journalColumns(kPaidoutTable) + where(q) + QStringLiteral(" ORDER BY sn"));
         static_cast<StoredJournal&>(s) = readJournal(q, l.key.cashAccount);
     }
     const PartyKind kind = l.shown.kind;
     if (kind != PartyKind::Other) {
-        vdb::Query q(ctx.company());
-        if (kind == PartyKind::Customer) {
-            q.setSql(QStringLiteral("SELECT sn, compromise, xcurr, Credit, amount FROM agentmove WHERE agentid = :a AND srvcode = 5 AND "
-                                    "Docno = :d AND Credit = 0 AND GenOfficeID = :b") +
-                     (serial ? QStringLiteral(" AND seqsn = :s") : QString()) + QStringLiteral(" ORDER BY sn") +
-                     lockClause(lock));
-            q.bind(QStringLiteral("a"), l.partyNumber.toLongLong());
-        } else {
-            q.setSql(QStringLiteral("SELECT sn, compromise, xcurr, Credit, amount FROM vendorstatment WHERE vendorid = :a AND "
-                                    "srvstype = 5 AND "
-                                    "Docno = :d AND officeid = :b AND xcurr = :x") +
-                     (serial ? QStringLiteral(" AND seqsn = :s") : QString()) + QStringLiteral(" ORDER BY sn") +
-                     lockClause(lock));
-            q.bind(QStringLiteral("a"), l.shown.partyAccount.toLongLong());
-            q.bind(QStringLiteral("x"), l.accountCurrency);
+        // The party's row: locked by its key (found, locked, found again),
+        // not by a locking read along the party's index, which holds that
+        // index's entries against saves locking the same rows by their keys;
+        // then read as it stands, which no other save can change any more.
+        const auto where = [&](vdb::Query& q) {
+            if (kind == PartyKind::Customer) {
+                q.bind(QStringLiteral("a"), l.partyNumber.toLongLong());
+            } else {
+                q.bind(QStringLiteral("a"), l.shown.partyAccount.toLongLong());
+                q.bind(QStringLiteral("x"), l.accountCurrency);
+            }
+            q.bind(QStringLiteral("d"), docno).bind(QStringLiteral("b"), l.key.officeId);
+            if (serial)
+                q.bind(QStringLiteral("s"), l.seqsn);
+            return (kind == PartyKind::Customer
+                        ? QStringLiteral(" FROM agentmove WHERE agentid = :a AND srvcode = 5 AND Docno = :d AND "
+                                         "Credit = 0 AND GenOfficeID = :b")
+                        : QStringLiteral(" FROM vendorstatment WHERE vendorid = :a AND srvstype = 5 AND Docno = :d AND "
+                                         "officeid = :b AND xcurr = :x")) +
+                   (serial ? QStringLiteral(" AND seqsn = :s") : QString());
+        };
+        if (lock) {
+            vdb::Query find(ctx.company());
+            find.setSql(QStringLiteral("SELECT sn") + where(find));
+            lockPartyRows(ctx, kind, find);
         }
-        q.bind(QStringLiteral("d"), docno).bind(QStringLiteral("b"), l.key.officeId);
-        if (serial)
-            q.bind(QStringLiteral("s"), l.seqsn);
+        vdb::Query q(ctx.company());
+        q.setSql(QStringLiteral("SELECT sn, compromise, xcurr, Credit, amount") + where(q) +
+                 QStringLiteral(" ORDER BY sn"));
         static_cast<StoredLedgerRow&>(s) = readLedgerRow(q);
     }
     if (kind == PartyKind::Customer)

@@ -66,7 +66,6 @@ const RowBuilders<receiptrows::Plan, SavedReceipt> kReceiptRows{
     &receiptrows::addPosting,      &receiptrows::receiptInsert,    &receiptrows::writeMovement,
     &receiptrows::movementInsert, &receiptrows::rewriteMovement, &rewrittenReceipt, &SavedReceipt::receiptNo};
 
-QString lockClause(bool lock) { return lock ? QStringLiteral(" FOR UPDATE") : QString(); }
 
 // The journal lines of the voucher: by its serial, or for a voucher saved
 // before serials by its document in its branch and box currency.
@@ -121,26 +120,41 @@ Stored readStored(const core::Context& ctx, const LoadedReceipt& l, bool lock)
     if (!s.found)
         return s;
     const PartyKind kind = l.shown.voucher.kind;
+    const QString ledgerTable =
+        kind == PartyKind::Customer ? QStringLiteral("agentmove") : QStringLiteral("vendorstatment");
+    // The party's rows, the customer's whatever their serial, and their
+    // settlements' are locked by their keys (lockPartyRows); the reads
+    // below then see rows no other save can change any more.
+    if (lock && kind != PartyKind::Other) {
+        vdb::Query find(ctx.company());
+        const QString where = kind == PartyKind::Customer ? customerWhere(find, l, false) : vendorWhere(find, l);
+        find.setSql(QStringLiteral("SELECT sn FROM ") + ledgerTable + where);
+        lockPartyRows(ctx, kind, find);
+    }
     if (kind != PartyKind::Other) {
         vdb::Query q(ctx.company());
         const QString where = kind == PartyKind::Customer ? customerWhere(q, l) : vendorWhere(q, l);
-        q.setSql(QStringLiteral("SELECT sn, compromise, xcurr, Credit, amount FROM ") +
-                 (kind == PartyKind::Customer ? QStringLiteral("agentmove") : QStringLiteral("vendorstatment")) +
-                 where + QStringLiteral(" ORDER BY sn") + lockClause(lock));
+        q.setSql(QStringLiteral("SELECT sn, compromise, xcurr, Credit, amount FROM ") + ledgerTable + where +
+                 QStringLiteral(" ORDER BY sn"));
         static_cast<StoredLedgerRow&>(s) = readLedgerRow(q);
     }
     if (kind == PartyKind::Customer) {
         vdb::Query q(ctx.company());
         const QString where = customerWhere(q, l, false);
-        q.setSql(QStringLiteral("SELECT sn FROM agentmove") + where + QStringLiteral(" ORDER BY sn") + lockClause(lock));
+        q.setSql(QStringLiteral("SELECT sn FROM agentmove") + where + QStringLiteral(" ORDER BY sn"));
         q.open();
         s.documentRows = q.recordCount();
     }
     {
+        if (lock) {
+            vdb::Query find(ctx.company());
+            find.setSql(QStringLiteral("SELECT sn FROM details") + journalWhere(find, l));
+            lockJournalLines(ctx, find);
+        }
         vdb::Query q(ctx.company());
         const QString where = journalWhere(q, l);
         q.setSql(QStringLiteral("SELECT ") + journalColumns(kReceiptTable) + QStringLiteral(" FROM details") + where +
-                 QStringLiteral(" ORDER BY sn") + lockClause(lock));
+                 QStringLiteral(" ORDER BY sn"));
         static_cast<StoredJournal&>(s) = readJournal(q, l.key.cashAccount);
     }
     if (kind == PartyKind::Customer)

@@ -44,17 +44,23 @@ std::optional<PartyKind> kindOfLedgerRows(const core::Context& ctx, int serviceC
                                           qint64 seqsn, int officeId, const QString& accountCurrency, bool lock)
 {
     const bool serial = seqsn > 0;
+    // Under lock the rows are locked by their keys (found, locked, found
+    // again): a locking read along the document's index held the entries of
+    // another voucher of the same number there, against its own change
+    // locking its rows by their keys.
     const auto found = [&](const QString& table, const QString& code, const QString& branch) {
         vdb::Query q(ctx.company());
         q.setSql(QStringLiteral("SELECT sn FROM %1 WHERE %2 = :c AND Docno = :d AND %3 = :b AND ")
                      .arg(table, code, branch) +
                  (serial ? QStringLiteral("seqsn = :s") : QStringLiteral("xcurr = :x")) +
-                 QStringLiteral(" ORDER BY sn LIMIT 1") + (lock ? QStringLiteral(" FOR UPDATE") : QString()));
+                 (lock ? QString() : QStringLiteral(" ORDER BY sn LIMIT 1")));
         q.bind(QStringLiteral("c"), serviceCode).bind(QStringLiteral("d"), docno).bind(QStringLiteral("b"), officeId);
         if (serial)
             q.bind(QStringLiteral("s"), seqsn);
         else
             q.bind(QStringLiteral("x"), accountCurrency);
+        if (lock)
+            return !ledger::lockFoundKeys(ctx.company(), table, q.expandedSql()).isEmpty();
         q.open();
         return !q.eof();
     };
@@ -554,6 +560,26 @@ StoredJournal readJournal(vdb::Query& q, const QString& cashAccount)
         }
     }
     return s;
+}
+
+void lockPartyRows(const core::Context& ctx, PartyKind kind, vdb::Query& find)
+{
+    if (kind == PartyKind::Other)
+        return;
+    QList<qint64> keys;
+    find.open();
+    for (; !find.eof(); find.next())
+        keys << find.field(0).asInt64();
+    find.close();
+    if (keys.isEmpty())
+        return;
+    ledger::settlementRows(ctx, kind == PartyKind::Customer ? ledger::RowLedger::Customer : ledger::RowLedger::Vendor,
+                           ledger::RowSelection::ofRows(keys));
+}
+
+void lockJournalLines(const core::Context& ctx, vdb::Query& find)
+{
+    ledger::lockFoundKeys(ctx.company(), QStringLiteral("details"), find.expandedSql());
 }
 
 std::optional<qint64> readMovementRow(const core::Context& ctx, const VoucherTable& t, const QString& docno,

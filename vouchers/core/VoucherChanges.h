@@ -126,6 +126,20 @@ StoredJournal readJournal(vdb::Query& q, const QString& cashAccount);
 // The columns readJournal reads, for the voucher's kind.
 QString journalColumns(const VoucherTable& t);
 
+// Inside a modification or a void, after the voucher's own row is locked:
+// the party's ledger rows `find` finds (a SELECT of their keys, sn, that
+// locks nothing, its values bound) and every other row of the settlements
+// they are in, locked by their keys in ascending order
+// (ledger::settlementRows). A release of the settlement later in the same
+// save then finds them all held, and two vouchers of one settlement changed
+// at once never each hold one row while waiting for the other's; a locking
+// read along the party's index held that index's entries against saves
+// locking the same rows by their keys.
+void lockPartyRows(const core::Context& ctx, PartyKind kind, vdb::Query& find);
+// The same for the voucher's journal lines `find` finds (sn of `details`),
+// without whatever other lines a scan of the document's index passes.
+void lockJournalLines(const core::Context& ctx, vdb::Query& find);
+
 // A customer's row of the ledger by invoices of the voucher's document
 // `docno`: by the serial, whatever document the row carries (a cash sale's
 // payment row carries the invoice's number; an invoice of the same document

@@ -765,6 +765,25 @@ TEST_F(NumbersTest, TwoSavesHoldingWhatTheOtherWaitsForDoNotDeadlock)
          [](vdb::Connection& c) {
              c.execute(QStringLiteral("DELETE FROM details WHERE Mon = '03' AND Yr = '2025' AND EntityNo = 2"));
          }},
+        {"a change of a settled row under the guard, and the release of its settlement",
+         // Customer 12's settlement 000050: an invoice (1) and two receipts
+         // (2, 3). The release has locked the settlement's first row and
+         // goes on to the others in key order; the change of row 3 locks it
+         // with the rest of its settlement at once, not first on its own.
+         {QStringLiteral("INSERT INTO agentmove (sn, agentid, srvcode, xcurr, Docno, Debit, Credit, xdebit, xcredit, "
+                         "amount, applyx, compromise) VALUES (1, 12, 1, 'LYD', 'I1', 150, 0, 150, 0, 150, 1, '000050'), "
+                         "(2, 12, 4, 'LYD', 'R2', 0, 100, 0, 100, -100, 1, '000050'), "
+                         "(3, 12, 4, 'LYD', 'R3', 0, 50, 0, 50, -50, 1, '000050')")},
+         [](vdb::Connection&) {},
+         [](vdb::Connection& c) { c.execute(QStringLiteral("SELECT sn FROM agentmove WHERE sn = 1 FOR UPDATE")); },
+         true,
+         [](vdb::Connection& c) {
+             ledger::changeCustomerRows(vtest::coreContext(c), ledger::RowSelection::ofRows({3}),
+                                        ledger::CustomerChange().set(ledger::CustomerColumn::Settled, 1));
+         },
+         [](vdb::Connection& c) {
+             c.execute(QStringLiteral("SELECT sn FROM agentmove WHERE sn IN (1, 2, 3) ORDER BY sn FOR UPDATE"));
+         }},
         {"a guard's look at a service's ledger rows, and a newer service's row",
          {QStringLiteral("INSERT INTO agentmove (usn, agentid, Docno) VALUES (500, 12, 'T500')")},
          [](vdb::Connection& c) {

@@ -15,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <memory>
+#include <thread>
 
 #include <QTimeZone>
 
@@ -359,6 +362,71 @@ TEST_F(ReceiptChangeTest, TheSettlementStaysWithAnUnchangedAmountAndIsReleasedWh
               (QStringList{"110101-000016|500.0000|0|0", "INV-2|0.0000|0|0"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT Operation, details, more1, more2 FROM traceop WHERE Operation = 'الغاء تسوية'")),
               QStringList{"الغاء تسوية|8|بسبب الغاء ايصال قبض|110101-000016"});
+}
+
+// Two receipts settled together and voided on two workstations at once.
+// The second void holds its first receipt's row while it goes on to the
+// rest of the settlement, in key order; the void of the other receipt locks
+// its own row and its settlement's rows at once, in the same order, instead
+// of its own row first: it waits without holding any, and the two are done
+// one after the other, never each waiting for the other's row.
+TEST_F(ReceiptChangeTest, TwoVoidsOfOneSettlementsReceiptsWaitInTurn)
+{
+    save(customer("100"));
+    NewReceipt second = customer("50");
+    second.proposedNo = QStringLiteral("000017");
+    save(second);
+    exec(QStringLiteral("UPDATE agentmove SET compromise = '7', applyx = 1"));
+    exec(QStringLiteral("INSERT INTO agentmove (agentid, Docno, Debit, compromise, applyx, srvcode) VALUES "
+                        "(12, 'INV-1', 150, '7', 1, 1)"));
+    ASSERT_EQ(rows(QStringLiteral("SELECT Docno FROM agentmove ORDER BY sn")),
+              (QStringList{"110101-000016", "110101-000017", "INV-1"}));
+    const QString first = rows(QStringLiteral("SELECT MIN(sn) FROM agentmove")).value(0);
+    const QString all = rows(QStringLiteral("SELECT GROUP_CONCAT(sn ORDER BY sn) FROM agentmove")).value(0);
+    const auto r17 = loadReceipt(ctx, ReceiptKey{1, QStringLiteral("LYD"), Box, 17});
+    ASSERT_TRUE(r17.saved()) << r17.message.toStdString();
+
+    const auto connect = [] {
+        auto c = std::make_unique<vdb::Connection>();
+        vtest::configure(*c, db->name());
+        c->open();
+        return c;
+    };
+    auto a = connect();
+    auto b = connect();
+    core::Context onA = ctx;
+    onA.connection = a.get();
+    vdb::Transaction ta(*a);
+    vdb::Transaction tb(*b);
+    // The other void has locked its receipt's row, the settlement's first.
+    b->execute(QStringLiteral("SELECT sn FROM agentmove WHERE sn = %1 FOR UPDATE").arg(first));
+    QString voidFailed;
+    std::thread thread([&] {
+        try {
+            core::Outcome<> r = voidReceipt(onA, r17.numbers, r17.numbers.shown);
+            while (r.asking())
+                r = r.answer(true);
+            if (!r.saved())
+                voidFailed = r.message;
+            ta.commit();
+        } catch (const std::exception& e) {
+            voidFailed = QString::fromUtf8(e.what());
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    QString failed;
+    try {
+        // ... and goes on to the settlement's other rows.
+        b->execute(QStringLiteral("SELECT sn FROM agentmove WHERE sn IN (%1) ORDER BY sn FOR UPDATE").arg(all));
+        tb.commit();
+    } catch (const std::exception& e) {
+        failed = QString::fromUtf8(e.what());
+    }
+    thread.join();
+    EXPECT_EQ(failed, QString());
+    EXPECT_EQ(voidFailed, QString());
+    EXPECT_EQ(rows(QStringLiteral("SELECT Docno, Credit, compromise, applyx FROM agentmove ORDER BY sn")),
+              (QStringList{"110101-000016|100.0000|0|0", "110101-000017|0.0000|0|0", "INV-1|0.0000|0|0"}));
 }
 
 TEST_F(ReceiptChangeTest, AVendorsSettlementStaysOnItsRewrittenRowOrIsReleasedWhole)
