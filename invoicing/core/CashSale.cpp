@@ -127,12 +127,23 @@ vdb::Insert receiptInsert(const core::Context& ctx, const Plan& p)
         .replace(QStringLiteral("seqsn"), vouchers::drawnValue(ledger::kDrawnSerial));
 }
 
-// The services' customer-ledger rows of this customer, found by their
-// service key, settled under the settlement number: the statement, sent
-// with the sale's last one (empty when no service is listed).
+// The services' customer-ledger rows of this customer settled under the
+// settlement number: the statement, sent with the sale's last one (empty
+// when no service is listed). The rows chosen with the services, which the
+// sale's first statements lock by their keys and hold as they were chosen,
+// are settled by those keys with nothing read again; without them, the
+// services' rows of the customer are found by their service key under the
+// guard.
 QString settleServices(const core::Context& ctx, const QList<qint64>& usns, const CashSale& s)
 {
     core::faultPoint("settlement");
+    if (!s.chosenRows.isEmpty()) {
+        QList<ledger::ChosenRow> own;
+        for (const ledger::ChosenRow& r : s.chosenRows)
+            if (r.party == s.custid && r.usn > 0 && usns.contains(r.usn))
+                own << r;
+        return ledger::settleChosenRowsStatement(ctx, own, vdb::Variable{kDrawnSettlementText});
+    }
     return ledger::settleCustomerRowsStatement(ctx, ledger::RowSelection::ofServices(usns).onlyOf(s.custid),
                                                vdb::Variable{kDrawnSettlementText});
 }

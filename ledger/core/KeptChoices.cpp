@@ -28,47 +28,6 @@ QString checkedHolder(const QString& holder)
 
 } // namespace
 
-void keepChosenServices(const core::Context& ctx, const QString& holder, const QList<qint64>& usns)
-{
-    if (usns.isEmpty())
-        return;
-    vdb::Connection& c = ctx.company();
-    c.execute(forgetChosenServicesStatement(ctx, holder, usns));
-    const QList<ChosenRow> rows = chosenRows(ctx, RowLedger::Customer, RowSelection::ofServices(usns));
-    if (rows.isEmpty())
-        return;
-    // Which service each row belongs to: the selection found them by it.
-    QHash<qint64, qint64> serviceOf;
-    {
-        QStringList sns;
-        for (const ChosenRow& r : rows)
-            sns << QString::number(r.sn);
-        vdb::Query q(c);
-        q.setSql(QStringLiteral("SELECT sn, usn FROM agentmove WHERE sn IN (%1)").arg(sns.join(QLatin1Char(','))));
-        q.open();
-        for (; !q.eof(); q.next())
-            serviceOf.insert(q.field(0).asInt64(), q.field(1).asInt64());
-    }
-    vdb::Insert ins(QStringLiteral("chosenrows"));
-    for (const ChosenRow& r : rows)
-        ins.row()
-            .set(QStringLiteral("holder"), holder)
-            .set(QStringLiteral("usn"), serviceOf.value(r.sn))
-            .set(QStringLiteral("book"), 0)
-            .set(QStringLiteral("sn"), r.sn)
-            .set(QStringLiteral("party"), r.party)
-            .set(QStringLiteral("debit"), r.debit.toVariant())
-            .set(QStringLiteral("credit"), r.credit.toVariant())
-            .set(QStringLiteral("amount"), r.amount.toVariant())
-            .set(QStringLiteral("xcurr"), r.xcurr)
-            .set(QStringLiteral("approval"), r.approval)
-            .set(QStringLiteral("settled"), r.settled ? 1 : 0)
-            .set(QStringLiteral("settlement"), r.settlement)
-            .set(QStringLiteral("claimed"), r.claimed ? 1 : 0)
-            .set(QStringLiteral("docno"), r.docno);
-    ins.exec(c);
-}
-
 namespace {
 
 // Rows kept by their own key, not by a service.
@@ -85,26 +44,17 @@ QString rowKeys(const QList<qint64>& sns)
     return k.join(QLatin1Char(','));
 }
 
-} // namespace
-
-void keepChosenRows(const core::Context& ctx, const QString& holder, const QList<qint64>& sns)
+// The rows as they stand now kept for `holder`: under their service, or
+// under kByRow when `byRow`.
+void keepRows(vdb::Connection& c, const QString& holder, const QList<ChosenRow>& rows, bool byRow)
 {
-    if (sns.isEmpty())
-        return;
-    vdb::Connection& c = ctx.company();
-    const QString list = rowKeys(sns);
-    c.execute(QStringLiteral("DELETE FROM chosenrows WHERE holder = %1 AND usn = %2 AND book = 0 AND sn IN (%3)")
-                  .arg(c.quote(checkedHolder(holder)))
-                  .arg(kByRow)
-                  .arg(list));
-    const QList<ChosenRow> rows = chosenRows(ctx, RowLedger::Customer, RowSelection::ofRows(sns));
     if (rows.isEmpty())
         return;
     vdb::Insert ins(QStringLiteral("chosenrows"));
     for (const ChosenRow& r : rows)
         ins.row()
             .set(QStringLiteral("holder"), holder)
-            .set(QStringLiteral("usn"), kByRow)
+            .set(QStringLiteral("usn"), byRow ? kByRow : r.usn)
             .set(QStringLiteral("book"), 0)
             .set(QStringLiteral("sn"), r.sn)
             .set(QStringLiteral("party"), r.party)
@@ -118,6 +68,30 @@ void keepChosenRows(const core::Context& ctx, const QString& holder, const QList
             .set(QStringLiteral("claimed"), r.claimed ? 1 : 0)
             .set(QStringLiteral("docno"), r.docno);
     ins.exec(c);
+}
+
+} // namespace
+
+void keepChosenServices(const core::Context& ctx, const QString& holder, const QList<qint64>& usns)
+{
+    if (usns.isEmpty())
+        return;
+    vdb::Connection& c = ctx.company();
+    c.execute(forgetChosenServicesStatement(ctx, holder, usns));
+    keepRows(c, holder, chosenRows(ctx, RowLedger::Customer, RowSelection::ofServices(usns)), false);
+}
+
+void keepChosenRows(const core::Context& ctx, const QString& holder, const QList<qint64>& sns)
+{
+    if (sns.isEmpty())
+        return;
+    vdb::Connection& c = ctx.company();
+    const QString list = rowKeys(sns);
+    c.execute(QStringLiteral("DELETE FROM chosenrows WHERE holder = %1 AND usn = %2 AND book = 0 AND sn IN (%3)")
+                  .arg(c.quote(checkedHolder(holder)))
+                  .arg(kByRow)
+                  .arg(list));
+    keepRows(c, holder, chosenRows(ctx, RowLedger::Customer, RowSelection::ofRows(sns)), true);
 }
 
 void forgetUnlistedRows(const core::Context& ctx, const QString& holder, const QString& table)

@@ -1738,6 +1738,34 @@ QString settleCustomerRowsStatement(const core::Context& ctx, const RowSelection
         .join(QStringLiteral("; "));
 }
 
+QString settleChosenRowsStatement(const core::Context& ctx, const QList<ChosenRow>& chosen,
+                                  const vdb::Variable& compromise)
+{
+    if (!vdb::isSafeName(compromise.name))
+        throw std::invalid_argument("a settlement number's variable is a plain name");
+    QList<qint64> keys;
+    for (const ChosenRow& r : chosen) {
+        if (r.ledger != RowLedger::Customer || r.sn <= 0)
+            throw std::invalid_argument("chosen rows settled so are customer rows named by their keys");
+        // What the guard refuses of a row settled under another number; the
+        // check before this statement holds the row as it was chosen.
+        if (r.settled || !r.settlement.trimmed().isEmpty())
+            return QStringList{QStringLiteral("SET @vMarked = ") +
+                                   ctx.company().quote(QStringLiteral("الحركة %1 مسواة بالتسوية رقم %2، لا يمكن "
+                                                                      "تسويتها بتسوية اخرى قبل الغاء تلك التسوية")
+                                                           .arg(r.docno.trimmed(), r.settlement.trimmed())),
+                               signalMarked()}
+                .join(QStringLiteral("; "));
+        keys << r.sn;
+    }
+    if (keys.isEmpty())
+        return QString();
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    return updateStatement(ctx, RowSelection::ofRows(keys), Ledger::Customer,
+                           QStringLiteral("applyx = 1, compromise = ") + compromise.name, [](vdb::Query&) {});
+}
+
 quint64 settleVendorRows(const core::Context& ctx, const RowSelection& which, const QString& compromise)
 {
     if (which.empty())
@@ -2656,7 +2684,7 @@ QList<ChosenRow> chosenRows(const core::Context& ctx, RowLedger book, const RowS
     vdb::Query q(ctx.company());
     const QString where = selected(q, which, ledger);
     q.setSql(QStringLiteral("SELECT sn, %1, Debit, Credit, amount, UPPER(TRIM(IFNULL(xcurr, ''))), %2, %3 <> 0, %4, %5, "
-                            "%6 FROM %7")
+                            "%6, IFNULL(usn, 0) FROM %7")
                  .arg(QLatin1String(partyOf(ledger)),
                       ledger == Ledger::Customer ? QStringLiteral("rfstatus") : QStringLiteral("0"),
                       QLatin1String(flagOf(ledger)), settlementSql(),
@@ -2665,8 +2693,10 @@ QList<ChosenRow> chosenRows(const core::Context& ctx, RowLedger book, const RowS
              where + QStringLiteral(" ORDER BY sn"));
     q.open();
     QList<ChosenRow> out;
-    for (; !q.eof(); q.next())
+    for (; !q.eof(); q.next()) {
         out << chosenRowAt(q, book);
+        out.last().usn = q.field(11).asInt64();
+    }
     return out;
 }
 
@@ -2681,13 +2711,15 @@ QList<ChosenRow> keptRows(const core::Context& ctx, const QString& holder, Bind 
         throw std::invalid_argument("a holder of chosen rows is a plain name");
     vdb::Query q(ctx.company());
     q.setSql(QStringLiteral("SELECT sn, party, debit, credit, amount, xcurr, approval, settled, settlement, claimed, "
-                            "docno, book FROM chosenrows WHERE holder = :h AND ") +
+                            "docno, book, usn FROM chosenrows WHERE holder = :h AND ") +
              which(q) + QStringLiteral(" ORDER BY book, sn"));
     q.bind(QStringLiteral("h"), holder);
     q.open();
     QList<ChosenRow> out;
-    for (; !q.eof(); q.next())
+    for (; !q.eof(); q.next()) {
         out << chosenRowAt(q, q.field(11).asInteger() == 0 ? RowLedger::Customer : RowLedger::Vendor);
+        out.last().usn = q.field(12).asInt64();
+    }
     return out;
 }
 
@@ -2763,11 +2795,43 @@ QStringList unchangedCheck(const core::Context& ctx, Ledger ledger, QList<Chosen
         text += QStringLiteral("WHEN a.rfstatus <> e.ap THEN CONCAT('تغير اعتماد الحركة ', e.doc, "
                                "' بعد اختيارها، لم يتم الحفظ') ");
     text += QStringLiteral("END");
+    // The rows locked by their keys, ascending, and each compared with what
+    // was chosen in one plain aggregate. Only a row gone or changed sends the
+    // save on to the statement above, which names it and why. That one goes
+    // as text, prepared only then: a save that finds its rows as chosen
+    // never parses its subqueries, which cost it as much as the rest of the
+    // check together.
+    QStringList same;
+    QSet<qint64> distinct;
+    for (const ChosenRow& r : rows) {
+        distinct.insert(r.sn);
+        const QString settlement = r.settlement.trimmed() == QLatin1String("0") ? QString() : r.settlement.trimmed();
+        QString cond = QStringLiteral("%1 = %2 AND (a.%3 <> 0) = %4 AND a.%5 <=> %6 AND a.Debit = %7 AND a.Credit = %8 "
+                                      "AND a.amount = %9")
+                           .arg(settlementSql(a), c.quote(settlement), QLatin1String(flagOf(ledger)),
+                                QString::number(r.settled ? 1 : 0), QLatin1String(partyOf(ledger)),
+                                QString::number(r.party), r.debit.toString(), r.credit.toString(), r.amount.toString()) +
+                       QStringLiteral(" AND UPPER(TRIM(IFNULL(a.xcurr, ''))) = %1").arg(c.quote(r.xcurr.trimmed().toUpper()));
+        if (ledger == Ledger::Customer)
+            cond += QStringLiteral(" AND a.rfstatus = %1 AND %2 = %3")
+                        .arg(QString::number(r.approval), claimedRowSql(a), QString::number(r.claimed ? 1 : 0));
+        same << QStringLiteral("WHEN %1 THEN %2").arg(QString::number(r.sn), cond);
+    }
+    QStringList keys;
+    for (qint64 k : distinct)
+        keys << QString::number(k);
+    keys.sort();
+    const QString n = QString::number(distinct.size());
     return {QStringLiteral("SET @vMarked = NULL"),
-            QStringLiteral("SELECT ") + text + QStringLiteral(" AS vm INTO @vMarked FROM (") +
-                chosen.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") e LEFT JOIN ") +
-                QLatin1String(tableOf(ledger)) +
-                QStringLiteral(" a ON a.sn = e.sn ORDER BY vm IS NULL, e.sn LIMIT 1 FOR UPDATE"),
+            QStringLiteral("SELECT COUNT(*), SUM(IFNULL(CASE a.sn %1 END, 0)) INTO @vFound, @vSame FROM %2 a "
+                           "WHERE a.sn IN (%3) FOR UPDATE")
+                .arg(same.join(QLatin1Char(' ')), QLatin1String(tableOf(ledger)), keys.join(QLatin1Char(','))),
+            QStringLiteral("IF NOT (@vFound <=> %1 AND @vSame <=> %1) THEN PREPARE vChosenRefusal FROM %2; "
+                           "EXECUTE vChosenRefusal; DEALLOCATE PREPARE vChosenRefusal; END IF")
+                .arg(n, c.quote(QStringLiteral("SELECT ") + text + QStringLiteral(" AS vm INTO @vMarked FROM (") +
+                                chosen.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") e LEFT JOIN ") +
+                                QLatin1String(tableOf(ledger)) +
+                                QStringLiteral(" a ON a.sn = e.sn ORDER BY vm IS NULL, e.sn LIMIT 1 FOR UPDATE"))),
             signalMarked()};
 }
 

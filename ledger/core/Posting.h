@@ -608,6 +608,7 @@ struct ChosenRow {
     QString settlement;             // compromise; empty for none ("0" is read as empty)
     bool claimed = false;           // requested (customer rows)
     QString docno;                  // Docno, to name the row in a refusal
+    qint64 usn = 0;                 // the service it is a row of (usn); 0 for none, or kept by its own key
 };
 
 // The keys of the rows `which` of the ledger and of every other row of each
@@ -637,6 +638,16 @@ QList<qint64> lockFoundKeys(vdb::Connection& conn, const QString& table, const Q
 // what a document keeps when it chooses them, to hand to unchangedRowsCheck
 // when it saves.
 QList<ChosenRow> chosenRows(const core::Context& ctx, RowLedger ledger, const RowSelection& which);
+
+// A settlement statement (settleCustomerRowsStatement) for the
+// customer-ledger rows `chosen` that a save checks with unchangedRowsCheck
+// earlier in the same statement: those rows, each locked by its key there
+// and refused if anything of it moved since it was chosen, are settled by
+// their keys with no further read. A row settled when it was chosen makes
+// the statement refuse the save in the guard's words, naming it and its
+// settlement. Empty when none is chosen.
+QString settleChosenRowsStatement(const core::Context& ctx, const QList<ChosenRow>& chosen,
+                                  const vdb::Variable& compromise);
 
 // Statements for a save's drawing statement (DrawingStatement::first, so that
 // they run before any counter row is held, or `after`): the rows `chosen`

@@ -4,6 +4,7 @@
 // the credit invoice's sales and returns roads, and a failure part-way
 // leaving every table and the chosen services as they were.
 #include "invoicing/core/CashSale.h"
+#include "ledger/core/Posting.h"
 #include "invoicing/core/CreditInvoice.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/StatementTap.h"
@@ -171,6 +172,40 @@ TEST_F(CashCreditInvoiceTest, ACashSaleWritesTheInvoiceItsReceiptTheSettlementAn
                            "Finish Cash Invoice|000001", "استلام نقدية|000001"}));
     EXPECT_EQ(count("invno"), 1);
     EXPECT_EQ(count("temproforma01"), 0);
+}
+
+// With the ledger rows the cashier file read with the choice, the sale
+// settles those rows of its customer's services, by their keys: a row a
+// service took after it was chosen (a refund's credit) stays open, and
+// would otherwise sit in the sale's settlement unpaid; another customer's
+// row of the same service is left as it is. A row already settled when it
+// was chosen is refused in the guard's words, and nothing is written.
+TEST_F(CashCreditInvoiceTest, TheSaleSettlesTheLedgerRowsChosenWithItsServices)
+{
+    chooseBoth();
+    CashSale s = sale500();
+    s.chosenRows = ledger::chosenRows(ctx, ledger::RowLedger::Customer, ledger::RowSelection::ofServices({201, 202, 301}));
+    ASSERT_EQ(s.chosenRows.size(), 3);
+    exec(QStringLiteral("INSERT INTO agentmove (agentid, GenAccno, Docno, Credit, Status, airlineid, srvcode, usn) "
+                        "VALUES (12, '1201012', '1111111111', 250, 'RF', '148', 1, 201)"));
+    const CashSaleResult r = saveCashSale(ctx, s);
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(rows("SELECT agentid, usn, Debit, Credit, applyx, IFNULL(compromise, '') FROM agentmove ORDER BY sn"),
+              (QStringList{"12|201|300.0000|0.0000|1|000001", "12|202|200.0000|0.0000|1|000001",
+                           "13|301|300.0000|0.0000|0|", "12|201|0.0000|250.0000|0|",
+                           "12|0|0.0000|500.0000|1|000001"}));
+
+    SetUp();
+    chooseBoth();
+    exec(QStringLiteral("UPDATE agentmove SET applyx = 1, compromise = '000005' WHERE usn = 202"));
+    s.chosenRows = ledger::chosenRows(ctx, ledger::RowLedger::Customer, ledger::RowSelection::ofServices({201, 202}));
+    const QStringList before = rows("SELECT * FROM agentmove ORDER BY sn") + rows("SELECT * FROM cashier ORDER BY sn");
+    const CashSaleResult refused = saveCashSale(ctx, s);
+    ASSERT_TRUE(refused.refused());
+    EXPECT_EQ(refused.message, "الحركة 2222222222 مسواة بالتسوية رقم 000005، لا يمكن تسويتها بتسوية اخرى قبل الغاء "
+                               "تلك التسوية");
+    EXPECT_EQ(rows("SELECT * FROM agentmove ORDER BY sn") + rows("SELECT * FROM cashier ORDER BY sn"), before);
+    EXPECT_EQ(count("invoices") + count("receipt") + count("details"), 0);
 }
 
 TEST_F(CashCreditInvoiceTest, AChequeAndAForeignCurrencyKeepTheirOwnColumns)
