@@ -419,7 +419,12 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
 //      serial) are found by a read that locks nothing, locked by their keys
 //      and found again until the two agree (ledger::lockRows, and the
 //      guards' statements in Posting.cpp): a locking read along another
-//      index takes them in that index's order and holds its entries;
+//      index takes them in that index's order and holds its entries. A
+//      document that will release or check the settlements its rows are in
+//      (a voucher's change or void, the guard of a change, a refund's
+//      approval, a settlement's cancel) locks those settlements' rows with
+//      its own, at once: its own first and the rest after would hold one
+//      row of a settlement while it waits for the others;
 //   2. the counter rows, in one order: the settlement's number, the
 //      document's own numbers (the invoice's, then the customer's
 //      sub-number; a note's, a claim's), the operation serial (genusn),

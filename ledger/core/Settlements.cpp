@@ -502,9 +502,21 @@ core::Outcome<int> undoSettlement(const core::Context& ctx, SettlementBook book,
             // difference, go once released; they are no line of it.
             QList<qint64> settlementRows;
             if (book == SettlementBook::Customer) {
+                // Its carried difference and its lines locked at once by
+                // their keys (found, locked, found again): taken in two
+                // steps, the difference along the document's index first,
+                // a release held one of the settlement's rows while it waited
+                // for the others, against a save locking them all in key
+                // order.
+                const QString quoted = ctx.company().quote(n);
+                lockFoundRows(ctx.company(), RowLedger::Customer,
+                              QStringLiteral("SELECT sn FROM agentmove WHERE Docno = %1 AND srvcode = %2 UNION "
+                                             "SELECT sn FROM agentmove WHERE compromise = %1")
+                                  .arg(quoted)
+                                  .arg(kCarriedDifferenceCode));
                 vdb::Query own(ctx.company());
                 own.setSql(QStringLiteral("SELECT sn, applyx, compromise FROM agentmove WHERE Docno = :n AND "
-                                          "srvcode = :code FOR UPDATE"));
+                                          "srvcode = :code ORDER BY sn"));
                 own.bind(QStringLiteral("n"), n).bind(QStringLiteral("code"), kCarriedDifferenceCode);
                 own.open();
                 for (; !own.eof(); own.next()) {
@@ -559,6 +571,15 @@ core::Outcome<int> undoSettlement(const core::Context& ctx, SettlementBook book,
             }
             if (book == SettlementBook::Invoice)
                 dropCarriedLine(ctx, core::sixDigits(n.toLongLong()));
+            // A vendor's or an invoices' settlement: its rows locked by
+            // their keys first (found, locked, found again), as the
+            // customers' are above; an UPDATE along the number's index
+            // holds its entries while it waits for a row a save marking it
+            // by its key holds.
+            if (book != SettlementBook::Customer)
+                lockFoundKeys(ctx.company(), QLatin1String(b.table),
+                              QStringLiteral("SELECT sn FROM %1 WHERE compromise = %2")
+                                  .arg(QLatin1String(b.table), ctx.company().quote(n)));
             // Every row of the number released at once, the settlement's
             // own rows apart (they are not counted).
             const QString release = QStringLiteral("UPDATE %1 SET compromise = %3, %2 = 0 WHERE compromise = :n")

@@ -106,10 +106,23 @@ LedgerRow readLedgerRow(const core::Context& ctx, const char* table, qint64 sn, 
     if (sn <= 0)
         return {};
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT %2 FROM %1 t WHERE t.usn = :k ORDER BY t.sn LIMIT 1")
-                 .arg(QLatin1String(table), QLatin1String(kLedgerColumns)) +
-             (lock ? QStringLiteral(" FOR UPDATE") : QString()));
-    q.bind(QStringLiteral("k"), sn);
+    if (lock) {
+        // Locked by its key (found, locked, found again): a locking read
+        // along the service's index held its entries against a save marking
+        // the service's rows by their keys.
+        const QList<qint64> keys = ledger::lockFoundKeys(
+            ctx.company(), QLatin1String(table),
+            QStringLiteral("SELECT sn FROM %1 WHERE usn = %2 ORDER BY sn LIMIT 1").arg(QLatin1String(table)).arg(sn));
+        if (keys.isEmpty())
+            return {};
+        q.setSql(QStringLiteral("SELECT %2 FROM %1 t WHERE t.sn = :k").arg(QLatin1String(table),
+                                                                          QLatin1String(kLedgerColumns)));
+        q.bind(QStringLiteral("k"), keys.first());
+    } else {
+        q.setSql(QStringLiteral("SELECT %2 FROM %1 t WHERE t.usn = :k ORDER BY t.sn LIMIT 1")
+                     .arg(QLatin1String(table), QLatin1String(kLedgerColumns)));
+        q.bind(QStringLiteral("k"), sn);
+    }
     q.open();
     return q.eof() ? LedgerRow{} : ledgerRowOf(q, 0);
 }
@@ -455,6 +468,11 @@ ModifyOutcome repost(const core::Context& ctx, const LoadedService& loaded, cons
         core::rollBackWith(changedElsewhere(true));
     if (now != loaded.row)
         core::rollBackWith(changedElsewhere(false));
+    // The service's cashier item before its ledger rows, in the order every
+    // save takes them (ledger/core/LedgerRows.cpp), by its key: a sale of the
+    // service locks the item first and then its ledger rows.
+    const QList<qint64> cashierItems = ledger::lockFoundKeys(
+        ctx.company(), QStringLiteral("cashier"), QStringLiteral("SELECT sn FROM cashier WHERE usn = %1").arg(loaded.sn));
     const LedgerRow customer = readLedgerRow(ctx, "agentmove", loaded.sn, true);
     const LedgerRow vendor = readLedgerRow(ctx, "vendorstatment", loaded.sn, true);
     ServiceFields f = effective(ctx, given);
@@ -488,8 +506,7 @@ ModifyOutcome repost(const core::Context& ctx, const LoadedService& loaded, cons
     step("cashier");
     {
         vdb::Query q(ctx.company());
-        q.setSql(QStringLiteral("SELECT total, dueamount, invstatus FROM cashier WHERE usn = :k ORDER BY sn LIMIT 1 "
-                                "FOR UPDATE"));
+        q.setSql(QStringLiteral("SELECT total, dueamount, invstatus FROM cashier WHERE usn = :k ORDER BY sn LIMIT 1"));
         q.bind(QStringLiteral("k"), loaded.sn);
         q.open();
         if (!q.eof()) {
@@ -511,7 +528,11 @@ ModifyOutcome repost(const core::Context& ctx, const LoadedService& loaded, cons
             cashier.append({QStringLiteral("tr"), f.tr});
             if (f.officeId)
                 cashier.append({QStringLiteral("genofficeid"), *f.officeId});
-            rows::updateRow(ctx, QStringLiteral("cashier"), QStringLiteral("usn"), loaded.sn, cashier);
+            // By the items' keys, locked above: an UPDATE along the service's
+            // index would wait there for a sale that holds that index's entry
+            // and waits for the item.
+            for (qint64 item : cashierItems)
+                rows::updateRow(ctx, QStringLiteral("cashier"), QStringLiteral("sn"), item, cashier);
         }
     }
 

@@ -63,10 +63,28 @@ struct HeldRefund {
 
 HeldRefund holdRefund(const core::Context& ctx, const RefundApprovalRow& row)
 {
+    // The refund's rows and every row of the settlements they are in,
+    // found by a read that locks nothing and locked by their keys at once,
+    // in ascending order: a locking read along the service's index held its
+    // entries against a save marking the same rows by their keys, and the
+    // guard of the approval's change would then have locked the rest of a
+    // settlement after them.
+    const QString where = QStringLiteral(" FROM agentmove WHERE usn = :k AND usn <> 0 AND Docno = :d AND Status = 'RF'");
+    {
+        vdb::Query find(ctx.company());
+        find.setSql(QStringLiteral("SELECT sn") + where);
+        find.bind(QStringLiteral("k"), row.usn).bind(QStringLiteral("d"), row.docno);
+        find.open();
+        QList<qint64> keys;
+        for (; !find.eof(); find.next())
+            keys << find.field(0).asInt64();
+        find.close();
+        if (!keys.isEmpty())
+            ledger::settlementRows(ctx, ledger::RowLedger::Customer, ledger::RowSelection::ofRows(keys));
+    }
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT Credit, rfcomm, rfstatus, agentid, applyx, compromise, sn, xcredit, xcurr, xrate "
-                            "FROM agentmove WHERE usn = :k AND usn <> 0 AND Docno = :d AND Status = 'RF' "
-                            "ORDER BY sn FOR UPDATE"));
+    q.setSql(QStringLiteral("SELECT Credit, rfcomm, rfstatus, agentid, applyx, compromise, sn, xcredit, xcurr, xrate") +
+             where + QStringLiteral(" ORDER BY sn"));
     q.bind(QStringLiteral("k"), row.usn).bind(QStringLiteral("d"), row.docno);
     q.open();
     HeldRefund h;
