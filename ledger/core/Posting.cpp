@@ -2085,6 +2085,18 @@ struct SettlementState {
     QMap<QString, Net> nets;  // by party and currency
 };
 
+// "compromise IN (...)" of the settlement numbers `numbers`, bound to `q`.
+QString numbersIn(vdb::Query& q, const QSet<QString>& numbers)
+{
+    QStringList names;
+    int k = 0;
+    for (const QString& n : numbers) {
+        names << QStringLiteral(":s%1").arg(k);
+        q.bind(QStringLiteral("s%1").arg(k++), n);
+    }
+    return QStringLiteral("compromise IN (") + names.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
 // The settlements `numbers` as their rows stand, those rows locked.
 QHash<QString, SettlementState> settlementStates(const core::Context& ctx, const QSet<QString>& numbers)
 {
@@ -2092,16 +2104,10 @@ QHash<QString, SettlementState> settlementStates(const core::Context& ctx, const
     if (numbers.isEmpty())
         return out;
     vdb::Query q(ctx.company());
-    QStringList names;
-    int k = 0;
-    for (const QString& n : numbers) {
-        names << QStringLiteral(":s%1").arg(k);
-        q.bind(QStringLiteral("s%1").arg(k++), n);
-    }
     // By the number's index: the lock takes the settlements' rows, not the ledger.
     q.setSql(QStringLiteral("SELECT ") + kGuardedColumns +
-             QStringLiteral(" FROM agentmove FORCE INDEX (ix_agentmove_compromise) WHERE compromise IN (") +
-             names.join(QStringLiteral(", ")) + QStringLiteral(") ORDER BY sn FOR UPDATE"));
+             QStringLiteral(" FROM agentmove FORCE INDEX (ix_agentmove_compromise) WHERE ") +
+             numbersIn(q, numbers) + QStringLiteral(" ORDER BY sn FOR UPDATE"));
     q.open();
     for (; !q.eof(); q.next()) {
         const GuardedRow r = guardedRowAt(q);
@@ -2145,14 +2151,8 @@ void lockGuardedRows(const core::Context& ctx, const RowSelection& which, const 
         }
         if (!numbers.isEmpty()) {
             vdb::Query q(ctx.company());
-            QStringList names;
-            int k = 0;
-            for (const QString& n : numbers) {
-                names << QStringLiteral(":s%1").arg(k);
-                q.bind(QStringLiteral("s%1").arg(k++), n);
-            }
-            q.setSql(QStringLiteral("SELECT sn FROM agentmove FORCE INDEX (ix_agentmove_compromise) WHERE compromise IN (") +
-                     names.join(QStringLiteral(", ")) + QLatin1Char(')'));
+            q.setSql(QStringLiteral("SELECT sn FROM agentmove FORCE INDEX (ix_agentmove_compromise) WHERE ") +
+                     numbersIn(q, numbers));
             q.open();
             for (; !q.eof(); q.next())
                 keys << q.field(0).asInt64();
