@@ -1,8 +1,8 @@
 // Receipts, payments and cash sales mixed on one cash box: each workstation
 // a process with its own connection and its own customer, taking turns
 // through the three kinds (receipt, payment, cash sale, each workstation
-// starting at another kind; a sale's service picked first, as the cashier
-// file picks it) until a fixed count of saves is reached, with 1, 4 and 8
+// starting at another kind; a sale's service picked first and its ledger
+// rows read with it, as the cashier file hands them to the sale) until a fixed count of saves is reached, with 1, 4 and 8
 // workstations; each run paired with the same work sent bare by as many
 // plain clients (a process and a connection each, the statements the
 // program needs, the pick of the service among them, nothing between their
@@ -48,7 +48,7 @@ void workstation(const QString& db, int id, int saves, Tally& t, const std::func
     invoicing::chosenTable(ctx);
     const vouchers::NewReceipt receipt = bench::receiptFrom(id);
     const vouchers::NewPayment payment = bench::paymentTo(id);
-    const invoicing::CashSale sale = bench::cashSaleTo(id);
+    invoicing::CashSale sale = bench::cashSaleTo(id);
     qint64 service = firstService(id);
     ready();
     for (int i = 0; i < saves; ++i) {
@@ -68,7 +68,12 @@ void workstation(const QString& db, int id, int saves, Tally& t, const std::func
                     return r.saved();
                 }
                 default: {
-                    bench::choose(ctx, id, service++);  // in the cashier file, before the save
+                    // In the cashier file, before the save: the service
+                    // chosen, and its ledger rows as the file hands them to
+                    // the sale with its choice.
+                    bench::choose(ctx, id, service);
+                    sale.chosenRows = ledger::chosenRows(ctx, ledger::RowLedger::Customer,
+                                                         ledger::RowSelection::ofServices({service++}));
                     const auto r = invoicing::saveCashSale(ctx, sale);
                     why = r.message;
                     if (!r.saved())
