@@ -602,6 +602,8 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
         if (!commit)
             q.open();
     } catch (const vdb::DbError& e) {
+        if (std::optional<vdb::DbError> named = namedChangedRow(company, e))
+            throw *named;
         if (!isWriteRefusal(e))
             throw;
         const int k = numberAsSent ? numberedStep(company)

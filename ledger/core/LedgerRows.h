@@ -296,6 +296,13 @@ struct DrawnStep {
     bool operator==(const DrawnStep&) const = default;
 };
 
+// The refusal of an unchangedRowsCheck that found a row gone or changed, as
+// the statement raised it: the row named and why, read on `company` in the
+// same transaction under the check's locks, as the guard's refusal
+// (core::kMarkedRowState). None for any other error. The statement that
+// runs the check answers its errors through this before anything else.
+std::optional<vdb::DbError> namedChangedRow(vdb::Connection& company, const vdb::DbError& error);
+
 // The server's refusal of one write of writeDocumentRowsDrawing's
 // statement (the server's code and text kept), with the write it refused:
 // the statement is one round trip, so the error alone does not say which of

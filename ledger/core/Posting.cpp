@@ -13,6 +13,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 
 #include <stdexcept>
@@ -2747,21 +2748,31 @@ QList<ChosenRow> keptChosenRows(const core::Context& ctx, const QString& holder,
 
 namespace {
 
-// The check of the rows of one ledger: the rows as chosen, a derived table
-// `e`, joined to the rows as they stand now, `a`, locked.
-QStringList unchangedCheck(const core::Context& ctx, Ledger ledger, QList<ChosenRow> rows)
+// A save that finds its chosen rows as they were chosen never names one:
+// the statement that names a row gone or changed, and why, is sent only
+// after the check refused the save, in the same transaction and under the
+// locks the check took (namedChangedRow). Until then the rows it compares
+// wait here, on the thread that built the check, under the number its
+// refusal carries: the checks of the latest statements built.
+struct ChangedRowsCheck {
+    quint64 id = 0;
+    Ledger ledger = Ledger::Customer;
+    QList<ChosenRow> rows;
+};
+constexpr int kChecksKept = 16;
+thread_local std::array<ChangedRowsCheck, kChecksKept> checksKept;
+thread_local quint64 lastCheck = 0;
+const QLatin1StringView kChangedMark("vantoro-chosen-changed:");
+constexpr const char* kChangedRowState = "45M02";
+
+// The statement that names the first of `rows` (the ledger's rows as
+// chosen, in ascending key order) gone or changed since it was chosen, and
+// why: a derived table `e` of the rows as chosen joined to the rows as they
+// stand now, `a`, locked; one column, NULL when every row is as chosen.
+QString changedRowSelect(vdb::Connection& c, Ledger ledger, const QList<ChosenRow>& rows)
 {
-    if (rows.isEmpty())
-        return {};
-    // The derived table is read in the order it is written, and each row
-    // locked as its own is joined: in ascending key order, as every save
-    // takes rows (ledger/core/LedgerRows.cpp), not in the order chosen.
-    std::stable_sort(rows.begin(), rows.end(), [](const ChosenRow& a, const ChosenRow& b) { return a.sn < b.sn; });
-    vdb::Connection& c = ctx.company();
     QStringList chosen;
     for (const ChosenRow& r : rows) {
-        if (r.sn <= 0)
-            throw std::invalid_argument("a chosen ledger row is named by a key above zero");
         const QString settlement = r.settlement.trimmed() == QLatin1String("0") ? QString() : r.settlement.trimmed();
         chosen << QStringLiteral("SELECT %1 AS sn, %2 AS party, %3 AS d, %4 AS c, %5 AS am, %6 AS cur, %7 AS ap, "
                                  "%8 AS fl, %9 AS st, %10 AS cl, %11 AS doc")
@@ -2795,12 +2806,27 @@ QStringList unchangedCheck(const core::Context& ctx, Ledger ledger, QList<Chosen
         text += QStringLiteral("WHEN a.rfstatus <> e.ap THEN CONCAT('تغير اعتماد الحركة ', e.doc, "
                                "' بعد اختيارها، لم يتم الحفظ') ");
     text += QStringLiteral("END");
-    // The rows locked by their keys, ascending, and each compared with what
-    // was chosen in one plain aggregate. Only a row gone or changed sends the
-    // save on to the statement above, which names it and why. That one goes
-    // as text, prepared only then: a save that finds its rows as chosen
-    // never parses its subqueries, which cost it as much as the rest of the
-    // check together.
+    return QStringLiteral("SELECT ") + text + QStringLiteral(" AS vm FROM (") +
+           chosen.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") e LEFT JOIN ") +
+           QLatin1String(tableOf(ledger)) + QStringLiteral(" a ON a.sn = e.sn ORDER BY vm IS NULL, e.sn LIMIT 1 FOR UPDATE");
+}
+
+// The check of the rows of one ledger: the rows locked by their keys,
+// ascending, and each compared with what was chosen in one plain
+// aggregate; a row gone or changed refuses the save (kChangedRowState),
+// named afterwards.
+QStringList unchangedCheck(const core::Context& ctx, Ledger ledger, QList<ChosenRow> rows)
+{
+    if (rows.isEmpty())
+        return {};
+    // The rows are named in the order every save takes rows, ascending by
+    // key (ledger/core/LedgerRows.cpp), not in the order chosen.
+    std::stable_sort(rows.begin(), rows.end(), [](const ChosenRow& a, const ChosenRow& b) { return a.sn < b.sn; });
+    for (const ChosenRow& r : rows)
+        if (r.sn <= 0)
+            throw std::invalid_argument("a chosen ledger row is named by a key above zero");
+    vdb::Connection& c = ctx.company();
+    const QString a = QStringLiteral("a.");
     QStringList same;
     QSet<qint64> distinct;
     for (const ChosenRow& r : rows) {
@@ -2822,17 +2848,16 @@ QStringList unchangedCheck(const core::Context& ctx, Ledger ledger, QList<Chosen
         keys << QString::number(k);
     keys.sort();
     const QString n = QString::number(distinct.size());
-    return {QStringLiteral("SET @vMarked = NULL"),
-            QStringLiteral("SELECT COUNT(*), SUM(IFNULL(CASE a.sn %1 END, 0)) INTO @vFound, @vSame FROM %2 a "
+    const quint64 id = ++lastCheck;
+    checksKept[id % kChecksKept] = ChangedRowsCheck{id, ledger, rows};
+    // A comparison that meets a NULL counts as unchanged, as the naming
+    // statement's does: a row is refused only where that one names it.
+    return {QStringLiteral("SELECT COUNT(*), SUM(IFNULL(CASE a.sn %1 END, 1)) INTO @vFound, @vSame FROM %2 a "
                            "WHERE a.sn IN (%3) FOR UPDATE")
                 .arg(same.join(QLatin1Char(' ')), QLatin1String(tableOf(ledger)), keys.join(QLatin1Char(','))),
-            QStringLiteral("IF NOT (@vFound <=> %1 AND @vSame <=> %1) THEN PREPARE vChosenRefusal FROM %2; "
-                           "EXECUTE vChosenRefusal; DEALLOCATE PREPARE vChosenRefusal; END IF")
-                .arg(n, c.quote(QStringLiteral("SELECT ") + text + QStringLiteral(" AS vm INTO @vMarked FROM (") +
-                                chosen.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") e LEFT JOIN ") +
-                                QLatin1String(tableOf(ledger)) +
-                                QStringLiteral(" a ON a.sn = e.sn ORDER BY vm IS NULL, e.sn LIMIT 1 FOR UPDATE"))),
-            signalMarked()};
+            QStringLiteral("IF NOT (@vFound <=> %1 AND @vSame <=> %1) THEN SIGNAL SQLSTATE '%2' SET MESSAGE_TEXT = "
+                           "'%3%4'; END IF")
+                .arg(n, QLatin1String(kChangedRowState), kChangedMark, QString::number(id))};
 }
 
 } // namespace
@@ -2845,10 +2870,38 @@ QStringList unchangedRowsCheck(const core::Context& ctx, const QList<ChosenRow>&
     return unchangedCheck(ctx, Ledger::Customer, customers) + unchangedCheck(ctx, Ledger::Vendor, vendors);
 }
 
+std::optional<vdb::DbError> namedChangedRow(vdb::Connection& company, const vdb::DbError& error)
+{
+    if (error.sqlState() != QLatin1String(kChangedRowState) || !error.message().startsWith(kChangedMark))
+        return std::nullopt;
+    bool ok = false;
+    const quint64 id = error.message().mid(kChangedMark.size()).toULongLong(&ok);
+    const ChangedRowsCheck& check = checksKept[id % kChecksKept];
+    QString text;
+    if (ok && check.id == id) {
+        vdb::Query q(company);
+        q.setExpandedSql(changedRowSelect(company, check.ledger, check.rows));
+        q.open();
+        if (!q.eof() && !q.field(0).isNull())
+            text = q.field(0).asString();
+    }
+    // The check built on another thread, or so long before that its rows
+    // are no longer kept: refused all the same, without the row's name.
+    if (text.isEmpty())
+        text = QStringLiteral("تغيرت حركة مختارة بعد اختيارها، لم يتم الحفظ");
+    return vdb::DbError(error.code(), QLatin1String(core::kMarkedRowState), text);
+}
+
 std::optional<core::Outcome<>> unchangedRowsRefusal(const core::Context& ctx, const QList<ChosenRow>& chosen)
 {
     try {
-        runBlock(ctx, unchangedRowsCheck(ctx, chosen));
+        try {
+            runBlock(ctx, unchangedRowsCheck(ctx, chosen));
+        } catch (const vdb::DbError& e) {
+            if (std::optional<vdb::DbError> named = namedChangedRow(ctx.company(), e))
+                throw *named;
+            throw;
+        }
     } catch (const vdb::DbError& e) {
         if (!core::isMarkedRowRefusal(e))
             throw;

@@ -652,11 +652,12 @@ QString settleChosenRowsStatement(const core::Context& ctx, const QList<ChosenRo
 // Statements for a save's drawing statement (DrawingStatement::first, so that
 // they run before any counter row is held, or `after`): the rows `chosen`
 // read again with their locks, held to the commit, and the save refused
-// (SIGNAL core::kMarkedRowState) when one is gone, was moved to another
-// party, carries another amount, currency or approval, or was settled or
-// claimed (or released) since it was chosen. The text names the row and
-// the other document (the settlement or claim number, the party). Empty for
-// no rows. Uses the session variable @vChanged.
+// when one is gone, was moved to another party, carries another amount,
+// currency or approval, or was settled or claimed (or released) since it
+// was chosen. The statement's error goes through namedChangedRow, which
+// makes it the guard's refusal (core::kMarkedRowState) with a text naming
+// the row and the other document (the settlement or claim number, the
+// party). Empty for no rows. Uses the session variables @vFound and @vSame.
 QStringList unchangedRowsCheck(const core::Context& ctx, const QList<ChosenRow>& chosen);
 
 // The same run at once inside the caller's transaction: the refusal, none

@@ -541,13 +541,20 @@ TEST_F(MarksGuardTest, RowsChosenEarlierAreReadAgainUnderLockWhenTheSaveCommits)
                   }),
                   QString());
         const QString names = c.meanwhile(sn);
-        // The check as a save's drawing statement sends it.
+        // The check as a save's drawing statement sends it, its refusal
+        // named as the drawing statement names it, in the same transaction.
         QString refusal;
         try {
             vdb::runInTransaction(ctx.company(), [&] {
-                ctx.company().execute(QStringLiteral("BEGIN NOT ATOMIC ") +
-                                      ledger::unchangedRowsCheck(ctx, chosen).join(QStringLiteral("; ")) +
-                                      QStringLiteral("; END"));
+                try {
+                    ctx.company().execute(QStringLiteral("BEGIN NOT ATOMIC ") +
+                                          ledger::unchangedRowsCheck(ctx, chosen).join(QStringLiteral("; ")) +
+                                          QStringLiteral("; END"));
+                } catch (const vdb::DbError& e) {
+                    if (std::optional<vdb::DbError> named = ledger::namedChangedRow(ctx.company(), e))
+                        throw *named;
+                    throw;
+                }
             });
         } catch (const vdb::DbError& e) {
             refusal = ledger::markedRowRefusal(e).value_or(QStringLiteral("not the guard's: ") + e.message());
