@@ -498,15 +498,38 @@ QList<qint64> foundKeys(const core::Context& ctx, const RowSelection& which, Led
 // another index than the key (a service's, a settlement number's) takes the
 // rows in that index's order and holds its entries, and met saves that
 // lock the same rows by their keys in a circle. The keys locked.
+// A row that joins the choice in between with a key below one already
+// locked (another save put it into the same settlement meanwhile) cannot
+// be taken in ascending order any more: it is taken only if no other save
+// holds it, else the save is refused as a lock conflict and run again from
+// its start (vdb::runInTransaction), holding nothing. Waiting for it while
+// holding a greater key met a save that holds it and goes on, in key order,
+// to that greater key: a circle.
 QList<qint64> lockFoundIn(vdb::Connection& conn, const QString& table, const std::function<QList<qint64>()>& find)
 {
     QList<qint64> keys = find();
+    qint64 greatestHeld = 0;
+    QSet<qint64> held;
     while (!keys.isEmpty()) {
+        QList<qint64> late;  // not held, below a key that is
+        for (qint64 k : keys)
+            if (k < greatestHeld && !held.contains(k))
+                late << k;
+        if (!late.isEmpty()) {
+            vdb::Query q(conn);
+            q.setSql(QStringLiteral("SELECT sn FROM ") + table + QStringLiteral(" WHERE ") + inList(q, late) +
+                     QStringLiteral(" ORDER BY sn FOR UPDATE NOWAIT"));
+            q.open();
+            q.close();
+        }
         vdb::Query q(conn);
         q.setSql(QStringLiteral("SELECT sn FROM ") + table + QStringLiteral(" WHERE ") + inList(q, keys) +
                  QStringLiteral(" ORDER BY sn FOR UPDATE"));
         q.open();
         q.close();
+        for (qint64 k : keys)
+            held.insert(k);
+        greatestHeld = std::max(greatestHeld, *std::max_element(keys.begin(), keys.end()));
         QList<qint64> again = find();
         if (again == keys)
             break;
