@@ -2297,19 +2297,27 @@ void checkChange(const core::Context& ctx, const QList<GuardedRow>& was, const Q
     }
 }
 
+// The settlement numbers `change` writes.
+QSet<QString> namedSettlements(const CustomerChange& change)
+{
+    QSet<QString> named;
+    for (const CustomerChange::Item& item : change.items())
+        if (item.column == CustomerColumn::Settlement && !noSettlement(item.value.toString()).isEmpty())
+            named.insert(noSettlement(item.value.toString()));
+    return named;
+}
+
 // The change written by `write`, under the guard: refused, with the
 // caller's transaction rolled back, when it would leave a settlement not
 // netting to zero (in each sum it moved, in each currency of each party),
 // a settlement holding rows of two customers, a row's settlement flag and
 // number disagreeing, or a claim asking another figure than its row holds.
+// The rows and what the guard reads with them are locked before it
+// (lockGuardedRows).
 template <class Write>
 quint64 guardedChange(const core::Context& ctx, const RowSelection& which, const CustomerChange& change, Write write)
 {
-    QSet<QString> named;  // the settlement numbers the change writes
-    for (const CustomerChange::Item& item : change.items())
-        if (item.column == CustomerColumn::Settlement && !noSettlement(item.value.toString()).isEmpty())
-            named.insert(noSettlement(item.value.toString()));
-    lockGuardedRows(ctx, which, named);
+    const QSet<QString> named = namedSettlements(change);
     const QList<GuardedRow> was = guardedRows(ctx, which);
     if (was.isEmpty())
         return write();
@@ -2397,6 +2405,14 @@ quint64 changeCustomerRows(const core::Context& ctx, const RowSelection& which, 
         else
             moves << QStringLiteral("%1 <> %2").arg(name, by.toString());
     }
+    // A guarded change locks its rows with every row of their settlements
+    // at once, in key order, before the claim's check locks the rows alone:
+    // the rows first and their settlements' after held one row of a
+    // settlement while it waited for the others, and met a save holding
+    // those and going on to it in key order, in a circle.
+    const bool guarded = !which.empty() && reachesMarksOrMovement(change);
+    if (guarded)
+        lockGuardedRows(ctx, which, namedSettlements(change));
     if (!moves.isEmpty() && !which.empty())
         runBlock(ctx, claimedMovementGuard(ctx, which, moves.join(QStringLiteral(" OR "))));
     const auto write = [&] {
@@ -2405,7 +2421,7 @@ quint64 changeCustomerRows(const core::Context& ctx, const RowSelection& which, 
                 q.bind(QStringLiteral("v%1").arg(k), items[k].value);
         });
     };
-    if (which.empty() || !reachesMarksOrMovement(change))
+    if (!guarded)
         return write();
     return guardedChange(ctx, which, change, write);
 }

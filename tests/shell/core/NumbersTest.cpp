@@ -3,6 +3,8 @@
 // number, and the save-time draw with several workstations saving at once.
 #include "shell/core/Numbers.h"
 #include "invoicing/core/InvoiceRecords.h"
+#include "ledger/core/KeptChoices.h"
+#include "ledger/core/LineEdits.h"
 #include "ledger/core/Posting.h"
 #include "services/core/ServiceJournal.h"
 #include "support/CoreContext.h"
@@ -675,6 +677,14 @@ TEST_F(NumbersTest, ASaveSteppingTheCounterDoesNotDeadlockWithANumberBeingWritte
 //  - a service's look for its journal lines written before serials, which
 //    locked its way through the index of serials, while the delete of
 //    those lines, holding them, removes them from that index.
+// And where a save locked one row of a settlement alone before the rest:
+//  - a change of a settled row's figure, whose look for a claim asking it
+//    locked the row before the guard locked its settlement;
+//  - a typed correction of a settled line, which read the line's value
+//    under lock first;
+// and where a delete passed rows of other workstations:
+//  - two claims forgetting the rows they kept, each deleting a long list
+//    of its own rows by a scan of the whole table.
 // And where a box's number was drawn past the box's top voucher read with
 // its lock:
 //  - two receipts moved at once each into the other's box, each holding
@@ -787,6 +797,67 @@ TEST_F(NumbersTest, TwoSavesHoldingWhatTheOtherWaitsForDoNotDeadlock)
          },
          [](vdb::Connection& c) {
              c.execute(QStringLiteral("SELECT sn FROM agentmove WHERE sn IN (1, 2, 3) ORDER BY sn FOR UPDATE"));
+         }},
+        {"a change of a settled row's figure under the guard, and the release of its settlement",
+         // As above; the change's look for a claim that asks the row's
+         // figure no longer locks row 3 on its own before the rest.
+         {QStringLiteral("INSERT INTO agentmove (sn, agentid, srvcode, xcurr, Docno, Debit, Credit, xdebit, xcredit, "
+                         "amount, applyx, compromise) VALUES (1, 12, 1, 'LYD', 'I1', 150, 0, 150, 0, 150, 1, '000050'), "
+                         "(2, 12, 4, 'LYD', 'R2', 0, 100, 0, 100, -100, 1, '000050'), "
+                         "(3, 12, 4, 'LYD', 'R3', 0, 50, 0, 50, -50, 1, '000050')")},
+         [](vdb::Connection&) {},
+         [](vdb::Connection& c) { c.execute(QStringLiteral("SELECT sn FROM agentmove WHERE sn = 1 FOR UPDATE")); },
+         true,
+         [](vdb::Connection& c) {
+             ledger::changeCustomerRows(vtest::coreContext(c), ledger::RowSelection::ofRows({3}),
+                                        ledger::CustomerChange().set(ledger::CustomerColumn::Credit,
+                                                                     money::Amount::fromInt(50)));
+         },
+         [](vdb::Connection& c) {
+             c.execute(QStringLiteral("SELECT sn FROM agentmove WHERE sn IN (1, 2, 3) ORDER BY sn FOR UPDATE"));
+         }},
+        {"a typed correction of a settled line, and the release of its settlement",
+         // As above; the correction reads the line's value under lock only
+         // once the line is locked with the rest of its settlement.
+         {QStringLiteral("INSERT INTO agentmove (sn, agentid, srvcode, xcurr, Docno, Debit, Credit, xdebit, xcredit, "
+                         "amount, applyx, compromise) VALUES (1, 12, 1, 'LYD', 'I1', 150, 0, 150, 0, 150, 1, '000050'), "
+                         "(2, 12, 4, 'LYD', 'R2', 0, 100, 0, 100, -100, 1, '000050'), "
+                         "(3, 12, 4, 'LYD', 'R3', 0, 50, 0, 50, -50, 1, '000050')")},
+         [](vdb::Connection&) {},
+         [](vdb::Connection& c) { c.execute(QStringLiteral("SELECT sn FROM agentmove WHERE sn = 1 FOR UPDATE")); },
+         true,
+         [](vdb::Connection& c) {
+             core::Context corrector = vtest::coreContext(c);
+             corrector.rights.GenDeleteRecord = true;
+             const core::Outcome<> r = ledger::editCustomerLine(corrector, 3, ledger::LineField::Debit,
+                                                                QStringLiteral("0"), 3);
+             EXPECT_TRUE(r.saved()) << r.message.toStdString();
+         },
+         [](vdb::Connection& c) {
+             c.execute(QStringLiteral("SELECT sn FROM agentmove WHERE sn IN (1, 2, 3) ORDER BY sn FOR UPDATE"));
+         }},
+        {"two workstations' claims forgetting the rows each kept",
+         // Sixty rows kept by each of two claims' workstations.
+         {QStringLiteral("INSERT INTO chosenrows (holder, usn, book, sn) SELECT CONCAT('temprequest', 70 + seq % 2), "
+                         "0, 0, seq FROM seq_1_to_120"),
+          QStringLiteral("ANALYZE TABLE chosenrows")},
+         // Each has forgotten a few of its rows...
+         [](vdb::Connection& c) { ledger::keepChosenRows(vtest::coreContext(c), QStringLiteral("temprequest70"), {2, 4}); },
+         [](vdb::Connection& c) { ledger::keepChosenRows(vtest::coreContext(c), QStringLiteral("temprequest71"), {1, 3}); },
+         // ... and forgets many more: each delete goes along its own rows,
+         // never through the other's.
+         true,
+         [](vdb::Connection& c) {
+             QList<qint64> sns;
+             for (qint64 k = 6; k <= 120; k += 2)
+                 sns << k;
+             ledger::keepChosenRows(vtest::coreContext(c), QStringLiteral("temprequest70"), sns);
+         },
+         [](vdb::Connection& c) {
+             QList<qint64> sns;
+             for (qint64 k = 5; k <= 120; k += 2)
+                 sns << k;
+             ledger::keepChosenRows(vtest::coreContext(c), QStringLiteral("temprequest71"), sns);
          }},
         {"two receipts moved at once each into the other's box, each the top voucher of the box it leaves",
          // Box 111 ends at receipt 5 (row 1), box 112 at receipt 7 (row 2),
