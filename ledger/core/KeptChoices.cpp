@@ -26,6 +26,18 @@ QString checkedHolder(const QString& holder)
     return holder;
 }
 
+// The DELETE of rows `holder` keeps (`more`: further terms, each from
+// " AND "), along the table's key, which begins with the holder: each
+// workstation deletes its own rows only. Left to the optimizer, a long list
+// of keys in a small table made it a scan of the whole table, which locked
+// every row on its way, other workstations' rows among them, and met
+// another workstation's delete scanning the other way round in a circle.
+QString deleteKept(vdb::Connection& c, const QString& holder, const QString& more)
+{
+    return QStringLiteral("DELETE k FROM chosenrows k FORCE INDEX (PRIMARY) WHERE k.holder = ") +
+           c.quote(checkedHolder(holder)) + more;
+}
+
 } // namespace
 
 namespace {
@@ -87,10 +99,7 @@ void keepChosenRows(const core::Context& ctx, const QString& holder, const QList
         return;
     vdb::Connection& c = ctx.company();
     const QString list = rowKeys(sns);
-    c.execute(QStringLiteral("DELETE FROM chosenrows WHERE holder = %1 AND usn = %2 AND book = 0 AND sn IN (%3)")
-                  .arg(c.quote(checkedHolder(holder)))
-                  .arg(kByRow)
-                  .arg(list));
+    c.execute(deleteKept(c, holder, QStringLiteral(" AND k.usn = %1 AND k.book = 0 AND k.sn IN (%2)").arg(kByRow).arg(list)));
     keepRows(c, holder, chosenRows(ctx, RowLedger::Customer, RowSelection::ofRows(sns)), true);
 }
 
@@ -99,12 +108,10 @@ void forgetUnlistedRows(const core::Context& ctx, const QString& holder, const Q
     if (!table.isEmpty() && !vdb::isSafeName(table))
         throw std::invalid_argument("a scratch table is a plain name");
     vdb::Connection& c = ctx.company();
-    QString sql = QStringLiteral("DELETE FROM chosenrows WHERE holder = %1 AND usn = %2 AND book = 0")
-                      .arg(c.quote(checkedHolder(holder)))
-                      .arg(kByRow);
+    QString more = QStringLiteral(" AND k.usn = %1 AND k.book = 0").arg(kByRow);
     if (!table.isEmpty())
-        sql += QStringLiteral(" AND sn NOT IN (SELECT sn FROM `%1` WHERE sn IS NOT NULL)").arg(table);
-    c.execute(sql);
+        more += QStringLiteral(" AND k.sn NOT IN (SELECT t.sn FROM `%1` t WHERE t.sn IS NOT NULL)").arg(table);
+    c.execute(deleteKept(c, holder, more));
 }
 
 // keptChosenServices and keptChosenRows live beside chosenRows (Posting.cpp):
@@ -112,19 +119,17 @@ void forgetUnlistedRows(const core::Context& ctx, const QString& holder, const Q
 
 QString forgetChosenServicesStatement(const core::Context& ctx, const QString& holder, const QList<qint64>& usns)
 {
-    QString sql = QStringLiteral("DELETE FROM chosenrows WHERE holder = %1").arg(ctx.company().quote(checkedHolder(holder)));
-    if (!usns.isEmpty())
-        sql += QStringLiteral(" AND usn IN (%1)").arg(keys(usns));
-    return sql;
+    return deleteKept(ctx.company(), holder,
+                      usns.isEmpty() ? QString() : QStringLiteral(" AND k.usn IN (%1)").arg(keys(usns)));
 }
 
 void forgetUnlistedServices(const core::Context& ctx, const QString& holder, const QString& table)
 {
     if (!vdb::isSafeName(table))
         throw std::invalid_argument("a scratch table is a plain name");
-    ctx.company().execute(QStringLiteral("DELETE FROM chosenrows WHERE holder = %1 AND usn NOT IN "
-                                         "(SELECT usn FROM `%2` WHERE usn IS NOT NULL)")
-                              .arg(ctx.company().quote(checkedHolder(holder)), table));
+    ctx.company().execute(deleteKept(
+        ctx.company(), holder,
+        QStringLiteral(" AND k.usn NOT IN (SELECT t.usn FROM `%1` t WHERE t.usn IS NOT NULL)").arg(table)));
 }
 
 } // namespace ledger

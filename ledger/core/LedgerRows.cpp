@@ -411,12 +411,12 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
 // locking read holds the rows it finds and no gap: vdb::Connection::open):
 //   1. the rows the document acts on, each locked once by the read that
 //      checks it (ledger::DrawingStatement::first): the invoices a claim
-//      holds (along their numbers), the cashier rows of its services, then
-//      their customer-ledger rows and the other ledger rows it chose, by
-//      their keys in ascending order; a second save of the same rows waits
-//      here, before it holds any counter. Ledger rows chosen by anything
-//      but their keys (a service's, a settlement number, a document's
-//      serial) are found by a read that locks nothing, locked by their keys
+//      holds (along their numbers), the cashier rows of its services (or
+//      those a voucher paid), then their customer-ledger rows and the other
+//      ledger rows it chose, by their keys in ascending order; a second save
+//      of the same rows waits here, before it holds any counter. Ledger
+//      rows chosen by anything but their keys (a service's, a settlement
+//      number, a document's serial) are found by a read that locks nothing, locked by their keys
 //      and found again until the two agree (ledger::lockRows, and the
 //      guards' statements in Posting.cpp): a locking read along another
 //      index takes them in that index's order and holds its entries. A
@@ -424,13 +424,16 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
 //      (a voucher's change or void, the guard of a change, a refund's
 //      approval, a settlement's cancel) locks those settlements' rows with
 //      its own, at once: its own first and the rest after would hold one
-//      row of a settlement while it waits for the others;
+//      row of a settlement while it waits for the others. A row found again
+//      below one already locked (moved into the choice in between) is not
+//      waited for: the save runs again (ledger::lockFoundKeys);
 //   2. the counter rows, in one order: the settlement's number, the
 //      document's own numbers (the invoice's, then the customer's
 //      sub-number; a note's, a claim's), the operation serial (genusn),
-//      the box's voucher number, the month's entry number. A number taken
-//      from a pool (numberpool) is locked with SKIP LOCKED and never waited
-//      for; a save waits only for a counter row, and only in this order;
+//      the box's voucher number (past the box's vouchers, read without a
+//      lock), the month's entry number. A number taken from a pool
+//      (numberpool) is locked with SKIP LOCKED and never waited for; a save
+//      waits only for a counter row, and only in this order;
 //   3. the new rows, then the rows it marks (the services settled, the
 //      chosen rows emptied), all in the statement that draws the numbers,
 //      and the commit.

@@ -163,6 +163,11 @@ core::Outcome<> editCustomerLine(const core::Context& ctx, qint64 sn, LineField 
         return R::refuse(QString::fromUtf8(kBadValue), {}, core::Severity::Error);
     const QString column = columnName(spec.column);
     return core::saveInTransaction<R>(ctx.company(), [&] {
+        // The line and every row of its settlement locked at once, in key
+        // order, before its value is read under lock: the line alone first
+        // held one row of the settlement while the change's guard waited
+        // for the others.
+        settlementRows(ctx, RowLedger::Customer, RowSelection::ofRows({sn}));
         const auto was = storedText(ctx, sn, column);
         if (!was)
             core::rollBackWith(R::refuse(QString::fromUtf8(kLineGone), {}, core::Severity::Error));

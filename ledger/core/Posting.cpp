@@ -499,15 +499,38 @@ QList<qint64> foundKeys(const core::Context& ctx, const RowSelection& which, Led
 // another index than the key (a service's, a settlement number's) takes the
 // rows in that index's order and holds its entries, and met saves that
 // lock the same rows by their keys in a circle. The keys locked.
+// A row that joins the choice in between with a key below one already
+// locked (another save put it into the same settlement meanwhile) cannot
+// be taken in ascending order any more: it is taken only if no other save
+// holds it, else the save is refused as a lock conflict and run again from
+// its start (vdb::runInTransaction), holding nothing. Waiting for it while
+// holding a greater key met a save that holds it and goes on, in key order,
+// to that greater key: a circle.
 QList<qint64> lockFoundIn(vdb::Connection& conn, const QString& table, const std::function<QList<qint64>()>& find)
 {
     QList<qint64> keys = find();
+    qint64 greatestHeld = 0;
+    QSet<qint64> held;
     while (!keys.isEmpty()) {
+        QList<qint64> late;  // not held, below a key that is
+        for (qint64 k : keys)
+            if (k < greatestHeld && !held.contains(k))
+                late << k;
+        if (!late.isEmpty()) {
+            vdb::Query q(conn);
+            q.setSql(QStringLiteral("SELECT sn FROM ") + table + QStringLiteral(" WHERE ") + inList(q, late) +
+                     QStringLiteral(" ORDER BY sn FOR UPDATE NOWAIT"));
+            q.open();
+            q.close();
+        }
         vdb::Query q(conn);
         q.setSql(QStringLiteral("SELECT sn FROM ") + table + QStringLiteral(" WHERE ") + inList(q, keys) +
                  QStringLiteral(" ORDER BY sn FOR UPDATE"));
         q.open();
         q.close();
+        for (qint64 k : keys)
+            held.insert(k);
+        greatestHeld = std::max(greatestHeld, *std::max_element(keys.begin(), keys.end()));
         QList<qint64> again = find();
         if (again == keys)
             break;
@@ -2275,19 +2298,27 @@ void checkChange(const core::Context& ctx, const QList<GuardedRow>& was, const Q
     }
 }
 
+// The settlement numbers `change` writes.
+QSet<QString> namedSettlements(const CustomerChange& change)
+{
+    QSet<QString> named;
+    for (const CustomerChange::Item& item : change.items())
+        if (item.column == CustomerColumn::Settlement && !noSettlement(item.value.toString()).isEmpty())
+            named.insert(noSettlement(item.value.toString()));
+    return named;
+}
+
 // The change written by `write`, under the guard: refused, with the
 // caller's transaction rolled back, when it would leave a settlement not
 // netting to zero (in each sum it moved, in each currency of each party),
 // a settlement holding rows of two customers, a row's settlement flag and
 // number disagreeing, or a claim asking another figure than its row holds.
+// The rows and what the guard reads with them are locked before it
+// (lockGuardedRows).
 template <class Write>
 quint64 guardedChange(const core::Context& ctx, const RowSelection& which, const CustomerChange& change, Write write)
 {
-    QSet<QString> named;  // the settlement numbers the change writes
-    for (const CustomerChange::Item& item : change.items())
-        if (item.column == CustomerColumn::Settlement && !noSettlement(item.value.toString()).isEmpty())
-            named.insert(noSettlement(item.value.toString()));
-    lockGuardedRows(ctx, which, named);
+    const QSet<QString> named = namedSettlements(change);
     const QList<GuardedRow> was = guardedRows(ctx, which);
     if (was.isEmpty())
         return write();
@@ -2375,6 +2406,14 @@ quint64 changeCustomerRows(const core::Context& ctx, const RowSelection& which, 
         else
             moves << QStringLiteral("%1 <> %2").arg(name, by.toString());
     }
+    // A guarded change locks its rows with every row of their settlements
+    // at once, in key order, before the claim's check locks the rows alone:
+    // the rows first and their settlements' after held one row of a
+    // settlement while it waited for the others, and met a save holding
+    // those and going on to it in key order, in a circle.
+    const bool guarded = !which.empty() && reachesMarksOrMovement(change);
+    if (guarded)
+        lockGuardedRows(ctx, which, namedSettlements(change));
     if (!moves.isEmpty() && !which.empty())
         runBlock(ctx, claimedMovementGuard(ctx, which, moves.join(QStringLiteral(" OR "))));
     const auto write = [&] {
@@ -2383,7 +2422,7 @@ quint64 changeCustomerRows(const core::Context& ctx, const RowSelection& which, 
                 q.bind(QStringLiteral("v%1").arg(k), items[k].value);
         });
     };
-    if (which.empty() || !reachesMarksOrMovement(change))
+    if (!guarded)
         return write();
     return guardedChange(ctx, which, change, write);
 }

@@ -538,7 +538,10 @@ private:
 // std::invalid_argument, with nothing written, for a column the layer does
 // not let change, a value of another kind than its column's, a column
 // named twice, or a move of a column that is not money. Returns the rows
-// changed (0: none found).
+// changed (0: none found). A change of the marks or the figures locks the
+// rows with every row of their settlements at once, in key order, before it
+// reads them: a caller that locked one of them alone before holds it while
+// waiting for the others (settlementRows locks them all first).
 quint64 changeCustomerRows(const core::Context& ctx, const RowSelection& which, const CustomerChange& change);
 // The column's name in `agentmove`, for a statement that reads it (and an
 // audit row that names it). std::invalid_argument for an unknown column.

@@ -359,7 +359,13 @@ END$$
 -- The next receipt ('Receipt') or payment ('Paidout') number of a cash
 -- account in a currency and branch, inside the caller's transaction: the
 -- counter row is stepped and held, then the top of the box's index is read
--- with a lock (the counter never falls behind numbers written around it).
+-- (the counter never falls behind numbers written around it). Every save
+-- that puts a number into a box holds this counter row (here or in
+-- spDrawOpeningNo) until it ends, so once it is held every number of the box
+-- is committed and a plain read sees it. The reads lock nothing: a locked
+-- one waited on the box's top voucher while a modification moving that
+-- voucher to another box held it, and that modification, drawing there,
+-- waited on the top voucher of a move the other way, in a circle.
 -- One call, so a save holds the box's counter for one round trip less.
 -- Vouchers of kind 22 (opening balances, numbered 99999 or above:
 -- spDrawOpeningNo) do not raise the box's numbering, but their number is
@@ -385,11 +391,11 @@ BEGIN
   IF pSeq = 'Receipt' THEN
     SELECT receiptNo, srvcode INTO vTop, vTopKind FROM receipt
       WHERE officeid = pOffice AND xcurr = pCurr AND fracc = pAcc
-      ORDER BY receiptNo DESC LIMIT 1 FOR UPDATE;
+      ORDER BY receiptNo DESC LIMIT 1;
   ELSE
     SELECT returnno, srvcode INTO vTop, vTopKind FROM paidout
       WHERE officeid = pOffice AND xcurr = pCurr AND fracc = pAcc
-      ORDER BY returnno DESC LIMIT 1 FOR UPDATE;
+      ORDER BY returnno DESC LIMIT 1;
   END IF;
   IF vTop IS NOT NULL AND IF(pSeq = 'Receipt', vTopKind <> 22, NOT (vTopKind <=> 22)) THEN
     -- The box's own voucher on top: nothing above it is taken.
@@ -402,11 +408,11 @@ BEGIN
     IF pSeq = 'Receipt' THEN
       SELECT receiptNo INTO vInUse FROM receipt
         WHERE officeid = pOffice AND xcurr = pCurr AND fracc = pAcc AND srvcode <> 22
-        ORDER BY receiptNo DESC LIMIT 1 FOR UPDATE;
+        ORDER BY receiptNo DESC LIMIT 1;
     ELSE
       SELECT returnno INTO vInUse FROM paidout
         WHERE officeid = pOffice AND xcurr = pCurr AND fracc = pAcc AND NOT (srvcode <=> 22)
-        ORDER BY returnno DESC LIMIT 1 FOR UPDATE;
+        ORDER BY returnno DESC LIMIT 1;
     END IF;
     IF vInUse >= pNo THEN
       SET pNo = vInUse + 1;
@@ -414,10 +420,10 @@ BEGIN
     REPEAT
       IF pSeq = 'Receipt' THEN
         SELECT COUNT(*) INTO vTaken FROM receipt
-          WHERE officeid = pOffice AND xcurr = pCurr AND fracc = pAcc AND receiptNo = pNo FOR UPDATE;
+          WHERE officeid = pOffice AND xcurr = pCurr AND fracc = pAcc AND receiptNo = pNo;
       ELSE
         SELECT COUNT(*) INTO vTaken FROM paidout
-          WHERE officeid = pOffice AND xcurr = pCurr AND fracc = pAcc AND returnno = pNo FOR UPDATE;
+          WHERE officeid = pOffice AND xcurr = pCurr AND fracc = pAcc AND returnno = pNo;
       END IF;
       IF vTaken > 0 THEN
         SET pNo = pNo + 1;

@@ -459,6 +459,18 @@ core::Outcome<> performVoid(const core::Context& ctx, const LoadedReceipt& l, co
     using Result = core::Outcome<>;
     const PartyKind kind = l.shown.voucher.kind;
     return core::saveInTransaction<Result>(ctx.company(), [&] {
+        // The cashier items this voucher paid, found by a read that locks
+        // nothing and locked by their keys before the voucher's rows and
+        // their settlements' (a service's cashier row comes before its
+        // ledger rows in every save): unpaid last along the index of the
+        // voucher's number, they were locked after a settlement's rows that
+        // a move of their services, holding them, waited for.
+        vdb::Query findPaid(ctx.company());
+        findPaid.setSql(QStringLiteral("SELECT sn FROM cashier WHERE receiptno = :d AND genofficeid = :b AND xcurr = :x"));
+        findPaid.bind(QStringLiteral("d"), l.key.docno());
+        findPaid.bind(QStringLiteral("b"), l.key.officeId);
+        findPaid.bind(QStringLiteral("x"), kind == PartyKind::Other ? l.key.currency : l.accountCurrency);
+        const QList<qint64> paid = ledger::lockFoundKeys(ctx.company(), QStringLiteral("cashier"), findPaid.expandedSql());
         const Stored s = readStored(ctx, l, true);
         refuseChangedSinceLoad<Result>(ctx, kReceiptTable, storedRefusal(s, l, now, true), l.key, l.seqsn,
                                        l.accountCurrency, kind, ReceiptRefusal::Check);
@@ -498,12 +510,15 @@ core::Outcome<> performVoid(const core::Context& ctx, const LoadedReceipt& l, co
             ledger::removeMovements(ctx, {*movement});
         // A cashier item paid by this voucher is unpaid again.
         core::faultPoint("cashier");
-        exec(ctx,
-             QStringLiteral("UPDATE cashier SET invstatus = 0, paid = 0, receiptno = '' WHERE receiptno = :d AND "
-                            "genofficeid = :b AND xcurr = :x"),
-             {{QStringLiteral("d"), l.key.docno()},
-              {QStringLiteral("b"), l.key.officeId},
-              {QStringLiteral("x"), kind == PartyKind::Other ? l.key.currency : l.accountCurrency}});
+        if (!paid.isEmpty()) {
+            QStringList keys;
+            for (qint64 k : paid)
+                keys << QString::number(k);
+            exec(ctx,
+                 QStringLiteral("UPDATE cashier SET invstatus = 0, paid = 0, receiptno = '' WHERE sn IN (%1)")
+                     .arg(keys.join(QLatin1Char(','))),
+                 {});
+        }
         return voidDone(voidedMessage());
     });
 }

@@ -3,6 +3,8 @@
 // number, and the save-time draw with several workstations saving at once.
 #include "shell/core/Numbers.h"
 #include "invoicing/core/InvoiceRecords.h"
+#include "ledger/core/KeptChoices.h"
+#include "ledger/core/LineEdits.h"
 #include "ledger/core/Posting.h"
 #include "services/core/ServiceJournal.h"
 #include "support/CoreContext.h"
@@ -675,6 +677,18 @@ TEST_F(NumbersTest, ASaveSteppingTheCounterDoesNotDeadlockWithANumberBeingWritte
 //  - a service's look for its journal lines written before serials, which
 //    locked its way through the index of serials, while the delete of
 //    those lines, holding them, removes them from that index.
+// And where a save locked one row of a settlement alone before the rest:
+//  - a change of a settled row's figure, whose look for a claim asking it
+//    locked the row before the guard locked its settlement;
+//  - a typed correction of a settled line, which read the line's value
+//    under lock first;
+// and where a delete passed rows of other workstations:
+//  - two claims forgetting the rows they kept, each deleting a long list
+//    of its own rows by a scan of the whole table.
+// And where a box's number was drawn past the box's top voucher read with
+// its lock:
+//  - two receipts moved at once each into the other's box, each holding
+//    the top voucher of the box it leaves, which the other's draw read.
 TEST_F(NumbersTest, TwoSavesHoldingWhatTheOtherWaitsForDoNotDeadlock)
 {
     using Step = std::function<void(vdb::Connection&)>;
@@ -784,6 +798,92 @@ TEST_F(NumbersTest, TwoSavesHoldingWhatTheOtherWaitsForDoNotDeadlock)
          [](vdb::Connection& c) {
              c.execute(QStringLiteral("SELECT sn FROM agentmove WHERE sn IN (1, 2, 3) ORDER BY sn FOR UPDATE"));
          }},
+        {"a change of a settled row's figure under the guard, and the release of its settlement",
+         // As above; the change's look for a claim that asks the row's
+         // figure no longer locks row 3 on its own before the rest.
+         {QStringLiteral("INSERT INTO agentmove (sn, agentid, srvcode, xcurr, Docno, Debit, Credit, xdebit, xcredit, "
+                         "amount, applyx, compromise) VALUES (1, 12, 1, 'LYD', 'I1', 150, 0, 150, 0, 150, 1, '000050'), "
+                         "(2, 12, 4, 'LYD', 'R2', 0, 100, 0, 100, -100, 1, '000050'), "
+                         "(3, 12, 4, 'LYD', 'R3', 0, 50, 0, 50, -50, 1, '000050')")},
+         [](vdb::Connection&) {},
+         [](vdb::Connection& c) { c.execute(QStringLiteral("SELECT sn FROM agentmove WHERE sn = 1 FOR UPDATE")); },
+         true,
+         [](vdb::Connection& c) {
+             ledger::changeCustomerRows(vtest::coreContext(c), ledger::RowSelection::ofRows({3}),
+                                        ledger::CustomerChange().set(ledger::CustomerColumn::Credit,
+                                                                     money::Amount::fromInt(50)));
+         },
+         [](vdb::Connection& c) {
+             c.execute(QStringLiteral("SELECT sn FROM agentmove WHERE sn IN (1, 2, 3) ORDER BY sn FOR UPDATE"));
+         }},
+        {"a typed correction of a settled line, and the release of its settlement",
+         // As above; the correction reads the line's value under lock only
+         // once the line is locked with the rest of its settlement.
+         {QStringLiteral("INSERT INTO agentmove (sn, agentid, srvcode, xcurr, Docno, Debit, Credit, xdebit, xcredit, "
+                         "amount, applyx, compromise) VALUES (1, 12, 1, 'LYD', 'I1', 150, 0, 150, 0, 150, 1, '000050'), "
+                         "(2, 12, 4, 'LYD', 'R2', 0, 100, 0, 100, -100, 1, '000050'), "
+                         "(3, 12, 4, 'LYD', 'R3', 0, 50, 0, 50, -50, 1, '000050')")},
+         [](vdb::Connection&) {},
+         [](vdb::Connection& c) { c.execute(QStringLiteral("SELECT sn FROM agentmove WHERE sn = 1 FOR UPDATE")); },
+         true,
+         [](vdb::Connection& c) {
+             core::Context corrector = vtest::coreContext(c);
+             corrector.rights.GenDeleteRecord = true;
+             const core::Outcome<> r = ledger::editCustomerLine(corrector, 3, ledger::LineField::Debit,
+                                                                QStringLiteral("0"), 3);
+             EXPECT_TRUE(r.saved()) << r.message.toStdString();
+         },
+         [](vdb::Connection& c) {
+             c.execute(QStringLiteral("SELECT sn FROM agentmove WHERE sn IN (1, 2, 3) ORDER BY sn FOR UPDATE"));
+         }},
+        {"two workstations' claims forgetting the rows each kept",
+         // Sixty rows kept by each of two claims' workstations.
+         {QStringLiteral("INSERT INTO chosenrows (holder, usn, book, sn) SELECT CONCAT('temprequest', 70 + seq % 2), "
+                         "0, 0, seq FROM seq_1_to_120"),
+          QStringLiteral("ANALYZE TABLE chosenrows")},
+         // Each has forgotten a few of its rows...
+         [](vdb::Connection& c) { ledger::keepChosenRows(vtest::coreContext(c), QStringLiteral("temprequest70"), {2, 4}); },
+         [](vdb::Connection& c) { ledger::keepChosenRows(vtest::coreContext(c), QStringLiteral("temprequest71"), {1, 3}); },
+         // ... and forgets many more: each delete goes along its own rows,
+         // never through the other's.
+         true,
+         [](vdb::Connection& c) {
+             QList<qint64> sns;
+             for (qint64 k = 6; k <= 120; k += 2)
+                 sns << k;
+             ledger::keepChosenRows(vtest::coreContext(c), QStringLiteral("temprequest70"), sns);
+         },
+         [](vdb::Connection& c) {
+             QList<qint64> sns;
+             for (qint64 k = 5; k <= 120; k += 2)
+                 sns << k;
+             ledger::keepChosenRows(vtest::coreContext(c), QStringLiteral("temprequest71"), sns);
+         }},
+        {"two receipts moved at once each into the other's box, each the top voucher of the box it leaves",
+         // Box 111 ends at receipt 5 (row 1), box 112 at receipt 7 (row 2),
+         // branch 1 in dinars.
+         {QStringLiteral("INSERT INTO receipt (sn, receiptno, officeid, xcurr, fracc, srvcode) VALUES "
+                         "(1, 5, 1, 'LYD', '111', 4), (2, 7, 1, 'LYD', '112', 4)")},
+         // Each move has voided its receipt's row in the box it leaves...
+         [](vdb::Connection& c) {
+             c.execute(QStringLiteral("UPDATE receipt SET xmoney = 0, amount = 0, xstatus = 'VO' WHERE sn = 1"));
+         },
+         [](vdb::Connection& c) {
+             c.execute(QStringLiteral("UPDATE receipt SET xmoney = 0, amount = 0, xstatus = 'VO' WHERE sn = 2"));
+         },
+         // ... and draws the receipt's number in the other box, past the
+         // number the voided row keeps there.
+         true,
+         [](vdb::Connection& c) {
+             EXPECT_EQ(drawNumber(c, NumberSequence::Receipt,
+                                  NumberScope::cashAccount(1, QStringLiteral("LYD"), QStringLiteral("112"))),
+                       8);
+         },
+         [](vdb::Connection& c) {
+             EXPECT_EQ(drawNumber(c, NumberSequence::Receipt,
+                                  NumberScope::cashAccount(1, QStringLiteral("LYD"), QStringLiteral("111"))),
+                       6);
+         }},
         {"a guard's look at a service's ledger rows, and a newer service's row",
          {QStringLiteral("INSERT INTO agentmove (usn, agentid, Docno) VALUES (500, 12, 'T500')")},
          [](vdb::Connection& c) {
@@ -833,6 +933,76 @@ TEST_F(NumbersTest, TwoSavesHoldingWhatTheOtherWaitsForDoNotDeadlock)
         EXPECT_EQ(failed, QString());
         EXPECT_EQ(threadFailed, QString());
     }
+}
+
+// A save that locks the rows a read that locks nothing found (a guard's,
+// a release's: its rows and every row of their settlements) finds them
+// again once they are locked. A row that another save put into the same
+// settlement in between, with a key below one it holds already, can no
+// longer be locked in ascending order: a third save holding that row and
+// going on, in key order, to the greater one would wait on it while it
+// waited on that save. It is taken only when no save holds it; otherwise
+// the save is refused at once as a lock conflict, which runs it again from
+// its start holding nothing, never as a deadlock, and the third save goes
+// through.
+TEST_F(NumbersTest, ARowJoiningTheLockedRowsBelowOneOfThemIsNotWaitedFor)
+{
+    // Customer 12's invoice (row 1) in settlement 000050, and a receipt
+    // (row 2) in none yet.
+    exec(QStringLiteral("INSERT INTO agentmove (sn, agentid, srvcode, xcurr, Docno, Debit, Credit, applyx, compromise) "
+                        "VALUES (1, 12, 1, 'LYD', 'I1', 100, 0, 1, '000050'), (2, 12, 4, 'LYD', 'R2', 0, 100, 0, '0')"));
+    // The receipt's row and every row of its settlement.
+    const QString find = QStringLiteral("SELECT sn FROM agentmove WHERE sn = 2 OR compromise <> '0' AND compromise = "
+                                        "(SELECT compromise FROM agentmove WHERE sn = 2)");
+    auto a = connect();
+    auto b = connect();
+    auto c = connect();
+    // A save settles the receipt with the invoice, not committed yet.
+    vdb::Transaction tb(*b);
+    b->execute(QStringLiteral("SELECT sn FROM agentmove WHERE sn = 2 FOR UPDATE"));
+    b->execute(QStringLiteral("UPDATE agentmove SET applyx = 1, compromise = '000050' WHERE sn = 2"));
+    // The save that locks the receipt's rows finds it alone, and waits for it.
+    QList<qint64> locked;
+    int refusal = 0;
+    QString aFailed;
+    std::thread lockingA([&] {
+        try {
+            vdb::Transaction ta(*a);
+            locked = ledger::lockFoundKeys(*a, QStringLiteral("agentmove"), find);
+            ta.commit();
+        } catch (const vdb::DeadlockError& e) {
+            refusal = int(e.code());
+        } catch (const std::exception& e) {
+            aFailed = QString::fromUtf8(e.what());
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // A third save takes the invoice's row, then goes on to the receipt's.
+    QString cFailed;
+    std::thread lockingC([&] {
+        try {
+            vdb::Transaction tc(*c);
+            c->execute(QStringLiteral("SELECT sn FROM agentmove WHERE sn = 1 FOR UPDATE"));
+            c->execute(QStringLiteral("SELECT sn FROM agentmove WHERE sn IN (1, 2) ORDER BY sn FOR UPDATE"));
+            tc.commit();
+        } catch (const std::exception& e) {
+            cFailed = QString::fromUtf8(e.what());
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The settlement commits: the first save takes the receipt's row and
+    // finds the invoice's with it, the third the invoice's row.
+    tb.commit();
+    lockingA.join();
+    lockingC.join();
+    EXPECT_EQ(cFailed, QString());
+    EXPECT_EQ(aFailed, QString());
+    constexpr int kLockWait = 1205;  // refused at once, not a deadlock (1213)
+    EXPECT_EQ(refusal, kLockWait);
+    EXPECT_TRUE(locked.isEmpty());
+    // Run again, it takes both rows.
+    EXPECT_EQ(vdb::runInTransaction(*a, [&] { return ledger::lockFoundKeys(*a, QStringLiteral("agentmove"), find); }),
+              (QList<qint64>{1, 2}));
 }
 
 TEST_F(NumbersTest, ConcurrentInvoiceNumbersFromTheStoredProcedureAreDistinct)

@@ -429,6 +429,68 @@ TEST_F(ReceiptChangeTest, TwoVoidsOfOneSettlementsReceiptsWaitInTurn)
               (QStringList{"110101-000016|100.0000|0|0", "110101-000017|0.0000|0|0", "INV-1|0.0000|0|0"}));
 }
 
+// A receipt that paid a ticket's cashier item, settled with the ticket's
+// ledger row, voided while the ticket moves to another customer on another
+// workstation. The move has locked the ticket's cashier row and goes on to
+// its ledger row; the void locks the items it paid before its rows and its
+// settlement's, as every save takes a service's rows, instead of unpaying
+// them last: it waits holding nothing the move needs, and the two are done
+// one after the other, never each waiting for the other's row.
+TEST_F(ReceiptChangeTest, AVoidAndAMoveOfTheServiceItPaidWaitInTurn)
+{
+    save(customer("100"));
+    exec(QStringLiteral("INSERT INTO agentmove (agentid, usn, Docno, Debit, srvcode) VALUES (12, 500, 'T500', 100, 1)"));
+    exec(QStringLiteral("UPDATE agentmove SET compromise = '7', applyx = 1"));
+    exec(QStringLiteral("INSERT INTO cashier (usn, receiptno, genofficeid, xcurr, paid, invstatus) VALUES "
+                        "(500, '110101-000016', 1, 'LYD', 100, 1)"));
+    const QString item = rows(QStringLiteral("SELECT sn FROM cashier")).value(0);
+    const QString ticket = rows(QStringLiteral("SELECT sn FROM agentmove WHERE usn = 500")).value(0);
+    const LoadedReceipt l = load(customer("100"));
+
+    const auto connect = [] {
+        auto c = std::make_unique<vdb::Connection>();
+        vtest::configure(*c, db->name());
+        c->open();
+        return c;
+    };
+    auto a = connect();
+    auto b = connect();
+    core::Context onA = ctx;
+    onA.connection = a.get();
+    vdb::Transaction ta(*a);
+    vdb::Transaction tb(*b);
+    // The move has locked the ticket's cashier row...
+    b->execute(QStringLiteral("SELECT sn FROM cashier WHERE sn = %1 FOR UPDATE").arg(item));
+    QString voidFailed;
+    std::thread thread([&] {
+        try {
+            core::Outcome<> r = voidReceipt(onA, l, l.shown);
+            while (r.asking())
+                r = r.answer(true);
+            if (!r.saved())
+                voidFailed = r.message;
+            ta.commit();
+        } catch (const std::exception& e) {
+            voidFailed = QString::fromUtf8(e.what());
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    QString failed;
+    try {
+        // ... and goes on to its ledger row.
+        b->execute(QStringLiteral("SELECT sn FROM agentmove WHERE sn = %1 FOR UPDATE").arg(ticket));
+        tb.commit();
+    } catch (const std::exception& e) {
+        failed = QString::fromUtf8(e.what());
+    }
+    thread.join();
+    EXPECT_EQ(failed, QString());
+    EXPECT_EQ(voidFailed, QString());
+    EXPECT_EQ(rows(QStringLiteral("SELECT Docno, Credit, compromise, applyx FROM agentmove ORDER BY sn")),
+              (QStringList{"110101-000016|0.0000|0|0", "T500|0.0000|0|0"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT paid, receiptno, invstatus FROM cashier")), QStringList{"0.0000||0"});
+}
+
 TEST_F(ReceiptChangeTest, AVendorsSettlementStaysOnItsRewrittenRowOrIsReleasedWhole)
 {
     save(vendor("300"));
