@@ -7,6 +7,7 @@
 #include "ledger/core/LineEdits.h"
 #include "ledger/core/Posting.h"
 #include "services/core/ServiceJournal.h"
+#include "tickets/core/RefundAccount.h"
 #include "support/CoreContext.h"
 #include "support/TestDb.h"
 
@@ -681,8 +682,9 @@ TEST_F(NumbersTest, ASaveSteppingTheCounterDoesNotDeadlockWithANumberBeingWritte
 //  - a change of a settled row's figure, whose look for a claim asking it
 //    locked the row before the guard locked its settlement;
 //  - a typed correction of a settled line, which read the line's value
-//    under lock first, or of a line's settlement number, whose guard then
-//    locked the rows of the settlement it names;
+//    under lock first, or of a line's settlement number (in a customer's
+//    statement or the refunds' account), whose guard then locked the rows
+//    of the settlement it names;
 // and where a delete passed rows of other workstations:
 //  - two claims forgetting the rows they kept, each deleting a long list
 //    of its own rows by a scan of the whole table.
@@ -854,6 +856,24 @@ TEST_F(NumbersTest, TwoSavesHoldingWhatTheOtherWaitsForDoNotDeadlock)
              corrector.rights.GenDeleteRecord = true;
              const core::Outcome<> r = ledger::editCustomerLine(corrector, 4, ledger::LineField::Settlement,
                                                                 QStringLiteral("000050"), 3);
+             EXPECT_TRUE(r.saved()) << r.message.toStdString();
+         },
+         [](vdb::Connection& c) {
+             c.execute(QStringLiteral("SELECT sn FROM agentmove WHERE sn IN (1, 2, 3, 4) ORDER BY sn FOR UPDATE"));
+         }},
+        {"a settlement's number typed in the refunds' account, and a save holding that settlement's rows",
+         // As above, the cell typed in the refunds' account.
+         {QStringLiteral("INSERT INTO agentmove (sn, agentid, srvcode, xcurr, Docno, Debit, Credit, xdebit, xcredit, "
+                         "amount, applyx, compromise) VALUES (1, 12, 1, 'LYD', 'I1', 150, 0, 150, 0, 150, 1, '000050'), "
+                         "(2, 12, 4, 'LYD', 'R2', 0, 100, 0, 100, -100, 1, '000050'), "
+                         "(3, 12, 4, 'LYD', 'R3', 0, 50, 0, 50, -50, 1, '000050'), "
+                         "(4, 12, 4, 'LYD', 'R4', 0, 0, 0, 0, 0, 1, '0')")},
+         [](vdb::Connection&) {},
+         [](vdb::Connection& c) { c.execute(QStringLiteral("SELECT sn FROM agentmove WHERE sn = 1 FOR UPDATE")); },
+         true,
+         [](vdb::Connection& c) {
+             const core::Outcome<> r = tickets::editRefundAccountRow(
+                 vtest::coreContext(c), 4, tickets::RefundAccountColumn::Settlement, QStringLiteral("000050"));
              EXPECT_TRUE(r.saved()) << r.message.toStdString();
          },
          [](vdb::Connection& c) {
