@@ -685,6 +685,10 @@ TEST_F(NumbersTest, ASaveSteppingTheCounterDoesNotDeadlockWithANumberBeingWritte
 //    under lock first, or of a line's settlement number (in a customer's
 //    statement or the refunds' account), whose guard then locked the rows
 //    of the settlement it names;
+// and where a look at a service's ledger rows locked them along the
+// services' index:
+//  - a paid refund's, holding the index entry of a row whose settled mark
+//    the save holding the row then wrote;
 // and where a delete passed rows of other workstations:
 //  - two claims forgetting the rows they kept, each deleting a long list
 //    of its own rows by a scan of the whole table.
@@ -879,6 +883,22 @@ TEST_F(NumbersTest, TwoSavesHoldingWhatTheOtherWaitsForDoNotDeadlock)
          [](vdb::Connection& c) {
              c.execute(QStringLiteral("SELECT sn FROM agentmove WHERE sn IN (1, 2, 3, 4) ORDER BY sn FOR UPDATE"));
          }},
+        {"a paid refund's look at its service's ledger rows, and a settled mark typed on one of them",
+         // Service 500's two ledger rows, open.
+         {QStringLiteral("INSERT INTO agentmove (sn, usn, agentid, srvcode, xcurr, Docno, applyx, compromise) VALUES "
+                         "(1, 500, 12, 1, 'LYD', 'T500', 0, '0'), (2, 500, 12, 1, 'LYD', 'T500', 0, '0')")},
+         [](vdb::Connection&) {},
+         // The typed mark holds row 2...
+         [](vdb::Connection& c) { c.execute(QStringLiteral("SELECT sn FROM agentmove WHERE sn = 2 FOR UPDATE")); },
+         true,
+         [](vdb::Connection& c) {
+             EXPECT_EQ(invoicing::firstHeldService(vtest::coreContext(c), {500}, 12),
+                       std::optional<QString>(QStringLiteral("الحركة T500 تمت تسويتها بالتسوية رقم 0 بعد اختيارها، "
+                                                             "لم يتم الحفظ")));
+         },
+         // ... and writes it, which changes the row's entry in the index of
+         // services' rows by their mark.
+         [](vdb::Connection& c) { c.execute(QStringLiteral("UPDATE agentmove SET applyx = 1 WHERE sn = 2")); }},
         {"two workstations' claims forgetting the rows each kept",
          // Sixty rows kept by each of two claims' workstations.
          {QStringLiteral("INSERT INTO chosenrows (holder, usn, book, sn) SELECT CONCAT('temprequest', 70 + seq % 2), "
