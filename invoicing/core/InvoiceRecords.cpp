@@ -111,29 +111,30 @@ namespace {
 // What a held-row refusal starts with, before its text.
 const QString kHeldMark = QStringLiteral("vantoro-held:");
 
-// The look at the customer-ledger rows of the services `in` (their keys, a
-// list for IN) that lock them, the one that names the first of them another
-// customer or document holds now first: moved to another customer than
-// `party`, and for a document that settles them (`marks`) settled or put on
-// a claim of services. Each row's text, NULL for a row as chosen. `into` is
-// the INTO clause, or empty.
-QString heldRowsSelect(const QString& in, qint64 party, bool marks, const QString& into)
+// Why a customer-ledger row `m` of a service another customer or document
+// holds now is not taken: moved to another customer than `party`, and for
+// a document that settles them (`marks`) settled or put on a claim of
+// services. NULL for a row as chosen.
+QString heldReason(qint64 party, bool marks)
 {
     const QString doc = QStringLiteral("TRIM(IFNULL(m.Docno, ''))");
-    const QString reason =
-        QStringLiteral(
-            "CASE WHEN IFNULL(m.agentid, 0) <> %1 THEN CONCAT('الحركة ', %2, ' نقلت الى حساب العميل رقم ', "
-            "IFNULL(m.agentid, 0), ' بعد اختيارها، لم يتم الحفظ') "
-            "WHEN %3 AND (m.applyx = 1 OR TRIM(IFNULL(m.compromise, '')) NOT IN ('', '0')) THEN CONCAT('الحركة ', %2, "
-            "' تمت تسويتها بالتسوية رقم ', IFNULL(NULLIF(TRIM(m.compromise), ''), '0'), ' بعد اختيارها، لم يتم الحفظ') "
-            "WHEN %3 AND %4 THEN CONCAT('الحركة ', %2, ' وضعت في المطالبة', IFNULL(CONCAT(' رقم ', %5), ''), "
-            "' بعد اختيارها، لم يتم الحفظ') END")
-            .arg(party)
-            .arg(doc, marks ? QStringLiteral("TRUE") : QStringLiteral("FALSE"),
-                 ledger::claimedRowSql(QStringLiteral("m.")), ledger::rowClaimSql(QStringLiteral("m.")));
-    return QStringLiteral("SELECT %1%2 FROM agentmove m WHERE m.usn IN (%3) ORDER BY (%1) IS NULL, m.sn LIMIT 1 "
-                          "FOR UPDATE")
-        .arg(reason, into, in);
+    return QStringLiteral(
+               "CASE WHEN IFNULL(m.agentid, 0) <> %1 THEN CONCAT('الحركة ', %2, ' نقلت الى حساب العميل رقم ', "
+               "IFNULL(m.agentid, 0), ' بعد اختيارها، لم يتم الحفظ') "
+               "WHEN %3 AND (m.applyx = 1 OR TRIM(IFNULL(m.compromise, '')) NOT IN ('', '0')) THEN CONCAT('الحركة ', %2, "
+               "' تمت تسويتها بالتسوية رقم ', IFNULL(NULLIF(TRIM(m.compromise), ''), '0'), ' بعد اختيارها، لم يتم الحفظ') "
+               "WHEN %3 AND %4 THEN CONCAT('الحركة ', %2, ' وضعت في المطالبة', IFNULL(CONCAT(' رقم ', %5), ''), "
+               "' بعد اختيارها، لم يتم الحفظ') END")
+        .arg(party)
+        .arg(doc, marks ? QStringLiteral("TRUE") : QStringLiteral("FALSE"),
+             ledger::claimedRowSql(QStringLiteral("m.")), ledger::rowClaimSql(QStringLiteral("m.")));
+}
+
+// The keys of the customer-ledger rows of the services `in` (their keys, a
+// list for IN), ascending, as a JSON array, read without a lock.
+QString serviceRowKeys(const QString& in)
+{
+    return QStringLiteral("SELECT JSON_ARRAYAGG(sn ORDER BY sn) FROM agentmove WHERE usn IN (%1)").arg(in);
 }
 
 QString keysIn(const QList<qint64>& usns)
@@ -153,9 +154,22 @@ QStringList chosenServicesCheck(const QList<qint64>& usns, qint64 party, bool se
     const QString in = keysIn(usns);
     if (in.isEmpty())
         return statements;
-    // After the cashier rows, in the order every save and move takes them.
+    // After the cashier rows, in the order every save and move takes them:
+    // the services' rows found by a read that locks nothing and locked by
+    // their keys, ascending, the one named first another customer or
+    // document holds now, then found again until the two agree (as the
+    // posting layer's guards do). A locking read along the services' index
+    // held its entries, which a change of a row's settled mark, holding the
+    // row, waited for while this read waited for the row.
+    const QString reason = heldReason(party, settles);
+    const QString keys = serviceRowKeys(in);
     return statements
-           << QStringLiteral("SET @vHeld = NULL") << heldRowsSelect(in, party, settles, QStringLiteral(" INTO @vHeld"))
+           << QStringLiteral("SET @vHeld = NULL, @vKeys = NULL, @vAgain = NULL")
+           << QStringLiteral("REPEAT SET @vHeld = NULL; SELECT (%1) INTO @vKeys; SELECT %2 INTO @vHeld FROM "
+                             "JSON_TABLE(@vKeys, '$[*]' COLUMNS (k BIGINT PATH '$')) vk STRAIGHT_JOIN agentmove m ON "
+                             "m.sn = vk.k ORDER BY (%2) IS NULL, vk.k LIMIT 1 FOR UPDATE; SELECT (%1) INTO @vAgain; "
+                             "UNTIL @vKeys <=> @vAgain END REPEAT")
+                  .arg(keys, reason)
            << QStringLiteral("IF @vHeld IS NOT NULL THEN BEGIN DECLARE vHeldText VARCHAR(255) DEFAULT CONCAT('%1', "
                              "LEFT(@vHeld, 110)); SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = vHeldText; END; END IF")
                   .arg(kHeldMark);
@@ -176,8 +190,19 @@ std::optional<QString> firstHeldService(const core::Context& ctx, const QList<qi
     const QString in = keysIn(usns);
     if (in.isEmpty())
         return std::nullopt;
+    // The rows found by a read that locks nothing and locked by their keys
+    // (ledger::lockFoundRows), then read by them.
+    const QList<qint64> keys = ledger::lockFoundRows(ctx.company(), ledger::RowLedger::Customer,
+                                                     QStringLiteral("SELECT sn FROM agentmove WHERE usn IN (%1)").arg(in));
+    if (keys.isEmpty())
+        return std::nullopt;
+    QStringList list;
+    for (qint64 k : keys)
+        list << QString::number(k);
+    const QString reason = heldReason(party, true);
     vdb::Query q(ctx.company());
-    q.setSql(heldRowsSelect(in, party, true, QString()));
+    q.setSql(QStringLiteral("SELECT %1 FROM agentmove m WHERE m.sn IN (%2) ORDER BY (%1) IS NULL, m.sn LIMIT 1")
+                 .arg(reason, list.join(QLatin1Char(','))));
     q.open();
     if (q.eof() || q.field(0).isNull())
         return std::nullopt;

@@ -162,16 +162,18 @@ core::Outcome<> editCustomerLine(const core::Context& ctx, qint64 sn, LineField 
     if (!v)
         return R::refuse(QString::fromUtf8(kBadValue), {}, core::Severity::Error);
     const QString column = columnName(spec.column);
+    const CustomerChange change = changeOf(spec, *v);
     return core::saveInTransaction<R>(ctx.company(), [&] {
-        // The line and every row of its settlement locked at once, in key
-        // order, before its value is read under lock: the line alone first
-        // held one row of the settlement while the change's guard waited
-        // for the others.
-        settlementRows(ctx, RowLedger::Customer, RowSelection::ofRows({sn}));
+        // The line locked with what the change locks with it (every row of
+        // its settlement, and of the one it names), at once, in key order,
+        // before its value is read under lock: the line alone first held
+        // one row of a settlement while the change's guard waited for the
+        // others.
+        lockChangedRows(ctx, RowSelection::ofRows({sn}), change);
         const auto was = storedText(ctx, sn, column);
         if (!was)
             core::rollBackWith(R::refuse(QString::fromUtf8(kLineGone), {}, core::Severity::Error));
-        changeCustomerRows(ctx, RowSelection::ofRows({sn}), changeOf(spec, *v));
+        changeCustomerRows(ctx, RowSelection::ofRows({sn}), change);
         // One audit row per cell that changed: the line, the column, the
         // value it had and the one it has.
         const QString now = storedText(ctx, sn, column)->first;

@@ -2427,6 +2427,16 @@ quint64 changeCustomerRows(const core::Context& ctx, const RowSelection& which, 
     return guardedChange(ctx, which, change, write);
 }
 
+void lockChangedRows(const core::Context& ctx, const RowSelection& which, const CustomerChange& change)
+{
+    if (which.empty())
+        return;
+    if (reachesMarksOrMovement(change))
+        lockGuardedRows(ctx, which, namedSettlements(change));
+    else
+        lockedKeys(ctx, which, Ledger::Customer);
+}
+
 // ---------------------------------------------------------------- journal lines
 
 LineSelection LineSelection::ofEntry(const EntryKey& key)

@@ -541,8 +541,13 @@ private:
 // changed (0: none found). A change of the marks or the figures locks the
 // rows with every row of their settlements at once, in key order, before it
 // reads them: a caller that locked one of them alone before holds it while
-// waiting for the others (settlementRows locks them all first).
+// waiting for the others (lockChangedRows locks them all first).
 quint64 changeCustomerRows(const core::Context& ctx, const RowSelection& which, const CustomerChange& change);
+// Locks what changeCustomerRows(ctx, which, change) locks before it reads
+// the rows (their keys ascending, with every row of the settlements they
+// are in or the change names when it reaches their marks or figures), for
+// a caller that reads one of the rows under lock before the change.
+void lockChangedRows(const core::Context& ctx, const RowSelection& which, const CustomerChange& change);
 // The column's name in `agentmove`, for a statement that reads it (and an
 // audit row that names it). std::invalid_argument for an unknown column.
 QString columnName(CustomerColumn column);

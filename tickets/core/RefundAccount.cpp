@@ -157,6 +157,11 @@ core::Outcome<> editRefundAccountRow(const core::Context& ctx, qint64 sn, Refund
     // The ledger's guard refuses a mark typed alone, naming the settlement
     // (changeCustomerRows): the refusal is this edit's answer.
     return core::saveInTransaction<core::Outcome<>>(ctx.company(), [&]() -> core::Outcome<> {
+        // The row locked with what the change locks with it (the rows of its
+        // settlement, and of the one it names), at once, in key order, before
+        // it is read under lock: the row alone first held one row of a
+        // settlement while the change's guard waited for the others.
+        ledger::lockChangedRows(ctx, ledger::RowSelection::ofRows({sn}), change);
         vdb::Query q(ctx.company());
         q.setSql(QStringLiteral("SELECT `%1`, CONCAT(airlineid, '-', docno) FROM agentmove WHERE sn = :sn FOR UPDATE")
                      .arg(name));

@@ -7,6 +7,7 @@
 #include "ledger/core/LineEdits.h"
 #include "ledger/core/Posting.h"
 #include "services/core/ServiceJournal.h"
+#include "tickets/core/RefundAccount.h"
 #include "support/CoreContext.h"
 #include "support/TestDb.h"
 
@@ -681,7 +682,13 @@ TEST_F(NumbersTest, ASaveSteppingTheCounterDoesNotDeadlockWithANumberBeingWritte
 //  - a change of a settled row's figure, whose look for a claim asking it
 //    locked the row before the guard locked its settlement;
 //  - a typed correction of a settled line, which read the line's value
-//    under lock first;
+//    under lock first, or of a line's settlement number (in a customer's
+//    statement or the refunds' account), whose guard then locked the rows
+//    of the settlement it names;
+// and where a look at a service's ledger rows locked them along the
+// services' index:
+//  - a paid refund's, holding the index entry of a row whose settled mark
+//    the save holding the row then wrote;
 // and where a delete passed rows of other workstations:
 //  - two claims forgetting the rows they kept, each deleting a long list
 //    of its own rows by a scan of the whole table.
@@ -836,6 +843,62 @@ TEST_F(NumbersTest, TwoSavesHoldingWhatTheOtherWaitsForDoNotDeadlock)
          [](vdb::Connection& c) {
              c.execute(QStringLiteral("SELECT sn FROM agentmove WHERE sn IN (1, 2, 3) ORDER BY sn FOR UPDATE"));
          }},
+        {"a settlement's number typed on a line, and a save holding that settlement's rows",
+         // As above, and customer 12's line 4, marked settled without a
+         // number: the correction locks it with the rows of the settlement
+         // it names, not first on its own.
+         {QStringLiteral("INSERT INTO agentmove (sn, agentid, srvcode, xcurr, Docno, Debit, Credit, xdebit, xcredit, "
+                         "amount, applyx, compromise) VALUES (1, 12, 1, 'LYD', 'I1', 150, 0, 150, 0, 150, 1, '000050'), "
+                         "(2, 12, 4, 'LYD', 'R2', 0, 100, 0, 100, -100, 1, '000050'), "
+                         "(3, 12, 4, 'LYD', 'R3', 0, 50, 0, 50, -50, 1, '000050'), "
+                         "(4, 12, 4, 'LYD', 'R4', 0, 0, 0, 0, 0, 1, '0')")},
+         [](vdb::Connection&) {},
+         [](vdb::Connection& c) { c.execute(QStringLiteral("SELECT sn FROM agentmove WHERE sn = 1 FOR UPDATE")); },
+         true,
+         [](vdb::Connection& c) {
+             core::Context corrector = vtest::coreContext(c);
+             corrector.rights.GenDeleteRecord = true;
+             const core::Outcome<> r = ledger::editCustomerLine(corrector, 4, ledger::LineField::Settlement,
+                                                                QStringLiteral("000050"), 3);
+             EXPECT_TRUE(r.saved()) << r.message.toStdString();
+         },
+         [](vdb::Connection& c) {
+             c.execute(QStringLiteral("SELECT sn FROM agentmove WHERE sn IN (1, 2, 3, 4) ORDER BY sn FOR UPDATE"));
+         }},
+        {"a settlement's number typed in the refunds' account, and a save holding that settlement's rows",
+         // As above, the cell typed in the refunds' account.
+         {QStringLiteral("INSERT INTO agentmove (sn, agentid, srvcode, xcurr, Docno, Debit, Credit, xdebit, xcredit, "
+                         "amount, applyx, compromise) VALUES (1, 12, 1, 'LYD', 'I1', 150, 0, 150, 0, 150, 1, '000050'), "
+                         "(2, 12, 4, 'LYD', 'R2', 0, 100, 0, 100, -100, 1, '000050'), "
+                         "(3, 12, 4, 'LYD', 'R3', 0, 50, 0, 50, -50, 1, '000050'), "
+                         "(4, 12, 4, 'LYD', 'R4', 0, 0, 0, 0, 0, 1, '0')")},
+         [](vdb::Connection&) {},
+         [](vdb::Connection& c) { c.execute(QStringLiteral("SELECT sn FROM agentmove WHERE sn = 1 FOR UPDATE")); },
+         true,
+         [](vdb::Connection& c) {
+             const core::Outcome<> r = tickets::editRefundAccountRow(
+                 vtest::coreContext(c), 4, tickets::RefundAccountColumn::Settlement, QStringLiteral("000050"));
+             EXPECT_TRUE(r.saved()) << r.message.toStdString();
+         },
+         [](vdb::Connection& c) {
+             c.execute(QStringLiteral("SELECT sn FROM agentmove WHERE sn IN (1, 2, 3, 4) ORDER BY sn FOR UPDATE"));
+         }},
+        {"a paid refund's look at its service's ledger rows, and a settled mark typed on one of them",
+         // Service 500's two ledger rows, open.
+         {QStringLiteral("INSERT INTO agentmove (sn, usn, agentid, srvcode, xcurr, Docno, applyx, compromise) VALUES "
+                         "(1, 500, 12, 1, 'LYD', 'T500', 0, '0'), (2, 500, 12, 1, 'LYD', 'T500', 0, '0')")},
+         [](vdb::Connection&) {},
+         // The typed mark holds row 2...
+         [](vdb::Connection& c) { c.execute(QStringLiteral("SELECT sn FROM agentmove WHERE sn = 2 FOR UPDATE")); },
+         true,
+         [](vdb::Connection& c) {
+             EXPECT_EQ(invoicing::firstHeldService(vtest::coreContext(c), {500}, 12),
+                       std::optional<QString>(QStringLiteral("الحركة T500 تمت تسويتها بالتسوية رقم 0 بعد اختيارها، "
+                                                             "لم يتم الحفظ")));
+         },
+         // ... and writes it, which changes the row's entry in the index of
+         // services' rows by their mark.
+         [](vdb::Connection& c) { c.execute(QStringLiteral("UPDATE agentmove SET applyx = 1 WHERE sn = 2")); }},
         {"two workstations' claims forgetting the rows each kept",
          // Sixty rows kept by each of two claims' workstations.
          {QStringLiteral("INSERT INTO chosenrows (holder, usn, book, sn) SELECT CONCAT('temprequest', 70 + seq % 2), "
