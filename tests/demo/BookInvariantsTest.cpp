@@ -7,6 +7,7 @@
 // guard would write them, so the company's triggers are dropped here.
 #include "demo/core/DemoCompany.h"
 #include "demo/core/Month.h"
+#include "ledger/core/LineEdits.h"
 #include "ledger/core/Settlements.h"
 #include "platform/clock/Clock.h"
 #include "statements/core/InvoiceStatements.h"
@@ -104,6 +105,18 @@ qint64 carried(const core::Context& ctx)
     return r.saved() ? r.numbers.carriedLine : 0;
 }
 
+// An open receipt's row in the customer ledger: neither settled nor
+// claimed, in the local currency.
+qint64 openReceiptRow(const core::Context& ctx)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT a.sn FROM agentmove a JOIN receipt r ON r.seqsn = a.seqsn WHERE a.srvcode = 4 AND "
+                            "a.applyx = 0 AND a.requested = 0 AND a.xcurr = 'LYD' AND r.srvcode <> 22 ORDER BY a.sn "
+                            "LIMIT 1"));
+    q.open();
+    return q.eof() ? 0 : q.field(0).asInt64();
+}
+
 TEST_F(BookInvariantsTest, EachRuleNamesTheRowsThatBreakIt)
 {
     ASSERT_EQ(broken(), QStringList{});
@@ -161,6 +174,20 @@ TEST_F(BookInvariantsTest, EachRuleNamesTheRowsThatBreakIt)
          [] {
              exec(QStringLiteral("UPDATE invoices SET requested = 0 WHERE invno = (SELECT MIN(invoiceno) FROM "
                                  "invrequests)"));
+         }},
+        {"a receipt's ledger debit changed behind the program", "journal and customer ledger agree per document",
+         [] { exec(QStringLiteral("UPDATE agentmove SET Debit = Debit + 10 WHERE sn = %1").arg(openReceiptRow(ctx()))); }},
+        // The statement for correction types over the ledger alone, by a
+        // clerk's hand and with its audit row: the document's entry and
+        // rows by invoices are not held to the line any more.
+        {"a receipt's ledger debit typed over at the statement for correction", "",
+         [] {
+             const qint64 sn = openReceiptRow(ctx());
+             const auto typed = ledger::editCustomerLine(ctx(), sn, ledger::LineField::Debit,
+                                                         QStringLiteral("10"), ctx().places);
+             ASSERT_FALSE(typed.refused()) << typed.message.toStdString();
+             ASSERT_EQ(one(QStringLiteral("SELECT Debit FROM agentmove WHERE sn = %1").arg(sn)),
+                       QStringLiteral("10.0000"));
          }},
         {"a TR number lost", "numbers are given without gaps",
          [] { exec(QStringLiteral("DELETE FROM trsn WHERE trsn = 2")); }},

@@ -17,6 +17,15 @@ struct Rule {
     const char* sql;
 };
 
+// The operations of customer-ledger rows whose figure or currency a clerk
+// typed over at the statement for correction (its audit row names the
+// line's key): such a line no longer stands as its document's entry wrote
+// it, by the clerk's hand, and the rules that hold a document's ledger rows
+// to its entry and its rows by invoices leave its document out.
+#define VT_TYPED_OVER                                                                                               \
+    "(SELECT a.seqsn FROM agentmove a JOIN traceop t ON t.usn = a.sn AND t.Operation IN "                          \
+    "('تعديل في كشف حساب Debit', 'تعديل في كشف حساب xcurr'))"
+
 // Each query answers the rows that break its rule, the documents first;
 // `:local` is the company's currency.
 const Rule kRules[] = {
@@ -29,7 +38,7 @@ const Rule kRules[] = {
     {"journal and customer ledger agree per document",
      "SELECT CONCAT('operation ', m.seqsn), m.docs, m.net, COALESCE(j.net, 0) FROM "
      "(SELECT seqsn, GROUP_CONCAT(DISTINCT Docno) docs, SUM(Debit - Credit) net FROM agentmove "
-     " WHERE seqsn <> 0 AND xcurr = :local AND rfstatus <> 1 GROUP BY seqsn) m "
+     " WHERE seqsn <> 0 AND xcurr = :local AND rfstatus <> 1 AND seqsn NOT IN " VT_TYPED_OVER " GROUP BY seqsn) m "
      "LEFT JOIN (SELECT d.seqsn, SUM(d.madeen - d.daeen) net FROM details d "
      " WHERE d.AccNo IN (SELECT GenAccNo FROM agencies) GROUP BY d.seqsn) j ON j.seqsn = m.seqsn "
      "WHERE EXISTS (SELECT 1 FROM details x WHERE x.seqsn = m.seqsn) AND m.net <> COALESCE(j.net, 0)"},
@@ -50,7 +59,8 @@ const Rule kRules[] = {
      "SELECT CONCAT('receipt ', r.fracc, '-', r.xcurr, '-', r.receiptno), r.xstatus, "
      "(SELECT COALESCE(SUM(a.Credit - a.Debit), 0) FROM agentmove a WHERE a.seqsn = r.seqsn AND a.srvcode = 4) "
      "ledger, (SELECT COALESCE(SUM(i.Credit - i.Debit), 0) FROM invmovement i WHERE i.seqsn = r.seqsn AND "
-     "i.optype = 2) byinvoices FROM receipt r WHERE r.srvcode <> 22 AND r.seqsn <> 0 HAVING ledger <> byinvoices"},
+     "i.optype = 2) byinvoices FROM receipt r WHERE r.srvcode <> 22 AND r.seqsn <> 0 AND r.seqsn NOT IN " VT_TYPED_OVER
+     " HAVING ledger <> byinvoices"},
     // A line counts as its statement in its currency counts it: the local
     // columns in the local currency (a manual entry's line has no others),
     // its own columns in any other.
@@ -140,6 +150,7 @@ const Rule kRules[] = {
      "SELECT CONCAT('invoice claim ', r.requestno), r.invoiceno, r.agentid FROM invrequests r JOIN invoices i "
      "ON i.invno = r.invoiceno AND i.custid <=> r.agentid WHERE i.requested = 0"},
 };
+#undef VT_TYPED_OVER
 
 QStringList offending(const core::Context& ctx, const QString& sql)
 {
