@@ -698,6 +698,13 @@ TEST_F(NumbersTest, ASaveSteppingTheCounterDoesNotDeadlockWithANumberBeingWritte
 //    the top voucher of the box it leaves, which the other's draw read.
 TEST_F(NumbersTest, TwoSavesHoldingWhatTheOtherWaitsForDoNotDeadlock)
 {
+    // Customer 12's settlement 000050: an invoice of 150 (row 1) and two
+    // receipts of 100 and 50 (rows 2 and 3), in dinars.
+    const QString settlement50 = QStringLiteral(
+        "INSERT INTO agentmove (sn, agentid, srvcode, xcurr, Docno, Debit, Credit, xdebit, xcredit, amount, applyx, "
+        "compromise) VALUES (1, 12, 1, 'LYD', 'I1', 150, 0, 150, 0, 150, 1, '000050'), "
+        "(2, 12, 4, 'LYD', 'R2', 0, 100, 0, 100, -100, 1, '000050'), "
+        "(3, 12, 4, 'LYD', 'R3', 0, 50, 0, 50, -50, 1, '000050')");
     using Step = std::function<void(vdb::Connection&)>;
     const auto invoice = [](int customer) {
         return [customer](vdb::Connection& c) {
@@ -791,10 +798,7 @@ TEST_F(NumbersTest, TwoSavesHoldingWhatTheOtherWaitsForDoNotDeadlock)
          // (2, 3). The release has locked the settlement's first row and
          // goes on to the others in key order; the change of row 3 locks it
          // with the rest of its settlement at once, not first on its own.
-         {QStringLiteral("INSERT INTO agentmove (sn, agentid, srvcode, xcurr, Docno, Debit, Credit, xdebit, xcredit, "
-                         "amount, applyx, compromise) VALUES (1, 12, 1, 'LYD', 'I1', 150, 0, 150, 0, 150, 1, '000050'), "
-                         "(2, 12, 4, 'LYD', 'R2', 0, 100, 0, 100, -100, 1, '000050'), "
-                         "(3, 12, 4, 'LYD', 'R3', 0, 50, 0, 50, -50, 1, '000050')")},
+         {settlement50},
          [](vdb::Connection&) {},
          [](vdb::Connection& c) { c.execute(QStringLiteral("SELECT sn FROM agentmove WHERE sn = 1 FOR UPDATE")); },
          true,
@@ -808,10 +812,7 @@ TEST_F(NumbersTest, TwoSavesHoldingWhatTheOtherWaitsForDoNotDeadlock)
         {"a change of a settled row's figure under the guard, and the release of its settlement",
          // As above; the change's look for a claim that asks the row's
          // figure no longer locks row 3 on its own before the rest.
-         {QStringLiteral("INSERT INTO agentmove (sn, agentid, srvcode, xcurr, Docno, Debit, Credit, xdebit, xcredit, "
-                         "amount, applyx, compromise) VALUES (1, 12, 1, 'LYD', 'I1', 150, 0, 150, 0, 150, 1, '000050'), "
-                         "(2, 12, 4, 'LYD', 'R2', 0, 100, 0, 100, -100, 1, '000050'), "
-                         "(3, 12, 4, 'LYD', 'R3', 0, 50, 0, 50, -50, 1, '000050')")},
+         {settlement50},
          [](vdb::Connection&) {},
          [](vdb::Connection& c) { c.execute(QStringLiteral("SELECT sn FROM agentmove WHERE sn = 1 FOR UPDATE")); },
          true,
@@ -826,10 +827,7 @@ TEST_F(NumbersTest, TwoSavesHoldingWhatTheOtherWaitsForDoNotDeadlock)
         {"a typed correction of a settled line, and the release of its settlement",
          // As above; the correction reads the line's value under lock only
          // once the line is locked with the rest of its settlement.
-         {QStringLiteral("INSERT INTO agentmove (sn, agentid, srvcode, xcurr, Docno, Debit, Credit, xdebit, xcredit, "
-                         "amount, applyx, compromise) VALUES (1, 12, 1, 'LYD', 'I1', 150, 0, 150, 0, 150, 1, '000050'), "
-                         "(2, 12, 4, 'LYD', 'R2', 0, 100, 0, 100, -100, 1, '000050'), "
-                         "(3, 12, 4, 'LYD', 'R3', 0, 50, 0, 50, -50, 1, '000050')")},
+         {settlement50},
          [](vdb::Connection&) {},
          [](vdb::Connection& c) { c.execute(QStringLiteral("SELECT sn FROM agentmove WHERE sn = 1 FOR UPDATE")); },
          true,
@@ -847,11 +845,7 @@ TEST_F(NumbersTest, TwoSavesHoldingWhatTheOtherWaitsForDoNotDeadlock)
          // As above, and customer 12's line 4, marked settled without a
          // number: the correction locks it with the rows of the settlement
          // it names, not first on its own.
-         {QStringLiteral("INSERT INTO agentmove (sn, agentid, srvcode, xcurr, Docno, Debit, Credit, xdebit, xcredit, "
-                         "amount, applyx, compromise) VALUES (1, 12, 1, 'LYD', 'I1', 150, 0, 150, 0, 150, 1, '000050'), "
-                         "(2, 12, 4, 'LYD', 'R2', 0, 100, 0, 100, -100, 1, '000050'), "
-                         "(3, 12, 4, 'LYD', 'R3', 0, 50, 0, 50, -50, 1, '000050'), "
-                         "(4, 12, 4, 'LYD', 'R4', 0, 0, 0, 0, 0, 1, '0')")},
+         {settlement50 + QStringLiteral(", (4, 12, 4, 'LYD', 'R4', 0, 0, 0, 0, 0, 1, '0')")},
          [](vdb::Connection&) {},
          [](vdb::Connection& c) { c.execute(QStringLiteral("SELECT sn FROM agentmove WHERE sn = 1 FOR UPDATE")); },
          true,
@@ -867,11 +861,7 @@ TEST_F(NumbersTest, TwoSavesHoldingWhatTheOtherWaitsForDoNotDeadlock)
          }},
         {"a settlement's number typed in the refunds' account, and a save holding that settlement's rows",
          // As above, the cell typed in the refunds' account.
-         {QStringLiteral("INSERT INTO agentmove (sn, agentid, srvcode, xcurr, Docno, Debit, Credit, xdebit, xcredit, "
-                         "amount, applyx, compromise) VALUES (1, 12, 1, 'LYD', 'I1', 150, 0, 150, 0, 150, 1, '000050'), "
-                         "(2, 12, 4, 'LYD', 'R2', 0, 100, 0, 100, -100, 1, '000050'), "
-                         "(3, 12, 4, 'LYD', 'R3', 0, 50, 0, 50, -50, 1, '000050'), "
-                         "(4, 12, 4, 'LYD', 'R4', 0, 0, 0, 0, 0, 1, '0')")},
+         {settlement50 + QStringLiteral(", (4, 12, 4, 'LYD', 'R4', 0, 0, 0, 0, 0, 1, '0')")},
          [](vdb::Connection&) {},
          [](vdb::Connection& c) { c.execute(QStringLiteral("SELECT sn FROM agentmove WHERE sn = 1 FOR UPDATE")); },
          true,

@@ -107,6 +107,51 @@ protected:
         EXPECT_TRUE(r.saved()) << r.message.toStdString();
         return r.numbers;
     }
+    // Receipt `l` voided on one workstation while another save, in a
+    // transaction of its own on a second one, holds what `holds` locks and,
+    // once the void has had time to reach its locks, goes on to `then`;
+    // both commit. What each threw or refused (empty when it was done).
+    static std::pair<QString, QString> voidWhileAnotherSaveHolds(const LoadedReceipt& l, const QString& holds,
+                                                                 const QString& then)
+    {
+        const auto connect = [] {
+            auto c = std::make_unique<vdb::Connection>();
+            vtest::configure(*c, db->name());
+            c->open();
+            return c;
+        };
+        auto a = connect();
+        auto b = connect();
+        core::Context onA = ctx;
+        onA.connection = a.get();
+        vdb::Transaction ta(*a);
+        vdb::Transaction tb(*b);
+        b->execute(holds);
+        QString voidFailed;
+        std::thread thread([&] {
+            try {
+                core::Outcome<> r = voidReceipt(onA, l, l.shown);
+                while (r.asking())
+                    r = r.answer(true);
+                if (!r.saved())
+                    voidFailed = r.message;
+                ta.commit();
+            } catch (const std::exception& e) {
+                voidFailed = QString::fromUtf8(e.what());
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        QString failed;
+        try {
+            b->execute(then);
+            tb.commit();
+        } catch (const std::exception& e) {
+            failed = QString::fromUtf8(e.what());
+        }
+        thread.join();
+        return {failed, voidFailed};
+    }
+
     static LoadedReceipt load(const NewReceipt& n, int branch = 1)
     {
         const auto r = loadReceipt(ctx, ReceiptKey{branch, n.boxCurrency, n.cashAccount, 16});
@@ -386,43 +431,11 @@ TEST_F(ReceiptChangeTest, TwoVoidsOfOneSettlementsReceiptsWaitInTurn)
     const auto r17 = loadReceipt(ctx, ReceiptKey{1, QStringLiteral("LYD"), Box, 17});
     ASSERT_TRUE(r17.saved()) << r17.message.toStdString();
 
-    const auto connect = [] {
-        auto c = std::make_unique<vdb::Connection>();
-        vtest::configure(*c, db->name());
-        c->open();
-        return c;
-    };
-    auto a = connect();
-    auto b = connect();
-    core::Context onA = ctx;
-    onA.connection = a.get();
-    vdb::Transaction ta(*a);
-    vdb::Transaction tb(*b);
-    // The other void has locked its receipt's row, the settlement's first.
-    b->execute(QStringLiteral("SELECT sn FROM agentmove WHERE sn = %1 FOR UPDATE").arg(first));
-    QString voidFailed;
-    std::thread thread([&] {
-        try {
-            core::Outcome<> r = voidReceipt(onA, r17.numbers, r17.numbers.shown);
-            while (r.asking())
-                r = r.answer(true);
-            if (!r.saved())
-                voidFailed = r.message;
-            ta.commit();
-        } catch (const std::exception& e) {
-            voidFailed = QString::fromUtf8(e.what());
-        }
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    QString failed;
-    try {
-        // ... and goes on to the settlement's other rows.
-        b->execute(QStringLiteral("SELECT sn FROM agentmove WHERE sn IN (%1) ORDER BY sn FOR UPDATE").arg(all));
-        tb.commit();
-    } catch (const std::exception& e) {
-        failed = QString::fromUtf8(e.what());
-    }
-    thread.join();
+    // The other void has locked its receipt's row, the settlement's first,
+    // and goes on to the settlement's other rows.
+    const auto [failed, voidFailed] = voidWhileAnotherSaveHolds(
+        r17.numbers, QStringLiteral("SELECT sn FROM agentmove WHERE sn = %1 FOR UPDATE").arg(first),
+        QStringLiteral("SELECT sn FROM agentmove WHERE sn IN (%1) ORDER BY sn FOR UPDATE").arg(all));
     EXPECT_EQ(failed, QString());
     EXPECT_EQ(voidFailed, QString());
     EXPECT_EQ(rows(QStringLiteral("SELECT Docno, Credit, compromise, applyx FROM agentmove ORDER BY sn")),
@@ -447,43 +460,11 @@ TEST_F(ReceiptChangeTest, AVoidAndAMoveOfTheServiceItPaidWaitInTurn)
     const QString ticket = rows(QStringLiteral("SELECT sn FROM agentmove WHERE usn = 500")).value(0);
     const LoadedReceipt l = load(customer("100"));
 
-    const auto connect = [] {
-        auto c = std::make_unique<vdb::Connection>();
-        vtest::configure(*c, db->name());
-        c->open();
-        return c;
-    };
-    auto a = connect();
-    auto b = connect();
-    core::Context onA = ctx;
-    onA.connection = a.get();
-    vdb::Transaction ta(*a);
-    vdb::Transaction tb(*b);
-    // The move has locked the ticket's cashier row...
-    b->execute(QStringLiteral("SELECT sn FROM cashier WHERE sn = %1 FOR UPDATE").arg(item));
-    QString voidFailed;
-    std::thread thread([&] {
-        try {
-            core::Outcome<> r = voidReceipt(onA, l, l.shown);
-            while (r.asking())
-                r = r.answer(true);
-            if (!r.saved())
-                voidFailed = r.message;
-            ta.commit();
-        } catch (const std::exception& e) {
-            voidFailed = QString::fromUtf8(e.what());
-        }
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    QString failed;
-    try {
-        // ... and goes on to its ledger row.
-        b->execute(QStringLiteral("SELECT sn FROM agentmove WHERE sn = %1 FOR UPDATE").arg(ticket));
-        tb.commit();
-    } catch (const std::exception& e) {
-        failed = QString::fromUtf8(e.what());
-    }
-    thread.join();
+    // The move has locked the ticket's cashier row, and goes on to its
+    // ledger row.
+    const auto [failed, voidFailed] =
+        voidWhileAnotherSaveHolds(l, QStringLiteral("SELECT sn FROM cashier WHERE sn = %1 FOR UPDATE").arg(item),
+                                  QStringLiteral("SELECT sn FROM agentmove WHERE sn = %1 FOR UPDATE").arg(ticket));
     EXPECT_EQ(failed, QString());
     EXPECT_EQ(voidFailed, QString());
     EXPECT_EQ(rows(QStringLiteral("SELECT Docno, Credit, compromise, applyx FROM agentmove ORDER BY sn")),
