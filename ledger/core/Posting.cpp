@@ -691,7 +691,7 @@ AccountFactsAhead::AccountFactsAhead(const core::Context& ctx, const QStringList
         sql += (k ? QStringLiteral(", ") : QString()) + company.literal(wanted[k]);
     query_ = std::make_unique<vdb::Query>(company);
     query_->setExpandedSql(sql + QLatin1Char(')'));
-    query_->sendAhead();
+    query_->sendWithNextRead();
 }
 
 QHash<QString, AccountFacts> AccountFactsAhead::take()

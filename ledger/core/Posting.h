@@ -74,10 +74,10 @@ struct AccountFacts {
 // vendor's account (1).
 AccountFacts accountFactsAt(const vdb::Query& q, int first);
 
-// The facts of the accounts `accnos`, asked of the server at once and read
-// when first wanted (take): a save builds its statement while the server
-// answers (vdb::Query::sendAhead). The connection may carry other
-// statements meanwhile.
+// The facts of the accounts `accnos`, asked of the server with the
+// connection's next read (vdb::Query::sendWithNextRead: a save's first
+// check carries them, no round trip of their own) and read when first
+// wanted (take). The connection may carry other statements meanwhile.
 class AccountFactsAhead {
 public:
     AccountFactsAhead(const core::Context& ctx, const QStringList& accnos);

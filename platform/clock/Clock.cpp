@@ -14,6 +14,16 @@ std::mutex clockMutex;
 QDateTime overrideUtc;     // guarded by clockMutex
 qint64 overrideTicks = 0;  // guarded by clockMutex
 
+// Without TZ the C library looks at /etc/localtime again (a stat) for
+// every local time it gives, and a save asks for several (its audit rows'
+// date and time). TZ naming that same file has it read once; a TZ the
+// machine sets is kept as it is. Set before main, while one thread runs.
+const bool zoneReadOnce = [] {
+    if (!qEnvironmentVariableIsSet("TZ"))
+        qputenv("TZ", ":/etc/localtime");
+    return true;
+}();
+
 QElapsedTimer& monotonic()
 {
     static QElapsedTimer t = [] {

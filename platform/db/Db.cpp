@@ -332,6 +332,8 @@ void Connection::close()
 {
     if (Query* q = std::exchange(ahead_, nullptr))
         q->ahead_ = Query::Ahead::Lost;
+    if (Query* q = std::exchange(riding_, nullptr))
+        q->ahead_ = Query::Ahead::None;
     if (handle_) {
         mysql_close(handle_);
         handle_ = nullptr;
@@ -343,6 +345,11 @@ void Connection::close()
 
 void Connection::finishAhead()
 {
+    if (Query* r = std::exchange(riding_, nullptr)) {
+        r->ahead_ = Query::Ahead::None;
+        if (!ahead_)
+            r->sendAhead();
+    }
     Query* q = std::exchange(ahead_, nullptr);
     if (!q)
         return;
@@ -1151,8 +1158,14 @@ void Query::run(bool read)
     }
     ahead_ = Ahead::None;
     close();
-    conn_->finishAhead();
     QString sql = expandedSql();
+    // A read kept for this one goes with it when both can stand in one
+    // compound statement: outside a transaction, nothing else on the way.
+    if (read && conn_->riding_ && !conn_->ahead_ && !conn_->inTransaction_ && conn_->pendingStart_.isEmpty() &&
+        conn_->handle_ && startsWithWord(QStringView(sql).trimmed(), QLatin1StringView("SELECT")) &&
+        runWithRider(sql))
+        return;
+    conn_->finishAhead();
     // Open first: a connection opened again keeps a transaction started
     // while it was closed, which the statement below then carries.
     conn_->handle();
@@ -1193,6 +1206,57 @@ void Query::sendAhead()
         statementTap()(*conn_, text);
     conn_->ahead_ = this;
     ahead_ = Ahead::Sent;
+}
+
+void Query::sendWithNextRead()
+{
+    close();
+    ahead_ = Ahead::None;
+    if (conn_->inTransaction_ || conn_->riding_) {
+        sendAhead();
+        return;
+    }
+    conn_->riding_ = this;
+    ahead_ = Ahead::Riding;
+}
+
+bool Query::runWithRider(const QString& sql)
+{
+    Query* rider = std::exchange(conn_->riding_, nullptr);
+    rider->ahead_ = Ahead::None;
+    const QString riderSql = rider->expandedSql();
+    QStringView first = QStringView(riderSql).trimmed();
+    while (first.endsWith(QLatin1Char(';')))
+        first = first.chopped(1).trimmed();
+    const QByteArray text = inCompound(first, sql).toUtf8();
+    MYSQL* h = conn_->handle_;
+    if (statementTap())
+        statementTap()(*conn_, text);
+    if (mysql_real_query(h, text.constData(), text.size()) != 0) {
+        // The connection failed: this read meets it as it would alone. The
+        // server refused the pair (the kept read, or a statement that cannot
+        // stand in a compound one): each goes again on its own.
+        const unsigned code = mysql_errno(h);
+        if (code >= CR_MIN_ERROR && code <= CR_MAX_ERROR)
+            conn_->raise();
+        return false;
+    }
+    // The kept read's rows first, then this read's; the compound
+    // statement's own answer after them is drained by takeResults.
+    MYSQL_RES* r = mysql_store_result(h);
+    if (!r && mysql_field_count(h) != 0)
+        conn_->raise();
+    rider->res_ = r;
+    rider->rowsAffected_ = r ? mysql_num_rows(r) : mysql_affected_rows(h);
+    rider->knowFields();
+    rider->ahead_ = Ahead::Answered;
+    const int more = mysql_next_result(h);
+    if (more > 0)
+        conn_->raise();
+    if (more == -1)
+        throw DbError(CR_UNKNOWN_ERROR, QStringLiteral("HY000"), QStringLiteral("a read sent with another gave no answer"));
+    takeResults(h);
+    return true;
 }
 
 void Query::takeResults(MYSQL* h)
@@ -1363,6 +1427,8 @@ void Query::close()
 {
     if (ahead_ == Ahead::Sent)
         conn_->finishAhead();
+    if (conn_->riding_ == this)
+        conn_->riding_ = nullptr;
     ahead_ = Ahead::None;
     if (res_) {
         // A streamed result not read to its end has its other rows read and

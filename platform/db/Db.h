@@ -175,6 +175,9 @@ private:
     // The read sent ahead (Query::sendAhead) whose answer is still on the
     // way; the connection carries nothing else until it is read.
     Query* ahead_ = nullptr;
+    // The read kept to go out with the next read (Query::sendWithNextRead),
+    // not sent yet.
+    Query* riding_ = nullptr;
 
 public:
     // Sends the transaction's waiting start on its own (for what sends
@@ -182,7 +185,8 @@ public:
     void sendPendingStart();
     // Reads the answer of a read sent ahead, if one is on the way, and
     // keeps it for that read's open(): called before anything else goes out
-    // on the connection.
+    // on the connection. A read kept for the next read goes out first, as a
+    // read sent ahead, when something else comes before.
     void finishAhead();
 
 private:
@@ -282,6 +286,15 @@ public:
     // read ahead) is sent by open() as usual, and so is one whose answer was
     // lost: open() meets the error itself.
     void sendAhead();
+    // Keeps a read to go out with the connection's next read, in one
+    // compound statement (one round trip for both), and open() then finds
+    // its answer there: for a read the caller needs only after a check that
+    // reads anyway. Should anything else go out first (a write, a
+    // transaction's start), it goes out ahead of that, as sendAhead() sends
+    // it; when open() comes first, open() sends it. Inside a transaction it
+    // is sent ahead at once. When the server refuses the two together, each
+    // is sent again on its own and meets its own error.
+    void sendWithNextRead();
     // Runs a read whose rows are taken one by one as the server sends them,
     // instead of the whole result copied first: a long read that its caller
     // goes through once, in order, works on its first rows while the server
@@ -328,9 +341,14 @@ private:
     // Takes the statement's result sets from the server: the first one with
     // columns is kept, the others drained.
     void takeResults(st_mysql* h);
-    enum class Ahead { None, Sent, Answered, Lost };
+    enum class Ahead { None, Sent, Answered, Lost, Riding };
     Ahead ahead_ = Ahead::None;
     void dropAhead();
+    // Sends `sql` (a read) with the read kept for it (Connection::riding_)
+    // in one compound statement and takes both answers; false when the
+    // server refused the pair, sent nothing else, and the kept read will be
+    // sent again by its own open().
+    bool runWithRider(const QString& sql);
 
     Connection* conn_;
     QStringList lines_;

@@ -255,6 +255,10 @@ PaymentResult savePayment(const core::Context& ctx, const NewPayment& n)
     if (!n.date.isValid())
         throw std::invalid_argument("a payment needs its date");
 
+    // The chart's facts of the two accounts go to the server with the
+    // check of the operator's right on the box, in one round trip, and are
+    // read while the save's statement is built.
+    ledger::AccountFactsAhead facts(ctx, {n.cashAccount.trimmed(), n.partyAccount.trimmed()});
     // The operator must hold the payment right on the box (the rights keep
     // the operator number in its "0000" form).
     const QString operatorNo = core::casaRightsUser(ctx);
@@ -284,9 +288,6 @@ PaymentResult savePayment(const core::Context& ctx, const NewPayment& n)
                          p.custody ? QStringList{QStringLiteral("pettydetails.description")} : QStringList{}))
         return PaymentResult::refusedAs(*tooLong);
     static const char* const payeeKinds[] = {"لعميل ", "لمزود ", "حسابات اخرى "};
-    // The chart's facts of the two accounts, asked before the save holds
-    // any counter row and answered while its statement is built.
-    ledger::AccountFactsAhead facts(ctx, {n.cashAccount.trimmed(), n.partyAccount.trimmed()});
     return core::saveInTransaction<PaymentResult>(ctx.company(), [&] {
         SavedPayment s;
         s.date = date;

@@ -182,6 +182,10 @@ ReceiptResult saveReceipt(const core::Context& ctx, const NewReceipt& n)
             textsTooLong(ctx, QStringLiteral("receipt"), n.kind, receiptTexts(n)))
         return ReceiptResult::refusedAs(*tooLong);
 
+    // The chart's facts of the two accounts go to the server with the
+    // check of the operator's right on the box, in one round trip, and are
+    // read while the save's statement is built.
+    ledger::AccountFactsAhead facts(ctx, {n.cashAccount.trimmed(), n.partyAccount.trimmed()});
     // The operator must hold the receipt right on the box (the rights keep
     // the operator number in its "0000" form).
     const QString operatorNo = core::casaRightsUser(ctx);
@@ -215,9 +219,6 @@ ReceiptResult saveReceipt(const core::Context& ctx, const NewReceipt& n)
         return ReceiptResult::refuse(wrong->message, wrong->focus, core::Severity::Error);
 
     Plan p{n, *values, date, n.paymentType != 0 && ctx.settings.GenOnHold ? 1 : 0, {}, {}};
-    // The chart's facts of the two accounts, asked before the save holds
-    // any counter row and answered while its statement is built.
-    ledger::AccountFactsAhead facts(ctx, {n.cashAccount.trimmed(), n.partyAccount.trimmed()});
     return core::saveInTransaction<ReceiptResult>(ctx.company(), [&] {
         SavedReceipt s;
         s.date = date;

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <algorithm>
 #include <functional>
 #include <latch>
 #include <mutex>
@@ -897,6 +898,113 @@ TEST_F(DbTest, AReadSentAheadIsAnsweredWhateverTheConnectionSendsMeanwhile)
     second.sendAhead();
     second.open();
     first.open();
+    EXPECT_EQ(first.field(0).asString(), QStringLiteral("one"));
+    EXPECT_EQ(second.field(0).asString(), QStringLiteral("two"));
+}
+
+// A read kept for the next read goes to the server with it in one
+// statement and is answered there; whatever else comes first takes it
+// along ahead of itself, and a pair the server refuses is sent again read
+// by read, each meeting its own error.
+TEST_F(DbTest, AReadKeptForTheNextReadGoesWithIt)
+{
+    vdb::Connection c;
+    vtest::configure(c, db->name());
+    c.execute("insert into rt (id, t) values (1, 'one'), (2, 'two')");
+    struct Case {
+        const char* name;
+        const char* kept;
+        std::function<void(vdb::Query& kept)> next;  // what the connection does before the kept read's open()
+        int sentBefore;                              // statements sent by `next`; -1: not counted
+        bool keptBefore;                             // whether the kept read went out with them
+        const char* answer;                          // the kept read's; nullptr: its error
+        int sentAfter;                               // by the kept read's open()
+    };
+    auto countIs = [&](qint64 n) {
+        vdb::Query q(c);
+        q.setSql(QStringLiteral("SELECT COUNT(*) FROM rt"));
+        q.open();
+        EXPECT_EQ(q.field(0).asInt64(), n);
+    };
+    const Case cases[] = {
+        {"a read", "SELECT t FROM rt WHERE id = 1", [&](vdb::Query&) { countIs(2); }, 1, true, "one", 0},
+        {"a write first", "SELECT t FROM rt WHERE id = 1",
+         [&](vdb::Query&) { c.execute("insert into rt (id, t) values (3, 'three')"); }, 2, true, "one", 0},
+        {"a save first", "SELECT COUNT(*) FROM rt",
+         [&](vdb::Query&) { vdb::runInTransaction(c, [&] { countIs(2); c.execute("delete from rt where id = 2"); }); }, -1,
+         true, "2", 0},
+        {"its own open first", "SELECT t FROM rt WHERE id = 2", [](vdb::Query&) {}, 0, false, "two", 1},
+        {"a read the server refuses", "SELECT t FROM rt WHERE id = 1",
+         [&](vdb::Query&) {
+             vdb::Query q(c);
+             q.setSql(QStringLiteral("SELECT COUNT(*) FROM no_such_table"));
+             EXPECT_THROW(q.open(), vdb::DbError);
+         },
+         1, true, "one", 0},
+        {"a kept read the server refuses", "SELECT COUNT(*) FROM no_such_table", [&](vdb::Query&) { countIs(2); }, 2,
+         true, nullptr, 1},
+        {"changed after it was kept", "SELECT t FROM rt WHERE id = 1",
+         [&](vdb::Query& kept) {
+             kept.setSql(QStringLiteral("SELECT t FROM rt WHERE id = 2"));
+             countIs(2);
+         },
+         1, false, "two", 1},
+        {"the connection closed", "SELECT t FROM rt WHERE id = 1",
+         [&](vdb::Query&) {
+             c.close();
+             countIs(2);
+         },
+         -1, false, "one", 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        c.execute("delete from rt where id > 1");
+        c.execute("insert into rt (id, t) values (2, 'two')");
+        QList<QByteArray> sent;
+        vdb::setStatementTap([&](const vdb::Connection&, const QByteArray& text) { sent << text; });
+        {
+            vdb::Query kept(c);
+            kept.setSql(QString::fromUtf8(k.kept));
+            kept.sendWithNextRead();
+            EXPECT_TRUE(sent.isEmpty()) << "kept, not sent";
+            k.next(kept);
+            if (k.sentBefore >= 0) {
+                EXPECT_EQ(sent.size(), k.sentBefore) << sent.join("\n|").toStdString();
+            }
+            EXPECT_EQ(std::any_of(sent.begin(), sent.end(), [&](const QByteArray& t) { return t.contains(k.kept); }),
+                      k.keptBefore);
+            const qsizetype before = sent.size();
+            if (k.answer) {
+                kept.open();
+                EXPECT_EQ(kept.field(0).asString(), QString::fromUtf8(k.answer));
+            } else {
+                EXPECT_THROW(kept.open(), vdb::DbError);
+            }
+            EXPECT_EQ(sent.size() - before, k.sentAfter) << sent.join("\n|").toStdString();
+        }
+        vdb::setStatementTap({});
+    }
+
+    // A kept read never opened is dropped with its query: the next read
+    // goes alone, and so does a second one kept while the first waits.
+    QList<QByteArray> sent;
+    vdb::setStatementTap([&](const vdb::Connection&, const QByteArray& text) { sent << text; });
+    {
+        vdb::Query dropped(c);
+        dropped.setSql(QStringLiteral("SELECT t FROM rt WHERE id = 2"));
+        dropped.sendWithNextRead();
+    }
+    countIs(2);
+    EXPECT_EQ(sent.size(), 1);
+    EXPECT_FALSE(sent.value(0).contains("id = 2"));
+    vdb::Query first(c), second(c);
+    first.setSql(QStringLiteral("SELECT t FROM rt WHERE id = 1"));
+    second.setSql(QStringLiteral("SELECT t FROM rt WHERE id = 2"));
+    first.sendWithNextRead();
+    second.sendWithNextRead();
+    second.open();
+    first.open();
+    vdb::setStatementTap({});
     EXPECT_EQ(first.field(0).asString(), QStringLiteral("one"));
     EXPECT_EQ(second.field(0).asString(), QStringLiteral("two"));
 }
