@@ -348,7 +348,9 @@ inline void barePayment(BareClient& b, int k = 0)
 inline QString bareChosenTable(int k) { return QStringLiteral("temproforma_bare%1").arg(k); }
 
 // Service `usn` of customer `k` chosen by a plain client: the row the
-// program's pick writes (bench::choose), into the client's own table.
+// program's pick writes (bench::choose), into the client's own table, then
+// the service's ledger rows read as the cashier file reads them to hand
+// them to the sale with its choice (ledger::chosenRows).
 inline void barePick(BareClient& b, qint64 usn, int k = 0)
 {
     const QString service = QString::number(usn);
@@ -360,6 +362,14 @@ inline void barePick(BareClient& b, qint64 usn, int k = 0)
                           "'000017', 'NW', 1, 7)")
                           .arg(bareChosenTable(k), customerName(0), service),
                       k));
+    b.read(QStringLiteral("SELECT sn, agentid, Debit, Credit, amount, UPPER(TRIM(IFNULL(xcurr, ''))), rfstatus, "
+                          "applyx <> 0, IF(TRIM(IFNULL(compromise, '')) = '0', '', TRIM(IFNULL(compromise, ''))), "
+                          "(agentmove.requested <> 0 OR (EXISTS (SELECT 1 FROM finalrequest f WHERE f.movesn = "
+                          "agentmove.sn) OR EXISTS (SELECT 1 FROM finalrequest f WHERE f.movesn = 0 AND f.tktno = "
+                          "agentmove.Docno AND f.agentid <=> agentmove.agentid AND f.status <=> agentmove.Status))), "
+                          "TRIM(IFNULL(Docno, '')), IFNULL(usn, 0) FROM agentmove WHERE usn IN (%1) ORDER BY sn")
+               .arg(service)
+               .toUtf8());
 }
 
 // A cash sale of the service a plain client chose (barePick) as the program
