@@ -42,19 +42,20 @@ bool blankInSql(const QString& text)
 
 namespace {
 
-ChosenRead readChosenFrom(const core::Context& ctx, const QString& table, ChosenFilter filter)
+// Every row of the scratch table, each with whether its service code is
+// known: the lists are taken from it (chosenReadOf).
+QString chosenRowsSql(const QString& table)
 {
-    // Every row, each with whether its service code is known: the lists
-    // are taken from it here.
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral(
-                 "SELECT a.id, a.xdate, a.srvcode, b.servname, a.custid, a.custname, a.docno, "
-                 "CONCAT(IFNULL(a.airlineid, ''), '-', IFNULL(a.docno, '')) AS fulldoc, a.amount, a.opid, "
-                 "a.description, a.paxname, a.remarks, a.airlineid, a.tr, a.status, a.usn, a.seqsn, "
-                 "b.servcode IS NOT NULL, CAST(IFNULL(a.usn, 0) AS SIGNED) "
-                 "FROM `%1` a LEFT JOIN services b ON b.servcode = a.srvcode ORDER BY a.id")
-                 .arg(table));
-    q.open();
+    return QStringLiteral("SELECT a.id, a.xdate, a.srvcode, b.servname, a.custid, a.custname, a.docno, "
+                          "CONCAT(IFNULL(a.airlineid, ''), '-', IFNULL(a.docno, '')) AS fulldoc, a.amount, a.opid, "
+                          "a.description, a.paxname, a.remarks, a.airlineid, a.tr, a.status, a.usn, a.seqsn, "
+                          "b.servcode IS NOT NULL, CAST(IFNULL(a.usn, 0) AS SIGNED) "
+                          "FROM `%1` a LEFT JOIN services b ON b.servcode = a.srvcode ORDER BY a.id")
+        .arg(table);
+}
+
+ChosenRead chosenReadOf(vdb::Query& q, ChosenFilter filter)
+{
     ChosenRead read;
     for (; !q.eof(); q.next()) {
         const qint64 usn = q.field(19).asInt64();
@@ -93,7 +94,43 @@ ChosenRead readChosenFrom(const core::Context& ctx, const QString& table, Chosen
     return read;
 }
 
+ChosenRead readChosenFrom(const core::Context& ctx, const QString& table, ChosenFilter filter)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(chosenRowsSql(table));
+    q.open();
+    return chosenReadOf(q, filter);
+}
+
+constexpr unsigned kNoSuchTable = 1146;
+
 } // namespace
+
+ChosenReadAhead::ChosenReadAhead(const core::Context& ctx) : ctx_(ctx)
+{
+    // A name unfit for SQL text is refused by take(), where the save reads.
+    if (ctx.tempProforma.isEmpty() || !vdb::isSafeName(ctx.tempProforma))
+        return;
+    query_ = std::make_unique<vdb::Query>(ctx.company());
+    query_->setSql(chosenRowsSql(ctx.tempProforma));
+    query_->sendWithNextRead();
+}
+
+ChosenReadAhead::~ChosenReadAhead() = default;
+
+ChosenRead ChosenReadAhead::take(ChosenFilter filter)
+{
+    if (!query_)
+        return readChosen(ctx_, filter);
+    try {
+        query_->open();
+        return chosenReadOf(*query_, filter);
+    } catch (const vdb::DbError& e) {
+        if (e.code() != kNoSuchTable || ctx_.company().inTransaction())
+            throw;
+    }
+    return readChosenFrom(ctx_, chosenTable(ctx_), filter);
+}
 
 ChosenRead readChosen(const core::Context& ctx, ChosenFilter filter)
 {
@@ -103,7 +140,6 @@ ChosenRead readChosen(const core::Context& ctx, ChosenFilter filter)
     try {
         return readChosenFrom(ctx, chosenTableName(ctx), filter);
     } catch (const vdb::DbError& e) {
-        constexpr unsigned kNoSuchTable = 1146;
         if (e.code() != kNoSuchTable || ctx.company().inTransaction())
             throw;
     }

@@ -14,6 +14,7 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace invoicing {
@@ -63,6 +64,19 @@ struct ChosenRead {
     QHash<qint64, std::optional<money::Amount>> firstAmounts;
 };
 ChosenRead readChosen(const core::Context& ctx, ChosenFilter filter);
+// The same read asked of the server with the connection's next read
+// (vdb::Query::sendWithNextRead: a save's first check carries it, no round
+// trip of its own) and taken when the save comes to it.
+class ChosenReadAhead {
+public:
+    explicit ChosenReadAhead(const core::Context& ctx);
+    ~ChosenReadAhead();
+    ChosenRead take(ChosenFilter filter);
+
+private:
+    const core::Context& ctx_;
+    std::unique_ptr<vdb::Query> query_;
+};
 
 // The sum of the listed amounts at the company's decimals.
 money::Amount sumOf(const QList<ChosenService>& lines, int places);

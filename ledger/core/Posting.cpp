@@ -666,7 +666,7 @@ AccountFacts accountFactsAt(const vdb::Query& q, int first)
     return f;
 }
 
-AccountFactsAhead::AccountFactsAhead(const core::Context& ctx, const QStringList& accnos)
+AccountFactsAhead::AccountFactsAhead(const core::Context& ctx, const QStringList& accnos, bool now)
 {
     QStringList wanted;
     for (const QString& a : accnos) {
@@ -691,7 +691,10 @@ AccountFactsAhead::AccountFactsAhead(const core::Context& ctx, const QStringList
         sql += (k ? QStringLiteral(", ") : QString()) + company.literal(wanted[k]);
     query_ = std::make_unique<vdb::Query>(company);
     query_->setExpandedSql(sql + QLatin1Char(')'));
-    query_->sendWithNextRead();
+    if (now)
+        query_->sendAhead();
+    else
+        query_->sendWithNextRead();
 }
 
 QHash<QString, AccountFacts> AccountFactsAhead::take()

@@ -325,6 +325,17 @@ TEST_F(CashCreditInvoiceTest, RefusedSalesWriteNothing)
     clear({"casarights", "receipt", "temproforma01"});
     const CashSaleResult r = saveCashSale(ctx, sale500());
     EXPECT_EQ(r.message, QString::fromUtf8("لم يتم اختيار أي تذكرة في هذه الفاتورة"));
+
+    // A workstation without its scratch table: the read of its chosen rows
+    // goes with the check of the right on the box and meets "no such
+    // table"; the check answers all the same, and the sale then makes the
+    // table and finds nothing chosen.
+    exec(QStringLiteral("DROP TABLE temproforma01"));
+    exec(QStringLiteral("INSERT INTO casarights (userid, casaid, xview, xreceipt, xpaidout) VALUES ('0001', '110102', 1, 1, 1)"));
+    EXPECT_EQ(saveCashSale(ctx, sale500()).message, QString::fromUtf8("انت غير مخول بالعمل على هذه الخزينة او المصرف"));
+    clear({"casarights"});
+    EXPECT_EQ(saveCashSale(ctx, sale500()).message, QString::fromUtf8("لم يتم اختيار أي تذكرة في هذه الفاتورة"));
+    EXPECT_EQ(count("temproforma01"), 0);
 }
 
 // Another workstation saved a receipt of the box since the form proposed
