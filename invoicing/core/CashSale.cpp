@@ -279,10 +279,11 @@ QString paymentMethodText(int paymentType, const QString& name)
 
 CashSaleResult saveCashSale(const core::Context& ctx, const CashSale& s)
 {
-    // The chosen rows go to the server with the check of the operator's
-    // right on the box, in one round trip, and are read after the checks
-    // that come before them.
+    // The chosen rows and the chart's facts of the two accounts go to the
+    // server with the check of the operator's right on the box, in one
+    // round trip, and are read after the checks that come before them.
     ChosenReadAhead chosenAhead(ctx);
+    ledger::AccountFactsAhead facts(ctx, {s.cashAccount.trimmed(), s.custAccount.trimmed()});
     const QString operatorNo = core::casaRightsUser(ctx);
     if (!core::HasCasaRight(ctx, operatorNo, s.cashAccount.trimmed(), QStringLiteral("R")))
         return refuse("انت غير مخول بالعمل على هذه الخزينة او المصرف");
@@ -314,9 +315,6 @@ CashSaleResult saveCashSale(const core::Context& ctx, const CashSale& s)
     Plan p{s, saleDate(ctx, s.date), {}, s.cashAccount.trimmed()};
     p.local = isLocal(ctx, s.currency) ? s.equivalent.rounded(ctx.places)
                                        : s.equivalent.times(s.rate, money::kMaxPlaces).rounded(ctx.places);
-    // The chart's facts of the two accounts, asked before the save holds
-    // any counter row and answered while its statement is built.
-    ledger::AccountFactsAhead facts(ctx, {p.box, s.custAccount.trimmed()}, true);
     return core::saveInTransaction<CashSaleResult>(ctx.company(), [&] {
         const QList<qint64>& usns = chosen.services;
         SavedCashSale n;

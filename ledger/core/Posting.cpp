@@ -666,7 +666,7 @@ AccountFacts accountFactsAt(const vdb::Query& q, int first)
     return f;
 }
 
-AccountFactsAhead::AccountFactsAhead(const core::Context& ctx, const QStringList& accnos, bool now)
+AccountFactsAhead::AccountFactsAhead(const core::Context& ctx, const QStringList& accnos)
 {
     QStringList wanted;
     for (const QString& a : accnos) {
@@ -691,10 +691,7 @@ AccountFactsAhead::AccountFactsAhead(const core::Context& ctx, const QStringList
         sql += (k ? QStringLiteral(", ") : QString()) + company.literal(wanted[k]);
     query_ = std::make_unique<vdb::Query>(company);
     query_->setExpandedSql(sql + QLatin1Char(')'));
-    if (now)
-        query_->sendAhead();
-    else
-        query_->sendWithNextRead();
+    query_->sendWithNextRead();
 }
 
 QHash<QString, AccountFacts> AccountFactsAhead::take()

@@ -76,13 +76,11 @@ AccountFacts accountFactsAt(const vdb::Query& q, int first);
 
 // The facts of the accounts `accnos`, asked of the server with the
 // connection's next read (vdb::Query::sendWithNextRead: a save's first
-// check carries them, no round trip of their own), or at once when `now`
-// (vdb::Query::sendAhead: the server answers while the save builds its
-// statement), and read when first wanted (take). The connection may carry
-// other statements meanwhile.
+// check carries them, no round trip of their own), and read when first
+// wanted (take). The connection may carry other statements meanwhile.
 class AccountFactsAhead {
 public:
-    AccountFactsAhead(const core::Context& ctx, const QStringList& accnos, bool now = false);
+    AccountFactsAhead(const core::Context& ctx, const QStringList& accnos);
     QHash<QString, AccountFacts> take();
 
 private:

@@ -332,7 +332,7 @@ void Connection::close()
 {
     if (Query* q = std::exchange(ahead_, nullptr))
         q->ahead_ = Query::Ahead::Lost;
-    if (Query* q = std::exchange(riding_, nullptr))
+    for (Query* q : std::exchange(riding_, {}))
         q->ahead_ = Query::Ahead::None;
     if (handle_) {
         mysql_close(handle_);
@@ -345,10 +345,12 @@ void Connection::close()
 
 void Connection::finishAhead()
 {
-    if (Query* r = std::exchange(riding_, nullptr)) {
-        r->ahead_ = Query::Ahead::None;
+    if (!riding_.isEmpty()) {
+        const QList<Query*> kept = std::exchange(riding_, {});
+        for (Query* r : kept)
+            r->ahead_ = Query::Ahead::None;
         if (!ahead_)
-            r->sendAhead();
+            kept.front()->sendAhead();
     }
     Query* q = std::exchange(ahead_, nullptr);
     if (!q)
@@ -1161,7 +1163,7 @@ void Query::run(bool read)
     QString sql = expandedSql();
     // A read kept for this one goes with it when both can stand in one
     // compound statement: outside a transaction, nothing else on the way.
-    if (read && conn_->riding_ && !conn_->ahead_ && !conn_->inTransaction_ && conn_->pendingStart_.isEmpty() &&
+    if (read && !conn_->riding_.isEmpty() && !conn_->ahead_ && !conn_->inTransaction_ && conn_->pendingStart_.isEmpty() &&
         conn_->handle_ && startsWithWord(QStringView(sql).trimmed(), QLatin1StringView("SELECT")) &&
         runWithRider(sql))
         return;
@@ -1212,49 +1214,66 @@ void Query::sendWithNextRead()
 {
     close();
     ahead_ = Ahead::None;
-    if (conn_->inTransaction_ || conn_->riding_) {
+    if (conn_->inTransaction_) {
         sendAhead();
         return;
     }
-    conn_->riding_ = this;
+    conn_->riding_ << this;
     ahead_ = Ahead::Riding;
 }
 
 bool Query::runWithRider(const QString& sql)
 {
-    Query* rider = std::exchange(conn_->riding_, nullptr);
-    rider->ahead_ = Ahead::None;
-    const QString riderSql = rider->expandedSql();
-    QStringView first = QStringView(riderSql).trimmed();
-    while (first.endsWith(QLatin1Char(';')))
-        first = first.chopped(1).trimmed();
+    const QList<Query*> riders = std::exchange(conn_->riding_, {});
+    QString first;
+    for (Query* rider : riders) {
+        rider->ahead_ = Ahead::None;
+        const QString riderSql = rider->expandedSql();
+        QStringView one = QStringView(riderSql).trimmed();
+        while (one.endsWith(QLatin1Char(';')))
+            one = one.chopped(1).trimmed();
+        if (!first.isEmpty())
+            first += QLatin1String(";\n");
+        first += one;
+    }
     const QByteArray text = inCompound(first, sql).toUtf8();
     MYSQL* h = conn_->handle_;
     if (statementTap())
         statementTap()(*conn_, text);
     if (mysql_real_query(h, text.constData(), text.size()) != 0) {
         // The connection failed: this read meets it as it would alone. The
-        // server refused the pair (the kept read, or a statement that cannot
-        // stand in a compound one): each goes again on its own.
+        // server refused them together (a kept read, or a statement that
+        // cannot stand in a compound one): each goes again on its own.
         const unsigned code = mysql_errno(h);
         if (code >= CR_MIN_ERROR && code <= CR_MAX_ERROR)
             conn_->raise();
         return false;
     }
-    // The kept read's rows first, then this read's; the compound
-    // statement's own answer after them is drained by takeResults.
-    MYSQL_RES* r = mysql_store_result(h);
-    if (!r && mysql_field_count(h) != 0)
-        conn_->raise();
-    rider->res_ = r;
-    rider->rowsAffected_ = r ? mysql_num_rows(r) : mysql_affected_rows(h);
-    rider->knowFields();
-    rider->ahead_ = Ahead::Answered;
-    const int more = mysql_next_result(h);
-    if (more > 0)
-        conn_->raise();
-    if (more == -1)
-        throw DbError(CR_UNKNOWN_ERROR, QStringLiteral("HY000"), QStringLiteral("a read sent with another gave no answer"));
+    // The kept reads' rows first, in their order, then this read's; the
+    // compound statement's own answer after them is drained by takeResults.
+    for (qsizetype i = 0; i < riders.size(); ++i) {
+        Query* rider = riders[i];
+        MYSQL_RES* r = mysql_store_result(h);
+        if (!r && mysql_field_count(h) != 0)
+            conn_->raise();
+        rider->res_ = r;
+        rider->rowsAffected_ = r ? mysql_num_rows(r) : mysql_affected_rows(h);
+        rider->knowFields();
+        rider->ahead_ = Ahead::Answered;
+        const int more = mysql_next_result(h);
+        if (more == -1)
+            throw DbError(CR_UNKNOWN_ERROR, QStringLiteral("HY000"),
+                          QStringLiteral("a read sent with another gave no answer"));
+        if (more > 0) {
+            // The statement after this one was refused, and the compound
+            // statement ended there. A later kept read's error is its own:
+            // it and this read go again on their own.
+            const unsigned code = mysql_errno(h);
+            if (i + 1 < riders.size() && !(code >= CR_MIN_ERROR && code <= CR_MAX_ERROR))
+                return false;
+            conn_->raise();
+        }
+    }
     takeResults(h);
     return true;
 }
@@ -1427,8 +1446,7 @@ void Query::close()
 {
     if (ahead_ == Ahead::Sent)
         conn_->finishAhead();
-    if (conn_->riding_ == this)
-        conn_->riding_ = nullptr;
+    conn_->riding_.removeOne(this);
     ahead_ = Ahead::None;
     if (res_) {
         // A streamed result not read to its end has its other rows read and

@@ -175,9 +175,9 @@ private:
     // The read sent ahead (Query::sendAhead) whose answer is still on the
     // way; the connection carries nothing else until it is read.
     Query* ahead_ = nullptr;
-    // The read kept to go out with the next read (Query::sendWithNextRead),
-    // not sent yet.
-    Query* riding_ = nullptr;
+    // The reads kept to go out with the next read (Query::sendWithNextRead),
+    // in the order kept, not sent yet.
+    QList<Query*> riding_;
 
 public:
     // Sends the transaction's waiting start on its own (for what sends
@@ -287,13 +287,15 @@ public:
     // lost: open() meets the error itself.
     void sendAhead();
     // Keeps a read to go out with the connection's next read, in one
-    // compound statement (one round trip for both), and open() then finds
-    // its answer there: for a read the caller needs only after a check that
-    // reads anyway. Should anything else go out first (a write, a
-    // transaction's start), it goes out ahead of that, as sendAhead() sends
-    // it; when open() comes first, open() sends it. Inside a transaction it
-    // is sent ahead at once. When the server refuses the two together, each
-    // is sent again on its own and meets its own error.
+    // compound statement (one round trip for all: several reads may be kept
+    // for it), and open() then finds its answer there: for a read the
+    // caller needs only after a check that reads anyway. Should anything
+    // else go out first (a write, a transaction's start), the first read
+    // kept goes out ahead of that, as sendAhead() sends it, and the others
+    // are sent by their own open(); when open() comes first, open() sends
+    // it. Inside a transaction it is sent ahead at once. When the server
+    // refuses them together, each is sent again on its own and meets its own
+    // error.
     void sendWithNextRead();
     // Runs a read whose rows are taken one by one as the server sends them,
     // instead of the whole result copied first: a long read that its caller
@@ -344,10 +346,10 @@ private:
     enum class Ahead { None, Sent, Answered, Lost, Riding };
     Ahead ahead_ = Ahead::None;
     void dropAhead();
-    // Sends `sql` (a read) with the read kept for it (Connection::riding_)
-    // in one compound statement and takes both answers; false when the
-    // server refused the pair, sent nothing else, and the kept read will be
-    // sent again by its own open().
+    // Sends `sql` (a read) with the reads kept for it (Connection::riding_)
+    // in one compound statement and takes every answer; false when the
+    // server refused them together, sent nothing else, and each kept read
+    // will be sent again by its own open().
     bool runWithRider(const QString& sql);
 
     Connection* conn_;

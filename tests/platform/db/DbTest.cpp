@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <functional>
 #include <latch>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -1007,6 +1008,65 @@ TEST_F(DbTest, AReadKeptForTheNextReadGoesWithIt)
     vdb::setStatementTap({});
     EXPECT_EQ(first.field(0).asString(), QStringLiteral("one"));
     EXPECT_EQ(second.field(0).asString(), QStringLiteral("two"));
+    EXPECT_EQ(sent.size(), 2) << "the second's own open carried the first";
+}
+
+// Several reads kept for the next read all go with it, in one statement,
+// each answered with its own rows; one the server refuses meets its own
+// error, alone, and neither the read it rode with nor the others do.
+TEST_F(DbTest, SeveralReadsKeptGoWithTheNextRead)
+{
+    vdb::Connection c;
+    vtest::configure(c, db->name());
+    c.execute("insert into rt (id, t) values (1, 'one'), (2, 'two'), (3, 'three')");
+    struct Case {
+        const char* name;
+        QStringList kept;
+        QStringList answers;  // each kept read's; empty: its error
+        int sent;             // statements in all, the next read's with its own
+    };
+    const Case cases[] = {
+        {"two kept", {"SELECT t FROM rt WHERE id = 1", "SELECT t FROM rt WHERE id = 2"}, {"one", "two"}, 1},
+        {"three kept",
+         {"SELECT t FROM rt WHERE id = 3", "SELECT COUNT(*) FROM rt", "SELECT t FROM rt WHERE id = 1"},
+         {"three", "3", "one"},
+         1},
+        // The compound stops at the refused read: the reads after it and
+        // the next read go again alone, the one before keeps its answer.
+        {"the second refused",
+         {"SELECT t FROM rt WHERE id = 1", "SELECT t FROM no_such_table", "SELECT t FROM rt WHERE id = 2"},
+         {"one", "", "two"},
+         4},
+        {"the first refused", {"SELECT t FROM no_such_table", "SELECT t FROM rt WHERE id = 2"}, {"", "two"}, 4},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        QList<QByteArray> sent;
+        vdb::setStatementTap([&](const vdb::Connection&, const QByteArray& text) { sent << text; });
+        std::vector<std::unique_ptr<vdb::Query>> kept;
+        for (const QString& sql : k.kept) {
+            kept.push_back(std::make_unique<vdb::Query>(c));
+            kept.back()->setSql(sql);
+            kept.back()->sendWithNextRead();
+        }
+        EXPECT_TRUE(sent.isEmpty()) << "kept, not sent";
+        vdb::Query next(c);
+        next.setSql(QStringLiteral("SELECT MAX(id) FROM rt"));
+        next.open();
+        EXPECT_EQ(next.field(0).asInt64(), 3);
+        EXPECT_TRUE(sent.value(0).contains(k.kept.front().toUtf8()) && sent.value(0).contains("MAX(id)"));
+        for (qsizetype i = 0; i < k.kept.size(); ++i) {
+            SCOPED_TRACE(k.kept[i].toStdString());
+            if (k.answers[i].isEmpty()) {
+                EXPECT_THROW(kept[i]->open(), vdb::DbError);
+            } else {
+                kept[i]->open();
+                EXPECT_EQ(kept[i]->field(0).asString(), k.answers[i]);
+            }
+        }
+        vdb::setStatementTap({});
+        EXPECT_EQ(sent.size(), k.sent) << sent.join("\n|").toStdString();
+    }
 }
 
 // A transaction's start goes to the server with its first read, in one
