@@ -277,23 +277,101 @@ QString paymentMethodText(int paymentType, const QString& name)
     return name;
 }
 
+namespace {
+
+// What the sale's statement holds that needs neither the chosen rows nor
+// the server's first answers: built while the server answers them.
+struct Prepared {
+    Plan p;
+    ledger::DrawingStatement last;  // the numbers drawn and the texts made of them
+    int at = 0;                     // where the voucher's numbers are among the draws
+    ledger::CustomerRow payment;
+    ledger::JournalLine cash, customer;
+    QList<vdb::Insert> rows;  // the receipt, the invoice's rows and the audit rows, in their order
+    // The check of the services' ledger rows the form chose with them
+    // (ledger::unchangedRowsCheck), which needs no answer either.
+    QStringList unchanged;
+};
+
+Prepared prepared(const core::Context& ctx, const CashSale& s)
+{
+    Prepared b{Plan{s, saleDate(ctx, s.date), {}, s.cashAccount.trimmed()}, {}, 0, {}, {}, {}, {}, {}};
+    Plan& p = b.p;
+    p.local = isLocal(ctx, s.currency) ? s.equivalent.rounded(ctx.places)
+                                       : s.equivalent.times(s.rate, money::kMaxPlaces).rounded(ctx.places);
+    // Every save takes the counter rows in one order (the settlement's
+    // number, the invoice's numbers, the operation serial, the box's voucher
+    // number, the month's entry number), so that a sale never waits for a
+    // receipt that waits for it, and holds them for the sale's statement
+    // and the commit only.
+    using vouchers::drawnValue;
+    ledger::DrawingStatement& last = b.last;
+    const auto draw = [&](const QString& variable, core::NumberSequence seq, const core::NumberScope& scope) {
+        last.draws << ledger::DrawingStatement::Draw{variable, QStringLiteral("BIGINT"),
+                                                     core::drawStatement(ctx, seq, scope, variable)};
+    };
+    draw(kDrawnSettlement, core::NumberSequence::Compromise, {});
+    draw(kDrawnInvoice, core::NumberSequence::Invoice, {});
+    draw(kDrawnSubInvoice, core::NumberSequence::SubInvoice, core::NumberScope::customer(s.custid));
+    b.at = vouchers::drawVoucherNumbers(ctx, last, core::NumberSequence::Receipt, s.currency, p.box);
+    last.texts << ledger::DrawingStatement::Text{kDrawnSettlementText, vouchers::sixDigitsOf(kDrawnSettlement)}
+               << ledger::DrawingStatement::Text{kDrawnInvoiceText, vouchers::sixDigitsOf(kDrawnInvoice)}
+               << vouchers::numberedText(ctx, kDrawnMovementText, QStringLiteral(" دفعة نقدية ايصال "));
+    last.columns << ledger::DrawingStatement::Column{QStringLiteral("agentmove"), QStringLiteral("compromise"),
+                                                     kDrawnSettlementText};
+    b.payment = payment(ctx, p);
+    b.cash = journalLine(ctx, p, true);
+    b.customer = journalLine(ctx, p, false);
+    // The receipt, the invoice with its rows by invoices and the audit rows
+    // in their order, the audit rows sent as one insert.
+    const QVariant invoiceNo = drawnValue(kDrawnInvoiceText), receiptNo = drawnValue(vouchers::kDrawnSixDigits);
+    vdb::Insert traces = traceInsert(ctx, QStringLiteral("Start Cash Invoice"), invoiceNo, s, false);
+    traces.append(traceInsert(ctx, QStringLiteral("Start receipt"), receiptNo, s, true));
+    b.rows << receiptInsert(ctx, p);
+    traces.append(traceInsert(ctx, QStringLiteral("Finish receipt"), receiptNo, s, true));
+    b.rows << invoiceInserts(ctx, p);
+    traces.append(traceInsert(ctx, QStringLiteral("Finish Cash Invoice"), invoiceNo, s, false));
+    // The receipt's own audit row, as a receipt voucher leaves it.
+    core::faultPoint("traceop");
+    traces.append(core::traceRow(ctx, QStringLiteral("استلام نقدية"), receiptNo, s.amountText,
+                                 QString::number(s.custid), drawnValue(ledger::kDrawnSerial)));
+    b.rows << traces;
+    b.unchanged = ledger::unchangedRowsCheck(ctx, s.chosenRows);
+    return b;
+}
+
+} // namespace
+
 CashSaleResult saveCashSale(const core::Context& ctx, const CashSale& s)
 {
-    // The chosen rows and the chart's facts of the two accounts go to the
-    // server with the check of the operator's right on the box, in one
-    // round trip, and are read after the checks that come before them.
+    // The chosen rows, the chart's facts of the two accounts and the check
+    // of the operator's right on the box go to the server at once, in one
+    // round trip; the sale builds what needs none of them while the server
+    // answers, and then takes the checks in their order.
     ChosenReadAhead chosenAhead(ctx);
     ledger::AccountFactsAhead facts(ctx, {s.cashAccount.trimmed(), s.custAccount.trimmed()});
-    const QString operatorNo = core::casaRightsUser(ctx);
-    if (!core::HasCasaRight(ctx, operatorNo, s.cashAccount.trimmed(), QStringLiteral("R")))
-        return refuse("انت غير مخول بالعمل على هذه الخزينة او المصرف");
-    if (std::optional<CashSaleResult> refused = check(s))
-        return *refused;
+    core::CasaRightAhead right(ctx, core::casaRightsUser(ctx), s.cashAccount.trimmed(), QStringLiteral("R"));
+    std::optional<CashSaleResult> refused = check(s);
     // The sale takes payment for the invoice, neither more nor less: a
     // larger payment would leave the customer a credit nobody asked for, a
     // smaller one a debt the paid invoice no longer shows.
-    if (s.amount.rounded(ctx.places) != s.toBePaid.rounded(ctx.places))
-        return refuse("المبلغ المدفوع يجب ان يساوي قيمة الفاتورة", QStringLiteral("EE4"));
+    if (!refused && s.amount.rounded(ctx.places) != s.toBePaid.rounded(ctx.places))
+        refused = refuse("المبلغ المدفوع يجب ان يساوي قيمة الفاتورة", QStringLiteral("EE4"));
+    const bool noRate = !isLocal(ctx, s.currency) && s.rate.isZero();
+    // The statement is also the payment's passenger text in the customer's ledger.
+    std::optional<core::Outcome<>> tooLong;
+    std::optional<Prepared> ready;
+    if (!refused && !noRate) {
+        tooLong = vouchers::textsTooLong(ctx, QStringLiteral("receipt"), vouchers::PartyKind::Customer,
+                                         {s.statement, s.payer, s.bank, s.chequeNo},
+                                         {QStringLiteral("agentmove.paxname")});
+        if (!tooLong)
+            ready.emplace(prepared(ctx, s));
+    }
+    if (!right.granted())
+        return refuse("انت غير مخول بالعمل على هذه الخزينة او المصرف");
+    if (refused)
+        return *refused;
     // The chosen rows, read once: the lines, the rows naming no service, the
     // services the save settles and marks.
     const ChosenRead chosen = chosenAhead.take(ChosenFilter::WithDocument);
@@ -304,77 +382,47 @@ CashSaleResult saveCashSale(const core::Context& ctx, const CashSale& s)
     // of its own; the invoice is refused before anything is written.
     if (chosen.withoutService > 0)
         return refuse("يوجد في الفاتورة سطر لا يخص خدمة مسجلة، لا يمكن اصدار الفاتورة");
-    if (!isLocal(ctx, s.currency) && s.rate.isZero())
+    if (noRate)
         return refuse("سعر الصرف يجب ان لا يساوي صفر", cashbox::Currency);
-    // The statement is also the payment's passenger text in the customer's ledger.
-    if (const std::optional<core::Outcome<>> tooLong =
-            vouchers::textsTooLong(ctx, QStringLiteral("receipt"), vouchers::PartyKind::Customer,
-                                   {s.statement, s.payer, s.bank, s.chequeNo}, {QStringLiteral("agentmove.paxname")}))
+    if (tooLong)
         return CashSaleResult::refusedAs(*tooLong);
 
-    Plan p{s, saleDate(ctx, s.date), {}, s.cashAccount.trimmed()};
-    p.local = isLocal(ctx, s.currency) ? s.equivalent.rounded(ctx.places)
-                                       : s.equivalent.times(s.rate, money::kMaxPlaces).rounded(ctx.places);
+    const Plan& p = ready->p;
     return core::saveInTransaction<CashSaleResult>(ctx.company(), [&] {
         const QList<qint64>& usns = chosen.services;
         SavedCashSale n;
         n.date = p.date;
         core::faultPoint("numbers");
         const QString mon = ledger::monthOf(p.date), yr = ledger::yearOf(p.date);
-        // One statement draws every number and writes every row. Every save
-        // takes the counter rows in one order (the settlement's number, the
-        // invoice's numbers, the operation serial, the box's voucher number,
-        // the month's entry number), so that a sale never waits for a
-        // receipt that waits for it, and holds them for that statement and
-        // the commit only. It commits the save too, when the transaction is
-        // this save's own. The rows name the numbers by its variables.
+        // One statement draws every number and writes every row, and commits
+        // the save too, when the transaction is this save's own. The rows
+        // name the numbers by its variables.
         using vouchers::drawnValue;
-        ledger::DrawingStatement last;
+        ledger::DrawingStatement last = ready->last;
         // The chosen services, locked until the sale ends before any number
         // is drawn: another workstation's sale of one of them waits there
         // and then finds it sold; one moved to another customer, settled,
         // claimed or changed since it was chosen is refused, naming who
         // holds it now.
-        last.first = chosenServicesCheck(ctx, usns, s.custid, true, s.chosenRows);
-        const auto draw = [&](const QString& variable, core::NumberSequence seq, const core::NumberScope& scope) {
-            last.draws << ledger::DrawingStatement::Draw{variable, QStringLiteral("BIGINT"),
-                                                         core::drawStatement(ctx, seq, scope, variable)};
-        };
-        draw(kDrawnSettlement, core::NumberSequence::Compromise, {});
-        draw(kDrawnInvoice, core::NumberSequence::Invoice, {});
-        draw(kDrawnSubInvoice, core::NumberSequence::SubInvoice, core::NumberScope::customer(s.custid));
-        const int at = vouchers::drawVoucherNumbers(ctx, last, core::NumberSequence::Receipt, s.currency, p.box);
-        last.texts << ledger::DrawingStatement::Text{kDrawnSettlementText, vouchers::sixDigitsOf(kDrawnSettlement)}
-                   << ledger::DrawingStatement::Text{kDrawnInvoiceText, vouchers::sixDigitsOf(kDrawnInvoice)}
-                   << vouchers::numberedText(ctx, kDrawnMovementText, QStringLiteral(" دفعة نقدية ايصال "));
-        last.columns << ledger::DrawingStatement::Column{QStringLiteral("agentmove"), QStringLiteral("compromise"),
-                                                         kDrawnSettlementText};
+        // The ledger rows the form chose with the services are locked and
+        // checked by their keys, once, after the cashier rows
+        // (chosenServicesCheck with kept rows).
+        last.first = s.chosenRows.isEmpty() ? chosenServicesCheck(usns, s.custid, true)
+                                            : invoicedCheck(usns) + ready->unchanged;
+        const int at = ready->at;
 
         // The entry number, the journal lines and the payment's ledger row,
-        // the receipt, the invoice with its lines and its rows by invoices,
-        // the audit rows, then the services settled and marked paid and the
-        // chosen rows emptied, in their order.
+        // the invoice's lines, the receipt, the invoice with its rows by
+        // invoices, the audit rows, then the services settled and marked paid
+        // and the chosen rows emptied, in their order.
         ledger::Posting posting(ctx, ledger::DocumentKey{QString(), QVariant(), 4, p.date});
         posting.keyDrawnInStatement();
         posting.know(facts);
-        posting.add(payment(ctx, p));
-        posting.add(journalLine(ctx, p, true));
-        posting.add(journalLine(ctx, p, false));
-        const QVariant invoiceNo = drawnValue(kDrawnInvoiceText), receiptNo = drawnValue(vouchers::kDrawnSixDigits);
-        QList<vdb::Insert>& rows = last.more;
-        rows << chosenLinesInsert(ctx, lines, 0).replace(QStringLiteral("invno"), drawnValue(kDrawnInvoice));
-        // The audit rows in their order, sent as one insert.
-        vdb::Insert traces = traceInsert(ctx, QStringLiteral("Start Cash Invoice"), invoiceNo, s, false);
-        traces.append(traceInsert(ctx, QStringLiteral("Start receipt"), receiptNo, s, true));
-        rows << receiptInsert(ctx, p);
-        traces.append(traceInsert(ctx, QStringLiteral("Finish receipt"), receiptNo, s, true));
-        rows << invoiceInserts(ctx, p);
-        traces.append(traceInsert(ctx, QStringLiteral("Finish Cash Invoice"), invoiceNo, s, false));
-        // The receipt's own audit row, as a receipt voucher leaves it.
-        core::faultPoint("traceop");
-        traces.append(core::traceRow(ctx, QStringLiteral("استلام نقدية"), receiptNo, s.amountText,
-                                     QString::number(s.custid), drawnValue(ledger::kDrawnSerial)));
-        rows << traces;
+        posting.add(ready->payment);
+        posting.add(ready->cash);
+        posting.add(ready->customer);
+        last.more << chosenLinesInsert(ctx, lines, 0).replace(QStringLiteral("invno"), drawnValue(kDrawnInvoice));
+        last.more << ready->rows;
         if (const QString settle = settleServices(ctx, usns, s); !settle.isEmpty())
             last.after << settle;
         if (const QString mark = markCashier(ctx, chosen, p); !mark.isEmpty())

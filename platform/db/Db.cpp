@@ -345,22 +345,35 @@ void Connection::close()
 
 void Connection::finishAhead()
 {
-    if (!riding_.isEmpty()) {
-        const QList<Query*> kept = std::exchange(riding_, {});
-        for (Query* r : kept)
-            r->ahead_ = Query::Ahead::None;
-        if (!ahead_)
-            kept.front()->sendAhead();
+    if (!riding_.isEmpty() && !ahead_) {
+        // The kept reads go out ahead in one statement: the last one kept,
+        // carrying the others.
+        Query* last = riding_.takeLast();
+        last->ahead_ = Query::Ahead::None;
+        last->sendAhead();
     }
+    // Kept reads that could not go (a transaction waiting to start) are
+    // sent by their own open().
+    for (Query* r : std::exchange(riding_, {}))
+        r->ahead_ = Query::Ahead::None;
     Query* q = std::exchange(ahead_, nullptr);
+    const QList<Query*> riders = std::exchange(aheadRiders_, {});
     if (!q)
         return;
     // Until the answer is in, the read is as good as lost: open() sends it
-    // again and meets whatever went wrong itself.
+    // again and meets whatever went wrong itself; so do the reads that went
+    // with it, each by its own open().
     q->ahead_ = Query::Ahead::Lost;
+    for (Query* r : riders)
+        r->ahead_ = Query::Ahead::None;
     if (!handle_ || mysql_read_query_result(handle_) != 0)
         return;
     try {
+        // The kept reads' answers first: a refused one ended the statement
+        // there, and it, those after it and the read ahead go again alone.
+        for (Query* r : riders)
+            if (r->takeKeptAnswer(handle_) != 0)
+                return;
         q->takeResults(handle_);
         q->ahead_ = Query::Ahead::Answered;
     } catch (const DbError&) {
@@ -1126,6 +1139,23 @@ QString Query::expandedSql()
 
 namespace {
 
+// The statements of kept reads, in their order, as the head of a compound
+// statement: each without its closing ';'s.
+QString keptReadsText(const QList<Query*>& kept)
+{
+    QString text;
+    for (Query* q : kept) {
+        const QString sql = q->expandedSql();
+        QStringView one = QStringView(sql).trimmed();
+        while (one.endsWith(QLatin1Char(';')))
+            one = one.chopped(1).trimmed();
+        if (!text.isEmpty())
+            text += QLatin1String(";\n");
+        text += one;
+    }
+    return text;
+}
+
 bool startsWithWord(QStringView text, QLatin1StringView word)
 {
     if (!text.startsWith(word, Qt::CaseInsensitive))
@@ -1201,11 +1231,23 @@ void Query::sendAhead()
     MYSQL* h = conn_->handle();
     if (!conn_->pendingStart_.isEmpty() || conn_->ahead_)
         return;
-    const QByteArray text = expandedSql().toUtf8();
-    if (mysql_send_query(h, text.constData(), text.size()) != 0)
+    QString sql = expandedSql();
+    QList<Query*> riders;
+    if (!conn_->riding_.isEmpty() && !conn_->inTransaction_ &&
+        startsWithWord(QStringView(sql).trimmed(), QLatin1StringView("SELECT"))) {
+        riders = std::exchange(conn_->riding_, {});
+        sql = inCompound(keptReadsText(riders), sql);
+    }
+    const QByteArray text = sql.toUtf8();
+    if (mysql_send_query(h, text.constData(), text.size()) != 0) {
+        conn_->riding_ = riders + conn_->riding_;
         return;
+    }
     if (statementTap())
         statementTap()(*conn_, text);
+    for (Query* r : riders)
+        r->ahead_ = Ahead::Sent;
+    conn_->aheadRiders_ = riders;
     conn_->ahead_ = this;
     ahead_ = Ahead::Sent;
 }
@@ -1225,18 +1267,9 @@ void Query::sendWithNextRead()
 bool Query::runWithRider(const QString& sql)
 {
     const QList<Query*> riders = std::exchange(conn_->riding_, {});
-    QString first;
-    for (Query* rider : riders) {
+    for (Query* rider : riders)
         rider->ahead_ = Ahead::None;
-        const QString riderSql = rider->expandedSql();
-        QStringView one = QStringView(riderSql).trimmed();
-        while (one.endsWith(QLatin1Char(';')))
-            one = one.chopped(1).trimmed();
-        if (!first.isEmpty())
-            first += QLatin1String(";\n");
-        first += one;
-    }
-    const QByteArray text = inCompound(first, sql).toUtf8();
+    const QByteArray text = inCompound(keptReadsText(riders), sql).toUtf8();
     MYSQL* h = conn_->handle_;
     if (statementTap())
         statementTap()(*conn_, text);
@@ -1252,15 +1285,7 @@ bool Query::runWithRider(const QString& sql)
     // The kept reads' rows first, in their order, then this read's; the
     // compound statement's own answer after them is drained by takeResults.
     for (qsizetype i = 0; i < riders.size(); ++i) {
-        Query* rider = riders[i];
-        MYSQL_RES* r = mysql_store_result(h);
-        if (!r && mysql_field_count(h) != 0)
-            conn_->raise();
-        rider->res_ = r;
-        rider->rowsAffected_ = r ? mysql_num_rows(r) : mysql_affected_rows(h);
-        rider->knowFields();
-        rider->ahead_ = Ahead::Answered;
-        const int more = mysql_next_result(h);
+        const int more = riders[i]->takeKeptAnswer(h);
         if (more == -1)
             throw DbError(CR_UNKNOWN_ERROR, QStringLiteral("HY000"),
                           QStringLiteral("a read sent with another gave no answer"));
@@ -1276,6 +1301,18 @@ bool Query::runWithRider(const QString& sql)
     }
     takeResults(h);
     return true;
+}
+
+int Query::takeKeptAnswer(MYSQL* h)
+{
+    MYSQL_RES* r = mysql_store_result(h);
+    if (!r && mysql_field_count(h) != 0)
+        conn_->raise();
+    res_ = r;
+    rowsAffected_ = r ? mysql_num_rows(r) : mysql_affected_rows(h);
+    knowFields();
+    ahead_ = Ahead::Answered;
+    return mysql_next_result(h);
 }
 
 void Query::takeResults(MYSQL* h)

@@ -178,6 +178,9 @@ private:
     // The reads kept to go out with the next read (Query::sendWithNextRead),
     // in the order kept, not sent yet.
     QList<Query*> riding_;
+    // The kept reads that went out with the read ahead, ahead of it in its
+    // compound statement: their answers come first.
+    QList<Query*> aheadRiders_;
 
 public:
     // Sends the transaction's waiting start on its own (for what sends
@@ -284,7 +287,8 @@ public:
     // sends meanwhile first reads this answer and keeps it for open(). A
     // read that cannot go ahead (a transaction waiting to start, another
     // read ahead) is sent by open() as usual, and so is one whose answer was
-    // lost: open() meets the error itself.
+    // lost: open() meets the error itself. The reads kept for the next read
+    // (sendWithNextRead) go with it, as they would with its open().
     void sendAhead();
     // Keeps a read to go out with the connection's next read, in one
     // compound statement (one round trip for all: several reads may be kept
@@ -351,6 +355,9 @@ private:
     // server refused them together, sent nothing else, and each kept read
     // will be sent again by its own open().
     bool runWithRider(const QString& sql);
+    // Takes the compound statement's current result as this kept read's
+    // answer and moves to the next result: mysql_next_result's code.
+    int takeKeptAnswer(st_mysql* h);
 
     Connection* conn_;
     QStringList lines_;

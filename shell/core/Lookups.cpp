@@ -37,15 +37,31 @@ QString casaRightsUser(const Context& ctx)
 
 bool HasCasaRight(const Context& ctx, const QString& userId, const QString& casaId, const QString& kind)
 {
+    return CasaRightAhead(ctx, userId, casaId, kind).granted();
+}
+
+CasaRightAhead::CasaRightAhead(const Context& ctx, const QString& userId, const QString& casaId, const QString& kind)
+{
     const QString flag = casaRightFlag(kind);
-    if (flag.isEmpty() || !casaRightsInUse(ctx))
+    if (flag.isEmpty())
+        return;
+    // One read: whether the table restricts anyone at all, and the
+    // operator's row of the box (one at most, by the table's key).
+    query_.emplace(ctx.company());
+    query_->setSql(QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM casarights) OR EXISTS (SELECT 1 FROM casarights "
+                                  "WHERE userid = :x1 AND casaid = :x2 AND %1 <> 0)")
+                       .arg(flag));
+    query_->bind(QStringLiteral("x1"), userId);
+    query_->bind(QStringLiteral("x2"), casaId);
+    query_->sendAhead();
+}
+
+bool CasaRightAhead::granted()
+{
+    if (!query_)
         return true;
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("Select %1 from casarights where userid=:x1 and casaid=:x2").arg(flag));
-    q.bind(QStringLiteral("x1"), userId);
-    q.bind(QStringLiteral("x2"), casaId);
-    q.open();
-    return !q.isEmpty() && q.field(0).asInteger() != 0;
+    query_->open();
+    return query_->field(0).asInteger() != 0;
 }
 
 QList<CasaBox> CasaBoxes(const Context& ctx, const QString& userId, const QString& kind)

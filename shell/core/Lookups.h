@@ -24,6 +24,18 @@ QString casaRightsUser(const Context& ctx);
 // `casarights` has no row at all nothing is restricted.
 bool HasCasaRight(const Context& ctx, const QString& userId, const QString& casaId, const QString& kind);
 
+// The same question asked of the server at once (vdb::Query::sendAhead,
+// with the reads kept for the connection's next read) and answered when
+// granted() is first called: a save builds what needs no answer meanwhile.
+class CasaRightAhead {
+public:
+    CasaRightAhead(const Context& ctx, const QString& userId, const QString& casaId, const QString& kind);
+    bool granted();
+
+private:
+    std::optional<vdb::Query> query_;  // none for a kind always granted
+};
+
 // The cash boxes and bank accounts of the chart's detail level (the
 // accounts under `GenCashAcc` and `GenBankAcc`) that HasCasaRight grants the
 // operator `userId` for `kind`, by account number: the list a form offers is

@@ -1012,13 +1012,16 @@ TEST_F(DbTest, AReadKeptForTheNextReadGoesWithIt)
 }
 
 // Several reads kept for the next read all go with it, in one statement,
-// each answered with its own rows; one the server refuses meets its own
-// error, alone, and neither the read it rode with nor the others do.
+// each answered with its own rows, whether that read is opened or sent
+// ahead; a write that comes first finds them sent ahead together, the last
+// carrying the others. One the server refuses meets its own error, alone,
+// and neither the read it rode with nor the others do.
 TEST_F(DbTest, SeveralReadsKeptGoWithTheNextRead)
 {
     vdb::Connection c;
     vtest::configure(c, db->name());
     c.execute("insert into rt (id, t) values (1, 'one'), (2, 'two'), (3, 'three')");
+    enum class Next { Opened, SentAhead, AWriteFirst };
     struct Case {
         const char* name;
         QStringList kept;
@@ -1039,34 +1042,51 @@ TEST_F(DbTest, SeveralReadsKeptGoWithTheNextRead)
          4},
         {"the first refused", {"SELECT t FROM no_such_table", "SELECT t FROM rt WHERE id = 2"}, {"", "two"}, 4},
     };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.name);
-        QList<QByteArray> sent;
-        vdb::setStatementTap([&](const vdb::Connection&, const QByteArray& text) { sent << text; });
-        std::vector<std::unique_ptr<vdb::Query>> kept;
-        for (const QString& sql : k.kept) {
-            kept.push_back(std::make_unique<vdb::Query>(c));
-            kept.back()->setSql(sql);
-            kept.back()->sendWithNextRead();
-        }
-        EXPECT_TRUE(sent.isEmpty()) << "kept, not sent";
-        vdb::Query next(c);
-        next.setSql(QStringLiteral("SELECT MAX(id) FROM rt"));
-        next.open();
-        EXPECT_EQ(next.field(0).asInt64(), 3);
-        EXPECT_TRUE(sent.value(0).contains(k.kept.front().toUtf8()) && sent.value(0).contains("MAX(id)"));
-        for (qsizetype i = 0; i < k.kept.size(); ++i) {
-            SCOPED_TRACE(k.kept[i].toStdString());
-            if (k.answers[i].isEmpty()) {
-                EXPECT_THROW(kept[i]->open(), vdb::DbError);
+    for (const Next how : {Next::Opened, Next::SentAhead, Next::AWriteFirst})
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(k.name) + (how == Next::Opened      ? ", opened"
+                                                : how == Next::SentAhead ? ", sent ahead"
+                                                                         : ", a write first"));
+            QList<QByteArray> sent;
+            vdb::setStatementTap([&](const vdb::Connection&, const QByteArray& text) { sent << text; });
+            std::vector<std::unique_ptr<vdb::Query>> kept;
+            for (const QString& sql : k.kept) {
+                kept.push_back(std::make_unique<vdb::Query>(c));
+                kept.back()->setSql(sql);
+                kept.back()->sendWithNextRead();
+            }
+            EXPECT_TRUE(sent.isEmpty()) << "kept, not sent";
+            vdb::Query next(c);
+            next.setSql(QStringLiteral("SELECT MAX(id) FROM rt"));
+            if (how == Next::AWriteFirst) {
+                c.execute("update rt set t = t where id = 0");
+                // The kept reads went ahead of the write, in one statement.
+                ASSERT_GE(sent.size(), 2);
+                for (const QString& sql : k.kept)
+                    EXPECT_TRUE(sent[0].contains(sql.toUtf8())) << sent[0].toStdString();
             } else {
-                kept[i]->open();
-                EXPECT_EQ(kept[i]->field(0).asString(), k.answers[i]);
+                if (how == Next::SentAhead) {
+                    next.sendAhead();
+                    EXPECT_EQ(sent.size(), 1) << "sent at once, with the kept reads";
+                }
+                next.open();
+                EXPECT_EQ(next.field(0).asInt64(), 3);
+                EXPECT_TRUE(sent.value(0).contains(k.kept.front().toUtf8()) && sent.value(0).contains("MAX(id)"));
+            }
+            for (qsizetype i = 0; i < k.kept.size(); ++i) {
+                SCOPED_TRACE(k.kept[i].toStdString());
+                if (k.answers[i].isEmpty()) {
+                    EXPECT_THROW(kept[i]->open(), vdb::DbError);
+                } else {
+                    kept[i]->open();
+                    EXPECT_EQ(kept[i]->field(0).asString(), k.answers[i]);
+                }
+            }
+            vdb::setStatementTap({});
+            if (how != Next::AWriteFirst) {
+                EXPECT_EQ(sent.size(), k.sent) << sent.join("\n|").toStdString();
             }
         }
-        vdb::setStatementTap({});
-        EXPECT_EQ(sent.size(), k.sent) << sent.join("\n|").toStdString();
-    }
 }
 
 // A transaction's start goes to the server with its first read, in one
