@@ -256,8 +256,7 @@ void workBare(const Target& t, int id, double seconds, const QString& report)
             return cluster ? QStringLiteral("SET vStep = %1; ").arg(k) : QString();
         };
         const QString block =
-            QStringLiteral("BEGIN NOT ATOMIC DECLARE vEntry BIGINT DEFAULT 0; DECLARE vRef VARCHAR(40); DECLARE vFirst "
-                           "BIGINT DEFAULT 0; ") +
+            QStringLiteral("BEGIN NOT ATOMIC DECLARE vEntry, vFirst BIGINT DEFAULT 0; DECLARE vRef VARCHAR(40); ") +
             guard +
             QStringLiteral("CALL spDrawEntry('03', '2025', vEntry); SET vRef = CONCAT(vEntry, ' / 03 / 2025'); ") +
             step(1) +

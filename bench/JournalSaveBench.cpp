@@ -141,8 +141,8 @@ void bareSave(MYSQL* h, int lines, int round)
             firstV = false;
         }
     }
-    QString block = QStringLiteral("BEGIN NOT ATOMIC DECLARE vEntry BIGINT DEFAULT 0; DECLARE vRef VARCHAR(40); "
-                                   "DECLARE vFirst BIGINT DEFAULT 0; START TRANSACTION; "
+    QString block = QStringLiteral("BEGIN NOT ATOMIC DECLARE vEntry, vFirst BIGINT DEFAULT 0; DECLARE vRef VARCHAR(40); "
+                                   "START TRANSACTION; "
                                    "CALL spDrawEntry('03', '2025', vEntry); SET vRef = CONCAT(vEntry, ' / 03 / 2025'); ") +
                     details + QStringLiteral("; SET vFirst = LAST_INSERT_ID(); ");
     if (!firstC)

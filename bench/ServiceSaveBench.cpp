@@ -157,8 +157,8 @@ void bareSave(bench::BareClient& b, qint64 i, int year)
                           dr == QLatin1String("0.000") ? cr : dr);
     }
     b.run(QStringLiteral(
-              "BEGIN NOT ATOMIC DECLARE vEntry BIGINT DEFAULT 0; DECLARE vRef VARCHAR(40); DECLARE vFirst BIGINT "
-              "DEFAULT 0; DECLARE vInv INT; DECLARE vSeq BIGINT; DECLARE vTr BIGINT; SAVEPOINT vt_writes; "
+              "BEGIN NOT ATOMIC DECLARE vEntry, vFirst BIGINT DEFAULT 0; DECLARE vRef VARCHAR(40); DECLARE vInv INT; "
+              "DECLARE vSeq, vTr BIGINT; SAVEPOINT vt_writes; "
               "CALL spStepInvNo('Inv', %3, vInv); CALL spStepGenUSN(vSeq); CALL spDrawTR(vTr); "
               "CALL spDrawEntry('03', '2025', vEntry); SET vRef = CONCAT(vEntry, ' / 03 / 2025'); "
               "INSERT INTO details (sn, EntityNo, Mon, Yr, xdate, AccNo, madeen, daeen, description, moredesc, docno, "

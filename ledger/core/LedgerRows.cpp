@@ -478,21 +478,36 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
         steps << step;
         stepsAt << block.size();
     };
-    block += QStringLiteral("BEGIN NOT ATOMIC DECLARE ") % kDrawnEntry % QStringLiteral(" BIGINT DEFAULT 0; DECLARE ") %
-             kDrawnReference % QStringLiteral(" VARCHAR(40); DECLARE vFirst BIGINT DEFAULT 0; ");
+    block += QStringLiteral("BEGIN NOT ATOMIC DECLARE ") % kDrawnEntry % QStringLiteral(", vFirst BIGINT DEFAULT 0; DECLARE ") %
+             kDrawnReference % QStringLiteral(" VARCHAR(40); ");
     QStringList selected{kDrawnEntry, QStringLiteral("vFirst")};
-    QString declared;
+    // The variables declared a type at a time, in the order their types
+    // first come: the server reads every word of the statement on every
+    // save.
+    QList<std::pair<QString, QStringList>> byType;
+    const auto declare = [&](const QString& variable, const QString& type) {
+        for (auto& [t, names] : byType)
+            if (t == type) {
+                names << variable;
+                return;
+            }
+        byType.append({type, QStringList{variable}});
+    };
     for (const DrawingStatement::Draw& d : statement.draws) {
         if (!vdb::isSafeName(d.variable) || !vdb::isSafeName(d.type))
             throw std::invalid_argument("a drawn number's variable and type are plain names");
-        declared += QStringLiteral("DECLARE ") % d.variable % QLatin1Char(' ') % d.type % QStringLiteral("; ");
+        declare(d.variable, d.type);
         selected << d.variable;
     }
     for (const DrawingStatement::Text& t : statement.texts) {
         if (!vdb::isSafeName(t.variable))
             throw std::invalid_argument("a drawn text's variable is a plain name");
-        declared += QStringLiteral("DECLARE ") % t.variable % QStringLiteral(" VARCHAR(255); ");
+        declare(t.variable, QStringLiteral("VARCHAR(255)"));
     }
+    QString declared;
+    for (const auto& [type, names] : byType)
+        declared += QStringLiteral("DECLARE ") % names.join(QStringLiteral(", ")) % QLatin1Char(' ') % type %
+                    QStringLiteral("; ");
     block += declared;
     // The numbers a document cannot find its rows without, where a lost
     // answer could not tell them (no note on the token): drawn first, in a

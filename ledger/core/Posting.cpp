@@ -2878,15 +2878,24 @@ QStringList unchangedCheck(const core::Context& ctx, Ledger ledger, QList<Chosen
     const QString a = QStringLiteral("a.");
     QStringList same;
     QSet<qint64> distinct;
+    // Each row's comparison in its shortest form: the server reads every
+    // word of the statement on every save. A row chosen without a
+    // settlement, unsettled or without a currency is compared with the
+    // same result as the general form gives (settlementSql(), a flag taken
+    // as a truth value, the currency in capitals), NULLs included.
     for (const ChosenRow& r : rows) {
         distinct.insert(r.sn);
         const QString settlement = r.settlement.trimmed() == QLatin1String("0") ? QString() : r.settlement.trimmed();
-        QString cond = QStringLiteral("%1 = %2 AND (a.%3 <> 0) = %4 AND a.%5 <=> %6 AND a.Debit = %7 AND a.Credit = %8 "
-                                      "AND a.amount = %9")
-                           .arg(settlementSql(a), c.quote(settlement), QLatin1String(flagOf(ledger)),
-                                QString::number(r.settled ? 1 : 0), QLatin1String(partyOf(ledger)),
-                                QString::number(r.party), r.debit.toString(), r.credit.toString(), r.amount.toString()) +
-                       QStringLiteral(" AND UPPER(TRIM(IFNULL(a.xcurr, ''))) = %1").arg(c.quote(r.xcurr.trimmed().toUpper()));
+        const QString currency = r.xcurr.trimmed().toUpper();
+        QString cond = settlement.isEmpty()
+                           ? QStringLiteral("TRIM(IFNULL(a.compromise, '')) IN ('', '0')")
+                           : QStringLiteral("%1 = %2").arg(settlementSql(a), c.quote(settlement));
+        cond += QStringLiteral(" AND a.%1 %2 0 AND a.%3 <=> %4 AND a.Debit = %5 AND a.Credit = %6 AND a.amount = %7")
+                    .arg(QLatin1String(flagOf(ledger)), r.settled ? QStringLiteral("<>") : QStringLiteral("="),
+                         QLatin1String(partyOf(ledger)), QString::number(r.party), r.debit.toString(),
+                         r.credit.toString(), r.amount.toString());
+        cond += currency.isEmpty() ? QStringLiteral(" AND TRIM(IFNULL(a.xcurr, '')) = ''")
+                                   : QStringLiteral(" AND UPPER(TRIM(IFNULL(a.xcurr, ''))) = %1").arg(c.quote(currency));
         if (ledger == Ledger::Customer)
             cond += QStringLiteral(" AND a.rfstatus = %1 AND %2 = %3")
                         .arg(QString::number(r.approval), claimedRowSql(a), QString::number(r.claimed ? 1 : 0));
@@ -2901,9 +2910,13 @@ QStringList unchangedCheck(const core::Context& ctx, Ledger ledger, QList<Chosen
     checksKept[id % kChecksKept] = ChangedRowsCheck{id, ledger, rows};
     // A comparison that meets a NULL counts as unchanged, as the naming
     // statement's does: a row is refused only where that one names it.
-    return {QStringLiteral("SELECT COUNT(*), SUM(IFNULL(CASE a.sn %1 END, 1)) INTO @vFound, @vSame FROM %2 a "
+    // One row needs no CASE: the statement reads no other.
+    const QString compared = distinct.size() == 1 && rows.size() == 1
+                                 ? same.front().mid(same.front().indexOf(QLatin1String(" THEN ")) + 6)
+                                 : QStringLiteral("CASE a.sn ") + same.join(QLatin1Char(' ')) + QStringLiteral(" END");
+    return {QStringLiteral("SELECT COUNT(*), SUM(IFNULL(%1, 1)) INTO @vFound, @vSame FROM %2 a "
                            "WHERE a.sn IN (%3) FOR UPDATE")
-                .arg(same.join(QLatin1Char(' ')), QLatin1String(tableOf(ledger)), keys.join(QLatin1Char(','))),
+                .arg(compared, QLatin1String(tableOf(ledger)), keys.join(QLatin1Char(','))),
             QStringLiteral("IF NOT (@vFound <=> %1 AND @vSame <=> %1) THEN SIGNAL SQLSTATE '%2' SET MESSAGE_TEXT = "
                            "'%3%4'; END IF")
                 .arg(n, QLatin1String(kChangedRowState), kChangedMark, QString::number(id))};
