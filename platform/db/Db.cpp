@@ -332,6 +332,8 @@ void Connection::close()
 {
     if (Query* q = std::exchange(ahead_, nullptr))
         q->ahead_ = Query::Ahead::Lost;
+    for (Query* q : std::exchange(aheadRiders_, {}))
+        q->ahead_ = Query::Ahead::None;
     for (Query* q : std::exchange(riding_, {}))
         q->ahead_ = Query::Ahead::None;
     if (handle_) {

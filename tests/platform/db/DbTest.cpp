@@ -1087,6 +1087,19 @@ TEST_F(DbTest, SeveralReadsKeptGoWithTheNextRead)
                 EXPECT_EQ(sent.size(), k.sent) << sent.join("\n|").toStdString();
             }
         }
+
+    // The connection closed while a kept read went ahead with another: each
+    // is sent again by its own open() and answers.
+    vdb::Query kept(c), ahead(c);
+    kept.setSql(QStringLiteral("SELECT t FROM rt WHERE id = 1"));
+    kept.sendWithNextRead();
+    ahead.setSql(QStringLiteral("SELECT t FROM rt WHERE id = 2"));
+    ahead.sendAhead();
+    c.close();
+    kept.open();
+    ahead.open();
+    EXPECT_EQ(kept.field(0).asString(), QStringLiteral("one"));
+    EXPECT_EQ(ahead.field(0).asString(), QStringLiteral("two"));
 }
 
 // A transaction's start goes to the server with its first read, in one
