@@ -41,27 +41,31 @@ bool HasCasaRight(const Context& ctx, const QString& userId, const QString& casa
 }
 
 CasaRightAhead::CasaRightAhead(const Context& ctx, const QString& userId, const QString& casaId, const QString& kind)
+    : ctx_(ctx), userId_(userId), casaId_(casaId), flag_(casaRightFlag(kind))
 {
-    const QString flag = casaRightFlag(kind);
-    if (flag.isEmpty())
+    if (flag_.isEmpty())
         return;
-    // One read: whether the table restricts anyone at all, and the
-    // operator's row of the box (one at most, by the table's key).
-    query_.emplace(ctx.company());
-    query_->setSql(QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM casarights) OR EXISTS (SELECT 1 FROM casarights "
-                                  "WHERE userid = :x1 AND casaid = :x2 AND %1 <> 0)")
-                       .arg(flag));
-    query_->bind(QStringLiteral("x1"), userId);
-    query_->bind(QStringLiteral("x2"), casaId);
-    query_->sendAhead();
+    // Whether the table restricts anyone at all: the cheapest read there is
+    // while no right is given, as in most companies.
+    inUse_.emplace(ctx.company());
+    inUse_->setSql(QStringLiteral("Select 1 from casarights limit 1"));
+    inUse_->sendAhead();
 }
 
 bool CasaRightAhead::granted()
 {
-    if (!query_)
+    if (!inUse_)
         return true;
-    query_->open();
-    return query_->field(0).asInteger() != 0;
+    inUse_->open();
+    if (inUse_->isEmpty())
+        return true;
+    // The operator's row of the box (one at most, by the table's key).
+    vdb::Query q(ctx_.company());
+    q.setSql(QStringLiteral("Select %1 from casarights where userid=:x1 and casaid=:x2").arg(flag_));
+    q.bind(QStringLiteral("x1"), userId_);
+    q.bind(QStringLiteral("x2"), casaId_);
+    q.open();
+    return !q.isEmpty() && q.field(0).asInteger() != 0;
 }
 
 QList<CasaBox> CasaBoxes(const Context& ctx, const QString& userId, const QString& kind)

@@ -26,14 +26,16 @@ bool HasCasaRight(const Context& ctx, const QString& userId, const QString& casa
 
 // The same question asked of the server at once (vdb::Query::sendAhead,
 // with the reads kept for the connection's next read) and answered when
-// granted() is first called: a save builds what needs no answer meanwhile.
+// granted() is called: a save builds what needs no answer meanwhile.
 class CasaRightAhead {
 public:
     CasaRightAhead(const Context& ctx, const QString& userId, const QString& casaId, const QString& kind);
     bool granted();
 
 private:
-    std::optional<vdb::Query> query_;  // none for a kind always granted
+    const Context& ctx_;
+    QString userId_, casaId_, flag_;
+    std::optional<vdb::Query> inUse_;  // none for a kind always granted
 };
 
 // The cash boxes and bank accounts of the chart's detail level (the

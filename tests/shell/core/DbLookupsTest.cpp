@@ -60,15 +60,15 @@ TEST_F(DbLookupsTest, CashBoxRights)
         if (c.rows)
             exec(QStringLiteral("insert into casarights (userid, casaid, xview, xreceipt, xpaidout) values ") +
                  QLatin1String(c.rows));
-        // One read answers, whether the table restricts anyone or not (the
-        // connection opened first).
+        // One read answers while the table restricts no one, two when it
+        // does (the connection opened first).
         ctx.company().handle();
         int sent = 0;
         vdb::setStatementTap([&](const vdb::Connection&, const QByteArray&) { ++sent; });
         EXPECT_EQ(core::HasCasaRight(ctx, c.user, c.casa, c.kind), c.granted)
             << (c.rows ? c.rows : "(empty)") << " " << c.user << " " << c.casa << " " << c.kind;
         vdb::setStatementTap({});
-        EXPECT_LE(sent, 1) << (c.rows ? c.rows : "(empty)") << " " << c.kind;
+        EXPECT_LE(sent, c.rows ? 2 : 1) << (c.rows ? c.rows : "(empty)") << " " << c.kind;
     }
 }
 
