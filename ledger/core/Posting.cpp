@@ -1686,7 +1686,9 @@ EntryKey moveEntryDrawing(const core::Context& ctx, const DocumentKey& key, cons
         // The month's last number given (its counter or the largest entry
         // in use, read with their locks, less the numbers above the entry
         // still waiting in the month's pool), then the entry's own number
-        // when it is that one, or the month's next.
+        // when it is that one, or the month's next. The pool is read by the
+        // month's scope alone (no + 0: compared on the row), so the read
+        // stops where the month's rows end, never on another scope's row.
         vdb::Connection& c = ctx.company();
         const QString scope = c.quote(yr + QLatin1Char('-') + mon);  // the month counter row's scope
         const QString m = c.quote(mon), y = c.quote(yr), n = QString::number(from.entityNo);
@@ -1700,7 +1702,8 @@ EntryKey moveEntryDrawing(const core::Context& ctx, const DocumentKey& key, cons
                            "SELECT GREATEST(vLastEntry, COALESCE(MAX(EntityNo), 0)) INTO vLastEntry FROM details "
                            "WHERE Mon = %2 AND Yr = %3 FOR UPDATE; "
                            "SELECT vLastEntry - COUNT(*) INTO vLastEntry FROM numberpool "
-                           "WHERE seq = 'JournalEntry' AND scope = %1 AND no > %4 AND no <= vLastEntry FOR UPDATE; "
+                           "WHERE seq = 'JournalEntry' AND scope = %1 AND no + 0 > %4 AND no + 0 <= vLastEntry "
+                           "FOR UPDATE; "
                            "IF vLastEntry = %4 THEN SET %5 = %4; ELSE CALL spDrawEntry(%2, %3, %5); END IF")
                 .arg(scope, m, y, n, kDrawnEntry)};
     }

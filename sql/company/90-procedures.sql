@@ -72,15 +72,18 @@ BEGIN
 END$$
 
 -- The largest number in use of a sequence the pool serves (spDrawPooled):
--- a plain read when pAbove is NULL; otherwise a locking read of the numbers
--- above pAbove only (0 when there is none). The saver holding the counter
--- row passes the counter: every number at or below it was given by the
--- counter, and another save may be writing the rows of one of them right
--- now (an entry's lines one after another). A locking read of the scope's
--- top would lock the gap above the top number and then wait on that save's
--- first row, while the save's next row waits on the gap: a deadlock. So the
--- read goes up from the counter and touches no row below it; only when it
--- finds a number written past the counter does it read the largest.
+-- a plain read when pAbove is NULL; otherwise the largest above pAbove, 0
+-- when there is none, read with its lock. The saver holding the counter
+-- row passes the counter, to learn whether another writer put a number
+-- past it (waiting for one being written now). The read takes the top row
+-- of the scope alone, by the scope's prefix of the index, and compares it
+-- on the row: a read bounded by the counter would end on the first row
+-- past its range, going up or down, which belongs to another month,
+-- customer or sequence and may be held by a save that waits for this one
+-- (a locking read reads, and waits for, the row its range ends on, READ
+-- COMMITTED or not). A top row at or below the counter is one a save that
+-- holds its numbers may be writing; waiting for it waits for a save that
+-- waits for no counter.
 -- A month of journal entries is the scope "yyyy-mm", a customer's invoice
 -- sub-numbers the customer's number.
 CREATE PROCEDURE spPoolInUse(IN pSeq VARCHAR(20), IN pScope VARCHAR(120), IN pAbove BIGINT, OUT pMax BIGINT)
@@ -90,49 +93,27 @@ BEGIN
   IF pAbove IS NOT NULL THEN
     CASE pSeq
       WHEN 'JournalEntry' THEN
-        SELECT EntityNo INTO pMax FROM details WHERE Mon = RIGHT(pScope, 2) AND Yr = LEFT(pScope, 4) AND EntityNo > pAbove ORDER BY EntityNo LIMIT 1 FOR UPDATE;
-      WHEN 'Petty' THEN SELECT pettyid INTO pMax FROM petty WHERE pettyid > pAbove ORDER BY pettyid LIMIT 1 FOR UPDATE;
+        SELECT EntityNo INTO pMax FROM details WHERE Mon = RIGHT(pScope, 2) AND Yr = LEFT(pScope, 4) ORDER BY EntityNo DESC LIMIT 1 FOR UPDATE;
+      WHEN 'Petty' THEN SELECT pettyid INTO pMax FROM petty ORDER BY pettyid DESC LIMIT 1 FOR UPDATE;
       WHEN 'SubInvoice' THEN
-        SELECT subinvno INTO pMax FROM invoices WHERE custid = CAST(pScope AS SIGNED) AND subinvno > pAbove ORDER BY subinvno LIMIT 1 FOR UPDATE;
-      WHEN 'TR' THEN SELECT trsn INTO pMax FROM trsn WHERE trsn > pAbove ORDER BY trsn LIMIT 1 FOR UPDATE;
-      WHEN 'Invoice' THEN SELECT invno INTO pMax FROM invno WHERE invno > pAbove ORDER BY invno LIMIT 1 FOR UPDATE;
-      WHEN 'Compromise' THEN SELECT sn INTO pMax FROM compromisn WHERE sn > pAbove ORDER BY sn LIMIT 1 FOR UPDATE;
-      WHEN 'Purchase' THEN SELECT invno INTO pMax FROM purchno WHERE invno > pAbove ORDER BY invno LIMIT 1 FOR UPDATE;
-      WHEN 'InvCompromise' THEN SELECT sn INTO pMax FROM invcompromisn WHERE sn > pAbove ORDER BY sn LIMIT 1 FOR UPDATE;
-      WHEN 'VendorCompromise' THEN SELECT sn INTO pMax FROM vendorcompromsn WHERE sn > pAbove ORDER BY sn LIMIT 1 FOR UPDATE;
-      WHEN 'CreditNote' THEN SELECT sn INTO pMax FROM creditnotesn WHERE sn > pAbove ORDER BY sn LIMIT 1 FOR UPDATE;
-      WHEN 'DebitNote' THEN SELECT sn INTO pMax FROM debitnotesn WHERE sn > pAbove ORDER BY sn LIMIT 1 FOR UPDATE;
-      WHEN 'MultiPetty' THEN SELECT sn INTO pMax FROM multipettysn WHERE sn > pAbove ORDER BY sn LIMIT 1 FOR UPDATE;
-      WHEN 'Proforma' THEN SELECT invno INTO pMax FROM proformainvno WHERE invno > pAbove ORDER BY invno LIMIT 1 FOR UPDATE;
-      WHEN 'ExtTR' THEN SELECT trsn INTO pMax FROM extrsn WHERE trsn > pAbove ORDER BY trsn LIMIT 1 FOR UPDATE;
-      WHEN 'Refund' THEN SELECT rfsn INTO pMax FROM rfsn WHERE rfsn > pAbove ORDER BY rfsn LIMIT 1 FOR UPDATE;
-      WHEN 'Claim' THEN SELECT Invoce_No INTO pMax FROM requestsn WHERE Invoce_No > pAbove ORDER BY Invoce_No LIMIT 1 FOR UPDATE;
-      WHEN 'InvoiceClaim' THEN SELECT Invoce_No INTO pMax FROM invrequestsn WHERE Invoce_No > pAbove ORDER BY Invoce_No LIMIT 1 FOR UPDATE;
+        SELECT subinvno INTO pMax FROM invoices WHERE custid = CAST(pScope AS SIGNED) ORDER BY subinvno DESC LIMIT 1 FOR UPDATE;
+      WHEN 'TR' THEN SELECT trsn INTO pMax FROM trsn ORDER BY trsn DESC LIMIT 1 FOR UPDATE;
+      WHEN 'Invoice' THEN SELECT invno INTO pMax FROM invno ORDER BY invno DESC LIMIT 1 FOR UPDATE;
+      WHEN 'Compromise' THEN SELECT sn INTO pMax FROM compromisn ORDER BY sn DESC LIMIT 1 FOR UPDATE;
+      WHEN 'Purchase' THEN SELECT invno INTO pMax FROM purchno ORDER BY invno DESC LIMIT 1 FOR UPDATE;
+      WHEN 'InvCompromise' THEN SELECT sn INTO pMax FROM invcompromisn ORDER BY sn DESC LIMIT 1 FOR UPDATE;
+      WHEN 'VendorCompromise' THEN SELECT sn INTO pMax FROM vendorcompromsn ORDER BY sn DESC LIMIT 1 FOR UPDATE;
+      WHEN 'CreditNote' THEN SELECT sn INTO pMax FROM creditnotesn ORDER BY sn DESC LIMIT 1 FOR UPDATE;
+      WHEN 'DebitNote' THEN SELECT sn INTO pMax FROM debitnotesn ORDER BY sn DESC LIMIT 1 FOR UPDATE;
+      WHEN 'MultiPetty' THEN SELECT sn INTO pMax FROM multipettysn ORDER BY sn DESC LIMIT 1 FOR UPDATE;
+      WHEN 'Proforma' THEN SELECT invno INTO pMax FROM proformainvno ORDER BY invno DESC LIMIT 1 FOR UPDATE;
+      WHEN 'ExtTR' THEN SELECT trsn INTO pMax FROM extrsn ORDER BY trsn DESC LIMIT 1 FOR UPDATE;
+      WHEN 'Refund' THEN SELECT rfsn INTO pMax FROM rfsn ORDER BY rfsn DESC LIMIT 1 FOR UPDATE;
+      WHEN 'Claim' THEN SELECT Invoce_No INTO pMax FROM requestsn ORDER BY Invoce_No DESC LIMIT 1 FOR UPDATE;
+      WHEN 'InvoiceClaim' THEN SELECT Invoce_No INTO pMax FROM invrequestsn ORDER BY Invoce_No DESC LIMIT 1 FOR UPDATE;
     END CASE;
-    IF pMax IS NULL THEN
+    IF pMax IS NULL OR pMax <= pAbove THEN
       SET pMax = 0;
-    ELSE
-      CASE pSeq
-        WHEN 'JournalEntry' THEN
-          SELECT MAX(EntityNo) INTO pMax FROM details WHERE Mon = RIGHT(pScope, 2) AND Yr = LEFT(pScope, 4) AND EntityNo > pAbove FOR UPDATE;
-        WHEN 'Petty' THEN SELECT MAX(pettyid) INTO pMax FROM petty WHERE pettyid > pAbove FOR UPDATE;
-        WHEN 'SubInvoice' THEN
-          SELECT MAX(subinvno) INTO pMax FROM invoices WHERE custid = CAST(pScope AS SIGNED) AND subinvno > pAbove FOR UPDATE;
-        WHEN 'TR' THEN SELECT MAX(trsn) INTO pMax FROM trsn WHERE trsn > pAbove FOR UPDATE;
-        WHEN 'Invoice' THEN SELECT MAX(invno) INTO pMax FROM invno WHERE invno > pAbove FOR UPDATE;
-        WHEN 'Compromise' THEN SELECT MAX(sn) INTO pMax FROM compromisn WHERE sn > pAbove FOR UPDATE;
-        WHEN 'Purchase' THEN SELECT MAX(invno) INTO pMax FROM purchno WHERE invno > pAbove FOR UPDATE;
-        WHEN 'InvCompromise' THEN SELECT MAX(sn) INTO pMax FROM invcompromisn WHERE sn > pAbove FOR UPDATE;
-        WHEN 'VendorCompromise' THEN SELECT MAX(sn) INTO pMax FROM vendorcompromsn WHERE sn > pAbove FOR UPDATE;
-        WHEN 'CreditNote' THEN SELECT MAX(sn) INTO pMax FROM creditnotesn WHERE sn > pAbove FOR UPDATE;
-        WHEN 'DebitNote' THEN SELECT MAX(sn) INTO pMax FROM debitnotesn WHERE sn > pAbove FOR UPDATE;
-        WHEN 'MultiPetty' THEN SELECT MAX(sn) INTO pMax FROM multipettysn WHERE sn > pAbove FOR UPDATE;
-        WHEN 'Proforma' THEN SELECT MAX(invno) INTO pMax FROM proformainvno WHERE invno > pAbove FOR UPDATE;
-        WHEN 'ExtTR' THEN SELECT MAX(trsn) INTO pMax FROM extrsn WHERE trsn > pAbove FOR UPDATE;
-        WHEN 'Refund' THEN SELECT MAX(rfsn) INTO pMax FROM rfsn WHERE rfsn > pAbove FOR UPDATE;
-        WHEN 'Claim' THEN SELECT MAX(Invoce_No) INTO pMax FROM requestsn WHERE Invoce_No > pAbove FOR UPDATE;
-        WHEN 'InvoiceClaim' THEN SELECT MAX(Invoce_No) INTO pMax FROM invrequestsn WHERE Invoce_No > pAbove FOR UPDATE;
-      END CASE;
     END IF;
   ELSE
     CASE pSeq
@@ -214,7 +195,9 @@ END$$
 -- after it.
 --
 -- Locks: the saves run at READ COMMITTED (the program's sessions set it),
--- so a read of the pool locks the rows it takes and no gap: a save that
+-- so a read of the pool locks the rows it takes and no gap, and reads a
+-- scope's rows by the scope alone (a read with a bound on the number would
+-- read, and wait for, the row past it, another scope's): a save that
 -- finds every number held does not hold the top of the pool, where the
 -- saver holding the counter row puts the next block, while it waits for
 -- that row (at REPEATABLE READ the two waited on each other, as two saves
@@ -235,7 +218,6 @@ BEGIN
   DECLARE vInUse BIGINT DEFAULT 0;
   DECLARE vFrom BIGINT;
   DECLARE vUsed INT DEFAULT 0;
-  DECLARE vFloor BIGINT DEFAULT NULL;
   DECLARE vProbe INT DEFAULT 0;
   -- A read that finds no row leaves its variables NULL.
   DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
@@ -253,19 +235,14 @@ BEGIN
   END IF;
   draw: LOOP
     SET pNo = NULL;
-    IF vHeld THEN
-      SELECT no INTO pNo FROM numberpool WHERE seq = pSeq AND scope = vScope AND no < vTop
+    IF vHeld OR vPooled THEN
+      -- By the scope's prefix of the key only (no + 0: compared on the row
+      -- read, not a bound of the read): the read stops where the scope's
+      -- rows end and never reads the first row of the next scope, which a
+      -- save of another sequence, month or customer may hold while it
+      -- waits for this one.
+      SELECT no INTO pNo FROM numberpool WHERE seq = pSeq AND scope = vScope AND no + 0 < vTop
         ORDER BY no LIMIT 1 FOR UPDATE SKIP LOCKED;
-    ELSEIF vPooled THEN
-      -- From the smallest number this transaction's view still shows in the
-      -- pool (a plain read): below it lie the rows of numbers given before,
-      -- until the server purges them, which a locking read would lock one
-      -- by one. A number given back since is above it.
-      IF vFloor IS NULL THEN
-        SELECT MIN(no) INTO vFloor FROM numberpool WHERE seq = pSeq AND scope = vScope;
-      END IF;
-      SELECT no INTO pNo FROM numberpool WHERE seq = pSeq AND scope = vScope AND no >= vFloor
-        AND no < vTop ORDER BY no LIMIT 1 FOR UPDATE SKIP LOCKED;
     END IF;
     IF vProbe THEN
       -- Holding the counter row, found no pool: the numbers past the
@@ -278,7 +255,7 @@ BEGIN
         -- A number written past the counter: the numbers below it are not
         -- given any more (the one just read either), the sequence goes on
         -- after it.
-        DELETE FROM numberpool WHERE seq = pSeq AND scope = vScope AND no < vTop;
+        DELETE FROM numberpool WHERE seq = pSeq AND scope = vScope AND no + 0 < vTop;
         SET pNo = NULL;
       END IF;
     END IF;

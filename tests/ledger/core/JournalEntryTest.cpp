@@ -6,6 +6,7 @@
 #include "ledger/core/JournalEntry.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/Money.h"
+#include "shell/core/Numbers.h"
 #include "support/CommitHook.h"
 #include "support/CoreContext.h"
 #include "support/TestDb.h"
@@ -588,6 +589,33 @@ TEST_F(JournalEntryTest, AModifiedEntryKeepsItsNumberOnlyAsTheLastOfItsMonth)
               (QStringList{"1 / 04 / 2025", "2 / 03 / 2025"}));
     // March's next entry does not reuse the gaps.
     EXPECT_EQ(saveSimple(March).numbers.key.entityNo, 4);
+}
+
+// A modified entry's look at the numbers waiting in its month (to learn
+// whether it is the month's last) reads the month's own rows only, not the
+// next scope's: here a customer's sub-numbers, which another workstation's
+// open save holds. The month has no number waiting and its counter is past
+// the entry (number 2 was given and its entry deleted), so the entry moves
+// to the month's next number.
+TEST_F(JournalEntryTest, AModifiedEntrysLookAtItsMonthsNumbersWaitsOnNoOtherSequence)
+{
+    ASSERT_EQ(saveSimple(March).numbers.key.entityNo, 1);
+    exec(QStringLiteral("DELETE FROM numberpool"));
+    exec(QStringLiteral("UPDATE numbercounter SET lastno = 2 WHERE seq = 'JournalEntry'"));
+    vdb::Connection other;
+    vtest::configure(other, db->name());
+    other.open();
+    vdb::Transaction open(other);
+    EXPECT_EQ(core::drawNumber(other, core::NumberSequence::SubInvoice, core::NumberScope::customer(101)), 1);
+    company->execute(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+    loadEntry(ctx, scratch.modify, EntryKey::of(1, March));
+    const long long retriedBefore = vdb::retryCount();
+    const Outcome moved = saveModifiedEntry(ctx, scratch.modify, EntryKey::of(1, March), posting(March));
+    company->execute(QStringLiteral("SET SESSION innodb_lock_wait_timeout = DEFAULT"));
+    ASSERT_TRUE(moved.saved()) << moved.message.toStdString();
+    EXPECT_EQ(moved.numbers.key, EntryKey::of(3, March));
+    // Not one wait that ran out, and so no second try.
+    EXPECT_EQ(vdb::retryCount() - retriedBefore, 0);
 }
 
 // A modification rewrites the entry's ledger rows in place: a change of the

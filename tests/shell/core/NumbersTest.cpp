@@ -692,6 +692,13 @@ TEST_F(NumbersTest, ASaveSteppingTheCounterDoesNotDeadlockWithANumberBeingWritte
 // and where a delete passed rows of other workstations:
 //  - two claims forgetting the rows they kept, each deleting a long list
 //    of its own rows by a scan of the whole table.
+// And where a draw's locking read went up past its own scope's rows, to
+// the first row of the next (another month's entry, another customer's
+// invoice, another sequence's pool), held by a save waiting for the serial:
+//  - a month's or a customer's first number, the look for numbers written
+//    past the counter;
+//  - a month's numbers going on after an entry written without them, the
+//    pool emptied below it.
 // And where a box's number was drawn past the box's top voucher read with
 // its lock:
 //  - two receipts moved at once each into the other's box, each holding
@@ -717,6 +724,19 @@ TEST_F(NumbersTest, TwoSavesHoldingWhatTheOtherWaitsForDoNotDeadlock)
         };
     };
     const Step serial = [](vdb::Connection& c) { core::drawSerial(vtest::coreContext(c)); };
+    const auto entryLine = [](const char* mon, const char* yr) {
+        return [mon, yr](vdb::Connection& c) {
+            c.execute(QStringLiteral("INSERT INTO details (EntityNo, Mon, Yr, madeen, daeen) VALUES (1, '%1', '%2', 5, 0)")
+                          .arg(QLatin1String(mon), QLatin1String(yr)));
+        };
+    };
+    const auto entryNumber = [](const char* mon, const char* yr, qint64 expected) {
+        return [mon, yr, expected](vdb::Connection& c) {
+            EXPECT_EQ(drawNumber(c, NumberSequence::JournalEntry,
+                                 NumberScope::month(QLatin1String(mon), QLatin1String(yr))),
+                      expected);
+        };
+    };
     const struct {
         const char* name;
         QStringList before;
@@ -731,6 +751,23 @@ TEST_F(NumbersTest, TwoSavesHoldingWhatTheOtherWaitsForDoNotDeadlock)
              invoice(102)(c);
          },
          invoice(101)},
+        // A save holding the serial draws a number whose scope has no pool
+        // yet, while the save writing the neighbouring scope's rows (or
+        // holding its pool) waits for the serial: the draw's locking reads
+        // stay within their own scope.
+        {"a month's first entry number, and an entry of the next month being written", {}, entryLine("04", "2025"),
+         serial, true, serial, entryNumber("03", "2025", 1)},
+        {"a month's first entry number, and an entry of the month before it being written", {},
+         entryLine("03", "2024"), serial, true, serial, entryNumber("03", "2025", 1)},
+        {"a customer's first sub-number, and the next customer's invoice being written", {}, invoice(102), serial,
+         true, serial,
+         [&](vdb::Connection& c) {
+             subNumber(101)(c);
+             invoice(101)(c);
+         }},
+        {"a month's numbers going on after an entry written without them, and a customer's new pool of sub-numbers",
+         {QStringLiteral("INSERT INTO details (EntityNo, Mon, Yr, madeen, daeen) VALUES (5, '03', '2025', 5, 0)")},
+         subNumber(101), serial, true, serial, entryNumber("03", "2025", 6)},
         {"an opening's look at its customer's opening row, and a settlement of the customer's rows",
          // Customer 12's opening (1) and lines (2 to 60), and other
          // customers' openings and lines.
