@@ -433,7 +433,12 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
 //      the box's voucher number (past the box's vouchers, read without a
 //      lock), the month's entry number. A number taken from a pool
 //      (numberpool) is locked with SKIP LOCKED and never waited for; a save
-//      waits only for a counter row, and only in this order;
+//      waits only for a counter row, and only in this order. Every locking
+//      read of a number's scope (its pool, the numbers in use past its
+//      counter) reads that scope's rows alone, by the scope's prefix of the
+//      key: a read bounded by a number reads, and waits for, the row past
+//      its bound, the next scope's (another month, customer or sequence),
+//      which a save at another step may hold;
 //   3. the new rows, then the rows it marks (the services settled, the
 //      chosen rows emptied), all in the statement that draws the numbers,
 //      and the commit.
