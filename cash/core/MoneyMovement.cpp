@@ -1,5 +1,6 @@
 #include "cash/core/MoneyMovement.h"
 
+#include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
 #include "platform/db/SharedTexts.h"
 #include "shell/core/FaultHook.h"
@@ -367,18 +368,26 @@ core::Outcome<> lockPeriod(const core::Context& ctx, const MovementSelection& s,
             return R::refuse(MovementRefusal::Declined, QString());
         return core::saveInTransaction<R>(ctx.company(), [&] {
             // The receipts and payments that "الكل" lists of the box; its
-            // incoming transfers are other boxes' payments.
+            // incoming transfers are other boxes' payments. Found by a read
+            // that locks nothing, then locked and marked by their keys: a
+            // write along the dates reads, and waits for, the box's first
+            // voucher after the period, which a cashier may hold.
             for (const QString& table : {QStringLiteral("receipt"), QStringLiteral("paidout")}) {
                 core::faultPoint(table);
-                vdb::Query q(ctx.company());
-                q.add(QStringLiteral("UPDATE ") + table
-                      + QStringLiteral(" SET CasaClosed = :closed WHERE xdate >= :d1 AND xdate <= :d2 AND xcurr = :cur"));
-                addFilters(q, s, Side::Voucher);
-                q.bind(QStringLiteral("closed"), lock ? 1 : 0);
-                q.bind(QStringLiteral("d1"), s.from);
-                q.bind(QStringLiteral("d2"), s.to);
-                q.bind(QStringLiteral("cur"), s.currency);
-                q.exec();
+                vdb::Query find(ctx.company());
+                find.add(QStringLiteral("SELECT sn FROM ") + table +
+                         QStringLiteral(" WHERE xdate >= :d1 AND xdate <= :d2 AND xcurr = :cur"));
+                addFilters(find, s, Side::Voucher);
+                find.bind(QStringLiteral("d1"), s.from);
+                find.bind(QStringLiteral("d2"), s.to);
+                find.bind(QStringLiteral("cur"), s.currency);
+                const QList<qint64> keys = ledger::lockFoundKeys(ctx.company(), table, find.expandedSql());
+                if (keys.isEmpty())
+                    continue;
+                ctx.company().execute(QStringLiteral("UPDATE %1 SET CasaClosed = %2 WHERE sn IN (%3)")
+                                          .arg(table)
+                                          .arg(lock ? 1 : 0)
+                                          .arg(ledger::keyList(keys)));
             }
             R done = R::done({}, lockedMessage(lock));
             done.severity = core::Severity::Confirmation;

@@ -3,6 +3,7 @@
 #include "invoicing/core/InvoiceRecords.h"
 #include "ledger/core/KeptChoices.h"
 #include "ledger/core/LedgerRows.h"
+#include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
 #include "shell/core/Audit.h"
 #include "shell/core/FaultHook.h"
@@ -37,11 +38,7 @@ Amount percentOf(const Amount& base, const Amount& percent, int places)
 
 QString idList(const QList<qint64>& ids)
 {
-    QStringList s;
-    s.reserve(ids.size());
-    for (qint64 id : ids)
-        s << QString::number(id);
-    return s.join(QLatin1Char(','));
+    return ledger::keyList(ids);
 }
 
 Amount typedAmount(const QString& text)

@@ -334,12 +334,13 @@ DeleteStatus deleteCheck(vdb::Connection& company, const QString& ano, int depth
     if (lookups::vendorOfAccount(company, ano))
         return DeleteStatus::OwnedByVendor;
 
+    // A plain read: a lock here would hold no gap (the saves run at READ
+    // COMMITTED), only, when the account has no sub-account, the next
+    // account of the chart, which another workstation may be changing.
     q.clear();
     q.add(QStringLiteral("Select ano from acclist where ano like :x1 and ano <> :x2 limit 1"));
     q.bind(QStringLiteral("x1"), ano + QLatin1Char('%'));
     q.bind(QStringLiteral("x2"), ano);
-    if (lock)
-        q.add(QStringLiteral("for update"));
     q.open();
     if (!q.eof())
         return DeleteStatus::HasSubAccounts;

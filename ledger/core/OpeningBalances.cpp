@@ -86,6 +86,8 @@ struct Former {
     Amount grandtot;
     std::optional<int> opid, compId, officeId;
     qint64 agentId = 0;
+    // An account's opening vouchers, by their keys (locked).
+    QList<qint64> receipts, payments;
 };
 
 Former formerCustomerRow(const core::Context& ctx, qint64 agentId, const QString& xcurr)
@@ -133,17 +135,32 @@ Former formerVendorRow(const core::Context& ctx, qint64 vendorAcc, const QString
 
 Former formerVoucher(const core::Context& ctx, const QString& accno, const QString& xcurr)
 {
+    // Found by a read that locks nothing and locked by their keys: a
+    // locking read by the number reads every box's opening and waits for
+    // another workstation's, and one by the box's key may read the whole
+    // table when the box holds most of it.
     Former f;
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT seqsn FROM receipt WHERE receiptno >= :no AND srvcode = :c AND fracc = :a AND xcurr = :x "
-                            "UNION ALL SELECT seqsn FROM paidout WHERE returnno >= :no AND srvcode = :c AND fracc = :a "
-                            "AND xcurr = :x FOR UPDATE"));
-    q.bind(QStringLiteral("no"), kVoucherNo).bind(QStringLiteral("c"), kOpeningCode);
-    q.bind(QStringLiteral("a"), accno).bind(QStringLiteral("x"), xcurr);
-    q.open();
-    for (; !q.eof(); q.next()) {
-        f.found = true;
-        f.seqsn = std::max(f.seqsn, q.field(0).asInt64());
+    vdb::Connection& c = ctx.company();
+    const QString where = QStringLiteral(" >= %1 AND srvcode = %2 AND fracc = %3 AND xcurr = %4")
+                              .arg(kVoucherNo)
+                              .arg(kOpeningCode)
+                              .arg(c.quote(accno), c.quote(xcurr));
+    f.receipts = ledger::lockFoundKeys(c, QStringLiteral("receipt"),
+                                       QStringLiteral("SELECT sn FROM receipt WHERE receiptno") + where);
+    f.payments = ledger::lockFoundKeys(c, QStringLiteral("paidout"),
+                                       QStringLiteral("SELECT sn FROM paidout WHERE returnno") + where);
+    f.found = !f.receipts.isEmpty() || !f.payments.isEmpty();
+    if (!f.found)
+        return f;
+    for (const auto& [table, sns] : {std::pair{QStringLiteral("receipt"), f.receipts},
+                                     std::pair{QStringLiteral("paidout"), f.payments}}) {
+        if (sns.isEmpty())
+            continue;
+        vdb::Query q(c);
+        q.setSql(QStringLiteral("SELECT seqsn FROM %1 WHERE sn IN (%2)").arg(table, ledger::keyList(sns)));
+        q.open();
+        for (; !q.eof(); q.next())
+            f.seqsn = std::max(f.seqsn, q.field(0).asInt64());
     }
     return f;
 }
@@ -410,22 +427,19 @@ ledger::DrawingStatement::Draw drawOpeningNumber(const core::Context& ctx, const
 
 // One voucher row of the balance's kind, numbered by the statement that
 // writes it (drawOpeningNumber) and carrying the entry's operation serial
-// (a number, or that statement's variable); an earlier one of either kind
-// for the account and currency (`earlier`: formerVoucher found and locked
-// one; an opening's number is never below 99999) goes now, so the vouchers
-// say what the journal says and its number is free again. The row is given
-// back to be written.
+// (a number, or that statement's variable); the earlier ones of either kind
+// for the account and currency (`former`: formerVoucher found and locked
+// them; an opening's number is never below 99999) go now, by their keys, so
+// the vouchers say what the journal says and their numbers are free again.
+// The row is given back to be written.
 vdb::Insert voucherRow(const core::Context& ctx, const Input& in, const QString& accno, const Rate& rate,
-                       const Amount& amount, const QVariant& seqsn, bool earlier)
+                       const Amount& amount, const QVariant& seqsn, const Former& former)
 {
-    for (const QString& sql : {QStringLiteral("DELETE FROM receipt WHERE receiptno >= :no AND srvcode = :c AND fracc = :id AND xcurr = :x"),
-                               QStringLiteral("DELETE FROM paidout WHERE returnno >= :no AND srvcode = :c AND fracc = :id AND xcurr = :x")}) {
-        vdb::Query del(ctx.company());
-        del.setSql(sql);
-        del.bind(QStringLiteral("no"), kVoucherNo).bind(QStringLiteral("c"), kOpeningCode);
-        del.bind(QStringLiteral("id"), accno).bind(QStringLiteral("x"), in.xcurr);
-        if (earlier)
-            del.exec();
+    for (const auto& [table, sns] : {std::pair{QStringLiteral("receipt"), former.receipts},
+                                     std::pair{QStringLiteral("paidout"), former.payments}}) {
+        if (sns.isEmpty())
+            continue;
+        ctx.company().execute(QStringLiteral("DELETE FROM %1 WHERE sn IN (%2)").arg(table, ledger::keyList(sns)));
     }
 
     const bool receipt = in.side == Side::Debit;
@@ -664,7 +678,7 @@ core::Outcome<Saved> save(const core::Context& ctx, const Input& in)
         case Party::Other: {
             // Numbered in the statement that commits, like every voucher.
             last.draws << drawOpeningNumber(ctx, input, party.accno);
-            last.more << voucherRow(ctx, input, party.accno, rate, r.amount, serial, former.found);
+            last.more << voucherRow(ctx, input, party.accno, rate, r.amount, serial, former);
             break;
         }
         }

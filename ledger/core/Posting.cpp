@@ -1686,9 +1686,10 @@ EntryKey moveEntryDrawing(const core::Context& ctx, const DocumentKey& key, cons
         // The month's last number given (its counter or the largest entry
         // in use, read with their locks, less the numbers above the entry
         // still waiting in the month's pool), then the entry's own number
-        // when it is that one, or the month's next. The pool is read by the
-        // month's scope alone (no + 0: compared on the row), so the read
-        // stops where the month's rows end, never on another scope's row.
+        // when it is that one, or the month's next. The month's top line and
+        // its pool are read by the month's scope alone (the top row of the
+        // scope; no + 0: compared on the row), so no read reaches another
+        // scope's row.
         vdb::Connection& c = ctx.company();
         const QString scope = c.quote(yr + QLatin1Char('-') + mon);  // the month counter row's scope
         const QString m = c.quote(mon), y = c.quote(yr), n = QString::number(from.entityNo);
@@ -1699,8 +1700,8 @@ EntryKey moveEntryDrawing(const core::Context& ctx, const DocumentKey& key, cons
                            "ON DUPLICATE KEY UPDATE lastno = lastno; "
                            "SELECT lastno INTO vLastEntry FROM numbercounter WHERE seq = 'JournalEntry' AND scope = %1 "
                            "FOR UPDATE; "
-                           "SELECT GREATEST(vLastEntry, COALESCE(MAX(EntityNo), 0)) INTO vLastEntry FROM details "
-                           "WHERE Mon = %2 AND Yr = %3 FOR UPDATE; "
+                           "SELECT GREATEST(vLastEntry, EntityNo) INTO vLastEntry FROM details "
+                           "WHERE Mon = %2 AND Yr = %3 ORDER BY EntityNo DESC LIMIT 1 FOR UPDATE; "
                            "SELECT vLastEntry - COUNT(*) INTO vLastEntry FROM numberpool "
                            "WHERE seq = 'JournalEntry' AND scope = %1 AND no + 0 > %4 AND no + 0 <= vLastEntry "
                            "FOR UPDATE; "
@@ -1832,6 +1833,15 @@ QList<qint64> lockFoundKeys(vdb::Connection& conn, const QString& table, const Q
         keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
         return keys;
     });
+}
+
+QString keyList(const QList<qint64>& sns)
+{
+    QStringList keys;
+    keys.reserve(sns.size());
+    for (qint64 sn : sns)
+        keys << QString::number(sn);
+    return keys.join(QLatin1Char(','));
 }
 
 QList<qint64> lockFoundRows(vdb::Connection& conn, RowLedger book, const QString& find)

@@ -641,6 +641,8 @@ QList<qint64> lockFoundRows(vdb::Connection& conn, RowLedger ledger, const QStri
 // The same for the rows of another table keyed by `sn` (a document's
 // journal lines in `details`, found by its document or serial).
 QList<qint64> lockFoundKeys(vdb::Connection& conn, const QString& table, const QString& find);
+// Row keys as an SQL list for `IN (...)`: numbers joined by commas, never text.
+QString keyList(const QList<qint64>& sns);
 
 // The rows `which` of the ledger as they stand (a plain read, no lock):
 // what a document keeps when it chooses them, to hand to unchangedRowsCheck

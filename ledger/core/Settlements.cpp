@@ -56,14 +56,6 @@ bool rowSettled(const Book& b, bool flag, const QString& number, int code)
 // others keep the six-digit text (empty: none).
 QString releasedNumber(SettlementBook b) { return b == SettlementBook::Invoice ? QStringLiteral("0") : QStringLiteral("''"); }
 
-QString keyList(const QList<qint64>& rows)
-{
-    QStringList keys;
-    for (qint64 sn : rows)
-        keys << QString::number(sn);
-    return keys.join(QLatin1Char(','));
-}
-
 // The rows' keys once each, in the order given.
 QList<qint64> distinctKeys(const QList<SettlementLine>& lines)
 {

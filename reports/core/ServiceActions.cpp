@@ -2,6 +2,7 @@
 
 #include "invoicing/core/InvoiceBuilder.h"
 #include "ledger/core/KeptChoices.h"
+#include "ledger/core/Posting.h"
 #include "ledger/core/RowSigns.h"
 #include "platform/db/Db.h"
 #include "shell/core/Audit.h"
@@ -351,33 +352,29 @@ core::Outcome<SignsCorrected> correctRefundSigns(const core::Context& ctx, const
         if (!yes)
             return silently<SignsCorrected>();
         return vdb::runInTransaction(ctx.company(), [&] {
-            const QString period = QStringLiteral("status = 'RF' AND xdate >= :f AND xdate <= :t");
-            vdb::Query q(ctx.company());
-            q.setSql(QStringLiteral("SELECT sn FROM foreigntrans WHERE ") + period + QStringLiteral(" FOR UPDATE"));
-            q.bind(QStringLiteral("f"), from).bind(QStringLiteral("t"), to);
-            q.open();
-            QList<qint64> refunds;
-            for (; !q.eof(); q.next())
-                refunds << q.field(0).asInt64();
-            q.close();
+            // The period's refunds found by a read that locks nothing, then
+            // locked and corrected by their keys: a locking read or a write
+            // along the dates reads, and waits for, the first refund after
+            // the period, which another workstation may hold.
+            vdb::Query find(ctx.company());
+            find.setSql(QStringLiteral("SELECT sn FROM foreigntrans WHERE status = 'RF' AND xdate >= :f AND xdate <= :t"));
+            find.bind(QStringLiteral("f"), from).bind(QStringLiteral("t"), to);
+            const QList<qint64> refunds =
+                ledger::lockFoundKeys(ctx.company(), QStringLiteral("foreigntrans"), find.expandedSql());
             SignsCorrected done;
             done.services = int(refunds.size());
             if (!refunds.isEmpty()) {
+                const QString in = ledger::keyList(refunds);
                 core::faultPoint("foreigntrans");
-                q.setSql(QStringLiteral("UPDATE foreigntrans SET fcrvendprice = -ABS(fcrvendprice), "
-                                        "clientdue = -ABS(clientdue), vdisvalue = -ABS(vdisvalue), "
-                                        "fcagentdamount = -ABS(fcagentdamount) WHERE ")
-                         + period);
-                q.bind(QStringLiteral("f"), from).bind(QStringLiteral("t"), to);
-                q.exec();
+                ctx.company().execute(QStringLiteral("UPDATE foreigntrans SET fcrvendprice = -ABS(fcrvendprice), "
+                                                     "clientdue = -ABS(clientdue), vdisvalue = -ABS(vdisvalue), "
+                                                     "fcagentdamount = -ABS(fcagentdamount) WHERE sn IN (%1)")
+                                          .arg(in));
                 core::faultPoint("cashier");
-                q.setSql(QStringLiteral("UPDATE cashier c JOIN foreigntrans a ON a.sn = c.usn SET "
-                                        "c.total = -ABS(c.total), c.grandtot = -ABS(c.grandtot), "
-                                        "c.dueamount = -ABS(c.dueamount), c.amount = -ABS(c.amount) "
-                                        "WHERE a.status = 'RF' AND a.xdate >= :f AND a.xdate <= :t "
-                                        "AND c.docstatus = 'RF'"));
-                q.bind(QStringLiteral("f"), from).bind(QStringLiteral("t"), to);
-                q.exec();
+                ctx.company().execute(QStringLiteral("UPDATE cashier SET total = -ABS(total), grandtot = -ABS(grandtot), "
+                                                     "dueamount = -ABS(dueamount), amount = -ABS(amount) "
+                                                     "WHERE usn IN (%1) AND docstatus = 'RF'")
+                                          .arg(in));
                 const ledger::RowSelection rows = ledger::RowSelection::ofServices(refunds);
                 ledger::negateCustomerAmounts(ctx, rows, QStringLiteral("RF"));
                 ledger::negateVendorAmounts(ctx, rows, QStringLiteral("RF"));

@@ -167,7 +167,10 @@ std::optional<SaveOutcome> duplicate(const core::Context& ctx, const NewService&
     q.setSql(QStringLiteral("SELECT xdate, clientglaccno, vendglaccno FROM foreigntrans "
                             "WHERE docno = :doc AND status = :st AND %1 = :car AND srvscode = :code")
                  .arg(s.issueForm ? QStringLiteral("vendglaccno") : QStringLiteral("carrier")) +
-             (besides ? QStringLiteral(" AND sn <> :sn FOR UPDATE") : QStringLiteral(" LIMIT 1")));
+             // sn + 0: compared on the row, so the read stays on the ticket's
+             // own entries of the index (a bound on sn would read, and wait
+             // for, the next ticket's).
+             (besides ? QStringLiteral(" AND sn + 0 <> :sn FOR UPDATE") : QStringLiteral(" LIMIT 1")));
     if (besides)
         q.bind(QStringLiteral("sn"), besides);
     q.bind(QStringLiteral("doc"), s.docno.trimmed());

@@ -366,6 +366,32 @@ TEST_F(MoneyMovementTest, TheBoxListAndTheViewCheckKnowTheOperatorAlike)
     }
 }
 
+// The lock of a period marks the period's vouchers only: it does not read,
+// nor wait for, the box's first voucher after the period, which a cashier
+// modifying it holds meanwhile.
+TEST_F(MoneyMovementTest, TheLockOfAPeriodWaitsOnNoVoucherAfterIt)
+{
+    workedMonth();
+    receipt(4, {MainBox, "LYD", QDate(2024, 4, 2), "60"});
+    payment(3, {MainBox, "LYD", QDate(2024, 4, 3), "40"});
+    vdb::Connection cashier;
+    vtest::configure(cashier, db->name());
+    cashier.open();
+    vdb::Transaction modifying(cashier);
+    cashier.execute(QStringLiteral("SELECT sn FROM receipt WHERE xdate = '2024-04-02' FOR UPDATE"));
+    cashier.execute(QStringLiteral("SELECT sn FROM paidout WHERE xdate = '2024-04-03' FOR UPDATE"));
+    company->execute(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+    const long long retriedBefore = vdb::retryCount();
+    auto r = lockPeriod(ctx, march(), true).answer(true);
+    company->execute(QStringLiteral("SET SESSION innodb_lock_wait_timeout = DEFAULT"));
+    EXPECT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(vdb::retryCount() - retriedBefore, 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT CONCAT(xdate, ':', CasaClosed) FROM (SELECT xdate, CasaClosed, fracc "
+                                  "FROM receipt UNION ALL SELECT xdate, CasaClosed, fracc FROM paidout) v "
+                                  "WHERE fracc = '110101' AND xdate >= '2024-03-01' ORDER BY xdate")),
+              (QStringList{"2024-03-05:1", "2024-03-10:1", "2024-04-02:0", "2024-04-03:0"}));
+}
+
 TEST_F(MoneyMovementTest, TheLockMarksTheRangeInOneTransaction)
 {
     workedMonth();

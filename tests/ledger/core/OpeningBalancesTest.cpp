@@ -138,6 +138,34 @@ TEST_F(OpeningBalancesTest, RewriteKeepsTheEntryInItsMonthAndTheFirstSavesColumn
               QStringList{QStringLiteral("2025-02-10|70.0000|رصيد اول المدة|1|1|50.0000")});
 }
 
+// An opening entered again looks for, and replaces, its account's own
+// opening vouchers only: not another account's, which another workstation
+// saving that account's opening holds meanwhile.
+TEST_F(OpeningBalancesTest, AnOpeningEnteredAgainWaitsOnNoOtherAccountsVoucher)
+{
+    exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel) VALUES ('111011002', 'خزينة الفرع', 6)"));
+    ASSERT_TRUE(openbal::save(ctx, input(Party::Other, "111011001", "LYD", "50")).saved());
+    ASSERT_TRUE(openbal::save(ctx, input(Party::Other, "111011002", "LYD", "40")).saved());
+    // The box's receipts of a year: its openings are few beside them.
+    exec(QStringLiteral("INSERT INTO receipt (receiptno, srvcode, fracc, xcurr, officeid, xdate, xmoney) "
+                        "SELECT seq, 4, '111011001', 'LYD', 1, '2025-01-05', 1 FROM seq_1_to_300"));
+    exec(QStringLiteral("ANALYZE TABLE receipt"));
+    vdb::Connection other;
+    vtest::configure(other, db->name());
+    other.open();
+    vdb::Transaction open(other);
+    other.execute(QStringLiteral("SELECT sn FROM receipt WHERE fracc = '111011002' FOR UPDATE"));
+    company->execute(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+    const long long retriedBefore = vdb::retryCount();
+    const auto again = openbal::save(ctx, input(Party::Other, "111011001", "LYD", "70", Side::Credit));
+    company->execute(QStringLiteral("SET SESSION innodb_lock_wait_timeout = DEFAULT"));
+    ASSERT_TRUE(again.saved()) << again.message.toStdString();
+    EXPECT_EQ(vdb::retryCount() - retriedBefore, 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT 'r', fracc, xmoney FROM receipt WHERE srvcode = 22 UNION ALL "
+                                  "SELECT 'p', fracc, xmoney FROM paidout ORDER BY 2")),
+              (QStringList{"p|111011001|70.0000", "r|111011002|40.0000"}));
+}
+
 // An opening balance entered again rewrites its ledger row in place: the
 // row keeps its key and its settlement marks, so a settlement made on it
 // stays whole. Its amount, once settled, is not changed: the save is

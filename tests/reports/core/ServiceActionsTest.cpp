@@ -439,4 +439,32 @@ TEST_F(ServiceActionsTest, RefundSignsReachEveryRowOfTheRefundOnce)
                            "ضبط الترجيعات|الاشارة السالبة|01/03/2025|31/03/2025|0"}));
 }
 
+// The correction reads the period's refunds only: not the first refund
+// after it, which another workstation holds meanwhile.
+TEST_F(ServiceActionsTest, RefundSignsWaitOnNoRefundAfterThePeriod)
+{
+    for (int sn : {20, 22}) {
+        vtest::ReportService refund = vtest::workedReportService(sn);
+        refund.status = QStringLiteral("RF");
+        add(refund);
+    }
+    exec(QStringLiteral("UPDATE foreigntrans SET clientdue = 115"));
+    exec(QStringLiteral("UPDATE foreigntrans SET xdate = '2025-04-02' WHERE sn = 22"));
+    vdb::Connection other;
+    vtest::configure(other, db->name());
+    other.open();
+    vdb::Transaction holding(other);
+    other.execute(QStringLiteral("SELECT sn FROM foreigntrans WHERE sn = 22 FOR UPDATE"));
+    ctx.operatorLevel = 3;
+    company->execute(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+    const long long retriedBefore = vdb::retryCount();
+    const auto r = answered(actions::correctRefundSigns(ctx, QDate(2025, 3, 1), QDate(2025, 3, 31)));
+    company->execute(QStringLiteral("SET SESSION innodb_lock_wait_timeout = DEFAULT"));
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(r.numbers.services, 1);
+    EXPECT_EQ(vdb::retryCount() - retriedBefore, 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT sn, clientdue < 0 FROM foreigntrans ORDER BY sn")),
+              (QStringList{"20|1", "22|0"}));
+}
+
 } // namespace
