@@ -89,7 +89,7 @@ void TBackups::btn1Click()
         QDir(folder).filePath(dump::fileName(MF->GencompEName, vclock::nowLocal()));
     btn1->setEnabled(false);
     try {
-        dump::write(MF->MyConnection1, dump::companyTables(MF->MyConnection1), dump::Kind::Full, file);
+        dump::write(MF->MyConnection1, MF->MyConnection2.database, dump::Kind::Full, file);
     } catch (...) {
         btn1->setEnabled(true);
         throw;

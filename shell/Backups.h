@@ -1,5 +1,5 @@
-// The backup form: a dump of the company database into a folder the
-// operator chooses, on request.
+// The backup form: a dump of the company database (with its operators
+// database beside it) into a folder the operator chooses, on request.
 #pragma once
 
 #include "platform/ui/Form.h"

@@ -88,7 +88,7 @@ QString TCloseKRM::localDataTarget(const QString& file)
 void TCloseKRM::writeDump(const QString& file)
 {
     pb1->setValue(0);
-    dump::write(MF->MyConnection1, dump::dailyTables(), dump::Kind::Daily, file, [this](int percent) {
+    dump::write(MF->MyConnection1, MF->MyConnection2.database, dump::Kind::Daily, file, [this](int percent) {
         pb1->setValue(percent);
         pb1->repaint();
     });

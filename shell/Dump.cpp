@@ -18,20 +18,12 @@ namespace dump {
 
 namespace {
 const QFileDevice::Permissions ownerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-} // namespace
 
-const QStringList& dailyTables()
-{
-    static const QStringList t = {
-        "acclist", "agencies", "agentmove", "details", "foredetails", "foreigntrans", "foretax", "invdetails",
-        "invmovement", "invoices", "paidout", "receipt", "vendors", "vendorstatment", "genusn", "trsn",
-        "uninvno", "creditnotesn", "bankdetails", "banks", "compromisn", "crdbtlist", "debitnotesn",
-        "finalrequest", "invcompromisn", "invrequests", "invrequestsn", "requestsn", "spcomm",
-        "vendorcompromsn"};
-    return t;
-}
-
-namespace {
+// The client's own failure, before it is told as the dump's error.
+class ClientFailed : public DumpError {
+public:
+    using DumpError::DumpError;
+};
 
 // Option-file values are quoted; backslashes and quotes inside are escaped.
 QByteArray optionValue(const QString& v)
@@ -47,8 +39,9 @@ struct CatalogueEntry {
     bool view = false;
 };
 
-// The base tables and views of the database as the server names them.
-QList<CatalogueEntry> catalogue(const vdb::Connection& from)
+// The base tables and views of `database` as the server names them, read
+// through the account and server of `from`.
+QList<CatalogueEntry> catalogue(const vdb::Connection& from, const QString& database)
 {
     vdb::Connection c;
     c.server = from.server;
@@ -59,7 +52,7 @@ QList<CatalogueEntry> catalogue(const vdb::Connection& from)
     c.connectTimeout = from.connectTimeout;
     vdb::Query q(c);
     q.add(QStringLiteral("select TABLE_NAME, TABLE_TYPE from TABLES where TABLE_SCHEMA = :db"));
-    q.bind(QStringLiteral("db"), from.database);
+    q.bind(QStringLiteral("db"), database);
     q.open();
     QList<CatalogueEntry> out;
     for (; !q.eof(); q.next())
@@ -89,24 +82,126 @@ QByteArray stampHeader()
            "INSERT INTO `schemaversion` (id, version) VALUES (1, 0) ON DUPLICATE KEY UPDATE version = 0;\n\n";
 }
 
-} // namespace
+// One database of a dump into one file.
+struct Part {
+    QString database;
+    QString file;
+    QStringList names;   // its base tables and views to dump, in the catalogue's order
+    bool named = false;  // the file drops, makes and uses the database by name
+    bool stamped = false;
+};
 
-QStringList companyTables(const vdb::Connection& connection)
+// Runs the client over one part into `part.file`; `done` counts the tables
+// begun over every part, out of `total`.
+void writePart(const Part& part, Kind kind, const QString& optionsPath, const std::function<void(int)>& progress,
+               int& done, int total, int timeoutMs)
 {
-    QList<CatalogueEntry> present;
-    try {
-        present = catalogue(connection);
-    } catch (const vdb::DbError& e) {
-        throw DumpError(e.message());
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("mariadb-dump"));
+    const QString& file = part.file;
+    const QString partial = file + QStringLiteral(".part");
+    // The dump holds the whole company's data: only this user reads it. The
+    // file is made owner-only before the client writes into it.
+    QFile::remove(partial);
+    {
+        QFile made(partial);
+        if (!made.open(QIODevice::WriteOnly))
+            throw DumpError(QStringLiteral("the dump cannot be written to %1: %2").arg(file, made.errorString()));
+        made.setPermissions(ownerOnlyFile);
     }
-    QStringList out;
-    for (const CatalogueEntry& e : present)
-        if (!e.view)
-            out << e.name;
-    return out;
+    QStringList args = {QStringLiteral("--defaults-extra-file=") + optionsPath,
+                        QStringLiteral("--default-character-set=utf8mb4"),
+                        QStringLiteral("--single-transaction"),
+                        QStringLiteral("--skip-triggers"),
+                        QStringLiteral("--skip-routines"),
+                        QStringLiteral("--skip-events"),
+                        QStringLiteral("--no-tablespaces"),
+                        QStringLiteral("--result-file=") + partial};
+    if (kind == Kind::Daily)
+        args << QStringLiteral("--complete-insert");
+    if (progress)
+        args << QStringLiteral("--verbose");
+    args << part.database << part.names;
+
+    QProcess p;
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.start(program, args);
+    bool finished = false;
+    QByteArray errors;
+    if (p.waitForStarted()) {
+        // The client names each table as it starts on it.
+        QElapsedTimer waited;
+        waited.start();
+        while (!(finished = p.waitForFinished(100)) && waited.elapsed() < timeoutMs) {
+            p.setReadChannel(QProcess::StandardError);
+            while (p.canReadLine()) {
+                const QByteArray line = p.readLine();
+                if (line.startsWith("-- Retrieving table structure for table ")) {
+                    ++done;
+                    if (progress)
+                        progress(std::min(99, done * 100 / std::max(1, total)));
+                } else if (!line.startsWith("-- ")) {
+                    errors += line;
+                }
+            }
+        }
+    }
+    for (const QByteArray& line : p.readAllStandardError().split('\n'))
+        if (!line.startsWith("-- "))
+            errors += line + '\n';
+    const QString err = QString::fromUtf8(errors).trimmed();
+    if (!finished) {
+        p.kill();
+        p.waitForFinished();
+        QFile::remove(partial);
+        throw DumpError(QStringLiteral("mariadb-dump did not finish: ") + (err.isEmpty() ? p.errorString() : err));
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        QFile::remove(partial);
+        throw ClientFailed(err.isEmpty() ? QStringLiteral("mariadb-dump failed with code %1").arg(p.exitCode()) : err);
+    }
+
+    // The file: its header (the database statement of a named part, the
+    // stamp), then what the client wrote.
+    QFile::remove(file);
+    QFile out(file);
+    QFile in(partial);
+    // Made owner-only, as the client's part was before it wrote into it.
+    const bool opened = out.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnlyFile);
+    if (!opened || !in.open(QIODevice::ReadOnly)) {
+        QFile::remove(partial);
+        throw DumpError(QStringLiteral("the dump cannot be written to %1: %2").arg(file, out.errorString()));
+    }
+    if (part.named) {
+        const QByteArray db = part.database.toUtf8();
+        out.write("USE `mysql`;\nDROP DATABASE IF EXISTS `" + db + "`;\nCREATE DATABASE `" + db +
+                  "` DEFAULT CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci;\nUSE `" + db + "`;\n\n");
+    }
+    if (part.stamped)
+        out.write(stampHeader());
+    while (!in.atEnd())
+        if (out.write(in.read(1 << 20)) < 0)
+            break;
+    const bool ok = out.error() == QFileDevice::NoError && in.error() == QFileDevice::NoError;
+    out.close();
+    in.close();
+    QFile::remove(partial);
+    if (!ok) {
+        QFile::remove(file);
+        throw DumpError(QStringLiteral("the dump cannot be written to %1").arg(file));
+    }
 }
 
-void write(const vdb::Connection& connection, const QStringList& tables, Kind kind, const QString& file,
+} // namespace
+
+QString operatorsFile(const QString& file, const QString& operatorsDatabase)
+{
+    QString base = file;
+    if (base.endsWith(QLatin1String(".sql"), Qt::CaseInsensitive))
+        base.chop(4);
+    return base + QLatin1Char('.') + operatorsDatabase + QStringLiteral(".sql");
+}
+
+void write(const vdb::Connection& connection, const QString& operatorsDatabase, Kind kind, const QString& file,
            const std::function<void(int percent)>& progress, int timeoutMs)
 {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("mariadb-dump"));
@@ -114,6 +209,13 @@ void write(const vdb::Connection& connection, const QStringList& tables, Kind ki
         throw DumpError(QStringLiteral("mariadb-dump was not found; install the MariaDB client"));
     if (!vdb::isSafeName(connection.database))
         throw DumpError(QStringLiteral("the database name '%1' cannot be dumped").arg(connection.database));
+    // The operators, their rights, the branches and the company's settings
+    // live in the operators database: where that is not the company's own,
+    // a company brought back without it has nobody who may log in.
+    const QString operators = operatorsDatabase.trimmed();
+    const bool ownOperators = !operators.isEmpty() && operators.compare(connection.database, Qt::CaseInsensitive) != 0;
+    if (ownOperators && !vdb::isSafeName(operators))
+        throw DumpError(QStringLiteral("the database name '%1' cannot be dumped").arg(operators));
 
     // Over TCP the dump carries the password and the whole company's books:
     // it goes only to a server that shows a certificate of the program's
@@ -126,26 +228,39 @@ void write(const vdb::Connection& connection, const QStringList& tables, Kind ki
                                        "شهادة الجهة المصدقة غير موجود (%2)")
                             .arg(connection.server, ca.isEmpty() ? QStringLiteral("VANTORO_DB_CA") : ca));
 
-    QList<CatalogueEntry> present;
+    // Every table of the company as the catalogue lists them, whatever
+    // release made it: a table left out comes back empty or not at all
+    // (the cash-box rights empty open every box to everyone). The daily
+    // dump leaves the views to the update, which makes them again; the
+    // stamp's own table is never dumped.
+    QList<Part> parts;
     try {
-        present = catalogue(connection);
+        Part company;
+        company.database = connection.database;
+        company.file = file;
+        company.named = kind == Kind::Full;
+        company.stamped = true;
+        for (const CatalogueEntry& e : catalogue(connection, connection.database))
+            if (e.view ? kind == Kind::Full : e.name.compare(kStampTable, Qt::CaseInsensitive) != 0)
+                company.names << e.name;
+        if (company.names.isEmpty())
+            throw DumpError(
+                QStringLiteral("the database %1 holds none of the tables to dump").arg(connection.database));
+        parts << company;
+        if (ownOperators) {
+            Part ops;
+            ops.database = operators;
+            ops.file = operatorsFile(file, operators);
+            ops.named = true;
+            for (const CatalogueEntry& e : catalogue(connection, operators))
+                ops.names << e.name;
+            if (ops.names.isEmpty())
+                throw DumpError(QStringLiteral("the database %1 holds none of the tables to dump").arg(operators));
+            parts << ops;
+        }
     } catch (const vdb::DbError& e) {
         throw DumpError(e.message());
     }
-    QStringList names;
-    for (const QString& wanted : tables)
-        for (const CatalogueEntry& e : present)
-            if (!e.view && e.name.compare(wanted, Qt::CaseInsensitive) == 0
-                && e.name.compare(kStampTable, Qt::CaseInsensitive) != 0) {
-                names << e.name;
-                break;
-            }
-    if (kind == Kind::Full)
-        for (const CatalogueEntry& e : present)
-            if (e.view)
-                names << e.name;
-    if (names.isEmpty())
-        throw DumpError(QStringLiteral("the database %1 holds none of the tables to dump").arg(connection.database));
 
     QTemporaryDir dir;
     if (!dir.isValid())
@@ -169,66 +284,22 @@ void write(const vdb::Connection& connection, const QStringList& tables, Kind ki
         }
     }
 
-    const QString part = file + QStringLiteral(".part");
-    // The dump holds the whole company's data: only this user reads it. The
-    // file is made owner-only before the client writes into it.
-    QFile::remove(part);
-    {
-        QFile made(part);
-        if (!made.open(QIODevice::WriteOnly))
-            throw DumpError(QStringLiteral("the dump cannot be written to %1: %2").arg(file, made.errorString()));
-        made.setPermissions(ownerOnlyFile);
-    }
-    QStringList args = {QStringLiteral("--defaults-extra-file=") + optionsPath,
-                        QStringLiteral("--default-character-set=utf8mb4"),
-                        QStringLiteral("--single-transaction"),
-                        QStringLiteral("--skip-triggers"),
-                        QStringLiteral("--skip-routines"),
-                        QStringLiteral("--skip-events"),
-                        QStringLiteral("--no-tablespaces"),
-                        QStringLiteral("--result-file=") + part};
-    if (kind == Kind::Daily)
-        args << QStringLiteral("--complete-insert");
-    if (progress)
-        args << QStringLiteral("--verbose");
-    args << connection.database << names;
-
-    QProcess p;
-    p.setProcessChannelMode(QProcess::SeparateChannels);
-    p.start(program, args);
-    bool finished = false;
-    QByteArray errors;
-    if (p.waitForStarted()) {
-        // The client names each table as it starts on it.
-        int done = 0;
-        QElapsedTimer waited;
-        waited.start();
-        while (!(finished = p.waitForFinished(100)) && waited.elapsed() < timeoutMs) {
-            p.setReadChannel(QProcess::StandardError);
-            while (p.canReadLine()) {
-                const QByteArray line = p.readLine();
-                if (line.startsWith("-- Retrieving table structure for table ")) {
-                    ++done;
-                    if (progress)
-                        progress(std::min(99, done * 100 / int(names.size())));
-                } else if (!line.startsWith("-- ")) {
-                    errors += line;
-                }
-            }
+    int total = 0;
+    for (const Part& part : parts)
+        total += int(part.names.size());
+    int done = 0;
+    QStringList written;
+    try {
+        for (const Part& part : parts) {
+            writePart(part, kind, optionsPath, progress, done, total, timeoutMs);
+            written << part.file;
         }
-    }
-    for (const QByteArray& line : p.readAllStandardError().split('\n'))
-        if (!line.startsWith("-- "))
-            errors += line + '\n';
-    const QString err = QString::fromUtf8(errors).trimmed();
-    if (!finished) {
-        p.kill();
-        p.waitForFinished();
-        QFile::remove(part);
-        throw DumpError(QStringLiteral("mariadb-dump did not finish: ") + (err.isEmpty() ? p.errorString() : err));
-    }
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        QFile::remove(part);
+    } catch (const ClientFailed& e) {
+        // A dump is whole or not there: the company's file without its
+        // operators' (or the other way) is not left as if it were a dump.
+        for (const QString& f : written)
+            QFile::remove(f);
+        const QString err = QString::fromUtf8(e.what());
         if (!overSocket && (err.contains(QLatin1String("SSL"), Qt::CaseInsensitive)
                             || err.contains(QLatin1String("TLS"), Qt::CaseInsensitive)
                             || err.contains(QLatin1String("certificate"), Qt::CaseInsensitive)))
@@ -238,36 +309,11 @@ void write(const vdb::Connection& connection, const QStringList& tables, Kind ki
                                 .arg(connection.server)
                                 .arg(connection.port)
                                 .arg(err));
-        throw DumpError(err.isEmpty() ? QStringLiteral("mariadb-dump failed with code %1").arg(p.exitCode()) : err);
-    }
-
-    // The file: its header (the database statement of a full dump, the
-    // stamp), then what the client wrote.
-    QFile::remove(file);
-    QFile out(file);
-    QFile in(part);
-    // Made owner-only, as the client's part was before it wrote into it.
-    const bool opened = out.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnlyFile);
-    if (!opened || !in.open(QIODevice::ReadOnly)) {
-        QFile::remove(part);
-        throw DumpError(QStringLiteral("the dump cannot be written to %1: %2").arg(file, out.errorString()));
-    }
-    if (kind == Kind::Full) {
-        const QByteArray db = connection.database.toUtf8();
-        out.write("USE `mysql`;\nDROP DATABASE IF EXISTS `" + db + "`;\nCREATE DATABASE `" + db +
-                  "` DEFAULT CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci;\nUSE `" + db + "`;\n\n");
-    }
-    out.write(stampHeader());
-    while (!in.atEnd())
-        if (out.write(in.read(1 << 20)) < 0)
-            break;
-    const bool ok = out.error() == QFileDevice::NoError && in.error() == QFileDevice::NoError;
-    out.close();
-    in.close();
-    QFile::remove(part);
-    if (!ok) {
-        QFile::remove(file);
-        throw DumpError(QStringLiteral("the dump cannot be written to %1").arg(file));
+        throw DumpError(err);
+    } catch (...) {
+        for (const QString& f : written)
+            QFile::remove(f);
+        throw;
     }
 }
 

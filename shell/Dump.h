@@ -1,5 +1,6 @@
-// SQL dumps of the company database through the server's own dump client
-// (mariadb-dump), and the helpers of the daily dump at program close.
+// SQL dumps of the company database and its operators database through the
+// server's own dump client (mariadb-dump), and the helpers of the daily dump
+// at program close.
 #pragma once
 
 #include <QDateTime>
@@ -21,38 +22,46 @@ public:
     explicit DumpError(const QString& text) : std::runtime_error(text.toStdString()) {}
 };
 
-// The tables of the daily dump written when the program closes.
-const QStringList& dailyTables();
-// The tables of the backup the operator asks for: every base table of the
-// connection's database, as the server's catalogue lists them (the
-// workstations' scratch tables and any table this release does not know
-// included). Throws DumpError when the catalogue cannot be read.
-QStringList companyTables(const vdb::Connection& connection);
-
 enum class Kind {
-    // Table definitions and data, every INSERT naming its columns; loaded
-    // into the database the administrator names.
+    // Every base table of the company with its rows, every INSERT naming
+    // its columns; names no company database: loaded into the one the
+    // administrator names.
     Daily,
-    // The database statement (drop, create, use), definitions, views and data.
+    // The database statement (drop, create, use), every base table with
+    // its rows, and the views.
     Full,
 };
 
-// Writes a dump of `tables` of the connection's database into `file`, in one
-// consistent snapshot. Tables of the list that the database lacks are left
-// out (a database of an older version lacks some). The file is readable by
-// this user alone (600). The password reaches the
+// The file beside a dump's `file` that holds the operators database
+// `operatorsDatabase`: "<company>KRMdump<stamp>.vtx.sql" for
+// "<company>KRMdump<stamp>.sql" and "vtx".
+QString operatorsFile(const QString& file, const QString& operatorsDatabase);
+
+// Writes a dump of the connection's database into `file`: every base table
+// the server's catalogue lists (the workstations' scratch tables and any
+// table this release does not know included), in one consistent snapshot.
+// When the operators live in a database of their own, `operatorsDatabase`
+// (the shared "vtx" of the "qorv" companies; on the same server, read
+// through the same account), that database is written whole into
+// operatorsFile(file, operatorsDatabase), in a snapshot of its own: its
+// operators with their levels, digests and rights, the branches, the mail
+// accounts and the company's settings, without which no one logs into the
+// company brought back. That file drops, makes and uses its database by
+// name, whatever the kind. Empty, or the company's own database: no such
+// file.
+// Each file is readable by this user alone (600). The password reaches the
 // client through an option file that only this user can read, never through
-// its command line. Throws DumpError on any failure; a partial file is
-// removed.
+// its command line. Throws DumpError on any failure; no file of the dump is
+// left, partial or whole.
 // A dump holds rows and table definitions, not the company scripts'
 // triggers and stored routines (the workstations' account may not read
 // them), and dropping a table to load it back drops its triggers: before
-// anything else the file sets the database's version stamp to 0, so that
-// the program asks for the update (scripts/run runs it) which puts them
-// back, even when the load stops part-way. The stamp's own table is never
-// dumped.
+// anything else the company's file sets the database's version stamp to 0,
+// so that the program asks for the update (scripts/run runs it) which puts
+// them back, even when the load stops part-way. The stamp's own table is
+// never dumped.
 // `progress`, when given, hears the percentage of the tables done.
-void write(const vdb::Connection& connection, const QStringList& tables, Kind kind, const QString& file,
+void write(const vdb::Connection& connection, const QString& operatorsDatabase, Kind kind, const QString& file,
            const std::function<void(int percent)>& progress = {}, int timeoutMs = 30 * 60 * 1000);
 
 // Makes the folder (and those above it) when missing and leaves it readable by

@@ -1,26 +1,37 @@
-// The program's two dumps loaded back as the README tells the administrator:
-// the file through the mariadb client, then the update the database's stamp
-// asks for. A small company whose every table holds rows (the demo's lists,
-// one row more in each table, a settled customer-ledger row) is dumped by
-// the program; the backup is loaded after its database was dropped, the
-// daily dump into a company made afresh from the scripts. Each table the
-// dump holds comes back with its rows (count and checksum), every table of
-// the company is there, and the triggers, stored routines and views are
-// those of the company before: the ledgers' guard refuses again to delete
-// the settled row.
+// The program's two dumps restored as the README tells the administrator,
+// on a server that has lost both the company and its operators database:
+// the README's own commands (its section "Dumps and backups", the client's
+// account alone put in for "-u root -p"), then the update the company's
+// stamp asks for. A small company whose every table holds rows (the demo's
+// lists, one row more in each table, a settled customer-ledger row, one
+// cash box given to one operator) and its operators database (the demo's
+// operators and settings, one operator with a password of his own, a row
+// more in each table) are dumped by the program. Every table of both comes
+// back with its rows (count and checksum), the company's triggers, stored
+// routines and views are those before, the operator logs in with his own
+// password, the ledgers' guard refuses again to delete the settled row and
+// the box stays closed to those it was closed to. A company that keeps its
+// operators in its own database is restored so too.
 #include "shell/Dump.h"
 #include "shell/core/DatabaseUpdate.h"
+#include "shell/core/Lookups.h"
+#include "shell/core/Passwords.h"
+#include "support/CoreContext.h"
 #include "support/TestDb.h"
 
 #include "platform/db/Tls.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
+
+#include <optional>
 
 namespace {
 
@@ -76,11 +87,80 @@ Snapshot snapshot(vdb::Connection& c, const QString& database)
     return s;
 }
 
-// Loads `file` through the mariadb client as the server's administrator,
-// into `database` when one is named (a daily dump names none).
-QString load(const vtest::ServerInfo& admin, const QString& file, const QString& database, QTemporaryDir& dir)
+void expectSame(const QMap<QString, QString>& before, const QMap<QString, QString>& after, const char* what)
 {
-    const QString options = dir.filePath(QStringLiteral("admin.cnf"));
+    for (auto it = before.begin(); it != before.end(); ++it) {
+        const std::string n = it.key().toStdString();
+        EXPECT_TRUE(after.contains(it.key())) << what << " " << n << " is missing after the restore";
+        if (after.contains(it.key())) {
+            EXPECT_EQ(after.value(it.key()).toStdString(), it.value().toStdString()) << what << " " << n;
+        }
+    }
+}
+
+void expectSame(const Snapshot& before, const Snapshot& after)
+{
+    expectSame(before.tables, after.tables, "table");
+    expectSame(before.triggers, after.triggers, "trigger");
+    expectSame(before.routines, after.routines, "routine");
+    EXPECT_EQ(after.views, before.views);
+}
+
+// The README's section on dumps, and in it the shell block that begins with
+// the comment line `title`: its commands.
+QStringList readmeBlock(const QString& title)
+{
+    QFile f(QStringLiteral(VANTORO_SOURCE_DIR "/README.md"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    const qsizetype section = lines.indexOf(QStringLiteral("## Dumps and backups"));
+    if (section < 0)
+        return {};
+    for (qsizetype i = section + 1; i + 1 < lines.size() && !lines[i].startsWith(QLatin1String("## ")); ++i) {
+        if (lines[i].trimmed() != QLatin1String("```sh") || lines[i + 1].trimmed() != QLatin1String("# ") + title)
+            continue;
+        QStringList block;
+        for (qsizetype j = i + 2; j < lines.size() && !lines[j].trimmed().startsWith(QLatin1String("```")); ++j)
+            if (!lines[j].trimmed().isEmpty() && !lines[j].trimmed().startsWith(QLatin1Char('#')))
+                block << lines[j].trimmed();
+        return block;
+    }
+    return {};
+}
+
+// The names the README's commands use for the example dump: the company
+// "Acme" of the database qorvdemo, dumped on 16 December 2026 at 17:45,
+// whose operators are in vtx.
+const QString kExampleFile = QStringLiteral("AcmeKRMdump161220261745.sql");
+const QString kExampleOperatorsFile = QStringLiteral("AcmeKRMdump161220261745.vtx.sql");
+const QString kExampleCompany = QStringLiteral("qorvdemo");
+const QString kAdminClient = QStringLiteral("mariadb -u root -p ");
+
+// Runs the README's commands in the folder of the dump, as the server's
+// administrator, the test's databases for the example's names. Without an
+// operators database of its own the company has no operators file, and
+// its line is left out, as the README says.
+QString runReadme(const vtest::ServerInfo& admin, const QStringList& commands, const QString& folder,
+                  const QString& company, const QString& operators)
+{
+    QStringList script{QStringLiteral("set -euo pipefail")};
+    // The server's administrator: "-u root -p" asks for the password, which
+    // the test's option file gives.
+    script << QStringLiteral("mariadb() { if [ \"${1:-} ${2:-} ${3:-}\" = '-u root -p' ]; then shift 3; fi; "
+                             "command mariadb --defaults-extra-file=\"$VT_ADMIN_CNF\" \"$@\"; }");
+    for (QString line : commands) {
+        if (!line.startsWith(kAdminClient))
+            return QStringLiteral("a command not run by the server's administrator: ") + line;
+        if (line.contains(kExampleOperatorsFile)) {
+            if (operators.isEmpty())
+                continue;
+            line.replace(kExampleOperatorsFile, dump::operatorsFile(kExampleFile, operators));
+        }
+        line.replace(kExampleCompany, company);
+        script << line;
+    }
+    const QString options = QDir(folder).filePath(QStringLiteral("admin.cnf"));
     QFile f(options);
     if (!f.open(QIODevice::WriteOnly))
         return QStringLiteral("no options file");
@@ -90,32 +170,32 @@ QString load(const vtest::ServerInfo& admin, const QString& file, const QString&
             QFileInfo(vdb::certificateAuthorityFile()).absoluteFilePath().toUtf8() + "\nssl-verify-server-cert\n");
     f.close();
     QProcess p;
-    p.setStandardInputFile(file);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VT_ADMIN_CNF"), options);
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(folder);
     p.setProcessChannelMode(QProcess::MergedChannels);
-    QStringList args{QStringLiteral("--defaults-extra-file=") + options};
-    if (!database.isEmpty())
-        args << database;
-    p.start(QStringLiteral("mariadb"), args);
-    if (!p.waitForFinished(120000))
-        return QStringLiteral("the client did not finish");
+    p.start(QStringLiteral("bash"), {QStringLiteral("-c"), script.join(QLatin1Char('\n'))});
+    if (!p.waitForFinished(300000))
+        return QStringLiteral("the commands did not finish");
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return QString::fromUtf8(p.readAll());
+        return QStringLiteral("the commands failed: ") + QString::fromUtf8(p.readAll());
     return {};
 }
 
-void expectSame(const QMap<QString, QString>& before, const QMap<QString, QString>& after, const QStringList& names,
-                const char* what)
+// Every base table but the version stamp gets one row more (the defaults
+// of its columns): a table that comes back empty is seen.
+void rowInEveryTable(const QString& database)
 {
-    for (const QString& n : names) {
-        ASSERT_TRUE(before.contains(n)) << what << " " << n.toStdString() << " was not there before";
-        EXPECT_TRUE(after.contains(n)) << what << " " << n.toStdString() << " is missing after the restore";
-        if (after.contains(n)) {
-            EXPECT_EQ(after.value(n).toStdString(), before.value(n).toStdString()) << what << " " << n.toStdString();
-        }
-    }
+    vdb::Connection c;
+    vtest::configure(c, database);
+    c.execute(QStringLiteral("SET SESSION sql_mode = ''"));
+    c.execute(QStringLiteral("FOR r IN (SELECT TABLE_NAME AS t FROM information_schema.TABLES WHERE TABLE_SCHEMA "
+                             "= DATABASE() AND TABLE_TYPE = 'BASE TABLE' AND TABLE_NAME <> 'schemaversion') DO "
+                             "EXECUTE IMMEDIATE CONCAT('INSERT IGNORE INTO `', r.t, '` () VALUES ()'); END FOR"));
 }
 
-TEST(BackupRestore, EachKindOfDumpLoadedBackAndUpdatedGivesTheCompanyBack)
+TEST(BackupRestore, EachKindOfDumpRestoredAsTheReadmeSaysOnANewServerGivesTheCompanyAndItsOperatorsBack)
 {
     const std::optional<vtest::ServerInfo> admin = vtest::adminServer();
     if (!admin)
@@ -126,95 +206,131 @@ TEST(BackupRestore, EachKindOfDumpLoadedBackAndUpdatedGivesTheCompanyBack)
     adminConnection.userName = admin->user;
     adminConnection.password = admin->password;
 
-    // The company: its own operators (a "krm…" name keeps them, with
-    // their view), the demo's lists, a row more in every table, and a
-    // settled customer-ledger row.
-    vtest::TempDatabase company(vtest::TempDatabase::Both, QStringLiteral("krmrestore"));
-    vtest::loadScript(company.name(), QStringLiteral("demo/company.sql"));
-    {
-        vdb::Connection c;
-        vtest::configure(c, company.name());
-        c.execute(QStringLiteral("SET SESSION sql_mode = ''"));
-        c.execute(QStringLiteral("FOR r IN (SELECT TABLE_NAME AS t FROM information_schema.TABLES WHERE TABLE_SCHEMA "
-                                 "= DATABASE() AND TABLE_TYPE = 'BASE TABLE' AND TABLE_NAME <> 'schemaversion') DO "
-                                 "EXECUTE IMMEDIATE CONCAT('INSERT IGNORE INTO `', r.t, '` () VALUES ()'); END FOR"));
-        c.execute(QStringLiteral("UPDATE agentmove SET applyx = 1, compromise = '7', Docno = 'R-1'"));
-    }
-    const Snapshot before = snapshot(adminConnection, company.name());
-    for (const char* t : {"bankfees", "casarights", "groups", "vendorspcomm", "agentmove", "details", "numberpool"})
-        ASSERT_TRUE(before.tables.contains(QLatin1String(t))) << t;
-    for (auto it = before.tables.begin(); it != before.tables.end(); ++it)
-        EXPECT_FALSE(it.value().startsWith(QLatin1String("0/")))
-            << it.key().toStdString() << " holds no row: the test would not see it lost";
-    ASSERT_FALSE(before.triggers.isEmpty());
-    ASSERT_FALSE(before.routines.isEmpty());
-    ASSERT_FALSE(before.views.isEmpty());
+    const QStringList backupSteps = readmeBlock(QStringLiteral("a backup"));
+    const QStringList dailySteps = readmeBlock(QStringLiteral("a daily dump"));
+    ASSERT_FALSE(backupSteps.isEmpty()) << "the README gives no commands to restore a backup";
+    ASSERT_FALSE(dailySteps.isEmpty()) << "the README gives no commands to restore a daily dump";
+    for (const QStringList& steps : {backupSteps, dailySteps})
+        EXPECT_TRUE(steps.join(QLatin1Char('\n')).contains(kExampleOperatorsFile))
+            << "the README's restore does not bring the operators database back";
 
-    vdb::Connection workstation;
-    vtest::configure(workstation, company.name());
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-
-    struct Case {
+    struct Arrangement {
         const char* name;
-        dump::Kind kind;
+        bool ownOperatorsDatabase;  // the shared "vtx" of the "qorv" companies
     };
-    for (const Case& k : {Case{"daily dump", dump::Kind::Daily}, Case{"backup", dump::Kind::Full}}) {
-        SCOPED_TRACE(k.name);
-        const QString file = dir.filePath(QLatin1String(k.name) + QStringLiteral(".sql"));
-        const QStringList asked = k.kind == dump::Kind::Full ? dump::companyTables(workstation) : dump::dailyTables();
-        dump::write(workstation, asked, k.kind, file);
-
-        // The backup recreates its database, lost here; the daily dump goes
-        // into a company the administrator made again from the scripts.
-        std::optional<vtest::TempDatabase> fresh;
-        QString target = company.name();
-        if (k.kind == dump::Kind::Full) {
-            adminConnection.execute(QStringLiteral("DROP DATABASE `%1`").arg(target));
-            const QString loaded = load(*admin, file, {}, dir);
-            ASSERT_TRUE(loaded.isEmpty()) << loaded.toStdString();
-        } else {
-            fresh.emplace(vtest::TempDatabase::Both, QStringLiteral("krmrestored"));
-            target = fresh->name();
-            const QString loaded = load(*admin, file, target, dir);
-            ASSERT_TRUE(loaded.isEmpty()) << loaded.toStdString();
+    for (const Arrangement& a : {Arrangement{"operators in a database of their own", true},
+                                 Arrangement{"operators in the company's database", false}}) {
+        SCOPED_TRACE(a.name);
+        // The company and its operators: the demo's lists, operators and
+        // settings, a row more in every table, a settled customer-ledger row
+        // and one box given to the clerk alone; the manager logs in with a
+        // password of his own.
+        // A "qorv" company keeps its operators apart (in "vtx"), any other
+        // in its own database: the update runs the operators' scripts into
+        // the latter only.
+        vtest::TempDatabase company(a.ownOperatorsDatabase ? vtest::TempDatabase::Company
+                                                           : vtest::TempDatabase::Both,
+                                    a.ownOperatorsDatabase ? QStringLiteral("qorvrestore")
+                                                           : QStringLiteral("krmrestore"));
+        std::optional<vtest::TempDatabase> ownOperators;
+        if (a.ownOperatorsDatabase)
+            ownOperators.emplace(vtest::TempDatabase::Operators, QStringLiteral("krmrestops"));
+        const QString operators = ownOperators ? ownOperators->name() : company.name();
+        vtest::loadScript(company.name(), QStringLiteral("demo/company.sql"));
+        vtest::loadScript(operators, QStringLiteral("demo/operators.sql"));
+        rowInEveryTable(company.name());
+        if (ownOperators)
+            rowInEveryTable(operators);
+        vdb::Connection ops;
+        vtest::configure(ops, operators);
+        ASSERT_EQ(passwords::store(ops, QStringLiteral("0002"), QStringLiteral("Own-Secret-9")), 1);
+        {
+            vdb::Connection c;
+            vtest::configure(c, company.name());
+            c.execute(QStringLiteral("UPDATE agentmove SET applyx = 1, compromise = '7', Docno = 'R-1'"));
+            c.execute(QStringLiteral("INSERT INTO casarights (userid, casaid, xview, xreceipt, xpaidout) "
+                                     "VALUES ('0001', '1211', 1, 1, 1)"));
         }
+        const Snapshot before = snapshot(adminConnection, company.name());
+        const Snapshot operatorsBefore = snapshot(adminConnection, operators);
+        for (const char* t : {"bankfees", "casarights", "cashier", "traceop", "currnsz", "exchangecurr", "groups",
+                              "vendorspcomm", "agentmove", "details", "numberpool"})
+            ASSERT_TRUE(before.tables.contains(QLatin1String(t))) << t;
+        for (const char* t : {"login", "userights", "geninfo", "branches", "emailsrv"})
+            ASSERT_TRUE(operatorsBefore.tables.contains(QLatin1String(t))) << t;
+        for (const Snapshot* s : {&before, &operatorsBefore})
+            for (auto it = s->tables.begin(); it != s->tables.end(); ++it)
+                EXPECT_FALSE(it.value().startsWith(QLatin1String("0/")))
+                    << it.key().toStdString() << " holds no row: the test would not see it lost";
+        ASSERT_FALSE(before.triggers.isEmpty());
+        ASSERT_FALSE(before.routines.isEmpty());
+        // The operators' view (the issuing signs) is in whichever holds them.
+        ASSERT_FALSE((ownOperators ? operatorsBefore : before).views.isEmpty());
 
-        // Loaded, the database asks for the update; the update brings it up.
-        vdb::Connection c;
-        vtest::configure(c, target);
-        const newdb::VersionCheck check = newdb::checkVersion(c, vtest::sqlDir());
-        EXPECT_TRUE(check.older()) << "the stamp says " << check.database << " after the load";
-        if (check.older()) {
-            const newdb::UpdateOutcome updated = newdb::updateDatabase(adminConnection, target, vtest::sqlDir());
-            ASSERT_TRUE(updated.updated) << updated.report().toStdString();
-        }
+        vdb::Connection workstation;
+        vtest::configure(workstation, company.name());
 
-        const Snapshot after = snapshot(adminConnection, target);
-        QStringList held;
-        if (k.kind == dump::Kind::Full) {
-            held = before.tables.keys();
-        } else {
-            // Those of its tables the company has (an older list names one
-            // this release no longer makes).
-            for (const QString& t : dump::dailyTables())
-                if (before.tables.contains(t.toLower()))
-                    held << t.toLower();
-            ASSERT_GE(held.size(), 25);
-            for (const QString& t : before.tables.keys())
-                EXPECT_TRUE(after.tables.contains(t)) << "table " << t.toStdString() << " is missing";
-        }
-        expectSame(before.tables, after.tables, held, "table");
-        expectSame(before.triggers, after.triggers, before.triggers.keys(), "trigger");
-        expectSame(before.routines, after.routines, before.routines.keys(), "routine");
-        EXPECT_EQ(after.views, before.views);
+        struct Case {
+            const char* name;
+            dump::Kind kind;
+            const QStringList& steps;
+        };
+        for (const Case& k : {Case{"backup", dump::Kind::Full, backupSteps},
+                              Case{"daily dump", dump::Kind::Daily, dailySteps}}) {
+            SCOPED_TRACE(k.name);
+            QTemporaryDir dir;
+            ASSERT_TRUE(dir.isValid());
+            const QString file = dir.filePath(kExampleFile);
+            dump::write(workstation, operators, k.kind, file);
+            ASSERT_TRUE(QFileInfo::exists(file));
+            EXPECT_EQ(QFileInfo::exists(dump::operatorsFile(file, operators)), a.ownOperatorsDatabase);
 
-        // The guard is back: the settled row stays.
-        try {
-            adminConnection.execute(QStringLiteral("DELETE FROM `%1`.agentmove WHERE compromise = '7'").arg(target));
-            ADD_FAILURE() << "the settled row was deleted";
-        } catch (const vdb::DbError& e) {
-            EXPECT_EQ(e.sqlState().toStdString(), "45M01") << e.message().toStdString();
+            // A new server: neither database is there any more.
+            adminConnection.execute(QStringLiteral("DROP DATABASE `%1`").arg(company.name()));
+            if (ownOperators)
+                adminConnection.execute(QStringLiteral("DROP DATABASE `%1`").arg(operators));
+
+            const QString ran = runReadme(*admin, k.steps, dir.path(), company.name(),
+                                          ownOperators ? operators : QString());
+            ASSERT_TRUE(ran.isEmpty()) << ran.toStdString();
+
+            // Loaded, the company asks for the update; the update brings it up.
+            vdb::Connection c;
+            vtest::configure(c, company.name());
+            const newdb::VersionCheck check = newdb::checkVersion(c, vtest::sqlDir());
+            EXPECT_TRUE(check.older()) << "the stamp says " << check.database << " after the load";
+            if (check.older()) {
+                const newdb::UpdateOutcome updated =
+                    newdb::updateDatabase(adminConnection, company.name(), vtest::sqlDir());
+                ASSERT_TRUE(updated.updated) << updated.report().toStdString();
+            }
+
+            {
+                SCOPED_TRACE("the company");
+                expectSame(before, snapshot(adminConnection, company.name()));
+            }
+            if (ownOperators) {
+                SCOPED_TRACE("the operators");
+                expectSame(operatorsBefore, snapshot(adminConnection, operators));
+            }
+
+            // The manager logs in with his own password, not the demo's.
+            vdb::Connection restoredOps;
+            vtest::configure(restoredOps, operators);
+            EXPECT_EQ(passwords::check(restoredOps, QStringLiteral("0002"), QStringLiteral("Own-Secret-9")),
+                      passwords::Check::Right);
+            // The box given to the clerk alone stays closed to the manager.
+            const core::Context ctx = vtest::coreContext(c);
+            EXPECT_TRUE(core::HasCasaRight(ctx, QStringLiteral("0001"), QStringLiteral("1211"), QStringLiteral("P")));
+            EXPECT_FALSE(core::HasCasaRight(ctx, QStringLiteral("0002"), QStringLiteral("1211"), QStringLiteral("P")));
+            // The guard is back: the settled row stays.
+            try {
+                adminConnection.execute(
+                    QStringLiteral("DELETE FROM `%1`.agentmove WHERE compromise = '7'").arg(company.name()));
+                ADD_FAILURE() << "the settled row was deleted";
+            } catch (const vdb::DbError& e) {
+                EXPECT_EQ(e.sqlState().toStdString(), "45M01") << e.message().toStdString();
+            }
         }
     }
 }

@@ -213,7 +213,7 @@ TEST_F(DumpAuthorityTest, ADumpHandedToAServerOfAnotherAuthorityIsRefused)
     vtest::configure(connection, db.name());
 
     // Straight to the genuine server the dump is written.
-    dump::write(connection, {QStringLiteral("acclist")}, dump::Kind::Daily, file);
+    dump::write(connection, QString(), dump::Kind::Daily, file);
     EXPECT_TRUE(QFile(file).open(QIODevice::ReadOnly));
     QFile::remove(file);
 
@@ -222,7 +222,7 @@ TEST_F(DumpAuthorityTest, ADumpHandedToAServerOfAnotherAuthorityIsRefused)
     connection.server = QStringLiteral("127.0.0.1");
     connection.port = relay.port();
     try {
-        dump::write(connection, {QStringLiteral("acclist")}, dump::Kind::Daily, file);
+        dump::write(connection, QString(), dump::Kind::Daily, file);
         ADD_FAILURE() << "the dump was written from the impostor";
     } catch (const dump::DumpError& e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("رفض اخذ النسخة الاحتياطية")))
@@ -244,7 +244,7 @@ TEST(DumpAuthority, WithoutTheAuthoritysFileTheDumpIsRefused)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("dump.sql"));
     try {
-        dump::write(connection, {QStringLiteral("acclist")}, dump::Kind::Daily, file);
+        dump::write(connection, QString(), dump::Kind::Daily, file);
         ADD_FAILURE() << "dumped without the authority's file";
     } catch (const dump::DumpError& e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("/nonexistent/vantoro-db-ca.pem")))
