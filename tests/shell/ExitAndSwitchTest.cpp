@@ -324,6 +324,52 @@ TEST_F(ExitAndSwitchTest, TheDayOfTheDumpIsTheStartupDay)
     EXPECT_EQ(dumpsIn(dailyFolders()[0]).size(), 1);
 }
 
+// A "qorv" company's operators, rights and settings live in the operators
+// database apart: the backup form and the closing form write that database
+// whole into a file of its own beside each company file, owner-only as it.
+TEST_F(ExitAndSwitchTest, BothDumpsTakeTheOperatorsDatabaseApartBesideTheCompany)
+{
+    MF->MyConnection2.close();
+    MF->MyConnection2.database = other->name();
+    vtest::exec(other->name(), "insert into login (userid, username, userlevel, usersign) "
+                               "values ('7777', 'مدير الفرع', 3, 'MB')");
+    const auto expectPair = [this](const QString& folder) {
+        const QStringList files = dumpsIn(folder);
+        ASSERT_EQ(files.size(), 2) << files.join(' ').toStdString();
+        const QString company = folder + "/" + (files[0].size() < files[1].size() ? files[0] : files[1]);
+        const QString operators = dump::operatorsFile(company, other->name());
+        ASSERT_TRUE(QFileInfo::exists(operators)) << operators.toStdString();
+        EXPECT_EQ(QFileInfo(operators).permissions() & 0x0777, QFileDevice::Permissions(0x0600));
+        QFile f(operators);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        EXPECT_TRUE(text.contains("CREATE DATABASE `" + other->name() + "`"));
+        EXPECT_TRUE(text.contains("'7777'"));
+        EXPECT_TRUE(text.contains("CREATE TABLE `userights`"));
+    };
+
+    // The backup form, into the folder typed.
+    auto* form = new TBackups(MF);
+    const QString chosen = home->path() + "/chosen";
+    form->edt2->setText(chosen);
+    form->btn1Click();
+    {
+        SCOPED_TRACE("the backup form");
+        expectPair(chosen);
+    }
+    delete form;
+
+    // The closing form, into its three folders.
+    MF->ServerDate = vclock::serverNow();
+    boxes.answer(vui::mrYes);
+    MF->MenuItemClick("A6");
+    EXPECT_TRUE(vui::terminated());
+    for (const QString& folder : dailyFolders()) {
+        SCOPED_TRACE(folder.toStdString());
+        expectPair(folder);
+    }
+}
+
 TEST_F(ExitAndSwitchTest, TheFirstDumpGoesToTheFirstWritableDrive)
 {
     const QString root = vwin::root();
