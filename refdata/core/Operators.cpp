@@ -220,8 +220,34 @@ const QStringList& editableColumns()
 {
     static const QStringList columns{QStringLiteral("usersign"), QStringLiteral("username"),
                                      QStringLiteral("userlevel"), QStringLiteral("officeid"),
-                                     QStringLiteral("empglaccno")};
+                                     QStringLiteral("empglaccno"), QStringLiteral("vrsyl"),
+                                     QStringLiteral("vrsuz")};
     return columns;
+}
+
+QString refusalText(Refusal refusal)
+{
+    switch (refusal) {
+    case Refusal::None:
+        break;
+    case Refusal::NoSuchOperator:
+        return QStringLiteral("هذا المشغل غير موجود");
+    case Refusal::Reserved:
+        return QStringLiteral("هذا الرقم محجوز لمدير النظام");
+    case Refusal::RowAboveOwn:
+        return QStringLiteral("لا يمكن تعديل مشغل مستواه أعلى من مستواك");
+    case Refusal::LevelOutOfRange:
+        return QStringLiteral("المستوى يجب أن يكون من 0 إلى 4");
+    case Refusal::LevelAboveOwn:
+        return QStringLiteral("لا يمكن منح مستوى أعلى من مستواك");
+    case Refusal::OwnLevel:
+        return QStringLiteral("لا يمكن للمشغل تغيير مستواه");
+    case Refusal::OwnIdentity:
+        return QStringLiteral("لا يمكن للمشغل تغيير رمزه أو فرعه");
+    case Refusal::SignTaken:
+        return QStringLiteral("هذا الرمز مستخدم لمشغل آخر");
+    }
+    return {};
 }
 
 Refusal editRefusal(const Actor& actor, const Operator& target, const QString& column, const QVariant& value)
@@ -306,6 +332,8 @@ Refusal editOperator(vdb::Connection& ops, const Actor& actor, const QString& us
                 {QStringLiteral("username"), QStringLiteral("تغيير اسم مشغل")},
                 {QStringLiteral("officeid"), QStringLiteral("تغيير فرع مشغل")},
                 {QStringLiteral("empglaccno"), QStringLiteral("تغيير حساب مشغل")},
+                {QStringLiteral("vrsyl"), QStringLiteral("تغيير رمز VRS YL لمشغل")},
+                {QStringLiteral("vrsuz"), QStringLiteral("تغيير رمز VRS UZ لمشغل")},
             };
             audit(ops, ctx, operations.value(name), userid, old, now);
         }
