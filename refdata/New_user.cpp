@@ -394,7 +394,7 @@ void TNew_user::DBGrid1DblClick()
         return;
     // The operator of the row clicked, not whatever the number box holds.
     const QString userid = DBGrid1->value(row, QStringLiteral("userid")).toString();
-    switch (operators::grantDatabase(operatorsConnection(), userid, database)) {
+    switch (operators::grantDatabase(operatorsConnection(), userid, database, &MF->context())) {
     case operators::GrantResult::Granted:
         break;
     case operators::GrantResult::AlreadyGranted:

@@ -162,7 +162,21 @@ AddResult addOperator(vdb::Connection& ops, const NewOperator& op, const QString
     }
 }
 
-GrantResult grantDatabase(vdb::Connection& ops, const QString& userid, const QString& database)
+namespace {
+
+// The audit row of a change to the operators, written by the operators'
+// connection into the company's trail, in the change's own transaction.
+void audit(vdb::Connection& ops, const core::Context& ctx, const QString& operation, const QString& userid,
+           const QString& more1, const QString& more2)
+{
+    core::WriteTraceVia(ops, ctx.connection ? ctx.connection->database : QString(), ctx, operation, userid, more1,
+                        more2);
+}
+
+} // namespace
+
+GrantResult grantDatabase(vdb::Connection& ops, const QString& userid, const QString& database,
+                          const core::Context* ctx)
 {
     try {
         return vdb::runInTransaction(ops, [&] {
@@ -180,6 +194,8 @@ GrantResult grantDatabase(vdb::Connection& ops, const QString& userid, const QSt
             q.bind(QStringLiteral("u"), userid);
             q.bind(QStringLiteral("d"), database);
             q.exec();
+            if (ctx)
+                audit(ops, *ctx, QStringLiteral("اضافة مشغل لقاعدة بيانات"), userid, database, QString());
             return GrantResult::Granted;
         });
     } catch (const vdb::DbError& e) {
@@ -202,15 +218,6 @@ bool setPassword(vdb::Connection& ops, const QString& userid, const QString& pas
 }
 
 namespace {
-
-// The audit row of a change to the operators, written by the operators'
-// connection into the company's trail, in the change's own transaction.
-void audit(vdb::Connection& ops, const core::Context& ctx, const QString& operation, const QString& userid,
-           const QString& more1, const QString& more2)
-{
-    core::WriteTraceVia(ops, ctx.connection ? ctx.connection->database : QString(), ctx, operation, userid, more1,
-                        more2);
-}
 
 bool administrator(const Actor& actor) { return actor.userid == ReservedAdmin; }
 

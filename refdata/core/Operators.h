@@ -74,8 +74,11 @@ AddResult addOperator(vdb::Connection& ops, const NewOperator& op, const QString
 
 enum class GrantResult { Granted, AlreadyGranted, NoSuchOperator };
 // Gives an existing operator a rights row (granting nothing) for another
-// company database.
-GrantResult grantDatabase(vdb::Connection& ops, const QString& userid, const QString& database);
+// company database, with its audit row ("اضافة مشغل لقاعدة بيانات": the
+// operator, the database) in the company's trail of `ctx` when one is
+// given, in the same transaction.
+GrantResult grantDatabase(vdb::Connection& ops, const QString& userid, const QString& database,
+                          const core::Context* ctx = nullptr);
 
 // Stores the digest of `password` for the operator; false when no operator
 // has that number.

@@ -358,6 +358,10 @@ TEST_F(OperatorsTest, DoubleClickGivesTheRowsOperatorAnotherDatabase)
     EXPECT_EQ(value(QStringLiteral("select userid from userights where xdatabase = '%1'").arg(other.name())).toString(),
               "0002");
     EXPECT_EQ(count(QStringLiteral("select A7 from userights where xdatabase = '%1'").arg(other.name())), 0);
+    // A rights row written is audited, as every write of the rights.
+    EXPECT_EQ(rows("select concat_ws('|', Operation, details, more1) from traceop"
+                   " where Operation = 'اضافة مشغل لقاعدة بيانات'"),
+              QStringList{QStringLiteral("اضافة مشغل لقاعدة بيانات|0002|") + other.name()});
 
     boxes->clear();
     f->DBGrid1DblClick();
