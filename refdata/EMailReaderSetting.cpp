@@ -69,8 +69,21 @@ TEMailReaderSetting::TEMailReaderSetting(QWidget* parent) : vui::Form(parent)
 
 TEMailReaderSetting::~TEMailReaderSetting() = default;
 
+namespace {
+
+const QString kAdministratorOnly = QStringLiteral("بريد قارئ التذاكر يعدله مدير النظام فقط");
+
+} // namespace
+
 void TEMailReaderSetting::B1Click()
 {
+    // The mailbox takes in the whole installation's tickets: an operator
+    // below the administrator changes nothing of it.
+    const core::Context& ctx = mainContext();
+    if (!mailreaders::keeps(ctx)) {
+        reflist::showError(kAdministratorOnly);
+        return;
+    }
     const struct {
         QLineEdit* box;
         const char16_t* message;
@@ -98,14 +111,20 @@ void TEMailReaderSetting::B1Click()
     if (mailreaders::exists(operators, mailbox.xmail)) {
         if (vui::messageDlg(QStringLiteral("هذا البريد موجود سابقاً، هل ترغب في تعديل بياناته"),
                             vui::MsgType::Error, vui::mbYesNo)
-            == vui::mrYes)
-            mailreaders::modify(operators, mailbox);
-        else
+            != vui::mrYes)
             reflist::showError(QStringLiteral("هذا المستخدم موجود سابقاً"));
+        else if (mailreaders::modify(operators, ctx, mailbox) == mailreaders::SaveResult::BelowAdministrator)
+            reflist::showError(kAdministratorOnly);
         return;
     }
-    if (!mailreaders::add(operators, mailbox)) {
+    switch (mailreaders::add(operators, ctx, mailbox)) {
+    case mailreaders::SaveResult::Saved:
+        break;
+    case mailreaders::SaveResult::NotSaved:
         reflist::showError(QStringLiteral("هذا المستخدم موجود سابقاً"));
+        return;
+    case mailreaders::SaveResult::BelowAdministrator:
+        reflist::showError(kAdministratorOnly);
         return;
     }
     reflist::showDone(QStringLiteral("تمت الاضافة بنجاح"));

@@ -59,31 +59,6 @@ void error(const QString& text) { vui::messageDlg(text, vui::MsgType::Error, vui
 
 operators::Actor signedIn() { return {MF->OperatorIDNo, MF->OperatorLevel}; }
 
-QString refusalText(operators::Refusal refusal)
-{
-    switch (refusal) {
-    case operators::Refusal::None:
-        break;
-    case operators::Refusal::NoSuchOperator:
-        return QStringLiteral("هذا المشغل غير موجود");
-    case operators::Refusal::Reserved:
-        return QStringLiteral("هذا الرقم محجوز لمدير النظام");
-    case operators::Refusal::RowAboveOwn:
-        return QStringLiteral("لا يمكن تعديل مشغل مستواه أعلى من مستواك");
-    case operators::Refusal::LevelOutOfRange:
-        return QStringLiteral("المستوى يجب أن يكون من 0 إلى 4");
-    case operators::Refusal::LevelAboveOwn:
-        return QStringLiteral("لا يمكن منح مستوى أعلى من مستواك");
-    case operators::Refusal::OwnLevel:
-        return QStringLiteral("لا يمكن للمشغل تغيير مستواه");
-    case operators::Refusal::OwnIdentity:
-        return QStringLiteral("لا يمكن للمشغل تغيير رمزه أو فرعه");
-    case operators::Refusal::SignTaken:
-        return QStringLiteral("هذا الرمز مستخدم لمشغل آخر");
-    }
-    return {};
-}
-
 } // namespace
 
 TNew_user::TNew_user(QWidget* parent) : vui::Form(parent)
@@ -158,7 +133,7 @@ TNew_user::TNew_user(QWidget* parent) : vui::Form(parent)
             operators::editOperator(operatorsConnection(), signedIn(), userid, column, value, MF->context());
         if (refusal == operators::Refusal::None)
             return true;
-        error(refusalText(refusal));
+        error(operators::refusalText(refusal));
         return false;
     });
     // A double-click gives the row's operator another database; typing or
@@ -419,7 +394,7 @@ void TNew_user::DBGrid1DblClick()
         return;
     // The operator of the row clicked, not whatever the number box holds.
     const QString userid = DBGrid1->value(row, QStringLiteral("userid")).toString();
-    switch (operators::grantDatabase(operatorsConnection(), userid, database)) {
+    switch (operators::grantDatabase(operatorsConnection(), userid, database, &MF->context())) {
     case operators::GrantResult::Granted:
         break;
     case operators::GrantResult::AlreadyGranted:

@@ -5,8 +5,10 @@
 #include "platform/report/Output.h"
 #include "platform/report/Report.h"
 #include "platform/sheet/Sheet.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Guard.h"
+#include "refdata/core/IssuingStaff.h"
 #include "shell/MF.h"
 #include "shell/ReportWindow.h"
 #include "shell/Trace.h"
@@ -109,22 +111,49 @@ void TOperatorList::btnShowClick()
     const operators::ListView view = chosenView();
     vdb::Query q(ops);
     operators::openOperatorList(q, view);
-    // Each single-table view writes a changed cell back to its own row; the
-    // combined view cannot tell which table a row belongs to, so it is read-only.
+    // Each single-table view writes a changed cell back to its own row,
+    // through that table's own rules; the combined view cannot tell which
+    // table a row belongs to, so it is read-only.
+    vui::QueryModel* model = DBGrid1->queryModel();
     switch (view) {
     case operators::ListView::All:
         DBGrid1->setReadOnly();
+        model->setCellWriter({});
         break;
     case operators::ListView::IssuingStaff:
         DBGrid1->setLiveEdit(ops, QStringLiteral("operators"), QStringLiteral("id"),
                              {QStringLiteral("userid"), QStringLiteral("usersign"), QStringLiteral("username"),
                               QStringLiteral("vrsyl"), QStringLiteral("vrsuz")});
+        // A number or sign checked as the staff form's add checks it, and
+        // every change audited.
+        model->setCellWriter([this](int row, const QString& column, const QVariant& value) {
+            const staff::EditResult r = staff::editStaff(operatorsConnection(), MF->context(),
+                                                         DBGrid1->value(row, QStringLiteral("id")).toInt(), column,
+                                                         value);
+            if (r == staff::EditResult::Edited)
+                return true;
+            vui::messageDlg(staff::editRefusalText(r), vui::MsgType::Error, vui::mbOK);
+            return false;
+        });
         break;
     case operators::ListView::Operators:
         // An operator's number stays: its rights rows hang on it.
         DBGrid1->setLiveEdit(ops, QStringLiteral("login"), QStringLiteral("id"),
                              {QStringLiteral("usersign"), QStringLiteral("username"), QStringLiteral("vrsyl"),
                               QStringLiteral("vrsuz")});
+        // The sign and the name say who did what on every audit and
+        // document row: they change under the operators' own rules (no row
+        // above one's own level, one's own sign kept below the highest
+        // level), each change audited.
+        model->setCellWriter([this](int row, const QString& column, const QVariant& value) {
+            const operators::Refusal refusal = operators::editOperator(
+                operatorsConnection(), {MF->OperatorIDNo, MF->OperatorLevel},
+                DBGrid1->value(row, QStringLiteral("userid")).toString(), column, value, MF->context());
+            if (refusal == operators::Refusal::None)
+                return true;
+            vui::messageDlg(operators::refusalText(refusal), vui::MsgType::Error, vui::mbOK);
+            return false;
+        });
         break;
     }
     DBGrid1->reload(q);

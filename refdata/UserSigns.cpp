@@ -149,6 +149,16 @@ void TUserSigns::OpenGrid()
     DBGrid1->setLiveEdit(ops, QStringLiteral("operators"), QStringLiteral("id"),
                          {QStringLiteral("userid"), QStringLiteral("usersign"), QStringLiteral("username"),
                           QStringLiteral("officeID"), QStringLiteral("vrsyl"), QStringLiteral("vrsuz")});
+    // A number or sign checked as the add checks it, and every change
+    // audited: the sign is whom the issued tickets name.
+    DBGrid1->queryModel()->setCellWriter([this](int row, const QString& column, const QVariant& value) {
+        const staff::EditResult r = staff::editStaff(operatorsConnection(), MF->context(),
+                                                     DBGrid1->value(row, QStringLiteral("id")).toInt(), column, value);
+        if (r == staff::EditResult::Edited)
+            return true;
+        reflist::showError(staff::editRefusalText(r));
+        return false;
+    });
     DBGrid1->reload(q);
     DBGrid1->setColumnHidden(DBGrid1->queryModel()->columnIndex(QStringLiteral("id")), true);
 }

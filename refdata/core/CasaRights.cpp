@@ -19,6 +19,8 @@ const QString kChanged = QStringLiteral("تعديل صلاحية خزينة");
 const QString kRemoved = QStringLiteral("حذف صلاحية خزينة");
 
 const QString kOpensEverything = QStringLiteral("بحذفها تصبح كل الخزائن والمصارف متاحة لكل المشغلين");
+const QString kClosesEverything =
+    QStringLiteral("بإضافتها تصبح كل الخزائن والمصارف مغلقة أمام كل مشغل ليست له صلاحية عليها");
 
 QString refusalText(Refusal refusal)
 {
@@ -35,6 +37,8 @@ QString refusalText(Refusal refusal)
         return QStringLiteral("لا يمكن منح صلاحية على خزينة لا تملكها: ");
     case Refusal::LastRow:
         return QStringLiteral("لا يمكن حذف آخر صلاحية في جدول صلاحيات الخزائن: ") + kOpensEverything;
+    case Refusal::FirstRow:
+        return QStringLiteral("لا يمكن إضافة أول صلاحية في جدول صلاحيات الخزائن: ") + kClosesEverything;
     }
     return {};
 }
@@ -128,6 +132,32 @@ void checkArguments(const QString& userid, const Flags& flags)
         throw std::invalid_argument("a cash-box right needs an operator");
 }
 
+// Whether the table has no row yet, so that a row added now is its first.
+// A row found is held under a shared lock until the grant commits, so that
+// the table's last row is not removed under the grant, which would make
+// the granted row the first after all.
+bool tableEmpty(const core::Context& ctx)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("select userid from casarights limit 1 lock in share mode"));
+    q.open();
+    return q.eof();
+}
+
+// Why a grant that adds a row is stopped before it writes: the table's
+// first row restricts every operator at once. Nobody but the reserved
+// administrator adds it, and he only when `firstAllowed` (he was asked).
+enum class FirstRow { Go, Refused, Ask };
+FirstRow firstRow(const core::Context& ctx, bool firstAllowed)
+{
+    if (firstAllowed || !tableEmpty(ctx))
+        return FirstRow::Go;
+    return reserved(ctx) ? FirstRow::Ask : FirstRow::Refused;
+}
+
+const QString kFirstRowQuestion = QStringLiteral("هذه أول صلاحية في جدول صلاحيات الخزائن: ") + kClosesEverything +
+                                  QStringLiteral(". هل ترغب في إضافتها");
+
 enum class Removal { Removed, None, LastRow };
 
 // Removes the row unless it is the table's last and `lastAllowed` is not
@@ -153,6 +183,23 @@ Removal removeRow(const core::Context& ctx, const QString& userid, const QString
     d.exec();
     core::WriteTrace(ctx, kRemoved, userid + u' ' + casaid, QString(), flagsText(*before));
     return Removal::Removed;
+}
+
+// Runs a grant; when it would add the table's first row for the reserved
+// administrator, he is asked first (the grant's transaction has ended by
+// then) and, on Yes, the grant runs again with the first row allowed.
+template <class Numbers, class Attempt>
+core::Outcome<Numbers> askedFirst(const Attempt& attempt)
+{
+    using Result = core::Outcome<Numbers>;
+    const Result first = attempt(false);
+    if (!first.asking())
+        return first;
+    return Result::ask(first.message, [attempt](bool yes) {
+        if (!yes)
+            return Result::refuse(QString());
+        return attempt(true);
+    });
 }
 
 } // namespace
@@ -198,28 +245,37 @@ core::Outcome<GrantResult> grant(const core::Context& ctx, const QString& userid
     if (casaid.trimmed().isEmpty())
         throw std::invalid_argument("a cash-box right needs an account");
     using Result = core::Outcome<GrantResult>;
-    return vdb::runInTransaction(ctx.company(), [&]() -> Result {
-        if (const Refusal r = actorRefusal(ctx, userid); r != Refusal::None)
-            return refused<GrantResult>(r, QStringLiteral("cbb1"));
-        const std::optional<Flags> before = rowFlags(ctx.company(), userid, casaid);
-        // Taking a flag away gives nothing: only the flags added must be
-        // the actor's own.
-        const Flags added{flags.view && !(before && before->view), flags.receipt && !(before && before->receipt),
-                          flags.paidout && !(before && before->paidout)};
-        if (!reserved(ctx) && !holds(ctx, casaid, added))
-            return refused<GrantResult>(Refusal::NotHeld, QStringLiteral("cbb4"), casaid);
-        if (!before) {
-            insert(ctx, userid, casaid, flags);
-            return Result::done(GrantResult::Inserted);
-        }
-        vdb::Query q(ctx.company());
-        q.setSql(QStringLiteral("update casarights set xview = :x3, xreceipt = :x4, xpaidout = :x5"
-                                " where userid = :x1 and casaid = :x2"));
-        bindRight(q, userid, casaid, flags);
-        q.exec();
-        core::WriteTrace(ctx, kChanged, userid + u' ' + casaid, flagsText(flags), flagsText(*before));
-        return Result::done(GrantResult::Updated);
-    });
+    const auto attempt = [ctx, userid, casaid, flags](bool firstAllowed) {
+        return vdb::runInTransaction(ctx.company(), [&]() -> Result {
+            if (const Refusal r = actorRefusal(ctx, userid); r != Refusal::None)
+                return refused<GrantResult>(r, QStringLiteral("cbb1"));
+            const std::optional<Flags> before = rowFlags(ctx.company(), userid, casaid);
+            // Taking a flag away gives nothing: only the flags added must be
+            // the actor's own.
+            const Flags added{flags.view && !(before && before->view),
+                              flags.receipt && !(before && before->receipt),
+                              flags.paidout && !(before && before->paidout)};
+            if (!reserved(ctx) && !holds(ctx, casaid, added))
+                return refused<GrantResult>(Refusal::NotHeld, QStringLiteral("cbb4"), casaid);
+            if (!before) {
+                switch (firstRow(ctx, firstAllowed)) {
+                case FirstRow::Refused: return refused<GrantResult>(Refusal::FirstRow, QString());
+                case FirstRow::Ask: return Result::ask(kFirstRowQuestion, {});
+                case FirstRow::Go: break;
+                }
+                insert(ctx, userid, casaid, flags);
+                return Result::done(GrantResult::Inserted);
+            }
+            vdb::Query q(ctx.company());
+            q.setSql(QStringLiteral("update casarights set xview = :x3, xreceipt = :x4, xpaidout = :x5"
+                                    " where userid = :x1 and casaid = :x2"));
+            bindRight(q, userid, casaid, flags);
+            q.exec();
+            core::WriteTrace(ctx, kChanged, userid + u' ' + casaid, flagsText(flags), flagsText(*before));
+            return Result::done(GrantResult::Updated);
+        });
+    };
+    return askedFirst<GrantResult>(attempt);
 }
 
 core::Outcome<int> grantMissing(const core::Context& ctx, const QString& userid, const QList<Account>& accounts,
@@ -227,24 +283,34 @@ core::Outcome<int> grantMissing(const core::Context& ctx, const QString& userid,
 {
     checkArguments(userid, flags);
     using Result = core::Outcome<int>;
-    return vdb::runInTransaction(ctx.company(), [&]() -> Result {
-        if (const Refusal r = actorRefusal(ctx, userid); r != Refusal::None)
-            return refused<int>(r, QStringLiteral("cbb1"));
-        QList<Account> missing;
-        QStringList notHeld;
-        for (const Account& a : accounts) {
-            if (rowFlags(ctx.company(), userid, a.ano))
-                continue;
-            missing << a;
-            if (!reserved(ctx) && !holds(ctx, a.ano, flags))
-                notHeld << a.ano;
-        }
-        if (!notHeld.isEmpty())
-            return refused<int>(Refusal::NotHeld, QStringLiteral("cbb4"), notHeld.join(QStringLiteral("، ")));
-        for (const Account& a : missing)
-            insert(ctx, userid, a.ano, flags);
-        return Result::done(int(missing.size()));
-    });
+    const auto attempt = [ctx, userid, accounts, flags](bool firstAllowed) {
+        return vdb::runInTransaction(ctx.company(), [&]() -> Result {
+            if (const Refusal r = actorRefusal(ctx, userid); r != Refusal::None)
+                return refused<int>(r, QStringLiteral("cbb1"));
+            QList<Account> missing;
+            QStringList notHeld;
+            for (const Account& a : accounts) {
+                if (rowFlags(ctx.company(), userid, a.ano))
+                    continue;
+                missing << a;
+                if (!reserved(ctx) && !holds(ctx, a.ano, flags))
+                    notHeld << a.ano;
+            }
+            if (!notHeld.isEmpty())
+                return refused<int>(Refusal::NotHeld, QStringLiteral("cbb4"), notHeld.join(QStringLiteral("، ")));
+            if (!missing.isEmpty()) {
+                switch (firstRow(ctx, firstAllowed)) {
+                case FirstRow::Refused: return refused<int>(Refusal::FirstRow, QString());
+                case FirstRow::Ask: return Result::ask(kFirstRowQuestion, {});
+                case FirstRow::Go: break;
+                }
+            }
+            for (const Account& a : missing)
+                insert(ctx, userid, a.ano, flags);
+            return Result::done(int(missing.size()));
+        });
+    };
+    return askedFirst<int>(attempt);
 }
 
 core::Outcome<> remove(const core::Context& ctx, const QString& userid, const QString& casaid)

@@ -41,9 +41,11 @@ QList<Account> grantableAccounts(vdb::Connection& company, int accLevel, const Q
 // above his level, nor may he give a flag on an account that he may not use
 // with that flag himself (core::HasCasaRight). Nobody but the reserved
 // administrator removes the table's last row, which would open every
-// account to every operator; he is asked first. A refusal writes nothing.
-// Every row written or removed writes its audit row in the same transaction.
-enum class Refusal { None, NoSuchOperator, OwnRows, RowAboveOwn, NotHeld, LastRow };
+// account to every operator, nor adds its first row, which closes every
+// account to every operator without one; he is asked first. A refusal
+// writes nothing. Every row written or removed writes its audit row in the
+// same transaction.
+enum class Refusal { None, NoSuchOperator, OwnRows, RowAboveOwn, NotHeld, LastRow, FirstRow };
 
 enum class GrantResult { Inserted, Updated };
 // Gives the operator the account with exactly these flags: a new row, or

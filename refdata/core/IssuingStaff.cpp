@@ -54,6 +54,104 @@ AddResult addStaff(vdb::Connection& ops, const core::Context& ctx, const NewStaf
     }
 }
 
+const QStringList& editableColumns()
+{
+    static const QStringList columns{QStringLiteral("userid"), QStringLiteral("usersign"),
+                                     QStringLiteral("username"), QStringLiteral("officeID"),
+                                     QStringLiteral("vrsyl"), QStringLiteral("vrsuz")};
+    return columns;
+}
+
+EditResult editStaff(vdb::Connection& ops, const core::Context& ctx, int id, const QString& column,
+                     const QVariant& value)
+{
+    QString name;
+    for (const QString& c : editableColumns())
+        if (c.compare(column, Qt::CaseInsensitive) == 0)
+            name = c;
+    if (name.isEmpty())
+        throw std::invalid_argument("not an editable column of a staff member: " + column.toStdString());
+    QVariant stored = value;
+    if (name == QLatin1String("userid")) {
+        static const QRegularExpression number(QStringLiteral("^\\d{4}$"));
+        const QString n = fourDigits(value.toString());
+        if (!number.match(n).hasMatch())
+            return EditResult::BadNumber;
+        stored = n;
+    } else if (name == QLatin1String("usersign")) {
+        static const QRegularExpression sign(QStringLiteral("^[A-Z]{2}$"));
+        const QString s = value.toString().trimmed().toUpper();
+        if (!sign.match(s).hasMatch())
+            return EditResult::BadSign;
+        stored = s;
+    } else if (name != QLatin1String("username") && value.toString().trimmed().isEmpty()) {
+        stored = QVariant(QMetaType::fromType<QString>());  // an emptied branch or sign is no value
+    }
+    try {
+        return vdb::runInTransaction(ops, [&] {
+            vdb::Query q(ops);
+            q.setSql(QStringLiteral("select userid, usersign, IFNULL(CAST(`%1` AS CHAR), '') from operators"
+                                    " where id = :id for update")
+                         .arg(name));
+            q.bind(QStringLiteral("id"), id);
+            q.open();
+            if (q.eof())
+                return EditResult::NoSuchStaff;
+            const QString userid = q.field(0).asString();
+            const QString usersign = q.field(1).asString();
+            const QString old = q.field(2).asString();
+            q.close();
+            if (name == QLatin1String("userid") || name == QLatin1String("usersign")) {
+                // The number and the sign together name one staff member.
+                vdb::Query pair(ops);
+                // A plain read for the message; the table's key decides.
+                pair.setSql(QStringLiteral("select id from operators where userid = :u and usersign = :s"
+                                           " and id <> :id"));
+                pair.bind(QStringLiteral("u"), name == QLatin1String("userid") ? stored.toString() : userid);
+                pair.bind(QStringLiteral("s"), name == QLatin1String("usersign") ? stored.toString() : usersign);
+                pair.bind(QStringLiteral("id"), id);
+                pair.open();
+                if (!pair.eof())
+                    return EditResult::Duplicate;
+            }
+            vdb::Query w(ops);
+            w.setSql(QStringLiteral("update operators set `%1` = :v where id = :id").arg(name));
+            w.bind(QStringLiteral("v"), stored);
+            w.bind(QStringLiteral("id"), id);
+            w.exec();
+            const QString now = stored.isNull() ? QString() : stored.toString();
+            if (old != now)
+                core::WriteTraceVia(ops, ctx.connection ? ctx.connection->database : QString(), ctx,
+                                    QStringLiteral("تعديل موظف اصدار"), userid + u' ' + usersign + u' ' + name,
+                                    old, now);
+            return EditResult::Edited;
+        });
+    } catch (const vdb::DbError& e) {
+        // The table's key is the last guard against a pair another
+        // workstation wrote at the same moment.
+        if (!vdb::isDuplicateKey(e) || ops.inTransaction())
+            throw;
+        return EditResult::Duplicate;
+    }
+}
+
+QString editRefusalText(EditResult result)
+{
+    switch (result) {
+    case EditResult::Edited:
+        break;
+    case EditResult::NoSuchStaff:
+        return QStringLiteral("هذا الموظف غير موجود");
+    case EditResult::BadNumber:
+        return QStringLiteral("يجب ان يتكون رقم المشغل من 4 ارقام");
+    case EditResult::BadSign:
+        return QStringLiteral("يجب ان يتكون رمز المشغل من حرفين");
+    case EditResult::Duplicate:
+        return QStringLiteral("يوجد موظف اصدار  بنفس الرقم والرمز");
+    }
+    return {};
+}
+
 LinkResult addLink(vdb::Connection& company, const VidecomLink& link)
 {
     if (link.staffId <= 0)

@@ -7,6 +7,8 @@
 #include "shell/core/Context.h"
 
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 namespace staff {
 
@@ -27,6 +29,21 @@ enum class AddResult { Added, Duplicate };
 // two letters raises std::invalid_argument. The audit row "اضافة موظف
 // اصدار" (sign, branch, name) goes to the company database of `ctx`.
 AddResult addStaff(vdb::Connection& ops, const core::Context& ctx, const NewStaff& s);
+
+// The columns of a staff member's row the staff grids edit: `userid`,
+// `usersign`, `username`, `officeID`, `vrsyl`, `vrsuz`.
+const QStringList& editableColumns();
+enum class EditResult { Edited, NoSuchStaff, BadNumber, BadSign, Duplicate };
+// Writes one of editableColumns() of the staff row `id`: a number is four
+// digits (fewer get their leading zeros), a sign two letters (stored upper
+// case), and no two rows share a number and a sign. A changed value writes
+// its audit row "تعديل موظف اصدار" (the row's number and sign and the
+// column, the old and the new value) into the company's trail of `ctx`, in
+// the same transaction. Anything but Edited writes nothing.
+EditResult editStaff(vdb::Connection& ops, const core::Context& ctx, int id, const QString& column,
+                     const QVariant& value);
+// The message of a refused edit.
+QString editRefusalText(EditResult result);
 
 struct VidecomLink {
     int staffId = 0;      // operators.id

@@ -162,7 +162,21 @@ AddResult addOperator(vdb::Connection& ops, const NewOperator& op, const QString
     }
 }
 
-GrantResult grantDatabase(vdb::Connection& ops, const QString& userid, const QString& database)
+namespace {
+
+// The audit row of a change to the operators, written by the operators'
+// connection into the company's trail, in the change's own transaction.
+void audit(vdb::Connection& ops, const core::Context& ctx, const QString& operation, const QString& userid,
+           const QString& more1, const QString& more2)
+{
+    core::WriteTraceVia(ops, ctx.connection ? ctx.connection->database : QString(), ctx, operation, userid, more1,
+                        more2);
+}
+
+} // namespace
+
+GrantResult grantDatabase(vdb::Connection& ops, const QString& userid, const QString& database,
+                          const core::Context* ctx)
 {
     try {
         return vdb::runInTransaction(ops, [&] {
@@ -180,6 +194,8 @@ GrantResult grantDatabase(vdb::Connection& ops, const QString& userid, const QSt
             q.bind(QStringLiteral("u"), userid);
             q.bind(QStringLiteral("d"), database);
             q.exec();
+            if (ctx)
+                audit(ops, *ctx, QStringLiteral("اضافة مشغل لقاعدة بيانات"), userid, database, QString());
             return GrantResult::Granted;
         });
     } catch (const vdb::DbError& e) {
@@ -203,15 +219,6 @@ bool setPassword(vdb::Connection& ops, const QString& userid, const QString& pas
 
 namespace {
 
-// The audit row of a change to the operators, written by the operators'
-// connection into the company's trail, in the change's own transaction.
-void audit(vdb::Connection& ops, const core::Context& ctx, const QString& operation, const QString& userid,
-           const QString& more1, const QString& more2)
-{
-    core::WriteTraceVia(ops, ctx.connection ? ctx.connection->database : QString(), ctx, operation, userid, more1,
-                        more2);
-}
-
 bool administrator(const Actor& actor) { return actor.userid == ReservedAdmin; }
 
 } // namespace
@@ -220,8 +227,34 @@ const QStringList& editableColumns()
 {
     static const QStringList columns{QStringLiteral("usersign"), QStringLiteral("username"),
                                      QStringLiteral("userlevel"), QStringLiteral("officeid"),
-                                     QStringLiteral("empglaccno")};
+                                     QStringLiteral("empglaccno"), QStringLiteral("vrsyl"),
+                                     QStringLiteral("vrsuz")};
     return columns;
+}
+
+QString refusalText(Refusal refusal)
+{
+    switch (refusal) {
+    case Refusal::None:
+        break;
+    case Refusal::NoSuchOperator:
+        return QStringLiteral("هذا المشغل غير موجود");
+    case Refusal::Reserved:
+        return QStringLiteral("هذا الرقم محجوز لمدير النظام");
+    case Refusal::RowAboveOwn:
+        return QStringLiteral("لا يمكن تعديل مشغل مستواه أعلى من مستواك");
+    case Refusal::LevelOutOfRange:
+        return QStringLiteral("المستوى يجب أن يكون من 0 إلى 4");
+    case Refusal::LevelAboveOwn:
+        return QStringLiteral("لا يمكن منح مستوى أعلى من مستواك");
+    case Refusal::OwnLevel:
+        return QStringLiteral("لا يمكن للمشغل تغيير مستواه");
+    case Refusal::OwnIdentity:
+        return QStringLiteral("لا يمكن للمشغل تغيير رمزه أو فرعه");
+    case Refusal::SignTaken:
+        return QStringLiteral("هذا الرمز مستخدم لمشغل آخر");
+    }
+    return {};
 }
 
 Refusal editRefusal(const Actor& actor, const Operator& target, const QString& column, const QVariant& value)
@@ -306,6 +339,8 @@ Refusal editOperator(vdb::Connection& ops, const Actor& actor, const QString& us
                 {QStringLiteral("username"), QStringLiteral("تغيير اسم مشغل")},
                 {QStringLiteral("officeid"), QStringLiteral("تغيير فرع مشغل")},
                 {QStringLiteral("empglaccno"), QStringLiteral("تغيير حساب مشغل")},
+                {QStringLiteral("vrsyl"), QStringLiteral("تغيير رمز VRS YL لمشغل")},
+                {QStringLiteral("vrsuz"), QStringLiteral("تغيير رمز VRS UZ لمشغل")},
             };
             audit(ops, ctx, operations.value(name), userid, old, now);
         }

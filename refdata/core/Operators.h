@@ -74,8 +74,11 @@ AddResult addOperator(vdb::Connection& ops, const NewOperator& op, const QString
 
 enum class GrantResult { Granted, AlreadyGranted, NoSuchOperator };
 // Gives an existing operator a rights row (granting nothing) for another
-// company database.
-GrantResult grantDatabase(vdb::Connection& ops, const QString& userid, const QString& database);
+// company database, with its audit row ("اضافة مشغل لقاعدة بيانات": the
+// operator, the database) in the company's trail of `ctx` when one is
+// given, in the same transaction.
+GrantResult grantDatabase(vdb::Connection& ops, const QString& userid, const QString& database,
+                          const core::Context* ctx = nullptr);
 
 // Stores the digest of `password` for the operator; false when no operator
 // has that number.
@@ -101,18 +104,22 @@ enum class Refusal {
     OwnIdentity,      // the actor's own sign or branch, below the highest level
     SignTaken,        // a sign another operator holds
 };
+// The message a refusal shows the operator.
+QString refusalText(Refusal refusal);
+
 // Whether `actor` may give `column` of `target`'s row the value `value`:
 // no operator but the reserved administrator changes a row above his own
 // level, gives a level above his own or changes his own level, so nobody
 // raises himself; below the highest level nobody changes his own sign or
 // branch.
 Refusal editRefusal(const Actor& actor, const Operator& target, const QString& column, const QVariant& value);
-// The columns of an operator's row the operators' grid edits.
+// The columns of an operator's row the operator forms' grids edit (the
+// new-operator form's and the operator list's).
 const QStringList& editableColumns();
 // Writes one of editableColumns() of the operator's row when editRefusal
-// allows it and a new sign is no other operator's; a changed level, sign,
-// name, branch or account writes its audit row (operator, old and new value)
-// into the company's trail of `ctx`, in the same transaction.
+// allows it and a new sign is no other operator's; every changed value
+// writes its audit row (operator, old and new value) into the company's
+// trail of `ctx`, in the same transaction.
 Refusal editOperator(vdb::Connection& ops, const Actor& actor, const QString& userid, const QString& column,
                      const QVariant& value, const core::Context& ctx);
 

@@ -289,37 +289,65 @@ bool exists(vdb::Connection& operators, const QString& xmail)
                  {{"x1", xmail.trimmed()}});
 }
 
-bool add(vdb::Connection& operators, const Mailbox& box)
+bool keeps(const core::Context& ctx)
+{
+    return ctx.operatorLevel >= 4 || ctx.operatorId == QLatin1String("0000");
+}
+
+namespace {
+
+void auditMailbox(vdb::Connection& operators, const core::Context& ctx, const QString& operation,
+                  const Mailbox& box, bool passwordChanged)
+{
+    core::WriteTraceVia(operators, ctx.connection ? ctx.connection->database : QString(), ctx, operation,
+                        box.xmail.trimmed(), box.ximap.trimmed() + u':' + box.xport.trimmed(),
+                        passwordChanged ? QStringLiteral("تغيرت كلمة المرور") : QString());
+}
+
+} // namespace
+
+SaveResult add(vdb::Connection& operators, const core::Context& ctx, const Mailbox& box)
 {
     check(box);
-    return addGuarded(operators, false, [&] {
+    if (!keeps(ctx))
+        return SaveResult::BelowAdministrator;
+    return addGuarded(operators, SaveResult::NotSaved, [&] {
         if (found(operators, QStringLiteral("Select xmail from  emailreadersrv where xmail= :x1 for update"),
                   {{"x1", box.xmail.trimmed()}}))
-            return false;
+            return SaveResult::NotSaved;
         run(operators,
             QStringLiteral("insert into emailreadersrv (xmail, ximap,xport,xpassword) values (:x1, :x2, :x3, :x4)"),
             {{"x1", box.xmail.trimmed()},
              {"x2", box.ximap.trimmed()},
              {"x3", box.xport.trimmed()},
              {"x4", box.xpassword}});
-        return true;
+        auditMailbox(operators, ctx, QStringLiteral("اضافة بريد قارئ التذاكر"), box, true);
+        return SaveResult::Saved;
     });
 }
 
-bool modify(vdb::Connection& operators, const Mailbox& box)
+SaveResult modify(vdb::Connection& operators, const core::Context& ctx, const Mailbox& box)
 {
     check(box);
+    if (!keeps(ctx))
+        return SaveResult::BelowAdministrator;
     return vdb::runInTransaction(operators, [&] {
-        if (!found(operators, QStringLiteral("Select xmail from  emailreadersrv where xmail= :x1 for update"),
-                   {{"x1", box.xmail.trimmed()}}))
-            return false;
+        vdb::Query q(operators);
+        q.add(QStringLiteral("Select xpassword from emailreadersrv where xmail= :x1 for update"));
+        q.bind(QStringLiteral("x1"), box.xmail.trimmed());
+        q.open();
+        if (q.eof())
+            return SaveResult::NotSaved;
+        const bool passwordChanged = q.field(0).asString() != box.xpassword;
+        q.close();
         run(operators,
             QStringLiteral("update emailreadersrv Set  ximap= :x2, xport= :x3, xpassword= :x4  where xmail= :x1 "),
             {{"x1", box.xmail.trimmed()},
              {"x2", box.ximap.trimmed()},
              {"x3", box.xport.trimmed()},
              {"x4", box.xpassword}});
-        return true;
+        auditMailbox(operators, ctx, QStringLiteral("تعديل بريد قارئ التذاكر"), box, passwordChanged);
+        return SaveResult::Saved;
     });
 }
 

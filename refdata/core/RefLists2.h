@@ -116,11 +116,25 @@ struct Mailbox {
 };
 
 bool exists(vdb::Connection& operators, const QString& xmail);
-// Adds the mailbox; false, with nothing written, when its address is there.
-// An empty field or a port that is not digits raises std::invalid_argument.
-bool add(vdb::Connection& operators, const Mailbox& box);
-// Writes host, port and password of that address; false when there is none.
-bool modify(vdb::Connection& operators, const Mailbox& box);
+
+// The mailbox the ticket reader logs into takes in the tickets of the whole
+// installation: like the company's settings it is kept by an administrator
+// only (level 4 or the reserved administrator), and every save writes its
+// audit row into the company trail of the context, in the save's own
+// transaction: the address, the server and port, and the password only as
+// changed, never itself.
+bool keeps(const core::Context& ctx);
+
+enum class SaveResult {
+    Saved,
+    NotSaved,           // add: the address is there already; modify: it is not there
+    BelowAdministrator  // keeps() refuses the operator of the context; nothing written
+};
+// Adds the mailbox. An empty field or a port that is not digits raises
+// std::invalid_argument.
+SaveResult add(vdb::Connection& operators, const core::Context& ctx, const Mailbox& box);
+// Writes host, port and password of that address.
+SaveResult modify(vdb::Connection& operators, const core::Context& ctx, const Mailbox& box);
 // The stored row with the password as typed; nullopt when there is none.
 std::optional<Mailbox> find(vdb::Connection& operators, const QString& xmail);
 

@@ -245,6 +245,73 @@ TEST_F(CasaRightsTest, TheLastRowIsRemovedOnlyByTheReservedAdministratorWhoIsTol
     EXPECT_TRUE(core::HasCasaRight(MF->context(), "0002", "18201", "P"));
 }
 
+// The table's first row is what starts to restrict: granted, every other
+// operator loses every box and bank he had no row for. A clerk who gave a
+// colleague one box closed every box to the manager; nobody but the
+// reserved administrator adds the first row, and he is told so first.
+TEST_F(CasaRightsTest, TheFirstRowIsAddedOnlyByTheReservedAdministratorWhoIsToldWhatItCloses)
+{
+    const QString refused = QStringLiteral("لا يمكن إضافة أول صلاحية في جدول صلاحيات الخزائن: بإضافتها تصبح كل "
+                                           "الخزائن والمصارف مغلقة أمام كل مشغل ليست له صلاحية عليها");
+    const QString question = QStringLiteral("هذه أول صلاحية في جدول صلاحيات الخزائن: بإضافتها تصبح كل الخزائن "
+                                            "والمصارف مغلقة أمام كل مشغل ليست له صلاحية عليها. هل ترغب في إضافتها");
+    addClerks();
+    exec(QString::fromUtf8("insert into login (userid, username, usersign, userlevel) values"
+                           " ('0005', 'متدرب', 'MT', 0)"));
+    struct Case {
+        const char* label;
+        const char* actor;
+        int level;
+        const char* account;  // "*": every account
+        int answer;           // to the question, for the reserved administrator
+        QStringList shown;
+        QStringList after;
+    };
+    const Case cases[] = {
+        {"the clerk who found it, one box", "0003", 1, "18101", vui::mrYes, {refused}, {}},
+        {"the clerk, every box", "0003", 1, "*", vui::mrYes, {refused}, {}},
+        {"the manager", "0001", 4, "18101", vui::mrYes, {refused}, {}},
+        {"the reserved administrator, No", "0000", 4, "18101", vui::mrNo, {question}, {}},
+        {"the reserved administrator, Yes", "0000", 4, "18101", vui::mrYes, {question, kGranted},
+         {"0005|18101|0|1|0"}},
+        {"the reserved administrator, every box", "0000", 4, "*", vui::mrYes, {question},
+         {"0005|18101|0|1|0", "0005|18102|0|1|0", "0005|18201|0|1|0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        exec("delete from casarights");
+        exec("delete from traceop");
+        MF->OperatorIDNo = QString::fromLatin1(c.actor);
+        MF->OperatorLevel = c.level;
+        boxes->clear();
+        if (c.shown.value(0) == question)
+            boxes->answer(c.answer);
+        TCasaRights2* f = openForm();
+        pick(f->cbb1, "0005");
+        pick(f->cbb4, c.account);
+        flags(f, false, true, false);
+        f->btnAdd->click();
+        EXPECT_EQ(boxes->texts(), c.shown);
+        EXPECT_EQ(rights(), c.after);
+        EXPECT_EQ(count("select count(*) from traceop"), c.after.size());
+        deleteForms(CasaRights2);
+    }
+    // The table's first row in place, an operator below the administrator
+    // adds to it as before, what he holds himself.
+    exec("insert into casarights values ('0001', '18102', 1, 1, 1)");
+    MF->OperatorIDNo = QStringLiteral("0001");
+    MF->OperatorLevel = 4;
+    EXPECT_TRUE(casarights::grant(MF->context(), "0004", "18102", {true, false, false}).saved());
+    // Empty again, the core refuses the clerk whatever form asks.
+    exec("delete from casarights");
+    MF->OperatorIDNo = QStringLiteral("0003");
+    MF->OperatorLevel = 1;
+    const core::Outcome<casarights::GrantResult> r = casarights::grant(MF->context(), "0005", "18101", {true, false, false});
+    EXPECT_TRUE(r.refused());
+    EXPECT_EQ(r.message, refused);
+    EXPECT_TRUE(rights().isEmpty());
+}
+
 TEST_F(CasaRightsTest, HasCasaRightAnswersFromTheTable)
 {
     const core::Context& ctx = MF->context();
@@ -331,7 +398,10 @@ TEST_F(CasaRightsTest, GrantChangeAndRefuseWithoutAFlag)
     boxes->clear();
     flags(f, true, false, true);
     f->btnAddClick();
-    EXPECT_EQ(boxes->texts(), QStringList{kGranted});
+    // The table's first row: the reserved administrator is asked first.
+    ASSERT_EQ(boxes->texts().size(), 2);
+    EXPECT_TRUE(boxes->texts()[0].startsWith(QStringLiteral("هذه أول صلاحية في جدول صلاحيات الخزائن")));
+    EXPECT_EQ(boxes->texts()[1], kGranted);
     EXPECT_EQ(rights(), QStringList{"0001|18101|1|0|1"});
     EXPECT_EQ(f->cbb4->currentIndex(), -1);
     EXPECT_FALSE(f->chkView->isChecked());

@@ -138,6 +138,30 @@ TEST_F(IssuingStaffTest, StaffAddedWithFourDigitsAndRefusedOncePerNumberAndSign)
     EXPECT_EQ(staff::fourDigits("12345"), "12345");
 }
 
+// The staff form's grid writes a typed cell through the staff's own check
+// (a sign of two letters, no number and sign twice) and audits it.
+TEST_F(IssuingStaffTest, GridCellsAreCheckedAndAudited)
+{
+    exec(QString::fromUtf8("insert into operators (userid, usersign, username, officeID) values"
+                           " ('0005', 'QA', 'قاسم', 1), ('0005', 'QB', 'قيس', 3)"));
+    TUserSigns* f = open(UserSigns);
+    exec("delete from traceop");
+    vui::QueryModel* m = f->DBGrid1->queryModel();
+    ASSERT_EQ(f->DBGrid1->value(0, "usersign").toString(), "QA");
+    const int sign = m->columnIndex("usersign");
+    EXPECT_FALSE(m->setData(m->index(0, sign), "Q"));
+    EXPECT_FALSE(m->setData(m->index(0, sign), "qb"));
+    EXPECT_EQ(boxes->texts(), (QStringList{kSign, kTaken}));
+    EXPECT_EQ(staffRows(), (QStringList{QString::fromUtf8("0005|QA|قاسم|1"), QString::fromUtf8("0005|QB|قيس|3")}));
+    EXPECT_EQ(count("select count(*) from traceop"), 0);
+    EXPECT_TRUE(m->setData(m->index(0, m->columnIndex("officeID")), "3"));
+    EXPECT_TRUE(m->setData(m->index(0, sign), "qc"));
+    EXPECT_EQ(f->DBGrid1->value(0, "usersign").toString(), "QC");
+    EXPECT_EQ(rows("select concat_ws('|', Operation, details, more1, more2) from traceop order by sn"),
+              (QStringList{QString::fromUtf8("تعديل موظف اصدار|0005 QA officeID|1|3"),
+                           QString::fromUtf8("تعديل موظف اصدار|0005 QA usersign|QA|QC")}));
+}
+
 TEST_F(IssuingStaffTest, BranchNotInTheListIsSaidAndEmptied)
 {
     TUserSigns* f = open(UserSigns);

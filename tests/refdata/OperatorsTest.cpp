@@ -358,6 +358,10 @@ TEST_F(OperatorsTest, DoubleClickGivesTheRowsOperatorAnotherDatabase)
     EXPECT_EQ(value(QStringLiteral("select userid from userights where xdatabase = '%1'").arg(other.name())).toString(),
               "0002");
     EXPECT_EQ(count(QStringLiteral("select A7 from userights where xdatabase = '%1'").arg(other.name())), 0);
+    // A rights row written is audited, as every write of the rights.
+    EXPECT_EQ(rows("select concat_ws('|', Operation, details, more1) from traceop"
+                   " where Operation = 'اضافة مشغل لقاعدة بيانات'"),
+              QStringList{QStringLiteral("اضافة مشغل لقاعدة بيانات|0002|") + other.name()});
 
     boxes->clear();
     f->DBGrid1DblClick();
@@ -895,6 +899,131 @@ TEST_F(OperatorsTest, OperatorListViews)
     // The signs the service registration accepts: every staff and operator sign, upper-cased.
     EXPECT_EQ(rows("select usersign from alloperators order by usersign"),
               (QStringList{"AH", "SA", "SB", "TA", "TB", "VX"}));
+}
+
+// The operator list's "مشغلي فانتورو" view edits the sign and the name,
+// which say who did what on every audit and document row: a level-1 clerk
+// renamed his manager and took the manager's sign, unaudited. Its cells
+// take the operators' own rules and each change writes its audit row.
+TEST_F(OperatorsTest, OperatorListKeepsEachOperatorWithinHisOwnLevelAndSignAndAuditsEveryChange)
+{
+    const QString rowAbove = QStringLiteral("لا يمكن تعديل مشغل مستواه أعلى من مستواك");
+    const QString ownIdentity = QStringLiteral("لا يمكن للمشغل تغيير رمزه أو فرعه");
+    const QString signTaken = QStringLiteral("هذا الرمز مستخدم لمشغل آخر");
+    struct Case {
+        const char* actor;
+        int actorLevel;
+        const char* target;
+        const char* column;
+        const char* value;
+        QString refusal;    // empty: written
+        const char* audit;  // operation|details|more1|more2; nullptr: none
+    };
+    // Levels: 0001 4, 0002 2, 0003 3, 0004 1.
+    const Case cases[] = {
+        {"0004", 1, "0003", "usersign", "QQ", rowAbove, nullptr},
+        {"0004", 1, "0003", "username", "مدير سابق", rowAbove, nullptr},
+        {"0004", 1, "0003", "vrsyl", "YL03", rowAbove, nullptr},
+        {"0004", 1, "0004", "usersign", "SB", ownIdentity, nullptr},
+        {"0004", 1, "0004", "username", "كاتب", {}, "تغيير اسم مشغل|0004|موظف جديد|كاتب"},
+        {"0004", 1, "0004", "vrsuz", "UZ04", {}, "تغيير رمز VRS UZ لمشغل|0004||UZ04"},
+        {"0003", 3, "0003", "username", "سالم", {}, "تغيير اسم مشغل|0003|سالم علي|سالم"},
+        {"0003", 3, "0002", "usersign", "SB", signTaken, nullptr},
+        {"0003", 3, "0002", "usersign", "QQ", {}, "تغيير رمز مشغل|0002|SA|QQ"},
+        {"0003", 3, "0002", "vrsyl", "YL02", {}, "تغيير رمز VRS YL لمشغل|0002||YL02"},
+        {"0001", 4, "0001", "usersign", "AZ", {}, "تغيير رمز مشغل|0001|AH|AZ"},
+    };
+    const QString login = QStringLiteral("select userid, username, usersign, coalesce(vrsyl, ''), coalesce(vrsuz, '')"
+                                         " from login order by userid");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.actor << " (" << c.actorLevel << ") " << c.target << " " << c.column
+                                        << " " << c.value);
+        seedOperators();
+        exec(QString::fromUtf8("insert into login (userid, username, password50, userlevel, usersign, skinname)"
+                               " values ('0004', 'موظف جديد', '', 1, 'KL', 'Golden')"));
+        MF->OperatorIDNo = QString::fromLatin1(c.actor);
+        MF->OperatorLevel = c.actorLevel;
+        const QStringList before = rows(login);
+        TOperatorList* f = open(OperatorList);
+        f->rbOperators->setChecked(true);
+        QTest::mouseClick(f->btnShow, Qt::LeftButton);
+        exec("delete from traceop");
+        vui::QueryModel* m = f->DBGrid1->queryModel();
+        const int row = vtest::rowOf(f->DBGrid1, "userid", QLatin1String(c.target));
+        ASSERT_GE(row, 0);
+        boxes->clear();
+        const bool written = m->setData(m->index(row, m->columnIndex(c.column)), QString::fromUtf8(c.value));
+        EXPECT_EQ(written, c.refusal.isEmpty());
+        EXPECT_EQ(boxes->texts(), c.refusal.isEmpty() ? QStringList{} : QStringList{c.refusal});
+        if (written) {
+            EXPECT_EQ(value(QStringLiteral("select %1 from login where userid = '%2'")
+                                .arg(QLatin1String(c.column), QLatin1String(c.target)))
+                          .toString(),
+                      QString::fromUtf8(c.value));
+        } else {
+            EXPECT_EQ(rows(login), before);
+        }
+        EXPECT_EQ(rows("select concat_ws('|', Operation, details, coalesce(more1, ''), coalesce(more2, ''))"
+                       " from traceop"),
+                  c.audit ? QStringList{QString::fromUtf8(c.audit)} : QStringList{});
+        deleteForms(OperatorList);
+    }
+    MF->OperatorIDNo = QStringLiteral("0001");
+    MF->OperatorLevel = 4;
+}
+
+// The issuing staff's view, and the staff form's grid, check a number or a
+// sign as the staff form's add checks it, and audit every change.
+TEST_F(OperatorsTest, StaffGridsCheckTheNumberAndSignAndAuditEveryChange)
+{
+    const QString badNumber = QStringLiteral("يجب ان يتكون رقم المشغل من 4 ارقام");
+    const QString badSign = QStringLiteral("يجب ان يتكون رمز المشغل من حرفين");
+    const QString taken = QStringLiteral("يوجد موظف اصدار  بنفس الرقم والرمز");
+    struct Case {
+        const char* column;
+        const char* value;
+        QString refusal;
+        const char* audit;
+    };
+    const Case cases[] = {
+        {"usersign", "T1", badSign, nullptr},
+        {"usersign", "TAX", badSign, nullptr},
+        {"userid", "12345", badNumber, nullptr},
+        {"usersign", "tb", taken, nullptr},
+        {"usersign", "tc", {}, "تعديل موظف اصدار|0001 TA usersign|TA|TC"},
+        {"userid", "9", {}, "تعديل موظف اصدار|0001 TA userid|0001|0009"},
+        {"username", "طارق علي", {}, "تعديل موظف اصدار|0001 TA username|طارق|طارق علي"},
+        {"vrsyl", "YL7", {}, "تعديل موظف اصدار|0001 TA vrsyl||YL7"},
+    };
+    const QString staff = QStringLiteral("select userid, usersign, username, coalesce(vrsyl, '') from operators"
+                                         " order by id");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.column << " " << c.value);
+        exec("delete from operators");
+        exec(QString::fromUtf8("insert into operators (userid, usersign, username, officeID) values"
+                               " ('0001', 'TA', 'طارق', 1), ('0001', 'TB', 'طه', 2)"));
+        MF->OperatorIDNo = QStringLiteral("0002");
+        MF->OperatorLevel = 2;
+        const QStringList before = rows(staff);
+        TOperatorList* f = open(OperatorList);
+        f->rbStaff->setChecked(true);
+        QTest::mouseClick(f->btnShow, Qt::LeftButton);
+        exec("delete from traceop");
+        vui::QueryModel* m = f->DBGrid1->queryModel();
+        boxes->clear();
+        const bool written = m->setData(m->index(0, m->columnIndex(c.column)), QString::fromUtf8(c.value));
+        EXPECT_EQ(written, c.refusal.isEmpty());
+        EXPECT_EQ(boxes->texts(), c.refusal.isEmpty() ? QStringList{} : QStringList{c.refusal});
+        if (!written) {
+            EXPECT_EQ(rows(staff), before);
+        }
+        EXPECT_EQ(rows("select concat_ws('|', Operation, details, coalesce(more1, ''), coalesce(more2, ''))"
+                       " from traceop"),
+                  c.audit ? QStringList{QString::fromUtf8(c.audit)} : QStringList{});
+        deleteForms(OperatorList);
+    }
+    MF->OperatorIDNo = QStringLiteral("0001");
+    MF->OperatorLevel = 4;
 }
 
 TEST_F(OperatorsTest, OperatorListPrintsAndExportsWhatItShows)

@@ -49,6 +49,9 @@ protected:
         exec("drop trigger if exists traceop_refuse");
         db->reset();
         exec(QStringLiteral("DELETE FROM services"));
+        // The manager of the main window, whatever a test before set.
+        MF->OperatorIDNo = QStringLiteral("0001");
+        MF->OperatorLevel = 4;
         FormTest::SetUp();
     }
     void TearDown() override
@@ -647,7 +650,84 @@ TEST_F(RefLists2Test, MailReaderChecksInOrderAndChangesOnlyOnYes)
     EXPECT_EQ(f->edt0->text(), "a@x");
 
     // The plain routine refuses a port that is not digits.
-    EXPECT_THROW(mailreaders::add(MF->MyConnection2, {"c@x", "h", "99x", "p"}), std::invalid_argument);
+    EXPECT_THROW(mailreaders::add(MF->MyConnection2, MF->context(), {"c@x", "h", "99x", "p"}),
+                 std::invalid_argument);
+}
+
+// The mailbox takes in the tickets of the whole installation: a clerk who
+// holds the form's right pointed it at a server of his own. Kept as the
+// mail accounts and the company's settings are: by an administrator only,
+// every save audited, the password only as changed.
+TEST_F(RefLists2Test, MailReaderIsKeptByAnAdministratorAndEverySaveIsAudited)
+{
+    const QString adminOnly = QStringLiteral("بريد قارئ التذاكر يعدله مدير النظام فقط");
+    const QString exists = QStringLiteral("هذا البريد موجود سابقاً، هل ترغب في تعديل بياناته");
+    const QString added = QStringLiteral("تمت الاضافة بنجاح");
+    const QString changed = QStringLiteral("تغيرت كلمة المرور");
+    exec("insert into emailreadersrv (xmail, ximap, xport, xpassword) values ('tickets@agency', 'imap.agency', '993',"
+         " 'agency-secret')");
+    const QString stored = QStringLiteral("tickets@agency|imap.agency|993|agency-secret");
+    struct Case {
+        const char* label;
+        const char* actor;
+        int level;
+        const char *mail, *host, *password;
+        QStringList shown;
+        QString after;       // the agency's row afterwards
+        QStringList audit;   // Operation|details|more1|more2
+    };
+    const Case cases[] = {
+        {"the clerk who found it", "0002", 1, "tickets@agency", "imap.mine", "mine", {adminOnly}, stored, {}},
+        {"the clerk, a mailbox of his own", "0002", 1, "mine@x", "imap.mine", "mine", {adminOnly}, stored, {}},
+        {"a senior clerk", "0003", 3, "tickets@agency", "imap.mine", "mine", {adminOnly}, stored, {}},
+        {"the manager, the same password", "0001", 4, "tickets@agency", "imap.new", "agency-secret", {exists},
+         QStringLiteral("tickets@agency|imap.new|993|agency-secret"),
+         {QStringLiteral("تعديل بريد قارئ التذاكر|tickets@agency|imap.new:993|")}},
+        {"the manager, a new password", "0001", 4, "tickets@agency", "imap.agency", "new-secret", {exists},
+         QStringLiteral("tickets@agency|imap.agency|993|new-secret"),
+         {QStringLiteral("تعديل بريد قارئ التذاكر|tickets@agency|imap.agency:993|") + changed}},
+        {"the reserved administrator, another mailbox", "0000", 4, "more@agency", "imap.agency", "more", {added},
+         stored, {QStringLiteral("اضافة بريد قارئ التذاكر|more@agency|imap.agency:993|") + changed}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        exec("delete from emailreadersrv where xmail <> 'tickets@agency'");
+        exec("update emailreadersrv set ximap = 'imap.agency', xport = '993', xpassword = 'agency-secret'");
+        exec("delete from traceop");
+        MF->OperatorIDNo = QString::fromLatin1(c.actor);
+        MF->OperatorLevel = c.level;
+        boxes->clear();
+        TEMailReaderSetting* f = open(EMailReaderSetting);
+        f->edt0->setText(QString::fromLatin1(c.mail));
+        f->edt1->setText(QString::fromLatin1(c.host));
+        f->edt2->setText(QStringLiteral("993"));
+        f->edt3->setText(QString::fromLatin1(c.password));
+        if (c.shown == QStringList{exists})
+            boxes->answer(vui::mrYes);
+        f->B1->click();
+        EXPECT_EQ(boxes->texts(), c.shown);
+        EXPECT_EQ(rows("select concat_ws('|', xmail, ximap, xport, xpassword) from emailreadersrv"
+                       " where xmail = 'tickets@agency'"),
+                  QStringList{c.after});
+        EXPECT_EQ(count("select count(*) from emailreadersrv"), c.shown == QStringList{added} ? 2 : 1);
+        EXPECT_EQ(rows("select concat_ws('|', Operation, details, coalesce(more1, ''), coalesce(more2, ''))"
+                       " from traceop"),
+                  c.audit);
+        deleteForms(EMailReaderSetting);
+    }
+    MF->OperatorIDNo = QStringLiteral("0001");
+    MF->OperatorLevel = 4;
+    exec("delete from emailreadersrv where xmail <> 'tickets@agency'");
+    // The routines refuse the clerk whatever form calls them.
+    core::Context clerk = MF->context();
+    clerk.operatorId = QStringLiteral("0002");
+    clerk.operatorLevel = 1;
+    EXPECT_EQ(mailreaders::add(MF->MyConnection2, clerk, {"mine@x", "imap.mine", "993", "mine"}),
+              mailreaders::SaveResult::BelowAdministrator);
+    EXPECT_EQ(mailreaders::modify(MF->MyConnection2, clerk, {"tickets@agency", "imap.mine", "993", "mine"}),
+              mailreaders::SaveResult::BelowAdministrator);
+    EXPECT_EQ(rows("select concat_ws('|', xmail, ximap, xport, xpassword) from emailreadersrv"),
+              QStringList{stored});
 }
 
 // ---------------------------------------------------------------- registration

@@ -1,7 +1,8 @@
 // The refund windows opened from their menu items with the main window
 // active: the move form walked by Enter from the carrier to the new
 // customer and saved with F11; Ctrl+Delete in the refunds account ignored
-// for an operator of level 0 and, for a senior one, cancelling the refund's
+// for an operator of level 0, refused at level 3 without the right to
+// delete records and, for a senior one with it, cancelling the refund's
 // service after the question. Runs under the virtual X server.
 #include "tickets/Chngtktagent.h"
 #include "tickets/OldRF.h"
@@ -115,10 +116,23 @@ TEST_F(RefundFormsKeysTest, CtrlDeleteInTheRefundsAccountCancelsTheRefundsServic
     EXPECT_TRUE(boxes->texts().isEmpty());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM foreigntrans")), 1);
 
+    // Level 3 without the right to delete records: the refund's whole
+    // service stays, as every other road to the same cancel keeps it.
     MF->OperatorLevel = 3;
+    MF->GenDeleteRecord = false;
+    const int trail = count(QStringLiteral("SELECT COUNT(*) FROM traceop"));
+    key(f->DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("لاتوجد لديك صلاحية")});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM foreigntrans")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM agentmove")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM traceop")), trail);
+
+    boxes->clear();
+    MF->GenDeleteRecord = true;
     boxes->answer(vui::mrYes);
     boxes->answer(vui::mrOk);
     key(f->DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+    MF->GenDeleteRecord = false;
     EXPECT_EQ(boxes->texts().first(), QStringLiteral("هل ترغب فعلاً في حذف هذه المعاملة"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM foreigntrans")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM agentmove")), 0);

@@ -289,6 +289,72 @@ TEST_F(RefundFormsTest, TheRefundsAccountGridWritesItsEditsAndPrintsItsList)
     EXPECT_EQ(form->lastExport.rows, 1);
 }
 
+// The former customer and the payment details typed over in the refunds
+// account are corrections of the customer's ledger line, as the same
+// columns typed in the statement for correction: level 3 and the right to
+// delete records, and an audit row of the old and the new value.
+TEST_F(RefundFormsTest, TheRefundsAccountsFormerCustomerAndPaymentDetailsAskWhatACorrectionAsks)
+{
+    const qint64 sn = refund(501, "1000000001", "90", 0);
+    exec(QStringLiteral("UPDATE agentmove SET oldagentid = '15', remarks = 'PAIDBYCHQ' WHERE usn = 501"));
+    const QString noLevel = QStringLiteral("لا يوجد لديك مستوى صلاحية لإجراء هذه العملية");
+    const QString noRight = QStringLiteral("لاتوجد لديك صلاحية");
+    struct Case {
+        const char* label;
+        int level;
+        bool right;
+        const char* column;
+        const char* typed;
+        QString refusal;  // empty: written
+        const char* audit;
+    };
+    const Case cases[] = {
+        {"a clerk, the former customer", 1, false, "oldagentid", "99", noLevel, nullptr},
+        {"a clerk, the payment details", 1, false, "remarks", "CASH", noLevel, nullptr},
+        {"a clerk with the right", 2, true, "remarks", "CASH", noLevel, nullptr},
+        {"level 3 without the right", 3, false, "oldagentid", "99", noRight, nullptr},
+        {"level 3 with the right, the former customer", 3, true, "oldagentid", "99", {},
+         "تعديل oldagentid|148-1000000001|15|99"},
+        {"level 3 with the right, the payment details", 3, true, "remarks", "CASH", {},
+         "تعديل Remarks|148-1000000001|PAIDBYCHQ|CASH"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        exec(QStringLiteral("UPDATE agentmove SET oldagentid = '15', remarks = 'PAIDBYCHQ' WHERE usn = 501"));
+        exec(QStringLiteral("DELETE FROM traceop"));
+        MF->OperatorLevel = c.level;
+        MF->GenDeleteRecord = c.right;
+        TOldRF* form = open(OldRF);
+        form->DTP1->setDate(QDate(2025, 3, 10));
+        form->DTP2->setDate(QDate(2025, 3, 10));
+        const int i = form->CB2->findText(QStringLiteral("12"));
+        for (QComboBox* cb : {form->CB1, form->CB2, form->CB3})
+            cb->setCurrentIndex(i);
+        form->B1->click();
+        ASSERT_EQ(form->DBGrid1->rowCount(), 1);
+        exec(QStringLiteral("DELETE FROM traceop"));
+        boxes->clear();
+        vui::RowGridModel* m = form->DBGrid1->gridModel();
+        const bool written =
+            m->setData(m->index(0, m->columnIndex(QLatin1String(c.column))), QString::fromUtf8(c.typed));
+        EXPECT_EQ(written, c.refusal.isEmpty());
+        EXPECT_EQ(boxes->texts(), c.refusal.isEmpty() ? QStringList{} : QStringList{c.refusal});
+        EXPECT_EQ(rows(QStringLiteral("SELECT oldagentid, remarks FROM agentmove WHERE sn = %1").arg(sn)),
+                  QStringList{c.refusal.isEmpty() && QLatin1String(c.column) == QLatin1String("oldagentid")
+                                  ? QStringLiteral("99|PAIDBYCHQ")
+                              : c.refusal.isEmpty() ? QStringLiteral("15|CASH")
+                                                    : QStringLiteral("15|PAIDBYCHQ")});
+        EXPECT_EQ(rows(QStringLiteral("SELECT concat_ws('|', Operation, details, more1, more2) FROM traceop")),
+                  c.audit ? QStringList{QString::fromUtf8(c.audit)} : QStringList{});
+        if (c.audit) {
+            EXPECT_EQ(value(QStringLiteral("SELECT usn FROM traceop")).toLongLong(), sn);
+        }
+        deleteForms(OldRF);
+    }
+    MF->OperatorLevel = 4;
+    MF->GenDeleteRecord = false;
+}
+
 TEST_F(RefundFormsTest, ARefundTypedIntoTheMoveFormGoesToTheNewCustomerOnce)
 {
     refund(501, "1234567890", "100", 1);

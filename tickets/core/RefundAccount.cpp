@@ -2,6 +2,7 @@
 
 #include "invoicing/core/PaidRefund.h"
 #include "invoicing/core/RefundOwed.h"
+#include "ledger/core/LineEdits.h"
 #include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
 #include "services/core/CancelService.h"
@@ -72,22 +73,25 @@ core::Outcome<> refusedError(const char* text)
 struct ColumnRule {
     ledger::CustomerColumn column;
     int length;         // the most characters it holds; 0: a mark
-    bool audited;
+    // A correction of the customer's ledger line, as the statement for
+    // correction types the same column: it asks what that statement asks
+    // (ledger::mayCorrectLines).
+    bool correction;
 };
 
 ColumnRule ruleOf(RefundAccountColumn c)
 {
     switch (c) {
     case RefundAccountColumn::OldAgent:
-        return {ledger::CustomerColumn::FormerCustomer, 20, false};
+        return {ledger::CustomerColumn::FormerCustomer, 20, true};
     case RefundAccountColumn::Remarks:
-        return {ledger::CustomerColumn::Remarks, 255, false};
+        return {ledger::CustomerColumn::Remarks, 255, true};
     case RefundAccountColumn::Settled:
-        return {ledger::CustomerColumn::Settled, 0, true};
+        return {ledger::CustomerColumn::Settled, 0, false};
     case RefundAccountColumn::Settlement:
-        return {ledger::CustomerColumn::Settlement, 20, true};
+        return {ledger::CustomerColumn::Settlement, 20, false};
     }
-    return {ledger::CustomerColumn::Remarks, 255, false};
+    return {ledger::CustomerColumn::Remarks, 255, true};
 }
 
 // The settled mark as typed: a tick's "true"/"false" or a digit.
@@ -139,6 +143,11 @@ core::Outcome<> editRefundAccountRow(const core::Context& ctx, qint64 sn, Refund
                                      const QString& text)
 {
     const ColumnRule rule = ruleOf(column);
+    if (rule.correction) {
+        const core::Outcome<> may = ledger::mayCorrectLines(ctx);
+        if (may.refused())
+            return may;
+    }
     QString now;  // the value as the column will hold it
     ledger::CustomerChange change;
     if (rule.length == 0) {
@@ -175,14 +184,13 @@ core::Outcome<> editRefundAccountRow(const core::Context& ctx, qint64 sn, Refund
         if (old == now)
             return core::Outcome<>::done({});
         ledger::changeCustomerRows(ctx, ledger::RowSelection::ofRows({sn}), change);
-        if (rule.audited) {
-            // A settlement mark set or taken away by hand decides whether the
-            // refund can still be paid: the trail keeps who changed it, from
-            // what to what.
-            core::faultPoint("traceop");
-            core::WriteTrace(ctx, QStringLiteral("تعديل ") + name, doc, old, now,
-                             QString::number(sn));
-        }
+        // Every cell typed over leaves its audit row: a settlement mark set
+        // or taken away by hand decides whether the refund can still be
+        // paid, the former customer and the payment details say whose it
+        // was and how it was paid. The trail keeps who changed it, from what
+        // to what.
+        core::faultPoint("traceop");
+        core::WriteTrace(ctx, QStringLiteral("تعديل ") + name, doc, old, now, QString::number(sn));
         return core::Outcome<>::done({});
     });
 }
@@ -193,6 +201,11 @@ core::Outcome<> cancelRefundRow(const core::Context& ctx, qint64 sn)
         return core::Outcome<>::refuse(QString());
     if (ctx.operatorLevel < 3)
         return refusedError("لاتوجد لديك صلاحية");
+    // The refund's whole service goes (its credit in the customer's ledger,
+    // the carrier's refund in the vendor's): what every other road to the
+    // same cancel asks, the right to delete records too.
+    if (const core::Outcome<> may = ledger::mayCorrectLines(ctx); may.refused())
+        return may;
     const std::optional<RefundAccountRow> row = rowKeyed(ctx, sn, false);
     if (!row || row->usn == 0 || row->status.trimmed().compare(QLatin1String("RF"), Qt::CaseInsensitive) != 0 ||
         row->applyx || services::isSettled(row->compromise))

@@ -64,16 +64,20 @@ QList<RefundAccountRow> refundAccountRows(const core::Context& ctx, const Refund
 // The grid's editable columns.
 enum class RefundAccountColumn { OldAgent, Remarks, Settled, Settlement };
 
-// Writes one edited cell of the row `sn`; a change of the settled mark or
-// the settlement number also leaves an audit row with the old and the new
-// value, in the same transaction. A value the column cannot hold is refused.
+// Writes one edited cell of the row `sn` with an audit row of the old and
+// the new value, in the same transaction. The former customer and the
+// payment details are corrections of the customer's ledger line: they ask
+// what the statement for correction asks for the same columns (level 3 and
+// the right to delete records, ledger::mayCorrectLines). A value the column
+// cannot hold is refused.
 core::Outcome<> editRefundAccountRow(const core::Context& ctx, qint64 sn, RefundAccountColumn column,
                                      const QString& text);
 
 // Ctrl+Delete on the row `sn`: only a refund row that is not settled, for an
-// operator of level 3 or more, after the question; the whole service of the
-// refund is cancelled through the service cancel (its rows and journal
-// lines, audited). An operator of level 0 is refused without a message.
+// operator of level 3 or more with the right to delete records, after the
+// question; the whole service of the refund is cancelled through the
+// service cancel (its rows and journal lines, audited). An operator of
+// level 0 is refused without a message.
 core::Outcome<> cancelRefundRow(const core::Context& ctx, qint64 sn);
 
 // What the paid returns invoice is opened with.

@@ -38,12 +38,15 @@ protected:
         db->reset();
         exec(QStringLiteral("DROP TABLE IF EXISTS `%1`").arg(ctx.tempurProforma));
         ctx.operatorLevel = 4;
+        // A senior operator who corrects and deletes lines.
+        ctx.rights.GenDeleteRecord = true;
         core::setFaultHook({});
     }
     void TearDown() override
     {
         core::setFaultHook({});
         ctx.operatorLevel = 4;
+        ctx.rights.GenDeleteRecord = false;
     }
 
     // A refund of customer `agent`; returns its ledger row's key.
@@ -163,7 +166,8 @@ TEST_F(RefundAccountTest, SettlementEditsLeaveAnAuditRowWithTheOldAndNewValues)
                                   "ORDER BY sn")),
               (QStringList{QStringLiteral("صك 5521|1|44"), QStringLiteral("|1|45")}));
     EXPECT_EQ(rows(QStringLiteral("SELECT Operation, details, more1, more2, usn FROM traceop ORDER BY sn")),
-              (QStringList{QStringLiteral("تعديل compromise|148-1000000001||44|%1").arg(sn),
+              (QStringList{QStringLiteral("تعديل Remarks|148-1000000001||صك 5521|%1").arg(sn),
+                           QStringLiteral("تعديل compromise|148-1000000001||44|%1").arg(sn),
                            QStringLiteral("تعديل applyx|148-1000000002|0|1|%1").arg(second)}));
 }
 
