@@ -377,8 +377,8 @@ QList<vdb::Insert> movementInserts(const core::Context& ctx, const Plan& p, cons
     m.description = QStringLiteral("فاتورة مرتجعات");
     QList<vdb::Insert> rows{movementInsert(ctx, m).replace(QStringLiteral("Docno"), drawnValue(kInvoice6))};
 
-    // The payment row carries what was paid out, not what was due: a part
-    // payment leaves the rest of the refund owed to the customer.
+    // The payment row carries what was paid out, which the save has found
+    // equal to the refunds chosen.
     m.debit = p.amount;
     m.credit = ctx.zero();
     m.amount = p.amount;
@@ -421,6 +421,19 @@ PaidRefundResult savePaidRefund(const core::Context& ctx, const PaidRefund& r)
     for (const RefundLine& l : lines)
         if (l.usn <= 0)
             return refuse("يوجد في الفاتورة سطر لا يخص خدمة مسجلة، لا يمكن اصدار الفاتورة");
+    // The payment pays the refunds chosen, neither more nor less: their
+    // settlement nets the refunds' rows against the payment's, and the
+    // returns invoice and its payment net in the ledger by invoices. A part
+    // payment would leave the settlement netting to something else than
+    // zero and the refunds marked paid whole.
+    {
+        Amount due = ctx.zero();
+        for (const RefundLine& l : lines)
+            due += l.amount;
+        const int places = lookups::currencyPlaces(ctx, r.currency.trimmed());
+        if (r.amount.abs().rounded(places) != due.abs().rounded(places))
+            return refuse("المبلغ المدفوع يجب ان يساوي قيمة الفاتورة", QStringLiteral("EE4"));
+    }
     if (r.road == SettlementRoad::Cash && voucherNumberTaken(ctx, VoucherTable::Paidout, r.proposedNo, r))
         return refuse("رقم الايصال هذا موجود سابقاً في ايصالات الدفع", QStringLiteral("L1"));
     const bool local = r.currency.trimmed().compare(ctx.localCurrency.trimmed(), Qt::CaseInsensitive) == 0;
