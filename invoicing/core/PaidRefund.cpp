@@ -259,6 +259,24 @@ std::optional<QString> refundInAnotherCurrency(const core::Context& ctx, const P
     return std::nullopt;
 }
 
+// The payment pays the refunds chosen, neither more nor less, in their
+// currency (refundInAnotherCurrency has found it theirs): their settlement
+// nets the refunds' rows against the payment's, and the returns invoice and
+// its payment net in the ledger by invoices. A part payment would leave the
+// settlement netting to something else than zero and the refunds marked
+// paid whole. The refusal when it does not, none when it does.
+std::optional<PaidRefundResult> paidOtherThanChosen(const core::Context& ctx, const PaidRefund& r,
+                                                    const QList<RefundLine>& lines)
+{
+    Amount due = ctx.zero();
+    for (const RefundLine& l : lines)
+        due += l.amount;
+    const int places = lookups::currencyPlaces(ctx, r.currency.trimmed());
+    if (r.amount.abs().rounded(places) == due.abs().rounded(places))
+        return std::nullopt;
+    return refuse("المبلغ المدفوع يجب ان يساوي قيمة الفاتورة", QStringLiteral("EE4"));
+}
+
 void markRefundsInvoiced(const core::Context& ctx, const Plan& p)
 {
     core::faultPoint("cashier");
@@ -421,19 +439,6 @@ PaidRefundResult savePaidRefund(const core::Context& ctx, const PaidRefund& r)
     for (const RefundLine& l : lines)
         if (l.usn <= 0)
             return refuse("يوجد في الفاتورة سطر لا يخص خدمة مسجلة، لا يمكن اصدار الفاتورة");
-    // The payment pays the refunds chosen, neither more nor less: their
-    // settlement nets the refunds' rows against the payment's, and the
-    // returns invoice and its payment net in the ledger by invoices. A part
-    // payment would leave the settlement netting to something else than
-    // zero and the refunds marked paid whole.
-    {
-        Amount due = ctx.zero();
-        for (const RefundLine& l : lines)
-            due += l.amount;
-        const int places = lookups::currencyPlaces(ctx, r.currency.trimmed());
-        if (r.amount.abs().rounded(places) != due.abs().rounded(places))
-            return refuse("المبلغ المدفوع يجب ان يساوي قيمة الفاتورة", QStringLiteral("EE4"));
-    }
     if (r.road == SettlementRoad::Cash && voucherNumberTaken(ctx, VoucherTable::Paidout, r.proposedNo, r))
         return refuse("رقم الايصال هذا موجود سابقاً في ايصالات الدفع", QStringLiteral("L1"));
     const bool local = r.currency.trimmed().compare(ctx.localCurrency.trimmed(), Qt::CaseInsensitive) == 0;
@@ -456,6 +461,8 @@ PaidRefundResult savePaidRefund(const core::Context& ctx, const PaidRefund& r)
                 {}, core::Severity::Error));
         if (const std::optional<QString> foreign = refundInAnotherCurrency(ctx, r, lines))
             core::rollBackWith(PaidRefundResult::refuse(*foreign, {}, core::Severity::Error));
+        if (const std::optional<PaidRefundResult> other = paidOtherThanChosen(ctx, r, lines))
+            core::rollBackWith(*other);
         SavedPaidRefund n;
         n.date = p.date;
         n.localValue = p.local;
