@@ -103,7 +103,8 @@ std::optional<qint64> leaveSettlementForRowAnew(const core::Context& ctx, qint64
         // Only this row leaves: the settlement's other rows keep their
         // marks, and the row written anew takes its place under the number.
         core::faultPoint("invmovement");
-        ctx.company().execute(QStringLiteral("UPDATE invmovement SET applyx = 0, compromise = 0 WHERE sn = %1").arg(h.sn));
+        ctx.company().execute(
+            QStringLiteral("UPDATE invmovement SET applyx = 0, compromise = 0 WHERE sn = %1").arg(h.sn));
         return h.number;
     }
     return std::nullopt;

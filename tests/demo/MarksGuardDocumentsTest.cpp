@@ -4,7 +4,9 @@
 // rows; the save reads them again in the statement that commits and refuses,
 // naming the other document, with nothing written. A void that would leave
 // a receipt, a settlement or a claim standing on rows it reopens is refused
-// naming that document; the void of the receipt releases what it held.
+// naming that document; the void of the receipt releases what it held, and
+// the void of a paid refund's voucher leaves the refund to be paid again. A
+// voucher settled by invoices moves to another box with its settlement.
 #include "demo/core/DemoCompany.h"
 #include "invoicing/core/CashSale.h"
 #include "invoicing/core/CashierFile.h"

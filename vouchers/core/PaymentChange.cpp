@@ -49,7 +49,8 @@ QList<qint64> paidRefundRows(const core::Context& ctx, const LoadedPayment& l, b
     if (l.seqsn <= 0 || l.shown.kind != PartyKind::Customer)
         return {};
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT sn FROM invmovement WHERE seqsn = :s AND optype = :k AND agencyid = :a ORDER BY sn"));
+    q.setSql(
+        QStringLiteral("SELECT sn FROM invmovement WHERE seqsn = :s AND optype = :k AND agencyid = :a ORDER BY sn"));
     q.bind(QStringLiteral("s"), l.seqsn).bind(QStringLiteral("k"), int(ledger::MovementKind::Invoice));
     q.bind(QStringLiteral("a"), l.partyNumber.trimmed());
     if (lock)
