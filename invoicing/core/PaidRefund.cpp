@@ -259,6 +259,24 @@ std::optional<QString> refundInAnotherCurrency(const core::Context& ctx, const P
     return std::nullopt;
 }
 
+// The payment pays the refunds chosen, neither more nor less, in their
+// currency (refundInAnotherCurrency has found it theirs): their settlement
+// nets the refunds' rows against the payment's, and the returns invoice and
+// its payment net in the ledger by invoices. A part payment would leave the
+// settlement netting to something else than zero and the refunds marked
+// paid whole. The refusal when it does not, none when it does.
+std::optional<PaidRefundResult> paidOtherThanChosen(const core::Context& ctx, const PaidRefund& r,
+                                                    const QList<RefundLine>& lines)
+{
+    Amount due = ctx.zero();
+    for (const RefundLine& l : lines)
+        due += l.amount;
+    const int places = lookups::currencyPlaces(ctx, r.currency.trimmed());
+    if (r.amount.abs().rounded(places) == due.abs().rounded(places))
+        return std::nullopt;
+    return refuse("المبلغ المدفوع يجب ان يساوي قيمة الفاتورة", QStringLiteral("EE4"));
+}
+
 void markRefundsInvoiced(const core::Context& ctx, const Plan& p)
 {
     core::faultPoint("cashier");
@@ -377,8 +395,8 @@ QList<vdb::Insert> movementInserts(const core::Context& ctx, const Plan& p, cons
     m.description = QStringLiteral("فاتورة مرتجعات");
     QList<vdb::Insert> rows{movementInsert(ctx, m).replace(QStringLiteral("Docno"), drawnValue(kInvoice6))};
 
-    // The payment row carries what was paid out, not what was due: a part
-    // payment leaves the rest of the refund owed to the customer.
+    // The payment row carries what was paid out, which the save has found
+    // equal to the refunds chosen.
     m.debit = p.amount;
     m.credit = ctx.zero();
     m.amount = p.amount;
@@ -443,6 +461,8 @@ PaidRefundResult savePaidRefund(const core::Context& ctx, const PaidRefund& r)
                 {}, core::Severity::Error));
         if (const std::optional<QString> foreign = refundInAnotherCurrency(ctx, r, lines))
             core::rollBackWith(PaidRefundResult::refuse(*foreign, {}, core::Severity::Error));
+        if (const std::optional<PaidRefundResult> other = paidOtherThanChosen(ctx, r, lines))
+            core::rollBackWith(*other);
         SavedPaidRefund n;
         n.date = p.date;
         n.localValue = p.local;

@@ -409,6 +409,8 @@ ImportCheck checkSheet(const Cells& sheet, int depth)
             return fail(row, QStringLiteral("مستوى الحساب %1 \"%2\" يجب ان يكون رقما من 1 الى 6").arg(ano, levelText));
         if (aname.isEmpty())
             return fail(row, QStringLiteral("اسم الحساب %1 فارغ").arg(ano));
+        if (vtext::holdsNul(aname))
+            return fail(row, vtext::nulRefusal(QStringLiteral("اسم الحساب %1").arg(ano)));
         if (aname.size() > 150)
             return fail(row, QStringLiteral("اسم الحساب %1 اطول من 150 حرفا").arg(ano));
         if (rowOfNumber.contains(ano))

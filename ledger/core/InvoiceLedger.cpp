@@ -16,6 +16,7 @@ namespace {
 struct HeldMovement {
     qint64 sn = 0;
     bool settled = false;
+    qint64 number = 0;   // the settlement's number
     QString settlement;  // six digits
     QString docno;
     MovementFigures figures;
@@ -45,8 +46,8 @@ QList<HeldMovement> heldMovements(const core::Context& ctx, const QList<qint64>&
         HeldMovement h;
         h.sn = q.field(0).asInt64();
         h.settled = q.field(1).asInteger() != 0;
-        const qint64 number = q.field(2).asInt64();
-        h.settlement = QString::number(number).rightJustified(6, QLatin1Char('0'));
+        h.number = q.field(2).asInt64();
+        h.settlement = QString::number(h.number).rightJustified(6, QLatin1Char('0'));
         h.docno = q.field(3).asString();
         h.figures = {q.field(4).asString(), money::Amount::of(q.field(5)), money::Amount::of(q.field(6)),
                      money::Amount::of(q.field(7)), q.field(8).asString()};
@@ -75,17 +76,38 @@ bool sameText(const QString& now, const QString& held)
     return now.trimmed().compare(held.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
+bool sameFigures(const MovementFigures& now, const MovementFigures& was)
+{
+    return sameText(now.agencyId, was.agencyId) && (!now.xcurr || sameText(*now.xcurr, *was.xcurr)) &&
+           now.debit == was.debit && now.credit == was.credit && now.amount == was.amount;
+}
+
+const char* const kNoChange = "لا يمكن تغيير مبلغها او عملتها او عميلها";
+
 } // namespace
 
 void refuseSettledMovementChange(const core::Context& ctx, qint64 sn, const MovementFigures& now)
 {
+    for (const HeldMovement& h : heldMovements(ctx, {sn}))
+        if (h.settled && !sameFigures(now, h.figures))
+            refuseSettled(h, kNoChange);
+}
+
+std::optional<qint64> leaveSettlementForRowAnew(const core::Context& ctx, qint64 sn, const MovementFigures& now)
+{
     for (const HeldMovement& h : heldMovements(ctx, {sn})) {
-        const MovementFigures& was = h.figures;
-        const bool same = sameText(now.agencyId, was.agencyId) && (!now.xcurr || sameText(*now.xcurr, *was.xcurr)) &&
-                          now.debit == was.debit && now.credit == was.credit && now.amount == was.amount;
-        if (h.settled && !same)
-            refuseSettled(h, "لا يمكن تغيير مبلغها او عملتها او عميلها");
+        if (!h.settled)
+            return std::nullopt;
+        if (!sameFigures(now, h.figures))
+            refuseSettled(h, kNoChange);
+        // Only this row leaves: the settlement's other rows keep their
+        // marks, and the row written anew takes its place under the number.
+        core::faultPoint("invmovement");
+        ctx.company().execute(
+            QStringLiteral("UPDATE invmovement SET applyx = 0, compromise = 0 WHERE sn = %1").arg(h.sn));
+        return h.number;
     }
+    return std::nullopt;
 }
 
 quint64 removeMovements(const core::Context& ctx, const QList<qint64>& sns)

@@ -87,6 +87,16 @@ struct MovementFigures {
 // by invoices through statements of its own.
 void refuseSettledMovementChange(const core::Context& ctx, qint64 sn, const MovementFigures& now);
 
+// A row written anew in another row's place (a voucher moved to another
+// box leaves its row by invoices voided under the old number and writes it
+// again under the new one): when the row `sn` is settled, it leaves its
+// settlement, and the settlement's number is answered for the row written
+// anew to carry in the same transaction, so the settlement nets as it did.
+// Refused as refuseSettledMovementChange refuses when `now`, the row
+// written anew, differs from what the settled row holds; none when the row
+// is not settled. Its lock is held to the end of the transaction.
+std::optional<qint64> leaveSettlementForRowAnew(const core::Context& ctx, qint64 sn, const MovementFigures& now);
+
 // Deletes the rows `sns` (a voucher's row written anew, or gone with its
 // void). Refused, with nothing deleted, when one of them is settled.
 // Returns the rows deleted.

@@ -9,6 +9,8 @@
 #include <QMap>
 #include <QSet>
 
+#include <utility>
+
 namespace migration {
 
 namespace {
@@ -99,6 +101,8 @@ ChartCheck checkChart(const Cells& cells, int currentDepth)
             return fail(row, QStringLiteral("رقم الحساب \"%1\" يجب ان يتكون من ارقام فقط، من رقم واحد الى 9 ارقام").arg(ano));
         if (aname.isEmpty())
             return fail(row, QStringLiteral("اسم الحساب %1 فارغ").arg(ano));
+        if (vtext::holdsNul(aname))
+            return fail(row, vtext::nulRefusal(QStringLiteral("اسم الحساب %1").arg(ano)));
         if (aname.size() > 150)
             return fail(row, tooLong(QStringLiteral("اسم الحساب %1").arg(ano), 150));
         if (rowOfNumber.contains(ano))
@@ -246,6 +250,10 @@ CustomersCheck checkCustomers(const Cells& cells)
         rowOfNumber.insert(key, row);
         if (c.agency.isEmpty())
             return fail(row, QStringLiteral("اسم العميل %1 فارغ").arg(c.agencyid));
+        for (const auto& [text, what] : {std::pair{&c.agency, "اسم العميل"}, std::pair{&c.name, "اسم المندوب"},
+                                         std::pair{&c.email, "البريد الالكتروني"}, std::pair{&c.tel1, "الهاتف"}})
+            if (vtext::holdsNul(*text))
+                return fail(row, vtext::nulRefusal(QString::fromUtf8(what)));
         if (c.agency.size() > 50)
             return fail(row, tooLong(QStringLiteral("اسم العميل"), 50));
         if (c.name.size() > 50)
@@ -336,6 +344,9 @@ WorkCheck checkWorkTable(const Cells& cells)
         w.receiptno = cell(cells, row, 3);
         w.agencyid = cell(cells, row, 4);
         const QString date = cell(cells, row, 5);
+        for (const QString* text : {&w.status, &w.cvStatus, &w.receiptno, &w.agencyid})
+            if (vtext::holdsNul(*text))
+                return fail(row, vtext::nulRefusal(QStringLiteral("قيمة في الاعمدة من 1 الى 4")));
         if (w.status.size() > 50 || w.cvStatus.size() > 50 || w.receiptno.size() > 50)
             return fail(row, tooLong(QStringLiteral("قيمة في الاعمدة من 1 الى 3"), 50));
         if (w.agencyid.size() > 20)

@@ -274,6 +274,11 @@ QList<ImportRow> readImportRows(const Cells& sheet, bool vendors)
             continue;
         if (row.number.isEmpty())
             refuseRow(r, QStringLiteral("الرقم فارغ"));
+        for (const auto& [text, what] : {std::pair{&row.number, "الرقم"}, std::pair{&row.name, "الاسم"},
+                                         std::pair{&row.account, "رقم الحساب"}, std::pair{&row.tel, "رقم الهاتف"},
+                                         std::pair{&row.type, "النوع"}})
+            if (vtext::holdsNul(*text))
+                refuseRow(r, vtext::nulRefusal(QString::fromUtf8(what)));
         if (vendors && !isDigits(row.number))
             refuseRow(r, QStringLiteral("رقم المزود يجب ان يكون ارقاماً فقط"));
         if (row.number.size() > 10)

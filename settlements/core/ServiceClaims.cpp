@@ -125,10 +125,15 @@ std::optional<Saved> claimedElsewhere(vdb::Connection& conn, qint64 customer, co
     const std::optional<qint64> sn = firstClaimed(conn, serviceClaimMark(), keys, modified);
     if (!sn)
         return lineGone(conn, lines, customer);
+    // A ticket is named by its carrier and number; any other line (a note,
+    // a service without a carrier) is no ticket, and is named by its
+    // document alone.
     for (const ClaimLine& l : lines)
         if (l.sn == *sn)
-            return Saved::refuse(QStringLiteral("تم اضافة هذه التذكرة لمطالبة سابقة ") + l.airlineId.trimmed() +
-                                     QLatin1Char('-') + l.tktno.trimmed(),
+            return Saved::refuse(l.airlineId.trimmed().isEmpty()
+                                     ? QStringLiteral("تم اضافة هذه الحركة لمطالبة سابقة ") + l.tktno.trimmed()
+                                     : QStringLiteral("تم اضافة هذه التذكرة لمطالبة سابقة ") + l.airlineId.trimmed() +
+                                           QLatin1Char('-') + l.tktno.trimmed(),
                                  {}, core::Severity::Error);
     return lineGone(conn, lines, customer);
 }

@@ -16,6 +16,13 @@ bool isDigits(QStringView text)
     return true;
 }
 
+bool holdsNul(QStringView text) { return text.contains(QChar(u'\0')); }
+
+QString nulRefusal(const QString& what)
+{
+    return QStringLiteral("%1 يحتوي على حرف غير مقبول (الحرف الصفري NUL)، يرجى تصحيحه في الملف").arg(what);
+}
+
 QByteArray Windows1256Bytes(const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();

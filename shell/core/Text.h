@@ -12,6 +12,14 @@ namespace vtext {
 // and signs are refused: the columns these texts go to hold Latin digits.
 bool isDigits(QStringView text);
 
+// True for a text that holds a NUL character. A cell of an imported file
+// may hold one where no typed text can; the program never stores a part of
+// such a text for the whole, and an import refuses the cell in words
+// (nulRefusal) with nothing written.
+bool holdsNul(QStringView text);
+// The words of that refusal, `what` naming the cell ("اسم الحساب 1101").
+QString nulRefusal(const QString& what);
+
 // The text in the Arabic Windows code page (1256), the bytes the agency's
 // workstations always hashed; a text with a character outside the code page
 // gives its UTF-8 bytes. For ASCII both are the same.

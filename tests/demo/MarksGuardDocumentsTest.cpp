@@ -4,7 +4,9 @@
 // rows; the save reads them again in the statement that commits and refuses,
 // naming the other document, with nothing written. A void that would leave
 // a receipt, a settlement or a claim standing on rows it reopens is refused
-// naming that document; the void of the receipt releases what it held.
+// naming that document; the void of the receipt releases what it held, and
+// the void of a paid refund's voucher leaves the refund to be paid again. A
+// voucher settled by invoices moves to another box with its settlement.
 #include "demo/core/DemoCompany.h"
 #include "invoicing/core/CashSale.h"
 #include "invoicing/core/CashierFile.h"
@@ -303,6 +305,10 @@ protected:
     }
     static QString paidRefund(const Party& customer, const Amount& owed)
     {
+        return answered(refundPaid(customer, owed));
+    }
+    static invoicing::PaidRefundResult refundPaid(const Party& customer, const Amount& owed)
+    {
         invoicing::PaidRefund r;
         r.road = invoicing::SettlementRoad::Cash;
         r.proposedNo = core::sixDigits(core::nextNumber(
@@ -320,7 +326,7 @@ protected:
         r.statement = QStringLiteral("سداد قيمة ترجيع");
         r.currency = QStringLiteral("LYD");
         r.rate = Rate::one();
-        return answered(invoicing::savePaidRefund(ctx, r));
+        return invoicing::savePaidRefund(ctx, r);
     }
 
     // ---- what the other workstation does
@@ -1349,11 +1355,14 @@ TEST_F(MarksGuardDocumentsTest, NoDocumentTakesAwayOrChangesARowItsSettlementByI
                  now.equivalentText = now.voucher.amountText;
              });
          }},
-        {"a receipt moved to another box, settled by invoices with a debit note", receiptWithDebitNote,
+        {"a receipt moved to another box and given another amount, settled by invoices with a debit note",
+         receiptWithDebitNote,
          [&](const QString& receipt) {
-             return receiptChanged(receipt, [](vouchers::ReceiptBoxes& now) {
+             return receiptChanged(receipt, [&](vouchers::ReceiptBoxes& now) {
                  now.voucher.cashAccount = bank;
                  now.voucher.cashAccountName = QStringLiteral("حساب جاري مصرف الجمهورية");
+                 smaller(now.voucher);
+                 now.equivalentText = now.voucher.amountText;
              });
          }},
         {"a debit note cancelled, settled by invoices with a receipt",
@@ -1501,6 +1510,188 @@ TEST_F(MarksGuardDocumentsTest, ASettledVoucherWrittenAnewKeepsItsSettlementWhol
         EXPECT_EQ(row(QStringLiteral("SELECT GROUP_CONCAT(sn ORDER BY sn) FROM agentmove WHERE compromise = '%1'")
                           .arg(settlement)),
                   QStringLiteral("%1,%2").arg(std::min(own, other)).arg(std::max(own, other)));
+        EXPECT_EQ(unsoundSettlements(), unsoundBefore);
+    }
+}
+
+// A voucher settled by invoices moves to another box, as a voucher settled
+// in the customer ledger does: its row by invoices written under the new
+// number takes the settlement, the row left voided under the old number
+// leaves it, and the settlement's other row keeps its marks; the settlement
+// nets as it did.
+TEST_F(MarksGuardDocumentsTest, AVoucherSettledByInvoicesMovesToAnotherBoxWithItsSettlement)
+{
+    using settlements::NoteKind;
+    const Amount fare = Amount::fromInt(340);
+    const auto toTheBank = [](auto& boxes) {
+        boxes.cashAccount = bank;
+        boxes.cashAccountName = QStringLiteral("حساب جاري مصرف الجمهورية");
+    };
+    // The serial of the voucher `docno`'s row by invoices, which its rows
+    // keep under any number.
+    const auto serialOf = [](const QString& docno, const Party& party) {
+        return row(QStringLiteral("SELECT seqsn FROM invmovement WHERE Docno = '%1' AND agencyid = '%2' "
+                                  "ORDER BY sn DESC LIMIT 1")
+                       .arg(docno, party.number));
+    };
+    struct Case {
+        const char* name;
+        // Settles a voucher by invoices with a note and moves it to the
+        // bank: what the move answered, the voucher's document number before
+        // and after, its serial and the settlement's number.
+        std::function<std::tuple<QString, QString, QString, QString, QString>()> run;
+    };
+    const Case cases[] = {
+        {"a receipt settled by invoices with a debit note",
+         [&] {
+             const QString receipt = received(nakheel, fare);
+             const QString settlement = settledByInvoicesThere(
+                 nakheel, {{receipt, 2}, {noted(NoteKind::Debit, nakheel, fare, elsewhere), 2}});
+             const QString serial = serialOf(receipt, nakheel);
+             const vouchers::LoadedReceipt l = receiptOf(receipt);
+             vouchers::ReceiptBoxes now = l.shown;
+             toTheBank(now.voucher);
+             const auto r = vouchers::modifyReceipt(ctx, l, now);
+             return std::tuple{answered(r), receipt, r.numbers.docno, serial, settlement};
+         }},
+        {"a payment settled by invoices with a credit note",
+         [&] {
+             const QString payment = paidThere(waha, fare);
+             const QString settlement = settledByInvoicesThere(
+                 waha, {{payment, 2}, {noted(NoteKind::Credit, waha, fare, elsewhere), 14}});
+             const QString serial = serialOf(payment, waha);
+             const vouchers::LoadedPayment l = paymentOf(payment);
+             vouchers::PaymentBoxes now = l.shown;
+             toTheBank(now);
+             // Its question of the changed box answered Yes.
+             auto r = vouchers::modifyPayment(ctx, l, now);
+             for (int asked = 0; r.asking() && asked < 5; ++asked)
+                 r = r.answer(true);
+             return std::tuple{answered(r), payment, r.numbers.docno, serial, settlement};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList byInvoicesBefore = unsoundInvoiceSettlements();
+        const auto [answer, was, docno, serial, settlement] = c.run();
+        ASSERT_EQ(answer, QString());
+        ASSERT_FALSE(settlement.isEmpty());
+        ASSERT_FALSE(serial.isEmpty());
+        ASSERT_TRUE(docno.startsWith(bank)) << docno.toStdString();
+        // The row left behind under the old number is zeroed and out of the
+        // settlement; the row written anew under the new one is live and
+        // settled in its place.
+        EXPECT_EQ(rows(QStringLiteral("SELECT CONCAT_WS('|', Docno, Debit + Credit <> 0, applyx, "
+                                      "LPAD(compromise, 6, '0')) FROM invmovement WHERE seqsn = %1 ORDER BY sn")
+                           .arg(serial)),
+                  (QStringList{was + QStringLiteral("|0|0|000000"), docno + QStringLiteral("|1|1|") + settlement}));
+        EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM invmovement WHERE applyx = 1 AND compromise = %1")
+                          .arg(settlement.toLongLong())),
+                  QStringLiteral("2"));
+        EXPECT_EQ(unsoundInvoiceSettlements(), byInvoicesBefore);
+    }
+}
+
+// A refund paid through the cashier file has a road back. Its voucher,
+// given another payee and statement, keeps its rows by invoices (the returns
+// invoice and the payment of it) and writes none beside them; given another
+// customer it is refused. Voided, it releases its settlement whole, zeroes
+// every row the payment wrote, its rows by invoices included, and leaves the
+// refund's cashier item due again, so the refund is paid once more. Each
+// book (the customer ledger and the statement by invoices) stands after the
+// void as it stood before the payment, and after the second payment as it
+// stood after the first.
+TEST_F(MarksGuardDocumentsTest, APaidRefundsVoucherIsModifiedInItsTextsAndVoidedWhole)
+{
+    const QString ticket = QStringLiteral("1482109000061");
+    const qint64 usn = refunded(waha, ticket);
+    const auto books = [] {
+        return QStringList{row(QStringLiteral("SELECT SUM(Debit) - SUM(Credit) FROM agentmove WHERE agentid = %1")
+                                   .arg(waha.number)),
+                           row(QStringLiteral("SELECT SUM(Debit) - SUM(Credit) FROM invmovement WHERE agencyid = '%1'")
+                                   .arg(waha.number))};
+    };
+    const auto item = [usn] {
+        return row(QStringLiteral("SELECT CONCAT_WS('|', invstatus, COALESCE(paid, 0), dueamount = total, "
+                                  "COALESCE(receiptno, '')) FROM cashier WHERE usn = %1 AND status = 2")
+                       .arg(usn));
+    };
+    const QStringList before = books();
+    const QString itemBefore = item();
+    const QStringList unsoundBefore = unsoundSettlements();
+
+    const Amount owed = chosen(waha, invoicing::CashierButton::Cash, services::kRefund, ticket);
+    const invoicing::PaidRefundResult paid = refundPaid(waha, owed);
+    ASSERT_TRUE(paid.saved()) << paid.message.toStdString();
+    const QStringList afterPaying = books();
+    const qint64 seqsn = paid.numbers.seqsn;
+    const QString docno = paid.numbers.docno;
+    const QString settlement = core::sixDigits(paid.numbers.compromiseNo);
+    const auto byInvoices = [seqsn] {
+        return rows(QStringLiteral("SELECT CONCAT_WS('|', sn, optype, Debit, Credit) FROM invmovement WHERE seqsn = %1 "
+                                   "ORDER BY sn")
+                        .arg(seqsn));
+    };
+    const QStringList paidRows = byInvoices();
+    ASSERT_EQ(paidRows.size(), 2);
+    ASSERT_NE(item(), itemBefore);
+
+    {
+        SCOPED_TRACE("its payee and statement retyped");
+        const vouchers::LoadedPayment l = paymentOf(docno);
+        vouchers::PaymentBoxes now = l.shown;
+        now.payee = QStringLiteral("خالد سالم");
+        now.statement = QStringLiteral("رد قيمة تذكرة مرجعة");
+        EXPECT_EQ(answered(vouchers::modifyPayment(ctx, l, now)), QString());
+        EXPECT_EQ(byInvoices(), paidRows);
+        EXPECT_EQ(books(), afterPaying);
+        EXPECT_EQ(row(QStringLiteral("SELECT CONCAT_WS('|', name, description) FROM paidout WHERE fracc = '%1' AND "
+                                     "returnno = %2")
+                          .arg(mainBox)
+                          .arg(paid.numbers.voucherNo)),
+                  QStringLiteral("خالد سالم|رد قيمة تذكرة مرجعة"));
+    }
+    {
+        SCOPED_TRACE("given to another customer");
+        const vouchers::LoadedPayment l = paymentOf(docno);
+        vouchers::PaymentBoxes now = l.shown;
+        now.partyCode = nakheel.number;
+        now.partyName = nakheel.name;
+        now.partyAccount = nakheel.account;
+        EXPECT_NE(answered(vouchers::modifyPayment(ctx, l, now)), QString());
+        EXPECT_EQ(byInvoices(), paidRows);
+        EXPECT_EQ(books(), afterPaying);
+    }
+    {
+        SCOPED_TRACE("voided");
+        const vouchers::LoadedPayment l = paymentOf(docno);
+        EXPECT_EQ(answered(vouchers::voidPayment(ctx, l, l.shown)), QString());
+        EXPECT_EQ(books(), before);
+        EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM agentmove WHERE compromise = '%1' AND applyx = 1")
+                          .arg(settlement)),
+                  QStringLiteral("0"));
+        // Every row the payment wrote stays, zeroed: its two rows by
+        // invoices, its customer's row, its two journal lines, the voucher.
+        const std::pair<const char*, const char*> zeroed[] = {
+            {"SELECT COUNT(*), SUM(ABS(Debit) + ABS(Credit) + ABS(amount)) FROM invmovement", "2|0.0000"},
+            {"SELECT COUNT(*), SUM(ABS(Debit) + ABS(Credit) + ABS(amount)) FROM agentmove", "1|0.0000"},
+            {"SELECT COUNT(*), SUM(ABS(madeen) + ABS(daeen)) FROM details", "2|0.0000"},
+            {"SELECT COUNT(*), SUM(ABS(xmoney) + ABS(amount)) FROM paidout", "1|0.0000"},
+        };
+        for (const auto& [sql, expected] : zeroed)
+            EXPECT_EQ(row(QString::fromLatin1(sql) + QStringLiteral(" WHERE seqsn = %1").arg(seqsn)),
+                      QString::fromLatin1(expected))
+                << sql;
+        EXPECT_EQ(item(), itemBefore);
+        EXPECT_EQ(unsoundSettlements(), unsoundBefore);
+    }
+    {
+        SCOPED_TRACE("paid again");
+        const Amount again = chosen(waha, invoicing::CashierButton::Cash, services::kRefund, ticket);
+        EXPECT_EQ(again, owed);
+        const invoicing::PaidRefundResult second = refundPaid(waha, again);
+        EXPECT_TRUE(second.saved()) << second.message.toStdString();
+        EXPECT_EQ(books(), afterPaying);
         EXPECT_EQ(unsoundSettlements(), unsoundBefore);
     }
 }

@@ -48,12 +48,12 @@ rowparts::PartySide sideOf(const Plan& p)
     return {p.n.payee, p.date, kPayment, QStringLiteral("PM"), false, p.values.localValue, std::nullopt, p.branch};
 }
 
+} // namespace
+
 ledger::MovementRow movementRow(const core::Context& ctx, const Plan& p, const SavedPayment& s)
 {
     return rowparts::movementOf(ctx, p.n, s, sideOf(p), QStringLiteral(" صرف نقدية ايصال ") + core::sixDigits(s.returnNo));
 }
-
-} // namespace
 
 std::optional<Plan> planOf(const core::Context& ctx, const NewPayment& n, const QDate& date, int branch,
                            const QString& userSign)

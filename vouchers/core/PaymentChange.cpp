@@ -1,5 +1,6 @@
 #include "vouchers/core/PaymentChange.h"
 
+#include "ledger/core/InvoiceLedger.h"
 #include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
 #include "shell/core/Audit.h"
@@ -11,6 +12,7 @@
 #include "vouchers/core/VoucherNumbers.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace vouchers {
 
@@ -31,9 +33,56 @@ QString lockClause(bool lock) { return lock ? QStringLiteral(" FOR UPDATE") : QS
 // journal lines and its party's ledger row (the customer's or the vendor's).
 struct Stored : StoredRow, StoredLedgerRow, StoredJournal {
     std::optional<qint64> movementSn;  // the customer's row in the ledger by invoices
+    // A paid refund's voucher: the returns invoice and its payment, the rows
+    // by invoices the paid refund wrote under the voucher's serial.
+    QList<qint64> refundRows;
     QList<qint64> custody;             // its custody movements
     QList<qint64> custodies;           // its custodies (petty.pettyid)
 };
+
+// The rows by invoices a paid refund wrote under the voucher's serial `l`
+// for its customer: the returns invoice and the payment of it, both of the
+// invoices' kind. None for any other payment, whose row is of the vouchers'
+// kind. Under `lock` they are found, locked by their keys and found again.
+QList<qint64> paidRefundRows(const core::Context& ctx, const LoadedPayment& l, bool lock)
+{
+    if (l.seqsn <= 0 || l.shown.kind != PartyKind::Customer)
+        return {};
+    vdb::Query q(ctx.company());
+    q.setSql(
+        QStringLiteral("SELECT sn FROM invmovement WHERE seqsn = :s AND optype = :k AND agencyid = :a ORDER BY sn"));
+    q.bind(QStringLiteral("s"), l.seqsn).bind(QStringLiteral("k"), int(ledger::MovementKind::Invoice));
+    q.bind(QStringLiteral("a"), l.partyNumber.trimmed());
+    if (lock)
+        return ledger::lockFoundKeys(ctx.company(), QStringLiteral("invmovement"), q.expandedSql());
+    QList<qint64> rows;
+    q.open();
+    for (; !q.eof(); q.next())
+        rows << q.field(0).asInt64();
+    return rows;
+}
+
+// The cashier items of the refunds a paid refund's voucher `l` paid, locked
+// by their keys until the void ends: the refunds of its customer that its
+// settlement holds, whose cashier items carry its number. Found by a read
+// that locks nothing and locked before the voucher's own rows, as every
+// save takes a service's cashier row before its ledger rows. None for a
+// voucher that paid no refund.
+QList<qint64> lockPaidRefundItems(const core::Context& ctx, const LoadedPayment& l)
+{
+    if (paidRefundRows(ctx, l, false).isEmpty())
+        return {};
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral(
+        "SELECT c.sn FROM agentmove p JOIN agentmove r ON r.compromise = p.compromise AND r.agentid = p.agentid "
+        "AND r.sn <> p.sn AND r.usn > 0 JOIN cashier c ON c.usn = r.usn AND c.status = 2 AND c.receiptno = :n "
+        "WHERE p.agentid = :a AND p.srvcode = 5 AND p.Docno = :d AND p.seqsn = :s AND p.Credit = 0 "
+        "AND TRIM(IFNULL(p.compromise, '')) NOT IN ('', '0')"));
+    q.bind(QStringLiteral("n"), core::sixDigits(l.key.number));
+    q.bind(QStringLiteral("a"), l.partyNumber.trimmed().toLongLong());
+    q.bind(QStringLiteral("d"), l.key.docno()).bind(QStringLiteral("s"), l.seqsn);
+    return ledger::lockFoundKeys(ctx.company(), QStringLiteral("cashier"), q.expandedSql());
+}
 
 Stored readStored(const core::Context& ctx, const LoadedPayment& l, bool lock)
 {
@@ -96,8 +145,10 @@ Stored readStored(const core::Context& ctx, const LoadedPayment& l, bool lock)
                  QStringLiteral(" ORDER BY sn"));
         static_cast<StoredLedgerRow&>(s) = readLedgerRow(q);
     }
-    if (kind == PartyKind::Customer)
+    if (kind == PartyKind::Customer) {
         s.movementSn = readMovementRow(ctx, kPaidoutTable, docno, l.seqsn, l.partyNumber, lock);
+        s.refundRows = paidRefundRows(ctx, l, lock);
+    }
     if (serial) {
         vdb::Query q(ctx.company());
         q.setSql(QStringLiteral("SELECT sn FROM pettydetails WHERE seqsn = :s ORDER BY sn") + lockClause(lock));
@@ -127,7 +178,8 @@ ColumnValues rewrittenPaidout(const core::Context& ctx, const paymentrows::Plan&
 // How a payment's rows are written: by the new payment's own builders.
 const RowBuilders<paymentrows::Plan, SavedPayment> kPaymentRows{
     &paymentrows::addPosting,      &paymentrows::paidoutRowInsert, &paymentrows::writeMovement,
-    &paymentrows::movementInsert, &paymentrows::rewriteMovement,  &rewrittenPaidout, &SavedPayment::returnNo};
+    &paymentrows::movementInsert, &paymentrows::rewriteMovement,  &rewrittenPaidout, &SavedPayment::returnNo,
+    &paymentrows::movementRow};
 
 // The refusals that depend on what is stored: gone, locked, settled and
 // changed, a tagged voucher's date changed.
@@ -154,6 +206,25 @@ std::optional<core::Outcome<>> storedRefusal(const Stored& s, const LoadedPaymen
     if (settledBy(s.tag) && now.date != l.shown.date)
         return refusal(PaymentRefusal::Tagged, u("لا يمكن تعديل تاريخ ايصال سبق وسمه "));
     return std::nullopt;
+}
+
+// A paid refund's voucher is modified in its texts, date and way of
+// payment alone: its returns invoice and the payment of it in the ledger by
+// invoices, its settlement of the refunds and their cashier items stand on
+// its customer, amount, box and number. A refund paid to another customer,
+// at another amount or from another box is voided and paid again.
+std::optional<core::Outcome<>> paidRefundChangeRefusal(const Stored& s, const LoadedPayment& l, const PaymentBoxes& now)
+{
+    if (s.refundRows.isEmpty())
+        return std::nullopt;
+    const bool changed = !sameVoucherKey(l.key, now.cashAccount, now.boxCurrency, now.branch) ||
+                         !sameParty(l.shown, now) || !same(now.accountCurrency, l.accountCurrency) ||
+                         now.amount != l.xmoney || now.equivalent != l.shown.equivalent;
+    if (!changed)
+        return std::nullopt;
+    return refusal(PaymentRefusal::Settled,
+                   u("هذا الايصال سداد ترجيع بفاتورة مرتجعات، لا يمكن تغيير جهته او مبلغه او عملته او خزينته، "
+                     "يمكن الغاؤه ثم سداد الترجيع من جديد"));
 }
 
 std::optional<core::Outcome<>> checkBoxes(const PaymentBoxes& b)
@@ -234,6 +305,7 @@ core::Outcome<> performVoid(const core::Context& ctx, const LoadedPayment& l, co
     using Result = core::Outcome<>;
     const PartyKind kind = l.shown.kind;
     return core::saveInTransaction<Result>(ctx.company(), [&] {
+        const QList<qint64> refundItems = lockPaidRefundItems(ctx, l);
         const Stored s = readStored(ctx, l, true);
         refuseChangedSinceLoad<Result>(ctx, kPaidoutTable, storedRefusal(s, l, now), l.key, l.seqsn,
                                        l.accountCurrency, kind, PaymentRefusal::Check);
@@ -244,7 +316,7 @@ core::Outcome<> performVoid(const core::Context& ctx, const LoadedPayment& l, co
             rollBack<Result>(PaymentRefusal::MissingRow, customerMissing());
         if (kind == PartyKind::Vendor && !s.ledgerSn)
             rollBack<Result>(PaymentRefusal::MissingRow, vendorMissing());
-        if (kind == PartyKind::Customer && !s.movementSn)
+        if (kind == PartyKind::Customer && !s.movementSn && s.refundRows.isEmpty())
             rollBack<Result>(PaymentRefusal::MissingRow, u("هذا الايصال غير موجود في كشف حساب الجهة بالفواتير") +
                                                          kLines + u(" Not Exist In invmovement"));
 
@@ -262,6 +334,19 @@ core::Outcome<> performVoid(const core::Context& ctx, const LoadedPayment& l, co
                        {QStringLiteral("VOID"), QStringLiteral("VO"), u("قيد ايصال دفع ملغي رقم  ") + l.shown.number,
                         {}, {}, ledger::LedgerMarks{QStringLiteral("VOID"), std::nullopt}, true},
                        QStringLiteral("VOID"));
+        // A paid refund's voucher takes its returns invoice and the payment
+        // of it out of the ledger by invoices, and its refunds' cashier
+        // items are due again: with its settlement released, the refunds
+        // are owed to the customer and may be paid once more.
+        if (!s.refundRows.isEmpty()) {
+            ledger::voidMovements(ctx, s.refundRows, {QStringLiteral("VO"), QStringLiteral("VOID"), {}});
+            if (!refundItems.isEmpty()) {
+                core::faultPoint("cashier");
+                ctx.company().execute(QStringLiteral("UPDATE cashier SET invstatus = 0, paid = 0, dueamount = total, "
+                                                     "receiptno = '' WHERE sn IN (%1)")
+                                          .arg(ledger::keyList(refundItems)));
+            }
+        }
         // The custody no longer holds money that was never handed out.
         zeroCustody(ctx, s.custody, s.custodies);
         return voidDone(paymentVoidedMessage());
@@ -411,7 +496,8 @@ qint64 rewriteCustody(const core::Context& ctx, const paymentrows::Plan& p, cons
 // by the statement's variables. `keep`: its new ledger row takes the
 // settlement the voucher keeps.
 ModifiedPayment writeRenumbered(const core::Context& ctx, const LoadedPayment& loaded, const PaymentBoxes& now,
-                                const Stored& stored, const paymentrows::Plan& plan, bool keep, bool released)
+                                const Stored& stored, const paymentrows::Plan& plan, bool keep, bool released,
+                                std::optional<qint64> settledByInvoices)
 {
     using Result = core::Outcome<ModifiedPayment>;
     const NewPayment& voucher = plan.n;
@@ -440,7 +526,7 @@ ModifiedPayment writeRenumbered(const core::Context& ctx, const LoadedPayment& l
     ledger::Posting posting(ctx, ledger::DocumentKey{QString(), QVariant(), kPaymentService, voucher.date});
     posting.keyDrawnInStatement();
     addRenumberedRows(ctx, posting, last, kPaidoutTable, kPaymentRows, plan, saved, voucher.kind, voucher.cashAccount,
-                      stored.cashTag, stored.cashReconcil);
+                      stored.cashTag, stored.cashReconcil, settledByInvoices);
     ModifiedPayment modified;
     modified.pettyId = rewriteCustody(ctx, plan, saved, stored, &last);
     core::faultPoint("traceop");
@@ -468,6 +554,8 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
         const Stored stored = readStored(ctx, loaded, true);
         refuseChangedSinceLoad<Result>(ctx, kPaidoutTable, storedRefusal(stored, loaded, now, false), loaded.key, loaded.seqsn,
                                        loaded.accountCurrency, was, PaymentRefusal::Check);
+        if (const std::optional<core::Outcome<>> r = paidRefundChangeRefusal(stored, loaded, now))
+            core::rollBackWith(Result::refusedAs(*r));
         if (was != PartyKind::Other && voucher.kind == was && !stored.ledgerSn && !withoutLedgerRow)
             rollBack<Result>(PaymentRefusal::NoLedgerRow, partyRowMissing(was));
         const QString seqsnText = QString::number(loaded.seqsn);
@@ -480,9 +568,18 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
 
         // Under its own number the voucher's `paidout` row, its party's
         // ledger row and its row by invoices keep their keys (keepInPlace).
-        const auto [sameKey, inPlace, former, kept] =
-            placementOf(loaded.key, loaded.seqsn, formerOf(loaded, stored), voucher.cashAccount, voucher.boxCurrency,
-                        now.branch, was, voucher.kind);
+        // A paid refund's voucher keeps its rows by invoices as they are,
+        // its returns invoice and the payment of it: it writes no row of a
+        // payment beside them, and one an earlier modification wrote there
+        // goes.
+        Placement placed = placementOf(loaded.key, loaded.seqsn, formerOf(loaded, stored), voucher.cashAccount,
+                                       voucher.boxCurrency, now.branch, was, voucher.kind);
+        const bool paidRefund = !stored.refundRows.isEmpty();
+        if (paidRefund && placed.kept.movement)
+            placed.former.movementSn = std::exchange(placed.kept.movement, std::nullopt);
+        const bool sameKey = placed.sameKey, inPlace = placed.inPlace;
+        const FormerRows& former = placed.former;
+        const KeptRows& kept = placed.kept;
 
         // Refused before anything is written or drawn.
         const std::optional<paymentrows::Plan> planned = paymentrows::planOf(ctx, voucher, voucher.date, now.branch, loaded.userSign);
@@ -491,6 +588,14 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
         const paymentrows::Plan& plan = *planned;
         if (const std::optional<core::Outcome<>> wrong = paymentrows::paymentAmountRefusal(ctx, plan))
             rollBack<Result>(PaymentRefusal::Check, wrong->message, wrong->focus, wrong->severity);
+
+        // Written anew under another number, its row by invoices takes its
+        // settlement by invoices with it, before the former row is voided.
+        const std::optional<qint64> settledByInvoices =
+            sameKey ? std::nullopt
+                    : carriedByInvoices(ctx, kPaymentRows, former.movementSn, voucher.kind, plan,
+                                        numbersOf(kPaymentRows, 0, loaded.seqsn, QString(), voucher.date,
+                                                  plan.values.localValue));
 
         core::faultPoint("paidout");
         if (!sameKey)
@@ -522,7 +627,8 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
         else
             voidFormerRows(ctx, former, left, left.journalRemark);
         if (!sameKey)
-            return Result::done(writeRenumbered(ctx, loaded, now, stored, plan, keep, settled && !keep));
+            return Result::done(
+                writeRenumbered(ctx, loaded, now, stored, plan, keep, settled && !keep, settledByInvoices));
 
         // Under its own number. The voucher keeps its entry, also when its
         // date moves. A number it lacks (an entry number for a voucher
@@ -567,7 +673,8 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
         writeOwnRows(ctx, last, kPaidoutTable, kPaymentRows, plan, saved, stored.sn, kept.movement, voucher.kind, inPlace,
                      keep ? std::optional<KeptSettlement>(KeptSettlement{was, voucher.partyCode.toLongLong(),
                                                                          stored.compromise})
-                          : std::nullopt);
+                          : std::nullopt,
+                     !paidRefund);
 
         ModifiedPayment modified;
         // A custody drawn for the voucher, or a voucher written anew, goes
@@ -810,6 +917,8 @@ core::Outcome<ModifiedPayment> modifyPayment(const core::Context& ctx, const Loa
     if (!before.found || before.voided || before.casaClosed)
         return core::Outcome<ModifiedPayment>::refusedAs(*storedRefusal(before, l, now, false));
     if (const std::optional<core::Outcome<>> r = checkBoxes(now))
+        return core::Outcome<ModifiedPayment>::refusedAs(*r);
+    if (const std::optional<core::Outcome<>> r = paidRefundChangeRefusal(before, l, now))
         return core::Outcome<ModifiedPayment>::refusedAs(*r);
     // Without a rate the equivalent, and with it the payee's ledgers, would
     // be nothing.

@@ -139,7 +139,12 @@ struct ModifiedPayment : ModifiedVoucher {
 // the posting layer (only the voucher's own lines: its document number and
 // serial); a custody payment rewrites the voucher's own custody and its
 // movement instead of handing out another one; the audit rows record the
-// request, the modification and each changed box.
+// request, the modification and each changed box. The voucher of a paid
+// refund keeps its rows by invoices (the returns invoice and the payment of
+// it) as they are and writes none beside them; another customer, amount,
+// account currency, box, box currency or branch is refused for it (it is
+// voided and the refund paid again). A voucher moved to another box takes
+// a settlement by invoices of its row there along (carriedByInvoices).
 core::Outcome<ModifiedPayment> modifyPayment(const core::Context& ctx, const LoadedPayment& loaded,
                                              const PaymentBoxes& now);
 
@@ -151,7 +156,10 @@ core::Outcome<ModifiedPayment> modifyPayment(const core::Context& ctx, const Loa
 // the loaded key), the confirmation; then, in one transaction that reads the
 // rows again under lock, the voucher, its journal lines, its party rows,
 // its custody and its custody movement zeroed in place. Done only when
-// every row of the voucher was found.
+// every row of the voucher was found. A paid refund's voucher zeroes its
+// rows by invoices too (the returns invoice and the payment of it), and
+// the cashier items of the refunds its settlement held are due again, so
+// that, with the settlement released, the refunds may be paid once more.
 core::Outcome<> voidPayment(const core::Context& ctx, const LoadedPayment& loaded, const PaymentBoxes& now);
 
 // The rows the voucher's own save writes for the loaded payment `l` (its

@@ -5,6 +5,7 @@
 // like a voucher saved with its new values.
 #pragma once
 
+#include "ledger/core/InvoiceLedger.h"
 #include "ledger/core/Posting.h"
 #include "shell/core/VoucherRows.h"
 #include "vouchers/core/PaidoutSave.h"
@@ -41,8 +42,10 @@ void addPosting(const core::Context& ctx, ledger::Posting& posting, const Plan& 
 // the statement that draws it.
 core::PaidoutRow paidoutRowOf(const Plan& p, const SavedPayment& s, const QVariant& entry);
 vdb::Insert paidoutRowInsert(const core::Context& ctx, const Plan& p, const SavedPayment& s, const QVariant& entry);
-// A customer's row in the ledger by invoices, written, or rewritten in place
-// over the row whose key is `sn` (its settlement marks stay).
+// A customer's row in the ledger by invoices, as its values, written, or
+// rewritten in place over the row whose key is `sn` (its settlement marks
+// stay).
+ledger::MovementRow movementRow(const core::Context& ctx, const Plan& p, const SavedPayment& s);
 void writeMovement(const core::Context& ctx, const Plan& p, const SavedPayment& s);
 // serialDrawn: under the serial the statement that writes it draws
 // (ledger::kDrawnSerial).

@@ -64,7 +64,8 @@ ColumnValues rewrittenReceipt(const core::Context& ctx, const receiptrows::Plan&
 // How a receipt's rows are written: by the new receipt's own builders.
 const RowBuilders<receiptrows::Plan, SavedReceipt> kReceiptRows{
     &receiptrows::addPosting,      &receiptrows::receiptInsert,    &receiptrows::writeMovement,
-    &receiptrows::movementInsert, &receiptrows::rewriteMovement, &rewrittenReceipt, &SavedReceipt::receiptNo};
+    &receiptrows::movementInsert, &receiptrows::rewriteMovement, &rewrittenReceipt, &SavedReceipt::receiptNo,
+    &receiptrows::movementRow};
 
 
 // The journal lines of the voucher: by its serial, or for a voucher saved
@@ -245,6 +246,17 @@ std::optional<core::Outcome<>> checkBoxes(const core::Context& ctx, const Loaded
     return std::nullopt;
 }
 
+// The plan and numbers of a voucher written anew under a new number (the
+// number itself the last statement draws).
+receiptrows::Plan renumberedPlan(const LoadedReceipt& loaded, const NewReceipt& voucher, const CurrencyCase& values)
+{
+    return {voucher, values, voucher.date, loaded.chqflg, loaded.shown.documentNo, loaded.userSign, kModifiedServcode};
+}
+SavedReceipt renumberedNumbers(const LoadedReceipt& loaded, const NewReceipt& voucher, const CurrencyCase& values)
+{
+    return numbersOf(kReceiptRows, 0, loaded.seqsn, QString(), voucher.date, values.localValue);
+}
+
 // A voucher moved to another box, branch or currency, inside the
 // modification's transaction once its former rows are voided and a
 // settlement it no longer keeps is released (`modified.released`): written anew
@@ -255,7 +267,8 @@ std::optional<core::Outcome<>> checkBoxes(const core::Context& ctx, const Loaded
 // them by the statement's variables. `keep`: its new ledger row takes the
 // settlement the voucher keeps.
 ModifiedReceipt writeRenumbered(const core::Context& ctx, const LoadedReceipt& loaded, const ReceiptBoxes& now,
-                                const Stored& stored, const CurrencyCase& values, bool keep, ModifiedReceipt modified)
+                                const Stored& stored, const CurrencyCase& values, bool keep, ModifiedReceipt modified,
+                                std::optional<qint64> settledByInvoices)
 {
     using vouchers::drawnValue;
     const NewReceipt& voucher = now.voucher;
@@ -270,12 +283,12 @@ ModifiedReceipt writeRenumbered(const core::Context& ctx, const LoadedReceipt& l
     if (keep)
         changes::keepSettlementInLast(ctx, last, stored.compromise, loaded.shown.voucher.kind);
 
-    const SavedReceipt saved = numbersOf(kReceiptRows, 0, loaded.seqsn, QString(), voucher.date, values.localValue);
-    const receiptrows::Plan plan{voucher, values, voucher.date, loaded.chqflg, loaded.shown.documentNo, loaded.userSign, kModifiedServcode};
+    const SavedReceipt saved = renumberedNumbers(loaded, voucher, values);
+    const receiptrows::Plan plan = renumberedPlan(loaded, voucher, values);
     ledger::Posting posting(ctx, ledger::DocumentKey{QString(), QVariant(), kReceiptService, voucher.date});
     posting.keyDrawnInStatement();
     addRenumberedRows(ctx, posting, last, kReceiptTable, kReceiptRows, plan, saved, voucher.kind, voucher.cashAccount,
-                      stored.cashTag, stored.cashReconcil);
+                      stored.cashTag, stored.cashReconcil, settledByInvoices);
     core::faultPoint("traceop");
     const QVariant docno = drawnValue(ledger::kDrawnDocno);
     modified.auditedFields = renumberedAudit(
@@ -371,6 +384,14 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
             liftKeptSettlement(ctx, was, *stored.ledgerSn, stored.compromise);
         }
 
+        // Written anew under another number, its row by invoices takes its
+        // settlement by invoices with it, before the former row is voided.
+        const std::optional<qint64> settledByInvoices =
+            sameKey ? std::nullopt
+                    : carriedByInvoices(ctx, kReceiptRows, former.movementSn, voucher.kind,
+                                        renumberedPlan(loaded, voucher, *values),
+                                        renumberedNumbers(loaded, voucher, *values));
+
         const ledger::VoidMarks left = leftBehind(QStringLiteral("Void Receipt"));
         if (sameKey)
             removeFormerRows(ctx, former, inPlace, left);
@@ -379,7 +400,7 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
 
         const QString mon = ledger::monthOf(voucher.date), yr = ledger::yearOf(voucher.date);
         if (!sameKey)
-            return Result::done(writeRenumbered(ctx, loaded, now, stored, *values, keep, modified));
+            return Result::done(writeRenumbered(ctx, loaded, now, stored, *values, keep, modified, settledByInvoices));
 
         // Under its own number. A number it lacks (a serial for a voucher
         // saved before serials existed, an entry number for one without

@@ -127,7 +127,10 @@ struct ModifiedReceipt : ModifiedVoucher {
 // on; the answer No writes nothing), or done. Under its own number its rows
 // are rewritten in place by their key (keys, serial and marks kept); a
 // settlement that the voucher no longer posts (another party, account
-// currency or amount) is released.
+// currency or amount) is released. Moved to another box, box currency or
+// branch, its row by invoices written under the new number takes the
+// settlement by invoices the former row was in (carriedByInvoices),
+// refused when it would post another customer, amount or currency there.
 core::Outcome<ModifiedReceipt> modifyReceipt(const core::Context& ctx, const LoadedReceipt& loaded,
                                              const ReceiptBoxes& now);
 

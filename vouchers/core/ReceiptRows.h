@@ -5,6 +5,7 @@
 // with its new values.
 #pragma once
 
+#include "ledger/core/InvoiceLedger.h"
 #include "ledger/core/Posting.h"
 #include "shell/core/VoucherRows.h"
 #include "vouchers/core/ReceiptSave.h"
@@ -33,7 +34,9 @@ core::ReceiptRow receiptRowOf(const Plan& p, const SavedReceipt& s, const QVaria
 // The same row as an insert not yet sent, under the entry `entry` (a number,
 // or the vdb::Variable of the statement that draws it).
 vdb::Insert receiptInsert(const core::Context& ctx, const Plan& p, const SavedReceipt& s, const QVariant& entry);
-// A customer's row in the ledger by invoices, written or as an insert.
+// A customer's row in the ledger by invoices, as its values, written or as
+// an insert.
+ledger::MovementRow movementRow(const core::Context& ctx, const Plan& p, const SavedReceipt& s);
 void writeMovement(const core::Context& ctx, const Plan& p, const SavedReceipt& s);
 // serialDrawn: under the serial the statement that writes it draws
 // (ledger::kDrawnSerial).

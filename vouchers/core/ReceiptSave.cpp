@@ -113,12 +113,12 @@ rowparts::PartySide sideOf(const Plan& p)
     return {p.n.payer, p.date, kReceiptService, QStringLiteral("RC"), true, p.values.localValue, p.chqflg, std::nullopt};
 }
 
+} // namespace
+
 ledger::MovementRow movementRow(const core::Context& ctx, const Plan& p, const SavedReceipt& s)
 {
     return rowparts::movementOf(ctx, p.n, s, sideOf(p), QStringLiteral(" دفعة نقدية ايصال ") + core::sixDigits(s.receiptNo));
 }
-
-} // namespace
 
 vdb::Insert movementInsert(const core::Context& ctx, const Plan& p, const SavedReceipt& s, bool serialDrawn)
 {

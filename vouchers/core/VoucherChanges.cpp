@@ -382,14 +382,18 @@ ledger::EntryKey entryOrKept(const core::Context& ctx, const VoucherTable& t, co
 }
 
 void renumberedRows(ledger::DrawingStatement& last, const VoucherTable& t, vdb::Insert row, PartyKind kind,
-                    const std::function<vdb::Insert()>& movement)
+                    const std::function<vdb::Insert()>& movement, std::optional<qint64> settledByInvoices)
 {
     last.more << row.replace(t.numberColumn, drawnValue(kDrawnBoxNo))
                      .replace(QStringLiteral("seqsn"), drawnValue(ledger::kDrawnSerial));
-    if (kind == PartyKind::Customer)
-        last.more << movement()
-                         .replace(QStringLiteral("Docno"), drawnValue(ledger::kDrawnDocno))
-                         .replace(QStringLiteral("description"), drawnValue(kMovedText));
+    if (kind != PartyKind::Customer)
+        return;
+    vdb::Insert byInvoices = movement()
+                                 .replace(QStringLiteral("Docno"), drawnValue(ledger::kDrawnDocno))
+                                 .replace(QStringLiteral("description"), drawnValue(kMovedText));
+    if (settledByInvoices)
+        byInvoices.set(QStringLiteral("applyx"), 1).set(QStringLiteral("compromise"), *settledByInvoices);
+    last.more << byInvoices;
 }
 
 void writeOwnMovement(ledger::DrawingStatement& last, std::optional<qint64> kept, PartyKind now, bool inPlace,

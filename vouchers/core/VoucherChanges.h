@@ -3,6 +3,7 @@
 // row.
 #pragma once
 
+#include "ledger/core/InvoiceLedger.h"
 #include "ledger/core/Posting.h"
 #include "refdata/core/Lookups.h"
 #include "shell/core/Context.h"
@@ -65,6 +66,8 @@ struct RowBuilders {
     // again, by column (rewrittenValues and the kind's own).
     ColumnValues (*rewritten)(const core::Context&, const Plan&, const Saved&);
     qint64 Saved::*number;  // the voucher's own number among its numbers
+    // Its row by invoices as values.
+    ledger::MovementRow (*movementRow)(const core::Context&, const Plan&, const Saved&);
 };
 
 // The numbers a voucher's rows are written under: its own `number`, its
@@ -180,9 +183,34 @@ ledger::EntryKey entryOrKept(const core::Context& ctx, const VoucherTable& t, co
 // The own row of a voucher written anew under a drawn number, `row`, sent
 // with the last statement under the box's number and the serial it draws,
 // and a customer's row by invoices (`movement`) under the drawn document
-// number and its text (kMovedText).
+// number and its text (kMovedText), settled under `settledByInvoices` when
+// it takes the place of a settled row (carriedByInvoices).
 void renumberedRows(ledger::DrawingStatement& last, const VoucherTable& t, vdb::Insert row, PartyKind kind,
-                    const std::function<vdb::Insert()>& movement);
+                    const std::function<vdb::Insert()>& movement,
+                    std::optional<qint64> settledByInvoices = std::nullopt);
+
+// A voucher written anew under a new number (moved to another box, box
+// currency or branch): its customer's row by invoices `former`, voided under
+// the old number, leaves the settlement by invoices it is in, whose number
+// is answered for the row written anew (now a customer's, from `plan` and
+// `saved`) to take in the last statement (renumberedRows). The settlement
+// goes with the voucher as its settlement in the customer ledger does, and
+// nets as it did. Refused (ledger::leaveSettlementForRowAnew) when the row
+// written anew would post another customer, amount or currency; none when
+// the former row is in no settlement or the voucher is no customer's now
+// (then the void of its former row refuses a settled one).
+template <class Plan, class Saved>
+std::optional<qint64> carriedByInvoices(const core::Context& ctx, const RowBuilders<Plan, Saved>& rows,
+                                        std::optional<qint64> former, PartyKind now, const Plan& plan,
+                                        const Saved& saved)
+{
+    if (!former || now != PartyKind::Customer)
+        return std::nullopt;
+    const ledger::MovementRow m = rows.movementRow(ctx, plan, saved);
+    return ledger::leaveSettlementForRowAnew(ctx, *former,
+                                             {m.agencyId, m.debit.rounded(ctx.places), m.credit.rounded(ctx.places),
+                                              m.amount.rounded(money::kMaxPlaces), m.xcurr});
+}
 
 // A refusal of a change of a saved voucher (an error unless told
 // otherwise), carried into the change's own Outcome by refusedAs.
@@ -343,7 +371,8 @@ ledger::VoidMarks leftBehind(const QString& mark);
 // older than operation serials); its row by invoices zeroed with status
 // "VO", and `movementRemark` as description when not empty. Its
 // settlement is the caller's to release first; a settlement by invoices is
-// undone on its own screen (ledger::voidMovements refuses its row).
+// undone on its own screen (ledger::voidMovements refuses its row), or
+// carried first to the row a move writes anew (carriedByInvoices).
 void voidFormerRows(const core::Context& ctx, const FormerRows& former, const ledger::VoidMarks& marks,
                     const QString& movementRemark);
 
@@ -506,21 +535,24 @@ struct KeptSettlement {
 
 // A voucher modified under its own number, once its journal lines are
 // written: its own row `sn` written again, its row by invoices (the row
-// kept in place, `keptMovement`, or a customer's new one; writeOwnMovement),
-// and the settlement it keeps (`keep`) put on its rows written anew or in
-// place.
+// kept in place, `keptMovement`, or a customer's new one; writeOwnMovement)
+// unless its rows by invoices are others it keeps as they are
+// (`ownMovement` false: a paid refund's voucher, whose rows there are its
+// returns invoice and the payment of it), and the settlement it keeps
+// (`keep`) put on its rows written anew or in place.
 template <class Plan, class Saved>
 void writeOwnRows(const core::Context& ctx, ledger::DrawingStatement& last, const VoucherTable& t,
                   const RowBuilders<Plan, Saved>& rows, const Plan& plan, const Saved& saved, qint64 sn,
                   std::optional<qint64> keptMovement, PartyKind now, bool inPlace,
-                  const std::optional<KeptSettlement>& keep)
+                  const std::optional<KeptSettlement>& keep, bool ownMovement = true)
 {
     const bool drawSerial = saved.seqsn <= 0;
     rewriteVoucherRow(ctx, t, sn, rows.rewritten(ctx, plan, saved));
-    writeOwnMovement(last, keptMovement, now, inPlace, drawSerial,
-                     {[&](qint64 kept) { rows.rewriteMovement(ctx, kept, plan, saved, drawSerial); },
-                      [&] { rows.writeMovement(ctx, plan, saved); },
-                      [&] { return rows.movementInsert(ctx, plan, saved, true); }});
+    if (ownMovement)
+        writeOwnMovement(last, keptMovement, now, inPlace, drawSerial,
+                         {[&](qint64 kept) { rows.rewriteMovement(ctx, kept, plan, saved, drawSerial); },
+                          [&] { rows.writeMovement(ctx, plan, saved); },
+                          [&] { return rows.movementInsert(ctx, plan, saved, true); }});
     // A row written anew takes the settlement it keeps.
     if (keep)
         keepSettlement(ctx, last, inPlace, {saved.docno, saved.seqsn, t.service, saved.date}, keep->was, keep->party,
@@ -535,12 +567,13 @@ void writeOwnRows(const core::Context& ctx, ledger::DrawingStatement& last, cons
 template <class Plan, class Saved>
 void addRenumberedRows(const core::Context& ctx, ledger::Posting& posting, ledger::DrawingStatement& last,
                        const VoucherTable& t, const RowBuilders<Plan, Saved>& rows, const Plan& plan,
-                       const Saved& saved, PartyKind now, const QString& cashAccount, int cashTag, int cashReconcil)
+                       const Saved& saved, PartyKind now, const QString& cashAccount, int cashTag, int cashReconcil,
+                       std::optional<qint64> settledByInvoices = std::nullopt)
 {
     rows.addPosting(ctx, posting, plan, saved);
     carryCashMarks(posting, cashAccount, t.cashDebited, cashTag, cashReconcil);
     renumberedRows(last, t, rows.ownRow(ctx, plan, saved, drawnValue(ledger::kDrawnEntry)), now,
-                   [&] { return rows.movementInsert(ctx, plan, saved, true); });
+                   [&] { return rows.movementInsert(ctx, plan, saved, true); }, settledByInvoices);
 }
 
 // What a voucher written anew under a new number was written under, from

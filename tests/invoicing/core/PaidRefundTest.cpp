@@ -143,22 +143,37 @@ TEST_F(PaidRefundTest, TheCashRoadPaysTheRefundsOutWithAVoucher)
     }
 }
 
-// A part payment: 130 paid of the 140 due. What was paid is what the
-// payment rows carry, on every road.
-TEST_F(PaidRefundTest, ThePaymentRowCarriesWhatWasPaidNotWhatWasDue)
+// The payment pays the refunds chosen (90 and 50), neither more nor less,
+// on every road: 130 or 150 paid against them is refused in the save itself,
+// whatever the form let through, with nothing written; their settlement
+// would net to something else than zero and the refunds be marked paid
+// whole. The rows by invoices of what is paid net to zero.
+TEST_F(PaidRefundTest, APaymentOtherThanTheRefundsChosenIsRefused)
 {
     for (SettlementRoad road : {SettlementRoad::Cash, SettlementRoad::OnAccount}) {
-        SetUp();
-        chooseFromLedger();
-        PaidRefund r = refund140(road);
-        r.amount = a("130");
-        r.amountText = QStringLiteral("130.000");
-        const PaidRefundResult res = savePaidRefund(ctx, r);
-        ASSERT_TRUE(res.saved()) << res.message.toStdString();
-        EXPECT_EQ(rows("SELECT Debit, Credit, amount FROM invmovement ORDER BY sn"),
-                  (QStringList{"0.0000|130.0000|-130.0000", "130.0000|0.0000|130.0000"}))
-            << int(road);
-        EXPECT_EQ(rows("SELECT SUM(Debit) - SUM(Credit) FROM invmovement"), QStringList{"0.0000"}) << int(road);
+        for (const char* paid : {"130", "150", "140"}) {
+            SCOPED_TRACE(std::string(paid) + (road == SettlementRoad::Cash ? " in cash" : " on account"));
+            SetUp();
+            chooseFromLedger();
+            PaidRefund r = refund140(road);
+            r.amount = a(paid);
+            r.amountText = QString::fromLatin1(paid) + QStringLiteral(".000");
+            const PaidRefundResult res = savePaidRefund(ctx, r);
+            if (QLatin1String(paid) == QLatin1String("140")) {
+                ASSERT_TRUE(res.saved()) << res.message.toStdString();
+                EXPECT_EQ(rows("SELECT Debit, Credit, amount FROM invmovement ORDER BY sn"),
+                          (QStringList{"0.0000|140.0000|-140.0000", "140.0000|0.0000|140.0000"}));
+                continue;
+            }
+            ASSERT_TRUE(res.refused());
+            EXPECT_EQ(res.message, QStringLiteral("المبلغ المدفوع يجب ان يساوي قيمة الفاتورة"));
+            EXPECT_EQ(res.focus, QStringLiteral("EE4"));
+            for (const char* t : {"paidout", "details", "invmovement", "purchno", "compromisn"})
+                EXPECT_EQ(count(t), 0) << t;
+            EXPECT_EQ(rows("SELECT COUNT(*) FROM agentmove WHERE applyx = 1"), QStringList{"0"});
+            EXPECT_EQ(rows("SELECT COUNT(*) FROM cashier WHERE invstatus = 1 OR paid IS NOT NULL"), QStringList{"0"});
+            EXPECT_EQ(count("tempurchproforma01"), 2);
+        }
     }
 }
 

@@ -280,4 +280,41 @@ TEST_F(ServiceClaimsTest, TwoWorkstationsListingOneTicketMakeOneClaim)
     EXPECT_TRUE(modified.saved()) << modified.message.toStdString();
 }
 
+// A line another workstation's claim took after this one chose it is
+// refused by what it is: a ticket by its carrier and number, a note (or any
+// line without a carrier) by its document alone and never as a ticket.
+TEST_F(ServiceClaimsTest, ALineClaimedSinceItWasChosenIsNamedAsWhatItIs)
+{
+    const qint64 note = line(15, "000003", "NW", "25", "0", "", "2025-03-05", 15);
+    struct Case {
+        const char* name;
+        qint64 sn;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"a ticket", sale, "تم اضافة هذه التذكرة لمطالبة سابقة TK-1234567890"},
+        {"a debit note", note, "تم اضافة هذه الحركة لمطالبة سابقة 000003"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LedgerLine chosen;
+        for (const LedgerLine& l : linesOf(15))
+            if (l.sn == c.sn)
+                chosen = l;
+        ASSERT_EQ(chosen.sn, c.sn);
+        core::Context here = ctx, there = ctx;
+        here.scratchSuffix = QStringLiteral("W0");
+        there.scratchSuffix = QStringLiteral("W1");
+        for (const core::Context* w : {&here, &there}) {
+            ensureServiceClaimTable(*w);
+            clearServiceClaim(*w);
+            ASSERT_TRUE(addClaimLine(*w, chosen).saved());
+        }
+        ASSERT_TRUE(saveServiceClaim(there, header()).saved());
+        const auto refused = saveServiceClaim(here, header());
+        ASSERT_TRUE(refused.refused());
+        EXPECT_EQ(refused.message, QString::fromUtf8(c.refusal));
+    }
+}
+
 } // namespace
