@@ -43,17 +43,17 @@ void makeKinds(QWidget* form, QRadioButton*& customers, QRadioButton*& vendors, 
 
 namespace {
 
-// A list of names (a branch, a box, a party) as wide as its longest name, up
-// to about forty letters: its list is filled as the form opens or as a kind
-// is chosen, after the box first took its size, and a name the box cuts
-// leaves the clerk unsure whose voucher he is changing.
+// A list of names (a branch, a box, a party) as wide as its longest name,
+// from sixteen letters to three times as many: its list is filled as the
+// form opens or as a kind is chosen, after the box first took its size, and
+// a name the box cuts leaves the clerk unsure whose voucher he is changing.
 QComboBox* nameBox(QComboBox* box)
 {
     box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     box->setMinimumContentsLength(16);
+    box->setMaximumWidth(box->sizeHint().width() * 3);
     // Never narrower than that: the form's frame grows to its boxes' least.
     box->setSizePolicy(QSizePolicy::Minimum, box->sizePolicy().verticalPolicy());
-    box->setMaximumWidth(box->fontMetrics().averageCharWidth() * 40 + box->sizeHint().width());
     return box;
 }
 
