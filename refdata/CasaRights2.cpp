@@ -10,13 +10,18 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <stdexcept>
 
 vui::FormRef<TCasaRights2> CasaRights2;
@@ -197,7 +202,31 @@ void TCasaRights2::FormShow()
         FillAccounts();
         OpenGrid(true);
     });
+    showEveryColumn();
     cbb1->setFocus();
+}
+
+void TCasaRights2::showEveryColumn()
+{
+    // The window, shown modally, opens as wide as the rights' seven columns
+    // need (the box's name among them), as far as its screen allows: the
+    // grid gets its width only once its rows are read, after the window took
+    // the size of its empty grid.
+    QWidget* w = window();
+    if (w != this && !qobject_cast<QScrollArea*>(w))
+        return;  // inside another window, which keeps its own size
+    int need = DBGrid1->horizontalHeader()->length() + 2 * DBGrid1->frameWidth() +
+               DBGrid1->verticalScrollBar()->sizeHint().width();
+    if (DBGrid1->verticalHeader()->isVisible())
+        need += DBGrid1->verticalHeader()->width();
+    const int more = need - DBGrid1->width();
+    if (more <= 0)
+        return;
+    int width = w->width() + more;
+    if (const QScreen* screen = w->screen())
+        width = std::min(width, screen->availableGeometry().width() - (w->frameGeometry().width() - w->width()));
+    if (width > w->width())
+        w->resize(width, w->height());
 }
 
 bool TCasaRights2::FormKeyDown(QKeyEvent* event)

@@ -49,6 +49,8 @@ protected:
 
 private:
     void SyncIndex(QComboBox* from, std::initializer_list<QComboBox*> others);
+    // Widens the window to the grid's columns once its rows are read.
+    void showEveryColumn();
     QList<casarights::Account> accounts_;
     QString operatorsDatabase_;
     bool syncing_ = false;

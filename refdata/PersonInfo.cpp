@@ -207,6 +207,9 @@ TPersonInfo::TPersonInfo(QWidget* parent) : vui::Form(parent)
     cbbxpassissuecountry = pp.get<QComboBox>("cbbxpassissuecountry");
     edtpassissuecity = pp.get<QLineEdit>("edtpassissuecity");
     dtpassvalidto = pp.get<vui::DateEdit>("dtpassvalidto");
+    // A birth and a passport's issue lie behind: "85" typed is 1985.
+    dtp1BD->setPastOnly(true);
+    dtpassissuedate->setPastOnly(true);
     edtMRZ = pp.get<QLineEdit>("edtMRZ");
 
     auto* attachments = new QWidget(tabs);

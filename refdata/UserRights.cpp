@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <iterator>
@@ -231,7 +233,13 @@ TUserRights::TUserRights(QWidget* parent) : vui::Form(parent)
     panel->addWidget(grpReview, 1, 1);
     panel->addWidget(grpServices, 1, 2, 1, 2);
     panel->addWidget(grpReports, 2, 0, 1, 4);
-    layout->addWidget(vui::scrollingBoxes(this, panel, QStringLiteral("RightsScroll")), 1);
+    QScrollArea* rights = vui::scrollingBoxes(this, panel, QStringLiteral("RightsScroll"));
+    // On a screen narrower than the groups side by side the boxes scroll
+    // sideways as well, rather than widening the window past the screen
+    // and taking its buttons out of sight: a group's width is all they ask.
+    rights->setMinimumWidth(grpMain->minimumSizeHint().width() +
+                            rights->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, rights));
+    layout->addWidget(rights, 1);
 
     // ---- buttons
     auto* buttons = new QHBoxLayout;

@@ -1,6 +1,7 @@
 #include "refdata/um_Personal_Info.h"
 
 #include "platform/ui/Boxes.h"
+#include "platform/ui/Dates.h"
 #include "platform/ui/Guard.h"
 #include "shell/RefListForm.h"
 
@@ -46,6 +47,7 @@ Tum_Personal_Info::Tum_Personal_Info(QWidget* parent) : vui::Form(parent)
         {"edtNotes",     QStringLiteral("ملاحظات"),            BoxKind::Edit,  7, 0, 2},
     });
     // clang-format on
+    made.get<vui::DateEdit>("dtpBirth")->setPastOnly(true);  // "85" typed is 1985
     made.get<QComboBox>("cbbGender")->addItems({QStringLiteral("ذكر"), QStringLiteral("أنثى")});
     made.get<QComboBox>("cbbMarital")
         ->addItems({QStringLiteral("أعزب"), QStringLiteral("متزوج"), QStringLiteral("متزوج ويعول")});

@@ -450,6 +450,8 @@ void TSearch1Unitedform::showRow(int row)
             text = money::Rate::fromDecimalText(text).toString();
         else if (isAmountColumn(it.key()))
             text = amountText(money::Amount::fromDecimalText(text));
+        else if (it.key() == QLatin1String("xdate"))
+            text = vui::formatDate(QDate::fromString(text, Qt::ISODate));  // day first, as every box reads
         it.value()->setText(text);
     }
     const auto vendor = lookups_.vendors.value(value("vendglaccno").trimmed());

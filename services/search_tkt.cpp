@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTime>
 #include <QVBoxLayout>
 
@@ -279,7 +280,12 @@ void Tsearch_tkt::buildForm()
     auto* found = new QVBoxLayout;
     found->addWidget(archive);
     found->addStretch(1);
-    outer->addWidget(vui::scrollingBoxes(this, found), 1);
+    QScrollArea* foundScroll = vui::scrollingBoxes(this, found);
+    // A few of its lines are enough: with the search's boxes above them the
+    // form then fits the main window of a common screen, rather than
+    // scrolling whole around its own scrolling archive.
+    foundScroll->setMinimumHeight(foundScroll->fontMetrics().lineSpacing() * 4);
+    outer->addWidget(foundScroll, 1);
 
     DBNavigator1 = new QWidget(this);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));

@@ -112,6 +112,13 @@ TAuthenitication::TAuthenitication(TMF* mainWindow, QWidget* parent) : vui::Form
     lblWait->setLayoutDirection(Qt::RightToLeft);
     lblWait->setAlignment(Qt::AlignCenter);
     lblWait->setStyleSheet(QStringLiteral("QLabel { color: #b00000; }"));
+    // The countdown's line keeps its room while it is hidden: the window
+    // neither grows when it shows nor keeps a gap after it, and every box
+    // stays where the operator saw it.
+    QSizePolicy keepRoom = lblWait->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    lblWait->setSizePolicy(keepRoom);
+    lblWait->setMinimumHeight(lblWait->fontMetrics().lineSpacing());
     lblWait->hide();
     waitTimer_ = new QTimer(this);
     waitTimer_->setObjectName(QStringLiteral("waitTimer"));

@@ -71,16 +71,16 @@ TGLModifyRecepit::TGLModifyRecepit(QWidget* parent) : vui::Form(parent)
     rows.add(QStringLiteral("التاريخ"), {DTP1, new QLabel(QStringLiteral("رقم القيد"), this), Edit3});
     rows.add(QStringLiteral("الجهـــة"), {EE1, EE2, EE0, SpeedButton2});
     rows.add(QStringLiteral(" عملة الحساب"), {xe8, new QLabel(QStringLiteral("رمز الموظف"), this), Edit4});
-    rows.add(QStringLiteral("استلمت من"), {Edit5});
+    rows.addWide(QStringLiteral("استلمت من"), Edit5);
     rows.add(QStringLiteral("سعر الصرف"), {Edit8});
     rows.add(QStringLiteral("مبلغ وقدره"), {EE4, new QLabel(QStringLiteral("مايعادل"), this), Edit9});
-    rows.add(QStringLiteral("بالحروف"), {Edit1});
-    rows.add(QStringLiteral("مايعادل"), {Edit6});
+    rows.addWide(QStringLiteral("بالحروف"), Edit1);
+    rows.addWide(QStringLiteral("مايعادل"), Edit6);
     rows.add(QStringLiteral("طريقة القبض"), {cbb2});
     rows.add(QStringLiteral("المصرف"), {EE8, new QLabel(QStringLiteral("رقم الصك"), this), EE9});
     rows.add(QStringLiteral("رقم الحساب"), {Edit7});
     rows.add(QStringLiteral("تاريخ الاستحقاق"), {DTP2});
-    rows.add(QStringLiteral("البيـان"), {EE5});
+    rows.addWide(QStringLiteral("البيـان"), EE5);
     rows.add(QStringLiteral("رقم التسوية"), {edtCompromise, chk2, edttag});
     rows.finish({RB1, RB2, RB3}, {chk1, B1, B2, B3, B4});
 

@@ -74,13 +74,13 @@ TModifypaidout::TModifypaidout(QWidget* parent) : vui::Form(parent)
     rows.add(QStringLiteral("التاريخ"), {DTP1, new QLabel(QStringLiteral("رقم القيد"), this), Edit3});
     rows.add(QStringLiteral("الجهـــة"), {EE1, EE2, EE0, SpeedButton2});
     rows.add(QStringLiteral("عملة الحساب"), {XE5, new QLabel(QStringLiteral("رمز الموظف"), this), Edit4});
-    rows.add(QStringLiteral("صرف الى"), {Edit5});
+    rows.addWide(QStringLiteral("صرف الى"), Edit5);
     rows.add(QStringLiteral("مبلغ قدره"), {EE4, new QLabel(QStringLiteral("س. الصرف"), this), Edit8});
-    rows.add(QStringLiteral("بالحروف"), {Edit1});
+    rows.addWide(QStringLiteral("بالحروف"), Edit1);
     rows.add(QStringLiteral("مايعادل"), {Edit9, Edit6});
     rows.add(QStringLiteral("نوع الصرف"), {cbb2});
     rows.add(QStringLiteral("رقم الصك"), {EE9, new QLabel(QStringLiteral("المصرف"), this), EE8});
-    rows.add(QStringLiteral("البيــان"), {EE5});
+    rows.addWide(QStringLiteral("البيــان"), EE5);
     rows.add(QStringLiteral("رقم التسوية"), {edtCompromise, chk2, edttag});
     rows.finish({RB1, RB2, RB3}, {CheckBox1, B1, B2, B3, B4});
 

@@ -127,6 +127,9 @@ class FormRows {
 public:
     explicit FormRows(QWidget* form);
     void add(const QString& caption, std::initializer_list<QWidget*> boxes);
+    // A text alone on its row (a name, the amount in words, the statement)
+    // across the row's whole width, not in the first column's.
+    void addWide(const QString& caption, QWidget* box);
     // Puts the kinds, the rows and `buttons` (in their order) on the form.
     void finish(std::initializer_list<QWidget*> kinds, std::initializer_list<QWidget*> buttons);
 

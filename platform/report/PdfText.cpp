@@ -207,11 +207,16 @@ QByteArray normaliseToUnicodeMap(const QByteArray& cmap, bool* changed)
 
 namespace {
 
-// Rewrites the ToUnicode maps of every font the pages use; returns how many
-// changed.
-int mendTextMaps(QPDF& pdf)
+// A ToUnicode map whose entries changed: the stream object and its new text.
+struct MendedMap {
+    QPDFObjectHandle stream;
+    QByteArray text;
+};
+
+// The ToUnicode maps of every font the pages use, those whose entries the
+// normalising changes, with their new text.
+std::vector<MendedMap> mendedMaps(QPDF& pdf)
 {
-    int count = 0;
     // The fonts of the pages' resources: Qt puts every font there, and
     // walking them reads far fewer objects than the whole file.
     std::set<QPDFObjGen> seen;
@@ -237,17 +242,28 @@ int mendTextMaps(QPDF& pdf)
             }
         }
     }
+    std::vector<MendedMap> out;
     for (QPDFObjectHandle& map : maps) {
         const std::shared_ptr<Buffer> data = map.getStreamData(qpdf_dl_generalized);
         const QByteArray text(reinterpret_cast<const char*>(data->getBuffer()), qsizetype(data->getSize()));
         bool changed = false;
-        const QByteArray fixed = normaliseToUnicodeMap(text, &changed);
-        if (!changed)
-            continue;
-        map.replaceStreamData(fixed.toStdString(), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
-        ++count;
+        QByteArray fixed = normaliseToUnicodeMap(text, &changed);
+        if (changed)
+            out.push_back({map, std::move(fixed)});
     }
-    return count;
+    return out;
+}
+
+// Rewrites the ToUnicode maps of every font the pages use in the document
+// as it is held; returns how many changed.
+int mendTextMaps(QPDF& pdf)
+{
+    const std::vector<MendedMap> maps = mendedMaps(pdf);
+    for (const MendedMap& m : maps) {
+        QPDFObjectHandle stream = m.stream;
+        stream.replaceStreamData(m.text.toStdString(), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+    }
+    return int(maps.size());
 }
 
 // Writes the document beside `path` and moves it over it, so a failure
@@ -269,18 +285,110 @@ void writeOver(QPDF& pdf, const QString& path, PdfTextFix& fix)
     }
 }
 
+// Where the file's last cross-reference section starts, as its "startxref"
+// at the end says, when that section is a table ("xref"), as Qt writes it;
+// -1 otherwise.
+qint64 lastXrefTable(const QByteArray& file)
+{
+    const qsizetype at = file.lastIndexOf("startxref", -1);
+    if (at < 0 || file.size() - at > 1024)
+        return -1;
+    bool ok = false;
+    const qint64 offset = file.mid(at + 9).trimmed().split('\n').value(0).trimmed().toLongLong(&ok);
+    if (!ok || offset <= 0 || offset >= file.size())
+        return -1;
+    return file.mid(offset, 4) == "xref" ? offset : -1;
+}
+
+// The mended maps written after the end of the file as an update of it
+// (the PDF's own way of changing a file by adding to it): each map again
+// under its own object number, a cross-reference section naming only them
+// and a trailer that leads back to the file's own section. The pages and
+// everything else are left byte for byte; the file is read only as far as
+// its fonts, not copied whole. A failed write takes the file back to its
+// own end.
+void appendUpdate(const QString& path, qint64 previousXref, const QByteArray& trailerKeys,
+                  const std::vector<std::pair<QPDFObjGen, QByteArray>>& maps, PdfTextFix& fix)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite)) {
+        fix.ok = false;
+        fix.error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+        return;
+    }
+    const qint64 size = file.size();
+    QByteArray update = "\n";
+    std::vector<std::pair<QPDFObjGen, qint64>> offsets;
+    for (const auto& [id, text] : maps) {
+        offsets.emplace_back(id, size + update.size());
+        // zlib's stream without the length Qt puts before it: what /FlateDecode reads.
+        const QByteArray packed = qCompress(text).mid(4);
+        update += QByteArray::number(id.getObj()) + ' ' + QByteArray::number(id.getGen()) + " obj\n<< /Length " +
+                  QByteArray::number(packed.size()) + " /Filter /FlateDecode >>\nstream\n" + packed +
+                  "\nendstream\nendobj\n";
+    }
+    const qint64 xref = size + update.size();
+    update += "xref\n";
+    for (const auto& [id, offset] : offsets)
+        update += QByteArray::number(id.getObj()) + " 1\n" + QByteArray::number(offset).rightJustified(10, '0') +
+                  ' ' + QByteArray::number(id.getGen()).rightJustified(5, '0') + " n\r\n";
+    update += "trailer\n<< " + trailerKeys + " /Prev " + QByteArray::number(previousXref) + " >>\nstartxref\n" +
+              QByteArray::number(xref) + "\n%%EOF\n";
+    const bool written = file.seek(size) && file.write(update) == update.size() && file.flush();
+    if (!written) {
+        fix.ok = false;
+        fix.error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+        file.resize(size);
+    }
+}
+
 } // namespace
 
 PdfTextFix fixPdfText(const QString& path)
 {
     PdfTextFix fix;
     try {
-        QPDF pdf;
-        pdf.processFile(QFile::encodeName(path).constData());
-        fix.mapsChanged = mendTextMaps(pdf);
-        if (fix.mapsChanged == 0)
-            return fix;
-        writeOver(pdf, path, fix);
+        // Read whole at once: the library then takes the few objects it
+        // needs from memory rather than seeking about the file for each.
+        QByteArray bytes;
+        {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly)) {
+                fix.ok = false;
+                fix.error = QStringLiteral("cannot open %1: %2").arg(path, file.errorString());
+                return fix;
+            }
+            bytes = file.readAll();
+        }
+        const qint64 previousXref = lastXrefTable(bytes);
+        std::vector<std::pair<QPDFObjGen, QByteArray>> maps;
+        QByteArray trailerKeys;
+        {
+            QPDF pdf;
+            pdf.processMemoryFile(QFile::encodeName(path).constData(), bytes.constData(), size_t(bytes.size()));
+            std::vector<MendedMap> mended = mendedMaps(pdf);
+            fix.mapsChanged = int(mended.size());
+            if (mended.empty())
+                return fix;
+            // A file the library had to repair to read, or one it keeps in
+            // another form, is written anew whole.
+            if (previousXref < 0 || pdf.anyWarnings() || pdf.isEncrypted()) {
+                for (MendedMap& m : mended)
+                    m.stream.replaceStreamData(m.text.toStdString(), QPDFObjectHandle::newNull(),
+                                               QPDFObjectHandle::newNull());
+                writeOver(pdf, path, fix);
+                return fix;
+            }
+            QPDFObjectHandle trailer = pdf.getTrailer();
+            trailerKeys = "/Size " + QByteArray::number(trailer.getKey("/Size").getIntValue());
+            for (const char* key : {"/Root", "/Info", "/ID"})
+                if (trailer.hasKey(key))
+                    trailerKeys +=
+                        ' ' + QByteArray(key) + ' ' + QByteArray::fromStdString(trailer.getKey(key).unparse());
+            for (MendedMap& m : mended)
+                maps.emplace_back(m.stream.getObjGen(), std::move(m.text));
+        }
+        appendUpdate(path, previousXref, trailerKeys, maps, fix);
     } catch (const std::exception& e) {
         fix.ok = false;
         fix.error = QString::fromUtf8(e.what());

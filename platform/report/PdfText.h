@@ -22,8 +22,10 @@ struct PdfTextFix {
     QString error;
 };
 
-// Rewrites the ToUnicode maps of the file in place; a file whose maps need
-// nothing stays byte for byte as it was.
+// Rewrites the ToUnicode maps of the file in place, as an update added at
+// its end (the file's own bytes stay before it; a file the PDF library must
+// repair to read is written anew whole); a file whose maps need nothing
+// stays byte for byte as it was.
 PdfTextFix fixPdfText(const QString& path);
 
 // The pages of the PDF documents `parts`, in order, written as one file at

@@ -57,7 +57,7 @@ int yearOf(const QString& y)
     return 0;
 }
 
-QDate dayMonthYear(const QString& d, const QString& m, const QString& y, const QDate& current)
+QDate dayMonthYear(const QString& d, const QString& m, const QString& y, const QDate& current, const QDate& latest)
 {
     if (!allDigits(d) || d.size() > 2)
         return {};
@@ -68,7 +68,15 @@ QDate dayMonthYear(const QString& d, const QString& m, const QString& y, const Q
         return {};
     const int month = m.isEmpty() ? current.month() : m.toInt();
     // A date that does not exist is refused, never moved to another day.
-    return QDate(year, month, d.toInt());
+    const QDate date(year, month, d.toInt());
+    // A date that cannot lie ahead (a birth, a passport's issue): a year
+    // typed in two digits is the last one with those digits that is not
+    // yet to come, "85" 1985 rather than 2085.
+    if (y.size() == 2 && latest.isValid() && date.isValid() && date > latest) {
+        const QDate before = QDate(year - 100, month, d.toInt());
+        return before.isValid() ? before : date;
+    }
+    return date;
 }
 
 // The parts of a text typed with separators; a separator typed last ends
@@ -104,7 +112,7 @@ QDate parseDate(const QString& text)
     return QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
 }
 
-QDate readTypedDate(const QString& typed, const QDate& current)
+QDate readTypedDate(const QString& typed, const QDate& current, const QDate& latest)
 {
     const QString text = latinDigits(typed.trimmed());
     if (text.isEmpty() || !current.isValid())
@@ -112,19 +120,20 @@ QDate readTypedDate(const QString& typed, const QDate& current)
     if (allDigits(text)) {
         switch (text.size()) {
         case 1:
-        case 2: return dayMonthYear(text, {}, {}, current);
-        case 4: return dayMonthYear(text.left(2), text.mid(2, 2), {}, current);
+        case 2: return dayMonthYear(text, {}, {}, current, latest);
+        case 4: return dayMonthYear(text.left(2), text.mid(2, 2), {}, current, latest);
         case 6:
-        case 8: return dayMonthYear(text.left(2), text.mid(2, 2), text.mid(4), current);
+        case 8: return dayMonthYear(text.left(2), text.mid(2, 2), text.mid(4), current, latest);
         default: return {};  // 3, 5, 7 digits: which is the day?
         }
     }
     const QStringList parts = partsOf(text);
     switch (parts.size()) {
-    case 1: return dayMonthYear(parts[0], {}, {}, current);
-    case 2: return parts[1].isEmpty() ? QDate() : dayMonthYear(parts[0], parts[1], {}, current);
+    case 1: return dayMonthYear(parts[0], {}, {}, current, latest);
+    case 2: return parts[1].isEmpty() ? QDate() : dayMonthYear(parts[0], parts[1], {}, current, latest);
     case 3:
-        return parts[1].isEmpty() || parts[2].isEmpty() ? QDate() : dayMonthYear(parts[0], parts[1], parts[2], current);
+        return parts[1].isEmpty() || parts[2].isEmpty() ? QDate()
+                                                         : dayMonthYear(parts[0], parts[1], parts[2], current, latest);
     default: return {};
     }
 }
@@ -133,6 +142,13 @@ QString typedDateRefusal(const QString& typed)
 {
     return QStringLiteral("التاريخ \"%1\" غير صحيح: يكتب اليوم ثم الشهر ثم السنة، مثل 01/11/2026 او 01112026")
         .arg(typed.trimmed());
+}
+
+QString futureDateRefusal(const QDate& date)
+{
+    // The date kept left to right inside the Arabic sentence.
+    return QStringLiteral("التاريخ %1 لم يأت بعد: لا يكون هذا التاريخ بعد اليوم")
+        .arg(QChar(0x2066) + formatDate(date) + QChar(0x2069));
 }
 
 // ---------------------------------------------------------------- the box
@@ -234,7 +250,14 @@ bool DateEdit::settle()
         return true;
     const QString text = typedText();
     endTyping();
-    const QDate read = readTypedDate(text, before_);
+    const QDate today = vwin::nowLocal().date();
+    const QDate read = readTypedDate(text, before_, pastOnly_ ? today : QDate());
+    if (pastOnly_ && read.isValid() && read > today) {
+        setDate(before_);
+        setSelectedSection(QDateTimeEdit::DaySection);
+        messageDlg(futureDateRefusal(read), MsgType::Warning, mbOK);
+        return false;
+    }
     if (read.isValid() && read >= minimumDate() && read <= maximumDate()) {
         // setDate shows the date as the box writes it, changed or not. The
         // date was typed whole: a Tab goes on to the next box, not to the

@@ -21,13 +21,18 @@ QDate parseDate(const QString& text);
 // A date as an operator types it into a date box, day first: "1/11/2026",
 // "01-11-2026", "01.11.26", "01112026", "011126", with Latin or Arabic-Indic
 // digits. Only the day ("1", "01/"), or the day and the month ("1/11",
-// "0111"), keep the rest of `current`; a two-digit year is of this century.
+// "0111"), keep the rest of `current`; a two-digit year is of this century,
+// or, when `latest` is given (a date that cannot lie ahead, such as a
+// birth), of the century before where this one would put the date after
+// `latest`: "15/03/85" is 15/03/1985 then.
 // Anything else (a day or month out of range, a year of one or three
 // digits, an odd run of digits such as "1112026" that could be read two
 // ways, a letter) reads as an invalid date.
-QDate readTypedDate(const QString& typed, const QDate& current);
+QDate readTypedDate(const QString& typed, const QDate& current, const QDate& latest = QDate());
 // The words a date box refuses `typed` with.
 QString typedDateRefusal(const QString& typed);
+// The words a past-only date box refuses a date after today with.
+QString futureDateRefusal(const QDate& date);
 
 // A date picker box showing dd/MM/yyyy, with a calendar; today's date by
 // default (the workstation's clock). It runs left to right also on a
@@ -50,6 +55,13 @@ public:
     // True while keys typed are waiting to be read.
     bool typing() const { return typing_; }
 
+    // A box of a date that cannot lie ahead (a birth, a passport's issue):
+    // a two-digit year typed takes the last century where this one would
+    // put the date after today, and a date typed after today is refused in
+    // words. The dates the program sets are kept as they are.
+    void setPastOnly(bool pastOnly) { pastOnly_ = pastOnly; }
+    bool pastOnly() const { return pastOnly_; }
+
 protected:
     void focusInEvent(QFocusEvent* event) override;
 
@@ -68,6 +80,7 @@ private:
 
     QObject* watcher_ = nullptr;
     bool typing_ = false;
+    bool pastOnly_ = false;
     QString prefix_;    // the sections before the one typing began in, as shown
     int sectionWidth_ = 2;
     QString typed_;

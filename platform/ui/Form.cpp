@@ -57,6 +57,9 @@ public:
         setLayoutDirection(form->layoutDirection());
         setWindowTitle(form->windowTitle());
         setWindowIcon(form->windowIcon());
+        // Tab walks the form's boxes; the area around them takes no focus,
+        // neither as the form opens nor on the way round.
+        setFocusPolicy(Qt::NoFocus);
         setWidget(form);
         form->installEventFilter(this);
     }

@@ -4,7 +4,12 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
 
 #include <stdexcept>
 
@@ -26,6 +31,33 @@ QApplication& ensureApp()
     auto* app = new QApplication(argc, argv);
     vui::initApplication(*app, QStringLiteral("Vantoro"));
     return *app;
+}
+
+bool offscreenScreen(QSize size)
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith("offscreen"))
+        return true;
+    if (QCoreApplication::instance())
+        throw std::logic_error("the screen is set before the application is made");
+    // The platform reads its screens from a file named in its options.
+    static QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("screen.json"));
+    QFile file(path);
+    if (!folder.isValid() || !file.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write the offscreen screen's settings");
+    const QJsonObject screen{{QStringLiteral("name"), QStringLiteral("test")},
+                             {QStringLiteral("x"), 0},
+                             {QStringLiteral("y"), 0},
+                             {QStringLiteral("width"), size.width()},
+                             {QStringLiteral("height"), size.height()},
+                             {QStringLiteral("logicalDpi"), 96},
+                             {QStringLiteral("logicalBaseDpi"), 96},
+                             {QStringLiteral("dpr"), 1}};
+    file.write(QJsonDocument(QJsonObject{{QStringLiteral("screens"), QJsonArray{screen}}}).toJson());
+    file.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(path));
+    return true;
 }
 
 QByteArray encodedPicture(const char* format, const QColor& color, QSize size)

@@ -108,6 +108,17 @@ TEST_F(PdfTextTest, ArabicReadsBackAsLettersInLogicalOrderAndPagesStayTheSame)
     EXPECT_FALSE(run("pdfgrep", {QStringLiteral("محمد"), fixed}).isEmpty());
     EXPECT_TRUE(run("pdfgrep", {QStringLiteral("محمد"), plain}).isEmpty());
 
+    // The mended maps are added to the file as an update: what Qt wrote
+    // stays byte for byte before it, and a second pass finds nothing to mend.
+    const QByteArray written = fileBytes(plain);
+    EXPECT_TRUE(fileBytes(fixed).startsWith(written));
+    EXPECT_GT(fileBytes(fixed).size(), written.size());
+    const QByteArray mended = fileBytes(fixed);
+    const vrep::PdfTextFix again = vrep::fixPdfText(fixed);
+    EXPECT_TRUE(again.ok);
+    EXPECT_EQ(again.mapsChanged, 0);
+    EXPECT_EQ(fileBytes(fixed), mended);
+
     // The pages are drawn exactly as Qt drew them.
     const QStringList before = renderedPages(plain, dir.filePath("before"));
     const QStringList after = renderedPages(fixed, dir.filePath("after"));

@@ -148,6 +148,28 @@ TEST_F(DatesTest, WhatIsTypedDayFirstIsTheDateKeptOrIsRefusedInWords)
     }
 }
 
+// A date that cannot lie ahead (a birth): a two-digit year is the last one
+// with those digits not after the latest day; four digits stand as typed;
+// a day that does not exist stays refused.
+TEST(TypedDates, ATwoDigitYearOfAPastOnlyDateIsTheLastOneNotAhead)
+{
+    const QDate current(2026, 11, 15), latest(2026, 12, 16);
+    const struct {
+        const char* typed;
+        QDate read;
+    } cases[] = {
+        {"15/03/85", {1985, 3, 15}},  {"150385", {1985, 3, 15}},     {"16/12/26", {2026, 12, 16}},
+        {"17/12/26", {1926, 12, 17}}, {"01/01/00", {2000, 1, 1}},    {"29/02/28", {1928, 2, 29}},
+        {"29/02/30", {}},             {"15/03/2085", {2085, 3, 15}}, {"15/03", {2026, 3, 15}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(vui::readTypedDate(QString::fromUtf8(c.typed), current, latest), c.read);
+    }
+    // Without a latest day a two-digit year is of this century.
+    EXPECT_EQ(vui::readTypedDate(QStringLiteral("15/03/85"), current), QDate(2085, 3, 15));
+}
+
 // A section the operator moved to keeps what comes before it: the year
 // typed after Backtab, the month after the cursor was put on it.
 TEST_F(DatesTest, TypingInALaterSectionKeepsTheSectionsBeforeIt)
