@@ -6,6 +6,7 @@
 
 #include "platform/ui/Form.h"
 #include "refdata/Rights.h"
+#include "shell/RightCaptions.h"
 
 #include <QList>
 #include <QString>
@@ -98,7 +99,5 @@ extern vui::FormRef<TUserRights> UserRights;
 // columns.
 enum class FormRight { CashInv = 80, CreditInv = 81, CanModifyxRate = 82, GenDeleteRecord = 83 };
 
-// The caption the rights form shows for the right of `column` (1 to 89),
-// which names it wherever the right is missing; empty for any other.
-QString RightCaption(int column);
+// The caption that names the right wherever it is missing.
 inline QString RightCaption(FormRight right) { return RightCaption(int(right)); }

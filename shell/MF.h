@@ -133,6 +133,9 @@ public:
     QAction* menuItem(const QString& name) const;   // a menu item or sub-menu by its name
     QStringList menuItemNames() const;
     void setMenuItemEnabled(const QString& name, bool enabled);
+    // Enables the item when `granted`, otherwise greys it saying which right
+    // of the rights column `column` it wants (hovered or clicked).
+    void setMenuItemRight(const QString& name, bool granted, int column);
     bool menuItemEnabled(const QString& name) const;
     // The item and every menu above it are enabled (visibility does not matter).
     bool menuItemReachable(const QString& name) const;

@@ -14,6 +14,8 @@
 #include "shell/MenuTree.h"
 #include "shell/Trace.h"
 #include "platform/ui/Guard.h"
+#include "platform/ui/Rights.h"
+#include "shell/RightCaptions.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/Win.h"
 
@@ -121,7 +123,15 @@ void TMF::setMenuItemEnabled(const QString& name, bool enabled)
 {
     if (QAction* a = menuItems_.value(name)) {
         menuEnabled_.insert(name, enabled);
-        a->setEnabled(enabled);
+        vui::enableCommand(a, enabled);
+    }
+}
+
+void TMF::setMenuItemRight(const QString& name, bool granted, int column)
+{
+    if (QAction* a = menuItems_.value(name)) {
+        menuEnabled_.insert(name, granted);
+        vui::enableByRight(a, granted, RightCaption(column));
     }
 }
 
@@ -186,6 +196,11 @@ void TMF::Load_Rights(const QString& usrid, const QString& DB)
     if (MyQuery7.isEmpty()) {
         MyQuery7.close();
         Disable_All_Menus();
+        // No row grants nothing: each item a right switches names it.
+        for (const RightItems& r : rightItems)
+            for (const char* item : r.items)
+                if (item)
+                    setMenuItemRight(QString::fromLatin1(item), false, r.column);
         return;
     }
     bool right[100] = {};
@@ -205,7 +220,7 @@ void TMF::Load_Rights(const QString& usrid, const QString& DB)
     for (const RightItems& r : rightItems)
         for (const char* item : r.items)
             if (item)
-                setMenuItemEnabled(QString::fromLatin1(item), right[r.column]);
+                setMenuItemRight(QString::fromLatin1(item), right[r.column], r.column);
     CashInv = right[80];
     CreditInv = right[81];
     CanModifyxRate = right[82];

@@ -3,7 +3,9 @@
 #include "Guard.h"
 #include "Internal.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QIcon>
 #include <QLinearGradient>
 #include <QPainter>
@@ -42,6 +44,46 @@ bool Application::notify(QObject* receiver, QEvent* event)
 
 namespace {
 QString programTitle_;
+
+// A wheel turned over a form moves the form, never the value of a box the
+// clerk is not in. Qt lets a list or a date box take the focus from a wheel
+// passing over it and then step its value: a clerk scrolling down the form
+// would change the currency, the payment or the customer under the pointer
+// without seeing it. So no widget takes the focus from the wheel (a box is
+// entered by a click or Tab), and a wheel over a list, date or number box
+// without the focus goes on to what is around it, which scrolls. In the box
+// the clerk has entered the wheel steps its value, as he asks.
+class WheelGuard : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Polish:
+            // Every widget is polished before it is first shown, whoever made it.
+            if (auto* w = qobject_cast<QWidget*>(watched); w && w->focusPolicy() == Qt::WheelFocus)
+                w->setFocusPolicy(Qt::StrongFocus);
+            break;
+        case QEvent::Wheel:
+            if (auto* box = qobject_cast<QWidget*>(watched); box && stepsByWheel(box) && !box->hasFocus()) {
+                // Not taken: Qt hands it on to the widget around the box.
+                event->ignore();
+                return true;
+            }
+            break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    static bool stepsByWheel(const QWidget* w)
+    {
+        return qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w);
+    }
+};
 } // namespace
 
 QString applicationTitle() { return programTitle_; }
@@ -108,6 +150,15 @@ void initApplication(QApplication& app, const QString& title)
     // Dates as day/month/year with Latin digits and a decimal point, as the
     // agencies' Windows workstations were set up.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+
+    // Once for the application, so that every box of every form, however it
+    // was made, is covered.
+    const QString guard = QStringLiteral("vui_wheelGuard");
+    if (!app.findChild<QObject*>(guard, Qt::FindDirectChildrenOnly)) {
+        auto* wheel = new WheelGuard(&app);
+        wheel->setObjectName(guard);
+        app.installEventFilter(wheel);
+    }
 }
 
 void terminate()

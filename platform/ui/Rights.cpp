@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QStatusTipEvent>
@@ -20,47 +21,128 @@ const char* const kOwnTip = "vui_ownTip";
 const char* const kOwnStatusTip = "vui_ownStatusTip";
 const char* const kMissingRight = "vui_missingRight";
 
+// Where a status text goes: the window's status line hears it from the
+// widget or, for a menu (a pop-up window of its own), from the window the
+// menu hangs from.
+QWidget* statusTarget(QWidget* w)
+{
+    while (w->windowType() == Qt::Popup && w->parentWidget())
+        w = w->parentWidget();
+    return w;
+}
+
+void sayInStatusLine(QWidget* where, const QString& text)
+{
+    QStatusTipEvent tip(text);
+    QCoreApplication::sendEvent(statusTarget(where), &tip);
+}
+
 void say(QWidget* where, const QPoint& at, const QString& text)
 {
     QToolTip::showText(at, text, where);
-    // The status line of the main window takes it too.
-    QStatusTipEvent tip(text);
-    QCoreApplication::sendEvent(where, &tip);
+    sayInStatusLine(where, text);
 }
 
-// A greyed command takes no click of its own: the click says why.
+// The command of a menu or menu bar at `at`.
+QAction* actionAt(QWidget* widget, const QPoint& at)
+{
+    if (auto* menu = qobject_cast<QMenu*>(widget))
+        return menu->actionAt(at);
+    if (auto* bar = qobject_cast<QMenuBar*>(widget))
+        return bar->actionAt(at);
+    return nullptr;
+}
+
+// What the greyed command at `at` of a menu or menu bar says; empty when
+// the command there is enabled or greyed for another reason.
+QString missingRightAt(QWidget* widget, const QPoint& at)
+{
+    const QAction* action = actionAt(widget, at);
+    if (!action || action->isEnabled())
+        return {};
+    return action->property(kMissingRight).toString();
+}
+
+// A greyed command takes no click of its own: the click says why. In a menu
+// or the menu bar, whose commands are no widgets of their own, the mouse
+// resting on a greyed command shows its tip and the mouse passing over it
+// puts its words in the status line.
 class MissingRightClicks : public QObject {
 public:
-    explicit MissingRightClicks(QObject* parent) : QObject(parent) {}
+    explicit MissingRightClicks(QObject* parent) : QObject(parent) { setObjectName(name()); }
+    // Found by its name: the class has no meta-object of its own, so a
+    // search by its type would take any child of the widget for it.
+    static QString name() { return QStringLiteral("vui_missingRightClicks"); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::MouseButtonRelease)
-            return false;
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget)
             return false;
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        QString text;
-        if (auto* menu = qobject_cast<QMenu*>(widget)) {
-            const QAction* action = menu->actionAt(mouse->position().toPoint());
-            if (!action || action->isEnabled())
+        const bool menu = qobject_cast<QMenu*>(widget) || qobject_cast<QMenuBar*>(widget);
+        switch (event->type()) {
+        case QEvent::MouseButtonRelease: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            QString text;
+            if (menu)
+                text = missingRightAt(widget, mouse->position().toPoint());
+            else if (!widget->isEnabled())
+                text = widget->property(kMissingRight).toString();
+            if (text.isEmpty())
                 return false;
-            text = action->property(kMissingRight).toString();
-        } else if (!widget->isEnabled()) {
-            text = widget->property(kMissingRight).toString();
+            say(widget, mouse->globalPosition().toPoint(), text);
+            return true;
         }
-        if (text.isEmpty())
+        case QEvent::ToolTip: {
+            if (!menu)
+                return false;
+            const auto* help = static_cast<QHelpEvent*>(event);
+            const QString text = missingRightAt(widget, help->pos());
+            if (text.isEmpty())
+                return false;
+            QToolTip::showText(help->globalPos(), text, widget);
+            return true;
+        }
+        case QEvent::MouseMove:
+            if (menu)
+                passOver(widget, missingRightAt(widget, static_cast<QMouseEvent*>(event)->position().toPoint()));
             return false;
-        say(widget, mouse->globalPosition().toPoint(), text);
-        return true;
+        case QEvent::Leave:
+        case QEvent::Hide:
+            if (menu)
+                passOver(widget, QString());
+            return false;
+        default: return false;
+        }
     }
+
+private:
+    // The menu moves its own highlight (and clears the status line of the
+    // command it leaves) after this filter: the words follow once it has.
+    void passOver(QWidget* menu, const QString& text)
+    {
+        // Said again on every move over a greyed command: the menu may
+        // have cleared the line since.
+        if (text.isEmpty() && shown_.isEmpty())
+            return;
+        shown_ = text;
+        QPointer<QWidget> where(menu);
+        QMetaObject::invokeMethod(
+            this,
+            [where, text] {
+                if (where)
+                    sayInStatusLine(where, text);
+            },
+            Qt::QueuedConnection);
+    }
+
+    QString shown_;  // the words of the greyed command the mouse was over last
 };
 
 void watchClicks(QWidget* widget)
 {
-    if (!widget->findChild<MissingRightClicks*>(QString(), Qt::FindDirectChildrenOnly))
+    if (!widget->findChild<QObject*>(MissingRightClicks::name(), Qt::FindDirectChildrenOnly))
         widget->installEventFilter(new MissingRightClicks(widget));
 }
 
@@ -94,6 +176,15 @@ QString missingRightText(const QString& right)
     return QStringLiteral("لا توجد لديك صلاحية \"%1\"").arg(right.trimmed());
 }
 
+void enableCommand(QAction* command, bool enabled)
+{
+    if (!command)
+        return;
+    if (!command->property(kMissingRight).toString().isEmpty())
+        tipFor(command, true, QString());
+    command->setEnabled(enabled);
+}
+
 void enableByRight(QWidget* command, bool granted, const QString& right)
 {
     if (!command)
@@ -109,12 +200,16 @@ void enableByRight(QAction* command, bool granted, const QString& right)
         return;
     command->setEnabled(granted);
     tipFor(command, granted, right);
-    // A menu shows its commands' tips only when told to.
-    for (QObject* o : command->associatedObjects())
+    // A menu shows its commands' tips only when told to; the menu bar shows
+    // none of its own.
+    for (QObject* o : command->associatedObjects()) {
         if (auto* menu = qobject_cast<QMenu*>(o)) {
             menu->setToolTipsVisible(true);
             watchClicks(menu);
+        } else if (auto* bar = qobject_cast<QMenuBar*>(o)) {
+            watchClicks(bar);
         }
+    }
 }
 
 } // namespace vui

@@ -17,6 +17,11 @@ namespace vui {
 void enableByRight(QWidget* command, bool granted, const QString& right);
 void enableByRight(QAction* command, bool granted, const QString& right);
 
+// Enables or greys `command` for a reason other than a right (every menu
+// before a login, the administrator's menus): the words of a missing right
+// it carried go, and its own tip comes back.
+void enableCommand(QAction* command, bool enabled);
+
 // What a command greyed for want of `right` says.
 QString missingRightText(const QString& right);
 

@@ -9,6 +9,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
+#include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <algorithm>
 
@@ -74,6 +77,21 @@ bool scrollTo(QScrollArea* scroll, QWidget* w)
     down->setValue(wasDown);
     across->setValue(wasAcross);
     return false;
+}
+
+void wheel(QWidget* over, int notches)
+{
+    QWidget* window = over->window();
+    const QPoint middle = over->rect().center();
+    QWheelEvent event(QPointF(over->mapTo(window, middle)), QPointF(over->mapToGlobal(middle)), QPoint(),
+                      QPoint(0, notches * QWheelEvent::DefaultDeltasPerStep), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    // A wheel from the window system: Qt gives the focus by it and passes
+    // it from a widget that does not take it to the one around it, for
+    // spontaneous events only.
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    qApp->notify(window->windowHandle(), &event);
+    QApplication::processEvents();
 }
 
 void exec(const QString& database, const QString& sql)

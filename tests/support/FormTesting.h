@@ -60,6 +60,12 @@ void pickRow(vui::Grid* grid, const QString& column, const QString& value);
 // of the shown bars brings it there.
 bool scrollTo(QScrollArea* scroll, QWidget* w);
 
+// Turns the mouse wheel `notches` notches (positive away from the operator,
+// which moves a view up) with the pointer over the middle of `over`, as the
+// window system delivers it: to the window, which hands it to the widget
+// under the pointer and on to the widgets around it that do not take it.
+void wheel(QWidget* over, int notches);
+
 // Reads and writes on `database` through a connection of their own, never
 // the one the forms use, so they see only what the forms committed.
 void exec(const QString& database, const QString& sql);

@@ -1,0 +1,201 @@
+// Every form of the table of forms on the demo company, in a main window that
+// fills a screen of 1366x768 (the agencies' common screen) under the virtual
+// X server: the mouse wheel turned over a list, date or number box the clerk
+// has not entered changes nothing in the form. The box keeps its value and
+// gets no focus (a box takes the focus by a click or Tab), every other box
+// keeps its value, and where the boxes scroll the wheel scrolls them.
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
+#include "shell/FormTable.h"
+#include "shell/MF.h"
+#include "support/FormTesting.h"
+#include "support/MainWindow.h"
+#include "support/TestDb.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QHash>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <exception>
+
+using vtest::TempDatabase;
+
+namespace {
+
+const QSize agencyScreen(1366, 768);
+
+QString nameOf(const QWidget* w)
+{
+    if (!w)
+        return QStringLiteral("nothing");
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+
+// A box whose value Qt steps by the wheel: a list, a date, a number.
+bool stepsByWheel(const QWidget* w)
+{
+    return qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w);
+}
+
+QString valueOf(QWidget* box)
+{
+    if (auto* list = qobject_cast<QComboBox*>(box))
+        return QStringLiteral("%1 \"%2\"").arg(list->currentIndex()).arg(list->currentText());
+    return static_cast<QAbstractSpinBox*>(box)->text();
+}
+
+// The boxes of the form a wheel could step, as the form shows them.
+QList<QWidget*> wheelBoxes(const QWidget* form)
+{
+    QList<QWidget*> out;
+    for (QWidget* w : form->findChildren<QWidget*>())
+        if (stepsByWheel(w) && w->isVisible() && w->window() == form->window())
+            out << w;
+    return out;
+}
+
+// The innermost view around `box` that can move up or down: the one a wheel
+// over the box scrolls.
+QScrollBar* barAround(QWidget* box)
+{
+    for (QWidget* w = box->parentWidget(); w && !w->isWindow(); w = w->parentWidget())
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
+            QScrollBar* bar = area->verticalScrollBar();
+            if (bar->maximum() > bar->minimum())
+                return bar;
+        }
+    return nullptr;
+}
+
+class FormWheel : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        db = new TempDatabase(TempDatabase::Both, QStringLiteral("wheel"));
+        vtest::loadScript(db->name(), QStringLiteral("demo/operators.sql"));
+        vtest::loadScript(db->name(), QStringLiteral("demo/company.sql"));
+        mw = new vtest::MainWindow(db->name());
+        MF->setWindowState(Qt::WindowNoState);
+        MF->setGeometry(QRect(QPoint(0, 0), agencyScreen));
+        MF->show();
+        MF->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(MF.data()));
+        MF->OperatorLevel = 4;
+        MF->IsVantoroAdmin = true;
+        // Where the focus waits outside the forms, as when the clerk last
+        // clicked elsewhere in the main window: taking it from a box is no
+        // exit from the box, so no check of the box runs.
+        elsewhere = new QLineEdit(MF);
+        elsewhere->setObjectName(QStringLiteral("elsewhere"));
+        elsewhere->setGeometry(0, 0, 2, 2);
+        elsewhere->show();
+    }
+    static void TearDownTestSuite()
+    {
+        delete mw;
+        delete db;
+    }
+
+    // Each box of the form in turn, the focus elsewhere: brought into
+    // sight, a notch of the wheel over it, and what changed.
+    static QStringList wheelOverEveryBox(vui::Form* form, int& tried)
+    {
+        QStringList found;
+        QPointer<vui::Form> f(form);
+        for (QWidget* box : wheelBoxes(form)) {
+            if (!f)
+                break;
+            QPointer<QWidget> b(box);
+            for (QWidget* w = box->parentWidget(); w && !w->isWindow(); w = w->parentWidget())
+                if (auto* scroll = qobject_cast<QScrollArea*>(w))
+                    vtest::scrollTo(scroll, box);
+            QApplication::processEvents();
+            const QPoint middle = box->mapToGlobal(box->rect().center());
+            QWidget* under = QApplication::widgetAt(middle);
+            if (under != box && !box->isAncestorOf(under)) {
+                found << QStringLiteral("%1: under %2, not to be reached").arg(nameOf(box), nameOf(under));
+                continue;
+            }
+            elsewhere->setFocus();
+            QApplication::processEvents();
+            QHash<QWidget*, QString> before;
+            const QList<QWidget*> boxes = wheelBoxes(form);
+            for (QWidget* w : boxes)
+                before.insert(w, valueOf(w));
+            QScrollBar* bar = barAround(box);
+            const int was = bar ? bar->value() : 0;
+            // Down unless the view is at its end.
+            vtest::wheel(box, bar && was == bar->maximum() ? 1 : -1);
+            ++tried;
+            if (!f || !b) {
+                found << QStringLiteral("%1: the form went").arg(nameOf(box));
+                break;
+            }
+            if (box->focusPolicy() == Qt::WheelFocus)
+                found << QStringLiteral("%1: takes the focus from the wheel").arg(nameOf(box));
+            if (QApplication::focusWidget() != elsewhere)
+                found << QStringLiteral("%1: the focus went to %2").arg(nameOf(box), nameOf(QApplication::focusWidget()));
+            for (QWidget* w : boxes)
+                if (valueOf(w) != before.value(w))
+                    found << QStringLiteral("%1: %2 went from %3 to %4")
+                                 .arg(nameOf(box), nameOf(w), before.value(w), valueOf(w));
+            if (bar && bar->value() == was)
+                found << QStringLiteral("%1: the boxes did not scroll").arg(nameOf(box));
+        }
+        return found;
+    }
+
+    static TempDatabase* db;
+    static vtest::MainWindow* mw;
+    static QLineEdit* elsewhere;
+};
+
+TempDatabase* FormWheel::db = nullptr;
+vtest::MainWindow* FormWheel::mw = nullptr;
+QLineEdit* FormWheel::elsewhere = nullptr;
+
+TEST_F(FormWheel, TheWheelOverABoxNotEnteredScrollsTheFormAndChangesNothing)
+{
+    ASSERT_EQ(MF->screen()->geometry().size(), agencyScreen);
+    QStringList found;
+    int tried = 0;
+    vui::DialogRecorder boxes;
+    for (const QString& name : registeredForms()) {
+        try {
+            vui::Form* form = MF->OpenForm(name);
+            QPointer<vui::Form> f(form);
+            QApplication::processEvents();
+            if (f)
+                for (const QString& fault : wheelOverEveryBox(f, tried))
+                    found << QStringLiteral("%1 (%2): %3").arg(name, f ? f->windowTitle() : QString(), fault);
+        } catch (const std::exception& e) {
+            found << QStringLiteral("%1: not opened: %2").arg(name, QString::fromUtf8(e.what()));
+        }
+        // A form that will not close (the closing form waits for its dump)
+        // goes all the same, not to stand in the next one's way.
+        for (vui::Form* open : MF->area->forms()) {
+            QPointer<vui::Form> o(open);
+            open->Close();
+            if (o && o->isVisible())
+                delete o.data();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        boxes.clear();
+    }
+    // The walk reached the boxes (the forms hold some hundreds).
+    EXPECT_GT(tried, 100);
+    EXPECT_TRUE(found.isEmpty()) << found.size() << " faults:\n" << found.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
