@@ -532,7 +532,7 @@ TEST_F(OpeningBalancesTest, OnePartysOpeningSavedAtOnceFromEightWorkstationsIsWr
             const auto news = std::count_if(saved.cbegin(), saved.cend(), [](const auto& s) { return !s.rewritten; });
             EXPECT_EQ(news, round == 0 ? 1 : 0);
             for (const openbal::Saved& s : saved)
-                EXPECT_EQ(s.key, saved.first().key);
+                EXPECT_EQ(s.key, saved.first().key) << s.key.entityNo << " and " << saved.first().key.entityNo;
 
             const QString accno = QLatin1String(c.account);
             EXPECT_EQ(value(QStringLiteral("SELECT CONCAT(COUNT(*), '|', COUNT(DISTINCT EntityNo)) FROM details "
