@@ -450,8 +450,8 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
 // an opening balance on its party's own row (agencies, vendors, or the
 // account's acclist row); a voucher's change on the voucher's row (its own
 // row by invoices, rewritten or written anew); a repair of a voucher's
-// postings on the voucher's row; a claim on its invoices; the reference
-// lists, the number tables, the openings' settings row (openbalset) and the
+// postings on the voucher's row; a claim on its invoices; a VIDECOM agent
+// sign on its carrier's airlines row; the reference lists, the number tables, the openings' settings row (openbalset) and the
 // month's entry counter on their keys. At REPEATABLE READ a plain read
 // shows the transaction's first view: ledger::lockFoundKeys finds its rows
 // again by a locking read there.
