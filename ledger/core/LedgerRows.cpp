@@ -445,6 +445,16 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
 // A look for a row that must not be there (a number in use, a row another
 // document wrote) locks nothing: the unique key, or the same look under the
 // counter's lock, refuses it.
+// A look that decides whether to write a row or rewrite the one found
+// stands on a row that exists, locked first in step 1, or on a unique key:
+// an opening balance on its party's own row (agencies, vendors, or the
+// account's acclist row); a voucher's change on the voucher's row (its own
+// row by invoices, rewritten or written anew); a repair of a voucher's
+// postings on the voucher's row; a claim on its invoices; a VIDECOM agent
+// sign on its carrier's airlines row; the reference lists, the number tables, the openings' settings row (openbalset) and the
+// month's entry counter on their keys. At REPEATABLE READ a plain read
+// shows the transaction's first view: ledger::lockFoundKeys finds its rows
+// again by a locking read there.
 DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon, const QString& yr,
                                    const QList<JournalLine>& lines, const QList<CustomerRow>& customers,
                                    const QList<VendorRow>& vendors, const DrawingStatement& statement, bool commit,

@@ -37,6 +37,7 @@ struct PartyAccount {
     bool found = false;
     QString accno;
     qint64 number = 0;  // customer number or vendor code
+    qint64 customerRow = 0;  // the customer's row (agencies.sn)
 };
 
 PartyAccount partyAccount(const core::Context& ctx, Party party, const QString& no,
@@ -50,7 +51,7 @@ PartyAccount partyAccount(const core::Context& ctx, Party party, const QString& 
         p.number = no.trimmed().toLongLong(&ok);
         if (!ok)
             return p;
-        q.setSql(QStringLiteral("SELECT GenAccNo FROM agencies WHERE CAST(agencyid AS SIGNED) = :n"));
+        q.setSql(QStringLiteral("SELECT GenAccNo, sn FROM agencies WHERE CAST(agencyid AS SIGNED) = :n"));
         q.bind(QStringLiteral("n"), p.number);
         break;
     case Party::Vendor: {
@@ -72,7 +73,36 @@ PartyAccount partyAccount(const core::Context& ctx, Party party, const QString& 
         return p;
     p.found = true;
     p.accno = q.field(0).asString().trimmed();
+    p.customerRow = q.field(1).asInt64();
     return p;
+}
+
+// One opening per party and currency: the party's own row, which exists
+// before any opening of it does, locked first of all (the customer's, the
+// vendor's, the account's row of the chart), so that a second save of the
+// same party waits here for the first and then finds what it wrote and
+// rewrites it. A locking read of the opening's own rows holds nothing while
+// there are none, and two first saves both wrote a new opening. False when
+// the party's row went meanwhile.
+bool lockParty(const core::Context& ctx, Party party, const PartyAccount& p)
+{
+    vdb::Query q(ctx.company());
+    switch (party) {
+    case Party::Customer:
+        q.setSql(QStringLiteral("SELECT sn FROM agencies WHERE sn = :k FOR UPDATE"));
+        q.bind(QStringLiteral("k"), p.customerRow);
+        break;
+    case Party::Vendor:
+        q.setSql(QStringLiteral("SELECT sn FROM vendors WHERE code = :k FOR UPDATE"));
+        q.bind(QStringLiteral("k"), p.number);
+        break;
+    case Party::Other:
+        q.setSql(QStringLiteral("SELECT ano FROM acclist WHERE ano = :k FOR UPDATE"));
+        q.bind(QStringLiteral("k"), p.accno);
+        break;
+    }
+    q.open();
+    return !q.eof();
 }
 
 // What an earlier opening balance of the party in this currency left: its
@@ -157,7 +187,9 @@ Former formerVoucher(const core::Context& ctx, const QString& accno, const QStri
         if (sns.isEmpty())
             continue;
         vdb::Query q(c);
-        q.setSql(QStringLiteral("SELECT seqsn FROM %1 WHERE sn IN (%2)").arg(table, ledger::keyList(sns)));
+        // Read as they stand (they are locked): at REPEATABLE READ a plain
+        // read may show a row another save replaced meanwhile.
+        q.setSql(QStringLiteral("SELECT seqsn FROM %1 WHERE sn IN (%2) FOR UPDATE").arg(table, ledger::keyList(sns)));
         q.open();
         for (; !q.eof(); q.next())
             f.seqsn = std::max(f.seqsn, q.field(0).asInt64());
@@ -592,6 +624,8 @@ core::Outcome<Saved> save(const core::Context& ctx, const Input& in)
     input.xcurr = in.xcurr.trimmed();
     input.offsetAccno = offset;
     return core::saveInTransaction<O>(ctx.company(), [&]() -> O {
+        if (!lockParty(ctx, input.party, party))
+            core::rollBackWith(refuse(Refusal::NoParty));
         // The earlier opening of this party and currency, by its own row.
         Former former;
         switch (input.party) {
@@ -611,6 +645,7 @@ core::Outcome<Saved> save(const core::Context& ctx, const Input& in)
         // with them, carry a placeholder that no serial is (the key of the
         // entry's line, negative), or 0 without an earlier entry.
         const bool fresh = former.seqsn <= 0 && !former.found && !line;
+        r.rewritten = !fresh;
         const bool drawn = former.seqsn <= 0;
         const qint64 seqsn = former.seqsn > 0 ? former.seqsn : line ? -line->sn : 0;
         ledger::DrawingStatement last;

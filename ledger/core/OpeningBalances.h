@@ -18,7 +18,10 @@
 // and at the rate in the local ones; a customer's credit stores `amount`
 // negative.
 //
-// Every save runs in one transaction: all of its rows or none.
+// Every save runs in one transaction: all of its rows or none. It locks the
+// party's own row first (the customer's, the vendor's, the account's in the
+// chart): saves of one party's opening at the same moment take their turn,
+// and the later one rewrites what the earlier wrote.
 #pragma once
 
 #include "ledger/core/LedgerRows.h"
@@ -76,6 +79,7 @@ struct Saved {
     QString accno;          // the opened account
     money::Amount amount;   // in xcurr
     money::Amount local;    // in the local currency
+    bool rewritten = false; // an earlier opening of the party and currency was rewritten
 };
 
 // Checks and saves, through the posting layer; a refusal writes nothing.

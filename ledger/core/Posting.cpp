@@ -10,6 +10,7 @@
 
 #include <QScopeGuard>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -478,13 +479,19 @@ quint64 deleteRows(const core::Context& ctx, const RowSelection& which, Ledger l
     return q.exec();
 }
 
+// What a find of lockFoundIn ends each of its reads with: nothing, or the
+// clause that makes it a locking read.
+using FindLock = QString;
+using Find = std::function<QList<qint64>(const FindLock& lock)>;
+
 // The keys of the rows `which` of the ledger, ascending, found by a read
-// that locks nothing.
-QList<qint64> foundKeys(const core::Context& ctx, const RowSelection& which, Ledger ledger)
+// that locks nothing (or, with `lock`, by a locking read).
+QList<qint64> foundKeys(const core::Context& ctx, const RowSelection& which, Ledger ledger, const FindLock& lock)
 {
     vdb::Query q(ctx.company());
     const QString where = selected(q, which, ledger);
-    q.setSql(QStringLiteral("SELECT sn FROM ") + QLatin1String(tableOf(ledger)) + where + QStringLiteral(" ORDER BY sn"));
+    q.setSql(QStringLiteral("SELECT sn FROM ") + QLatin1String(tableOf(ledger)) + where + QStringLiteral(" ORDER BY sn") +
+             lock);
     q.open();
     QList<qint64> keys;
     for (; !q.eof(); q.next())
@@ -506,9 +513,19 @@ QList<qint64> foundKeys(const core::Context& ctx, const RowSelection& which, Led
 // its start (vdb::runInTransaction), holding nothing. Waiting for it while
 // holding a greater key met a save that holds it and goes on, in key order,
 // to that greater key: a circle.
-QList<qint64> lockFoundIn(vdb::Connection& conn, const QString& table, const std::function<QList<qint64>()>& find)
+// At REPEATABLE READ (a server that logs by statement) a plain read sees
+// the rows as the transaction's first plain read saw them, never a row
+// committed since: the rows are found again by a locking read there
+// (`find` given the clause to end its reads with), which reads the rows
+// as they stand, or a save that waited for a row another save then moved
+// or replaced went on with the row as it was. The session's level comes
+// with the rows the lock read returns (asked on its own only when it
+// returns none).
+QList<qint64> lockFoundIn(vdb::Connection& conn, const QString& table, const Find& find)
 {
-    QList<qint64> keys = find();
+    const QString committed = QStringLiteral("@@SESSION.tx_isolation = 'READ-COMMITTED'");
+    std::optional<bool> readsCommitted;
+    QList<qint64> keys = find({});
     qint64 greatestHeld = 0;
     QSet<qint64> held;
     while (!keys.isEmpty()) {
@@ -524,22 +541,30 @@ QList<qint64> lockFoundIn(vdb::Connection& conn, const QString& table, const std
             q.close();
         }
         vdb::Query q(conn);
-        q.setSql(QStringLiteral("SELECT sn FROM ") + table + QStringLiteral(" WHERE ") + inList(q, keys) +
-                 QStringLiteral(" ORDER BY sn FOR UPDATE"));
+        q.setSql(QStringLiteral("SELECT sn, ") + committed + QStringLiteral(" FROM ") + table +
+                 QStringLiteral(" WHERE ") + inList(q, keys) + QStringLiteral(" ORDER BY sn FOR UPDATE"));
         q.open();
+        if (!q.eof())
+            readsCommitted = q.field(1).asInteger() != 0;
         q.close();
+        if (!readsCommitted) {
+            vdb::Query level(conn);
+            level.setSql(QStringLiteral("SELECT ") + committed);
+            level.open();
+            readsCommitted = level.field(0).asInteger() != 0;
+        }
         for (qint64 k : keys)
             held.insert(k);
         greatestHeld = std::max(greatestHeld, *std::max_element(keys.begin(), keys.end()));
-        QList<qint64> again = find();
-        if (again == keys)
+        QList<qint64> found = find(*readsCommitted ? FindLock() : FindLock(QStringLiteral(" FOR UPDATE")));
+        if (found == keys)
             break;
-        keys = std::move(again);
+        keys = std::move(found);
     }
     return keys;
 }
 
-QList<qint64> lockFound(vdb::Connection& conn, Ledger ledger, const std::function<QList<qint64>()>& find)
+QList<qint64> lockFound(vdb::Connection& conn, Ledger ledger, const Find& find)
 {
     return lockFoundIn(conn, QLatin1String(tableOf(ledger)), find);
 }
@@ -549,7 +574,7 @@ QList<qint64> lockedKeys(const core::Context& ctx, const RowSelection& which, Le
 {
     if (which.empty())
         return {};
-    return lockFound(ctx.company(), ledger, [&] { return foundKeys(ctx, which, ledger); });
+    return lockFound(ctx.company(), ledger, [&](const FindLock& lock) { return foundKeys(ctx, which, ledger, lock); });
 }
 
 // The keys of the rows `which` of the ledger and of every other row of each
@@ -564,7 +589,7 @@ QList<qint64> wholeSettlements(const core::Context& ctx, const RowSelection& whi
     if (which.empty())
         return {};
     const QLatin1String table(tableOf(ledger)), party(partyOf(ledger));
-    const auto find = [&]() -> QList<qint64> {
+    const auto find = [&](const FindLock& lock) -> QList<qint64> {
         QList<qint64> keys;
         QSet<qint64> seen;
         QList<std::pair<qint64, QString>> settlements;  // the party and the number as stored
@@ -572,7 +597,7 @@ QList<qint64> wholeSettlements(const core::Context& ctx, const RowSelection& whi
             vdb::Query q(ctx.company());
             const QString where = selected(q, which, ledger);
             q.setSql(QStringLiteral("SELECT sn, ") + party + QStringLiteral(", compromise, ") + settlementSql() +
-                     QStringLiteral(" FROM ") + table + where);
+                     QStringLiteral(" FROM ") + table + where + lock);
             q.open();
             for (; !q.eof(); q.next()) {
                 keys << q.field(0).asInt64();
@@ -591,7 +616,7 @@ QList<qint64> wholeSettlements(const core::Context& ctx, const RowSelection& whi
                 q.bind(QStringLiteral("sc%1").arg(k), settlements[k].second);
             }
             q.setSql(QStringLiteral("SELECT sn FROM ") + table + QStringLiteral(" WHERE ") +
-                     terms.join(QStringLiteral(" OR ")));
+                     terms.join(QStringLiteral(" OR ")) + lock);
             q.open();
             for (; !q.eof(); q.next())
                 if (!seen.contains(q.field(0).asInt64()))
@@ -1818,13 +1843,52 @@ QList<qint64> lockRows(const core::Context& ctx, RowLedger book, const RowSelect
     return lockedKeys(ctx, which, book == RowLedger::Customer ? Ledger::Customer : Ledger::Vendor);
 }
 
+namespace {
+
+// A find's SELECT ended with `lock`; each SELECT of a UNION takes it (at
+// the end of the whole it locks, and reads as it stands, the last one's
+// rows alone; around the whole, as a table read from, it locks nothing).
+QString lockedFind(const QString& find, const FindLock& lock)
+{
+    if (lock.isEmpty())
+        return find;
+    static const QRegularExpression joins(QStringLiteral("\\s+UNION(\\s+ALL|\\s+DISTINCT)?\\s+"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    // Whether `at` stands inside a quoted text (a UNION there is a value's).
+    const auto quoted = [&](qsizetype at) {
+        bool in = false;
+        for (qsizetype k = 0; k < at; ++k) {
+            if (find[k] == QLatin1Char('\\'))
+                ++k;
+            else if (find[k] == QLatin1Char('\''))
+                in = !in;
+        }
+        return in;
+    };
+    QString out;
+    qsizetype from = 0;
+    for (auto m = joins.globalMatch(find); m.hasNext();) {
+        const QRegularExpressionMatch join = m.next();
+        if (quoted(join.capturedStart()))
+            continue;
+        out += QLatin1Char('(') + find.mid(from, join.capturedStart() - from) + lock + QLatin1Char(')') +
+               join.captured();
+        from = join.capturedEnd();
+    }
+    if (from == 0)
+        return find + lock;
+    return out + QLatin1Char('(') + find.mid(from) + lock + QLatin1Char(')');
+}
+
+} // namespace
+
 QList<qint64> lockFoundKeys(vdb::Connection& conn, const QString& table, const QString& find)
 {
     if (!vdb::isSafeName(table))
         throw std::invalid_argument("lockFoundKeys: a table's plain name");
-    return lockFoundIn(conn, table, [&] {
+    return lockFoundIn(conn, table, [&](const FindLock& lock) {
         vdb::Query q(conn);
-        q.setSql(find);
+        q.setSql(lockedFind(find, lock));
         q.open();
         QList<qint64> keys;
         for (; !q.eof(); q.next())
@@ -2172,13 +2236,13 @@ void lockGuardedRows(const core::Context& ctx, const RowSelection& which, const 
 {
     if (which.empty())
         return;
-    lockFound(ctx.company(), Ledger::Customer, [&] {
+    lockFound(ctx.company(), Ledger::Customer, [&](const FindLock& lock) {
         QList<qint64> keys;
         QSet<QString> numbers = named;
         {
             vdb::Query q(ctx.company());
             const QString where = selected(q, which, Ledger::Customer);
-            q.setSql(QStringLiteral("SELECT sn, ") + settlementSql() + QStringLiteral(" FROM agentmove") + where);
+            q.setSql(QStringLiteral("SELECT sn, ") + settlementSql() + QStringLiteral(" FROM agentmove") + where + lock);
             q.open();
             for (; !q.eof(); q.next()) {
                 keys << q.field(0).asInt64();
@@ -2189,7 +2253,7 @@ void lockGuardedRows(const core::Context& ctx, const RowSelection& which, const 
         if (!numbers.isEmpty()) {
             vdb::Query q(ctx.company());
             q.setSql(QStringLiteral("SELECT sn FROM agentmove FORCE INDEX (ix_agentmove_compromise) WHERE ") +
-                     numbersIn(q, numbers));
+                     numbersIn(q, numbers) + lock);
             q.open();
             for (; !q.eof(); q.next())
                 keys << q.field(0).asInt64();

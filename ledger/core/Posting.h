@@ -636,7 +636,9 @@ QList<qint64> settlementRows(const core::Context& ctx, RowLedger ledger, const R
 // keys, ascending.
 QList<qint64> lockRows(const core::Context& ctx, RowLedger ledger, const RowSelection& which);
 // The same for the rows `find` finds: a SELECT of their keys (sn) that
-// locks nothing.
+// locks nothing, each of its SELECTs (each of a UNION) ending where a
+// locking clause may follow: at REPEATABLE READ the rows are found again
+// with FOR UPDATE, which reads what was committed since the first read.
 QList<qint64> lockFoundRows(vdb::Connection& conn, RowLedger ledger, const QString& find);
 // The same for the rows of another table keyed by `sn` (a document's
 // journal lines in `details`, found by its document or serial).

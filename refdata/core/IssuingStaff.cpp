@@ -163,6 +163,16 @@ LinkResult addLink(vdb::Connection& company, const VidecomLink& link)
         throw std::invalid_argument("a VIDECOM link needs the agent sign");
     return vdb::runInTransaction(company, [&] {
         vdb::Query q(company);
+        // The carrier's own row first: two workstations adding a sign to one
+        // carrier take their turn here, and the later one finds the earlier
+        // one's link below (a locking read of links that are not there yet
+        // holds nothing, and both were added).
+        q.add(QStringLiteral("select id from airlines where id = :c for update"));
+        q.bind(QStringLiteral("c"), link.carrierId);
+        q.open();
+        q.close();
+        q.clear();
+        q.clearParams();
         q.add(QStringLiteral("select sn from videcom where operator = :x1"));
         q.add(QStringLiteral("and (carrierid = :x2 or CarrierCode = :x3) for update"));
         q.bind(QStringLiteral("x1"), agent);

@@ -14,6 +14,7 @@
 #include "shell/ReportWindow.h"
 #include "shell/MF.h"
 #include "support/FormTesting.h"
+#include "support/Workstations.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <atomic>
 #include <stdexcept>
 
 namespace {
@@ -266,6 +268,31 @@ TEST_F(IssuingStaffTest, VidecomLinksAreCheckedRefusedTwiceAndDeletedPerStaffAnd
     EXPECT_FALSE(vtest::freed(VIDECOMFr));
     delete staffForm;
     EXPECT_TRUE(vtest::freed(VIDECOMFr));
+}
+
+// Two workstations adding the same agent sign to one carrier at the same
+// moment: one link is added, the other workstation is told the carrier has
+// that sign already.
+TEST_F(IssuingStaffTest, OneAgentSignAddedToACarrierFromTwoWorkstationsIsLinkedOnce)
+{
+    exec(QString::fromUtf8("insert into operators (id, userid, usersign, username, officeID) values"
+                           " (1, '0007', 'AB', 'علي', 3), (2, '0008', 'CD', 'سالم', 1)"));
+    exec(QString::fromUtf8("insert into airlines (id, CompID, code, name, status) values (10, 148, 'LN', 'الليبية', 1)"));
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        exec("delete from videcom");
+        std::atomic<int> added{0}, refused{0};
+        const auto failures = vtest::atOnce(db->name(), 2, [&](const core::Context& c, int w) {
+            const staff::VidecomLink link{w + 1, 10, QStringLiteral("ALI1"), QStringLiteral("148"),
+                                          w ? QStringLiteral("CD") : QStringLiteral("AB"), w ? 1 : 3};
+            (staff::addLink(c.company(), link) == staff::LinkResult::Added ? added : refused)++;
+        });
+        for (const std::string& f : failures)
+            EXPECT_EQ(f, "");
+        EXPECT_EQ(added.load(), 1);
+        EXPECT_EQ(refused.load(), 1);
+        EXPECT_EQ(count("select count(*) from videcom where operator = 'ALI1' and carrierid = 10"), 1);
+    }
 }
 
 TEST_F(IssuingStaffTest, MenuItemsOpenTheirForms)

@@ -7,11 +7,14 @@
 #include "shell/core/Numbers.h"
 #include "support/CoreContext.h"
 #include "support/CounterProbe.h"
+#include "support/Workstations.h"
 #include "platform/db/StatementTap.h"
 
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+
+#include <mutex>
 
 using money::Rate;
 using openbal::Party;
@@ -262,7 +265,7 @@ TEST_F(OpeningBalancesTest, OtherAccountVoucherStaysOutsideTheNumbering)
 
 // A first opening of an account sends only what it needs: the chart read
 // once for both accounts (the account's own check and the entry's take
-// those facts), and no
+// those facts; the account's row is locked besides, once), and no
 // delete of an earlier voucher that the locked read found missing. A
 // second one still removes the first's voucher (above).
 TEST_F(OpeningBalancesTest, FirstOpeningSendsNoNeedlessStatement)
@@ -272,7 +275,9 @@ TEST_F(OpeningBalancesTest, FirstOpeningSendsNoNeedlessStatement)
     const bool saved = openbal::save(ctx, input(Party::Other, "111011001", "LYD", "300", Side::Credit)).saved();
     vdb::setStatementTap({});
     ASSERT_TRUE(saved);
-    EXPECT_EQ(sent.filter(QStringLiteral("FROM acclist")).size(), 1) << sent.join(u'\n').toStdString();
+    const QStringList chart = sent.filter(QStringLiteral("FROM acclist"));
+    EXPECT_EQ(chart.size() - chart.filter(QStringLiteral("FOR UPDATE")).size(), 1) << sent.join(u'\n').toStdString();
+    EXPECT_EQ(chart.filter(QStringLiteral("FOR UPDATE")).size(), 1) << sent.join(u'\n').toStdString();
     EXPECT_EQ(sent.filter(QRegularExpression(QStringLiteral("^DELETE"))).size(), 0) << sent.join(u'\n').toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT returnno, srvcode, fracc FROM paidout")),
               QStringList{QStringLiteral("99999|22|111011001")});
@@ -463,6 +468,154 @@ TEST_F(OpeningBalancesTest, AnOpeningWithoutASerialTakesOneSerialOnEveryRow)
             EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE seqsn < 0").arg(QLatin1String(t))),
                       QStringLiteral("0"))
                 << t;
+    }
+}
+
+// What stands of one party's opening in one currency: its journal lines
+// (count, entries), its ledger or voucher rows, and whether the lines, the
+// row and the amount agree.
+struct OpeningRows {
+    QString lines;     // journal lines of code 22 on the opened account and the offset: count, distinct entries
+    QString rows;      // ledger or voucher rows
+    QString amount;    // the row's amount, when one
+    bool agree = false;  // the opened account's line carries that amount and the row's serial
+};
+
+// Several workstations save one party's opening in one currency at the same
+// moment: eight on one customer, one vendor, one account (at READ COMMITTED,
+// and at REPEATABLE READ as on a server that logs by statement), first from
+// nothing and then over the opening saved. One opening stands after each
+// round, with one entry and one ledger (or voucher) row whose amount is one
+// of those saved; every save is saved, one only as a new opening (none in
+// the round over an existing one), and all under the same entry.
+TEST_F(OpeningBalancesTest, OnePartysOpeningSavedAtOnceFromEightWorkstationsIsWrittenOnce)
+{
+    const struct {
+        const char* name;
+        Party party;
+        const char* no;
+        const char* account;
+        bool repeatableRead;
+    } cases[] = {
+        {"customer", Party::Customer, "12", "113011001", false},
+        {"vendor", Party::Vendor, "7", "211011001", false},
+        {"account", Party::Other, "111011001", "111011001", false},
+        {"account at REPEATABLE READ", Party::Other, "111011001", "111011001", true},
+        {"customer at REPEATABLE READ", Party::Customer, "12", "113011001", true},
+    };
+    constexpr int kStations = 8;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            std::mutex m;
+            QList<openbal::Saved> saved;
+            QStringList refused;
+            const auto failures = vtest::atOnce(db->name(), kStations, [&](const core::Context& base, int w) {
+                if (c.repeatableRead)
+                    base.company().execute(QStringLiteral("SET SESSION tx_isolation = 'REPEATABLE-READ'"));
+                openbal::Input in = input(c.party, c.no, "LYD", "0", w % 2 ? Side::Credit : Side::Debit);
+                in.amountText = QString::number(100 + 10 * round + w);
+                in.rate = Rate::one();
+                const auto r = openbal::save(base, in);
+                const std::lock_guard<std::mutex> hold(m);
+                if (r.saved())
+                    saved << r.numbers;
+                else
+                    refused << r.message;
+            });
+            for (const std::string& f : failures)
+                EXPECT_EQ(f, "");
+            EXPECT_EQ(refused, QStringList());
+            ASSERT_EQ(saved.size(), kStations);
+            const auto news = std::count_if(saved.cbegin(), saved.cend(), [](const auto& s) { return !s.rewritten; });
+            EXPECT_EQ(news, round == 0 ? 1 : 0);
+            for (const openbal::Saved& s : saved)
+                EXPECT_EQ(s.key, saved.first().key) << s.key.entityNo << " and " << saved.first().key.entityNo;
+
+            const QString accno = QLatin1String(c.account);
+            EXPECT_EQ(value(QStringLiteral("SELECT CONCAT(COUNT(*), '|', COUNT(DISTINCT EntityNo)) FROM details "
+                                           "WHERE srvcode = 22")),
+                      QStringLiteral("2|1"));
+            QString row;
+            switch (c.party) {
+            case Party::Customer:
+                row = QStringLiteral("SELECT Debit + Credit, seqsn FROM agentmove WHERE agentid = 12 AND srvcode = 22");
+                break;
+            case Party::Vendor:
+                row = QStringLiteral("SELECT Debit + Credit, seqsn FROM vendorstatment WHERE vendorid = 211011001 "
+                                     "AND srvstype = 22");
+                break;
+            case Party::Other:
+                row = QStringLiteral("SELECT xmoney, seqsn FROM receipt WHERE srvcode = 22 AND fracc = '111011001' "
+                                     "UNION ALL SELECT xmoney, seqsn FROM paidout WHERE srvcode = 22 "
+                                     "AND fracc = '111011001'");
+                break;
+            }
+            const QStringList ledgerRows = rows(row);
+            ASSERT_EQ(ledgerRows.size(), 1) << ledgerRows.join(u',').toStdString();
+            const QString amount = ledgerRows.first().section(u'|', 0, 0);
+            const QString serial = ledgerRows.first().section(u'|', 1, 1);
+            const int whole = amount.section(u'.', 0, 0).toInt();
+            EXPECT_TRUE(whole >= 100 + 10 * round && whole < 100 + 10 * round + kStations) << amount.toStdString();
+            EXPECT_EQ(rows(QStringLiteral("SELECT madeen + daeen, seqsn FROM details WHERE srvcode = 22 AND AccNo = '%1'")
+                               .arg(accno)),
+                      QStringList{amount + u'|' + serial});
+        }
+    }
+}
+
+// Two workstations open the same five new customers at the same moment,
+// each in the same order: each customer ends with one opening (one entry,
+// one ledger row), opened as new by one save and rewritten by the other.
+TEST_F(OpeningBalancesTest, TwoWorkstationsOpeningTheSameNewCustomersOpenEachOnce)
+{
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        SetUp();
+        for (int k = 21; k <= 25; ++k) {
+            exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES ('%1', 'عميل %1', "
+                                "'1130110%1')")
+                     .arg(k));
+            exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel) VALUES ('1130110%1', 'عميل %1', 6)").arg(k));
+        }
+        std::mutex m;
+        QMap<QString, QList<bool>> rewritten;  // per customer, each save's answer
+        QStringList refused;
+        const auto failures = vtest::atOnce(db->name(), 2, [&](const core::Context& base, int w) {
+            for (int k = 21; k <= 25; ++k) {
+                openbal::Input in = input(Party::Customer, "0", "LYD", "0");
+                in.partyNo = QString::number(k);
+                in.amountText = QString::number(k * 10 + w);
+                in.rate = Rate::one();
+                const auto r = openbal::save(base, in);
+                const std::lock_guard<std::mutex> hold(m);
+                if (r.saved())
+                    rewritten[in.partyNo] << r.numbers.rewritten;
+                else
+                    refused << r.message;
+            }
+        });
+        for (const std::string& f : failures)
+            EXPECT_EQ(f, "");
+        EXPECT_EQ(refused, QStringList());
+        for (int k = 21; k <= 25; ++k) {
+            SCOPED_TRACE(k);
+            QList<bool> answers = rewritten.value(QString::number(k));
+            std::sort(answers.begin(), answers.end());
+            EXPECT_EQ(answers, (QList<bool>{false, true}));
+            EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM agentmove WHERE agentid = %1 AND srvcode = 22").arg(k)),
+                      QStringLiteral("1"));
+            EXPECT_EQ(value(QStringLiteral("SELECT CONCAT(COUNT(*), '|', COUNT(DISTINCT EntityNo)) FROM details "
+                                           "WHERE srvcode = 22 AND docno = '1130110%1'")
+                                .arg(k)),
+                      QStringLiteral("2|1"));
+            EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM agentmove a JOIN details d ON d.seqsn = a.seqsn "
+                                           "AND d.AccNo = a.GenAccno AND d.madeen = a.Debit WHERE a.agentid = %1")
+                                .arg(k)),
+                      QStringLiteral("1"));
+        }
     }
 }
 

@@ -1095,6 +1095,52 @@ TEST_F(NumbersTest, ARowJoiningTheLockedRowsBelowOneOfThemIsNotWaitedFor)
               (QList<qint64>{1, 2}));
 }
 
+// On a server that logs by statement a save runs at REPEATABLE READ, where
+// a plain read shows the rows as the transaction's first plain read saw
+// them. A row another save committed since (the opening voucher that
+// replaced the one this save waited for) is still found once the found rows
+// are locked: the rows are found again by a locking read, each SELECT of a
+// UNION with it.
+TEST_F(NumbersTest, RowsFoundAgainAfterTheLockAreTheCommittedOnesAtRepeatableRead)
+{
+    const struct {
+        const char* name;
+        const char* find;
+    } cases[] = {
+        {"one SELECT", "SELECT sn FROM agentmove WHERE agentid = 12 AND srvcode = 22"},
+        {"a UNION", "SELECT sn FROM agentmove WHERE agentid = 12 AND srvcode = 22 UNION "
+                    "SELECT sn FROM agentmove WHERE compromise = 'x'' UNION y'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("DELETE FROM agentmove"));
+        exec(QStringLiteral("INSERT INTO agentmove (sn, agentid, srvcode, xcurr, Docno, Debit, Credit) "
+                            "VALUES (1, 12, 22, 'LYD', 'O1', 100, 0)"));
+        auto a = connect();
+        auto b = connect();
+        a->execute(QStringLiteral("SET SESSION tx_isolation = 'REPEATABLE-READ'"));
+        vdb::Transaction ta(*a);
+        // The save's first plain read fixes its view: row 1 alone.
+        {
+            vdb::Query q(*a);
+            q.setSql(QStringLiteral("SELECT COUNT(*) FROM agentmove"));
+            q.open();
+            EXPECT_EQ(q.field(0).asInteger(), 1);
+        }
+        // Another save replaces the row with another and commits.
+        {
+            vdb::Transaction tb(*b);
+            b->execute(QStringLiteral("DELETE FROM agentmove WHERE sn = 1"));
+            b->execute(QStringLiteral("INSERT INTO agentmove (sn, agentid, srvcode, xcurr, Docno, Debit, Credit) "
+                                      "VALUES (2, 12, 22, 'LYD', 'O2', 70, 0)"));
+            tb.commit();
+        }
+        EXPECT_EQ(ledger::lockFoundKeys(*a, QStringLiteral("agentmove"), QLatin1String(c.find)), QList<qint64>{2});
+        ta.commit();
+    }
+    exec(QStringLiteral("DELETE FROM agentmove"));
+}
+
 TEST_F(NumbersTest, ConcurrentInvoiceNumbersFromTheStoredProcedureAreDistinct)
 {
     expectDistinctInvoiceNumbers(db->name(), false);
