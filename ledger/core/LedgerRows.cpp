@@ -445,6 +445,17 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
 // A look for a row that must not be there (a number in use, a row another
 // document wrote) locks nothing: the unique key, or the same look under the
 // counter's lock, refuses it.
+// A look that decides whether to insert a row that may not exist yet waits
+// on a row that does (checkgate, one row per share of what is looked for):
+// a ticket's registration (the registration and issue forms, a sales-report
+// batch) locks its numbers' 'ticket' rows before anything else, ahead of
+// step 1 (services/core/TicketGate.h); a person's save its passport's row
+// first (uxsp_InserttempPersons2); an invoice type's counter row for a new
+// year is made under the 'invnoseq' row, at the invoice number's place in
+// step 2 (spInvNoYear). A service's posting locks the service's row before
+// it looks for its posted rows. Counter rows keyed by their primary key
+// (numbercounter, genusn) are made by an insert that a second insert of the
+// same row waits behind, on that row.
 DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon, const QString& yr,
                                    const QList<JournalLine>& lines, const QList<CustomerRow>& customers,
                                    const QList<VendorRow>& vendors, const DrawingStatement& statement, bool commit,

@@ -30,6 +30,7 @@ DROP PROCEDURE IF EXISTS spServiceNumbers;
 DROP PROCEDURE IF EXISTS DoIt;
 DROP PROCEDURE IF EXISTS spStepGenUSNBlock;
 DROP PROCEDURE IF EXISTS spStepInvNoBlock;
+DROP PROCEDURE IF EXISTS spInvNoYear;
 
 DELIMITER $$
 
@@ -54,12 +55,10 @@ END$$
 -- Steps the counter of an invoice type in a year and gives its new value.
 -- One statement takes the row's exclusive lock at once (two callers inside
 -- their saving transactions queue instead of deadlocking) and hands this
--- caller its own value.
+-- caller its own value. A year's row is made by spInvNoYear.
 CREATE PROCEDURE spStepInvNo(IN pInvType VARCHAR(10), IN pInvYear INT, OUT pNo INT)
 BEGIN
-  INSERT INTO invnoseq (InvType, InvYr, InvNo) VALUES (pInvType, pInvYear, 1)
-    ON DUPLICATE KEY UPDATE InvNo = LAST_INSERT_ID(InvNo + 1);
-  SET pNo = IF(ROW_COUNT() = 1, 1, LAST_INSERT_ID());
+  CALL spStepInvNoBlock(pInvType, pInvYear, 1, pNo);
 END$$
 
 -- The next number of an invoice type in a year, one per call.
@@ -482,9 +481,40 @@ BEGIN
   IF pCount IS NULL OR pCount < 1 THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'spStepInvNoBlock: a block holds at least one number';
   END IF;
-  INSERT INTO invnoseq (InvType, InvYr, InvNo) VALUES (pInvType, pInvYear, pCount)
-    ON DUPLICATE KEY UPDATE InvNo = LAST_INSERT_ID(InvNo + pCount);
-  SET pFirst = IF(ROW_COUNT() = 1, 1, LAST_INSERT_ID() - pCount + 1);
+  -- An update of the row by its key locks that row alone; the row missing
+  -- (the type's first number of a year), it is made first.
+  UPDATE invnoseq SET InvNo = LAST_INSERT_ID(InvNo + pCount) WHERE InvType = pInvType AND InvYr = pInvYear;
+  IF ROW_COUNT() = 0 THEN
+    CALL spInvNoYear(pInvType, pInvYear);
+    UPDATE invnoseq SET InvNo = LAST_INSERT_ID(InvNo + pCount) WHERE InvType = pInvType AND InvYr = pInvYear;
+    IF ROW_COUNT() = 0 THEN
+      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'spStepInvNoBlock: no counter row for the invoice type and year';
+    END IF;
+  END IF;
+  SET pFirst = LAST_INSERT_ID() - pCount + 1;
+END$$
+
+-- Makes the counter row of an invoice type in a year, at 0, inside the
+-- caller's transaction, unless it is there. The row is made under the lock
+-- of the gate row that exists beforehand (checkgate 'invnoseq'), taken at
+-- the place of the invoice number in the lock order, and looked for again
+-- under it: one save makes the row while the others wait on the gate and
+-- then find it. Several saves inserting the one key at once each waited on
+-- the gap of the key's index for another's insert, in a circle (the first
+-- invoices of a new year). The row made is held until the caller ends.
+CREATE PROCEDURE spInvNoYear(IN pInvType VARCHAR(10), IN pInvYear INT)
+BEGIN
+  DECLARE vGate INT DEFAULT NULL;
+  DECLARE vThere INT DEFAULT 0;
+  DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
+  -- Called outside a transaction, each statement ends on its own and the
+  -- gate holds nothing: a caller that finds the row made meanwhile goes on.
+  DECLARE CONTINUE HANDLER FOR 1062 BEGIN END;
+  SELECT share INTO vGate FROM checkgate WHERE gate = 'invnoseq' AND share = 0 FOR UPDATE;
+  SELECT COUNT(*) INTO vThere FROM invnoseq WHERE InvType = pInvType AND InvYr = pInvYear FOR UPDATE;
+  IF vThere = 0 THEN
+    INSERT INTO invnoseq (InvType, InvYr, InvNo) VALUES (pInvType, pInvYear, 0);
+  END IF;
 END$$
 
 -- Run by the closing form before the daily dump; it changes nothing.

@@ -9,6 +9,7 @@
 #include "refdata/core/Persons.h"
 #include "shell/MF.h"
 #include "support/FormTesting.h"
+#include "support/Workstations.h"
 
 #include <gtest/gtest.h>
 
@@ -254,6 +255,31 @@ TEST_F(PersonsTest, PassportOfAnotherPersonIsRefusedNamingItsHolder)
     same.tel1 = "0910000000";
     EXPECT_EQ(persons::save(MF->context(), 1, same), value("select personid from uxtemppersons").toInt());
     EXPECT_EQ(count("select count(*) from uxtemppersons"), 1);
+}
+
+// One new person with his passport saved on eight workstations at the same
+// moment (the same names, so each save is of the same person): one person
+// is made, the others find him and save him in place; none makes a second
+// person of the passport.
+TEST_F(PersonsTest, ANewPassportSavedOnSeveralWorkstationsAtOnceIsOnePerson)
+{
+    constexpr int kStations = 8;
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        persons::Person p;
+        p.aFirstName = QStringLiteral("علي");
+        p.aLastName = QStringLiteral("سالم");
+        p.ppNo = QStringLiteral("CD9%1").arg(round);
+        std::vector<int> ids(kStations, 0);
+        const std::vector<std::string> failures = vtest::atOnce(
+            db->name(), kStations, [&](const core::Context& c, int w) { ids[size_t(w)] = persons::save(c, 7, p); });
+        for (int w = 0; w < kStations; ++w) {
+            EXPECT_EQ(failures[size_t(w)], "");
+            EXPECT_EQ(ids[size_t(w)], ids[0]);
+        }
+        EXPECT_EQ(count(QStringLiteral("select count(*) from uxpassportemp where PPNo = '%1'").arg(p.ppNo)), 1);
+    }
+    EXPECT_EQ(count("select count(*) from uxtemppersons"), 5);
 }
 
 TEST_F(PersonsTest, RefusedSaveWritesNothingAndKeepsTheForm)

@@ -33,6 +33,7 @@
 #include <zip.h>
 
 #include <cstring>
+#include <latch>
 #include <thread>
 
 using namespace reports::salesimport;
@@ -583,6 +584,75 @@ TEST_F(SalesImportTest, TwoWorkstationsImportAtOnce)
                       .arg(r2.numbers.tr)),
               "60");
     EXPECT_EQ(one(QStringLiteral("SELECT COUNT(DISTINCT seqsn), COUNT(DISTINCT invno) FROM foreigntrans")), "120|120");
+}
+
+// One report of 90 tickets imported and posted on two, then six
+// workstations at the same moment, a few rounds each: every ticket is
+// registered once, posted once to each ledger and the cashier file and
+// given one invoice number; the importers that came second log each ticket
+// as a duplicate and register nothing of it.
+TEST_F(SalesImportTest, OneReportImportedOnSeveralWorkstationsAtOnceRegistersEachTicketOnce)
+{
+    constexpr int kTickets = 90;
+    QList<Line> lines;
+    for (int i = 0; i < kTickets; ++i) {
+        Line l;
+        l.ticket = QStringLiteral("075-83000000%1-1").arg(i, 2, 10, QLatin1Char('0'));
+        lines << l;
+    }
+    const vsheet::Sheet s = sheet(lines);
+    const QDate day(2025, 3, 10);
+    const struct {
+        int stations, rounds;
+    } cases[] = {{2, 5}, {6, 2}};
+    for (const auto& k : cases)
+        for (int round = 0; round < k.rounds; ++round) {
+            SCOPED_TRACE(QStringLiteral("%1 workstations, round %2").arg(k.stations).arg(round).toStdString());
+            SetUp();
+            std::vector<core::Outcome<ImportedAndPosted>> out(size_t(k.stations));
+            std::vector<QStringList> logged(size_t(k.stations));
+            std::latch start(k.stations);
+            std::vector<std::thread> threads;
+            for (int w = 0; w < k.stations; ++w)
+                threads.emplace_back([&, w] {
+                    vdb::Connection c;
+                    vtest::configure(c, db->name());
+                    core::Context own = ctx;
+                    own.connection = &c;
+                    own.operatorsConnection = &c;
+                    ImportOptions o = options();
+                    o.log = [&logged, w](const QString& line) { logged[size_t(w)] << line; };
+                    start.arrive_and_wait();
+                    out[size_t(w)] = importAndPost(own, s, QStringLiteral("2101075"), day, day, o);
+                });
+            for (std::thread& t : threads)
+                t.join();
+            int registered = 0, duplicates = 0;
+            qsizetype loggedLines = 0;
+            for (int w = 0; w < k.stations; ++w) {
+                const core::Outcome<ImportedAndPosted>& r = out[size_t(w)];
+                ASSERT_TRUE(r.saved()) << r.message.toStdString();
+                EXPECT_TRUE(r.numbers.import.failure.isEmpty()) << r.numbers.import.failureDetail.toStdString();
+                registered += r.numbers.import.registered;
+                duplicates += r.numbers.import.duplicates;
+                loggedLines += logged[size_t(w)].size();
+                for (const QString& line : logged[size_t(w)])
+                    EXPECT_TRUE(line.startsWith(QStringLiteral("Import From Excel Error, Duplicate Ticket ==> NW 075-"
+                                                               "83000000")))
+                        << line.toStdString();
+            }
+            EXPECT_EQ(registered, kTickets);
+            EXPECT_EQ(duplicates, kTickets * (k.stations - 1));
+            EXPECT_EQ(loggedLines, kTickets * (k.stations - 1));
+            EXPECT_EQ(one(QStringLiteral("SELECT CONCAT(COUNT(*), '|', COUNT(DISTINCT docno, status, carrier), '|', "
+                                         "COUNT(DISTINCT invno), '|', COUNT(DISTINCT seqsn)) FROM foreigntrans")),
+                      "90|90|90|90");
+            for (const char* table : {"agentmove", "vendorstatment", "cashier"})
+                EXPECT_EQ(one(QStringLiteral("SELECT CONCAT(COUNT(*), '|', COUNT(DISTINCT usn)) FROM %1")
+                                  .arg(QLatin1String(table))),
+                          "90|90")
+                    << table;
+        }
 }
 
 TEST_F(SalesImportTest, StrayCompanionRowsDoNotStopTheNewServiceOwn)
