@@ -27,6 +27,11 @@ CREATE TABLE IF NOT EXISTS invnoseq (
 -- what is looked for, so that saves of other keys seldom wait:
 --   'invnoseq'  one row: an invoice type's counter row for a new year
 --               (spInvNoYear);
+--   a sequence of numbercounter ('JournalEntry', 'Receipt', 'TR', ...), one
+--               row each: the sequence's counter row for a new scope (a
+--               month, a cash box, a customer; spCounterRow). A gate per
+--               sequence, so that it is taken at that counter's place in
+--               the saves' lock order;
 --   'ticket'    the document numbers a registration or a sales-report
 --               import looks for (services/core/TicketGate.h): the
 --               registration form, the issue form and the import each tell
@@ -41,7 +46,10 @@ CREATE TABLE IF NOT EXISTS checkgate (
   share SMALLINT NOT NULL,
   PRIMARY KEY (gate, share)
 ) ENGINE=InnoDB;
-INSERT IGNORE INTO checkgate (gate, share) VALUES ('invnoseq', 0);
+INSERT IGNORE INTO checkgate (gate, share) VALUES ('invnoseq', 0), ('JournalEntry', 0), ('TR', 0), ('Petty', 0),
+  ('SubInvoice', 0), ('Invoice', 0), ('Compromise', 0), ('Purchase', 0), ('InvCompromise', 0),
+  ('VendorCompromise', 0), ('CreditNote', 0), ('DebitNote', 0), ('MultiPetty', 0), ('Proforma', 0), ('ExtTR', 0),
+  ('Refund', 0), ('Claim', 0), ('InvoiceClaim', 0), ('Receipt', 0), ('Paidout', 0);
 INSERT IGNORE INTO checkgate (gate, share) SELECT 'ticket', seq FROM seq_0_to_1023;
 INSERT IGNORE INTO checkgate (gate, share) SELECT 'passport', seq FROM seq_0_to_1023;
 

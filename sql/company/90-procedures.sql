@@ -31,6 +31,7 @@ DROP PROCEDURE IF EXISTS DoIt;
 DROP PROCEDURE IF EXISTS spStepGenUSNBlock;
 DROP PROCEDURE IF EXISTS spStepInvNoBlock;
 DROP PROCEDURE IF EXISTS spInvNoYear;
+DROP PROCEDURE IF EXISTS spCounterRow;
 
 DELIMITER $$
 
@@ -282,11 +283,15 @@ BEGIN
       END IF;
       SET vFrom = GREATEST(vLast, vInUse) + 1;
     ELSEIF vHeld = 0 THEN
-      -- No pool, or every number in it is being drawn: wait for the counter row.
-      INSERT INTO numbercounter (seq, scope, lastno) VALUES (pSeq, vScope, 0)
-        ON DUPLICATE KEY UPDATE lastno = lastno;
-      SET vHeld = 1;
+      -- No pool, or every number in it is being drawn: wait for the counter
+      -- row, made first when the scope has none (spCounterRow).
+      SET vLast = NULL;
       SELECT lastno INTO vLast FROM numbercounter WHERE seq = pSeq AND scope = vScope FOR UPDATE;
+      IF vLast IS NULL THEN
+        CALL spCounterRow(pSeq, vScope);
+        SELECT lastno INTO vLast FROM numbercounter WHERE seq = pSeq AND scope = vScope FOR UPDATE;
+      END IF;
+      SET vHeld = 1;
       SET vProbe = 1;
       ITERATE draw;
     ELSE
@@ -360,9 +365,13 @@ BEGIN
   DECLARE vCounter BIGINT;
   -- A read that finds no row leaves its variables NULL.
   DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
-  INSERT INTO numbercounter (seq, scope, lastno) VALUES (pSeq, vScope, 1)
-    ON DUPLICATE KEY UPDATE lastno = LAST_INSERT_ID(lastno + 1);
-  SET vCounter = IF(ROW_COUNT() = 1, 1, LAST_INSERT_ID());
+  UPDATE numbercounter SET lastno = LAST_INSERT_ID(lastno + 1) WHERE seq = pSeq AND scope = vScope;
+  IF ROW_COUNT() = 0 THEN
+    -- The box's first number: its counter row is made first (spCounterRow).
+    CALL spCounterRow(pSeq, vScope);
+    UPDATE numbercounter SET lastno = LAST_INSERT_ID(lastno + 1) WHERE seq = pSeq AND scope = vScope;
+  END IF;
+  SET vCounter = LAST_INSERT_ID();
   SET pNo = vCounter;
   IF pSeq = 'Receipt' THEN
     SELECT receiptNo, srvcode INTO vTop, vTopKind FROM receipt
@@ -423,9 +432,15 @@ CREATE PROCEDURE spDrawOpeningNo(IN pSeq VARCHAR(16), IN pOffice INT, IN pCurr V
 BEGIN
   DECLARE vTaken INT DEFAULT 0;
   DECLARE vTop BIGINT DEFAULT NULL;
+  DECLARE vCounter BIGINT DEFAULT NULL;
   DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
-  INSERT INTO numbercounter (seq, scope, lastno) VALUES (pSeq, CONCAT(pOffice, '/', pCurr, '/', pAcc), 0)
-    ON DUPLICATE KEY UPDATE lastno = lastno;
+  SELECT lastno INTO vCounter FROM numbercounter WHERE seq = pSeq AND scope = CONCAT(pOffice, '/', pCurr, '/', pAcc)
+    FOR UPDATE;
+  IF vCounter IS NULL THEN
+    CALL spCounterRow(pSeq, CONCAT(pOffice, '/', pCurr, '/', pAcc));
+    SELECT lastno INTO vCounter FROM numbercounter WHERE seq = pSeq AND scope = CONCAT(pOffice, '/', pCurr, '/', pAcc)
+      FOR UPDATE;
+  END IF;
   SET pNo = 99999;
   IF pSeq = 'Receipt' THEN
     SELECT COUNT(*) INTO vTaken FROM receipt
@@ -514,6 +529,28 @@ BEGIN
   SELECT COUNT(*) INTO vThere FROM invnoseq WHERE InvType = pInvType AND InvYr = pInvYear FOR UPDATE;
   IF vThere = 0 THEN
     INSERT INTO invnoseq (InvType, InvYr, InvNo) VALUES (pInvType, pInvYear, 0);
+  END IF;
+END$$
+
+-- Makes the counter row of a numbercounter sequence's scope, at 0, inside
+-- the caller's transaction, unless it is there: as spInvNoYear does, under
+-- the sequence's gate row (checkgate, named after the sequence), taken at
+-- that counter's place in the lock order, and looked for again under it.
+-- A rival that found no row waits on the gate, not on a row being inserted:
+-- several saves inserting one new key at once, the first undone, were left
+-- each holding the key's gap and waiting to insert into it (a deadlock).
+CREATE PROCEDURE spCounterRow(IN pSeq VARCHAR(20), IN pScope VARCHAR(120))
+BEGIN
+  DECLARE vGate INT DEFAULT NULL;
+  DECLARE vThere INT DEFAULT 0;
+  DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
+  -- Called outside a transaction, each statement ends on its own and the
+  -- gate holds nothing: a caller that finds the row made meanwhile goes on.
+  DECLARE CONTINUE HANDLER FOR 1062 BEGIN END;
+  SELECT share INTO vGate FROM checkgate WHERE gate = pSeq AND share = 0 FOR UPDATE;
+  SELECT COUNT(*) INTO vThere FROM numbercounter WHERE seq = pSeq AND scope = pScope FOR UPDATE;
+  IF vThere = 0 THEN
+    INSERT INTO numbercounter (seq, scope, lastno) VALUES (pSeq, pScope, 0);
   END IF;
 END$$
 

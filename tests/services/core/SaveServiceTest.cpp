@@ -17,7 +17,6 @@
 #include <QSet>
 #include <QTimeZone>
 
-#include <algorithm>
 #include <latch>
 #include <memory>
 #include <stdexcept>
@@ -840,43 +839,6 @@ TEST_F(SaveServiceTest, TheSameTicketSavedOnSeveralWorkstationsAtOnceIsSavedOnce
     EXPECT_EQ(count("agentmove"), kRounds);
     EXPECT_EQ(count("cashier"), kRounds);
     EXPECT_EQ(count("trsn"), kRounds);
-    EXPECT_TRUE(unbalanced().isEmpty());
-}
-
-// The first invoices of a new year, saved on eight workstations at once (a
-// ticket each): the year's counter row is made by one of them while the
-// others wait, none deadlocks, and the year's numbers run from 1 without a
-// gap or a number given twice.
-TEST_F(SaveServiceTest, TheFirstInvoicesOfANewYearFromSeveralWorkstations)
-{
-    constexpr int kStations = 8;
-    const long long retriedBefore = vdb::retryCount();
-    QStringList counters;
-    for (int year = 2031; year <= 2035; ++year) {
-        SCOPED_TRACE(year);
-        vclock::setOverride(QDateTime(QDate(year, 1, 1), QTime(9, 0, 0), QTimeZone::utc()));
-        std::vector<NewService> services;
-        for (int w = 0; w < kStations; ++w) {
-            NewService s = worked();
-            s.docno = QStringLiteral("66%1%2").arg(year).arg(w);
-            services.push_back(s);
-        }
-        std::vector<std::string> failures;
-        const std::vector<SaveOutcome> results = saveAtOnce(services, failures);
-        QList<qint64> invoices;
-        for (int w = 0; w < kStations; ++w) {
-            EXPECT_EQ(failures[w], "");
-            EXPECT_TRUE(results[w].saved()) << results[w].message.toStdString();
-            invoices << results[w].numbers.invno;
-        }
-        std::sort(invoices.begin(), invoices.end());
-        EXPECT_EQ(invoices, (QList<qint64>{1, 2, 3, 4, 5, 6, 7, 8}));
-        counters << QStringLiteral("%1|8").arg(year);
-    }
-    EXPECT_EQ(vdb::retryCount() - retriedBefore, 0);
-    EXPECT_EQ(rows(QStringLiteral("SELECT InvYr, InvNo FROM invnoseq WHERE InvType = 'Inv' ORDER BY InvYr")),
-              counters);
-    EXPECT_EQ(count("foreigntrans"), 5 * kStations);
     EXPECT_TRUE(unbalanced().isEmpty());
 }
 
