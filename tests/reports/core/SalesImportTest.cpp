@@ -612,9 +612,21 @@ TEST_F(SalesImportTest, OneReportImportedOnSeveralWorkstationsAtOnceRegistersEac
         for (int round = 0; round < k.rounds; ++round) {
             SCOPED_TRACE(QStringLiteral("%1 workstations, round %2").arg(k.stations).arg(round).toStdString());
             SetUp();
+            // A company that has given TR numbers before: its pool holds
+            // the next ones, which the importers take without waiting.
+            exec("CALL spDrawTR(@tr)");
             std::vector<core::Outcome<ImportedAndPosted>> out(size_t(k.stations));
             std::vector<QStringList> logged(size_t(k.stations));
             std::latch start(k.stations);
+            // The importers read their sheets at their own pace; they meet
+            // as each batch begins (a run again after a conflict does not
+            // wait), so that they look for their tickets at once.
+            std::latch batch(k.stations);
+            std::atomic<int> batches{0};
+            core::ScopedFaultHook meet([&](const QString& step) {
+                if (step == QLatin1String("salesbatch") && batches.fetch_add(1) < k.stations)
+                    batch.arrive_and_wait();
+            });
             std::vector<std::thread> threads;
             for (int w = 0; w < k.stations; ++w)
                 threads.emplace_back([&, w] {
