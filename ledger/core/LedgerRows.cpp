@@ -450,12 +450,13 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
 // a ticket's registration (the registration and issue forms, a sales-report
 // batch) locks its numbers' 'ticket' rows before anything else, ahead of
 // step 1 (services/core/TicketGate.h); a person's save its passport's row
-// first (uxsp_InserttempPersons2); an invoice type's counter row for a new
-// year is made under the 'invnoseq' row, at the invoice number's place in
-// step 2 (spInvNoYear). A service's posting locks the service's row before
-// it looks for its posted rows. Counter rows keyed by their primary key
-// (numbercounter, genusn) are made by an insert that a second insert of the
-// same row waits behind, on that row.
+// first (uxsp_InserttempPersons2); a counter row for a new scope (an
+// invoice type's year, a month's entries, a box, a customer's sub-invoices)
+// is made under its sequence's row, at that counter's place in step 2
+// (spInvNoYear, spCounterRow), and the others wait on the gate, not on the
+// row being inserted (undone, it left them each holding its gap). A
+// service's posting locks the service's row before it looks for its posted
+// rows.
 DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon, const QString& yr,
                                    const QList<JournalLine>& lines, const QList<CustomerRow>& customers,
                                    const QList<VendorRow>& vendors, const DrawingStatement& statement, bool commit,
