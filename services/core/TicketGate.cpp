@@ -18,10 +18,11 @@ void lockTicketNumbers(vdb::Connection& company, const QStringList& docnos)
                                  "MOD 1024")
                       .arg(name);
     }
-    q.setSql(QStringLiteral("SELECT share FROM checkgate WHERE gate = 'ticket' AND share IN (%1) ORDER BY share "
-                            "FOR UPDATE")
+    // Written, not only locked: a cluster certifies the rows a save writes.
+    q.setSql(QStringLiteral("UPDATE checkgate SET passes = passes + 1 WHERE gate = 'ticket' AND share IN (%1) "
+                            "ORDER BY share")
                  .arg(shares.join(QStringLiteral(", "))));
-    q.open();
+    q.exec();
 }
 
 } // namespace services

@@ -16,8 +16,9 @@
 
 namespace services {
 
-// Locks the gate rows of `docnos` (trimmed as they are saved), in
-// ascending order, in one statement, inside the caller's transaction.
+// Takes the gate rows of `docnos` (trimmed as they are saved) by writing
+// them, in ascending order, in one statement, inside the caller's
+// transaction.
 void lockTicketNumbers(vdb::Connection& company, const QStringList& docnos);
 
 } // namespace services

@@ -40,10 +40,13 @@ CREATE TABLE IF NOT EXISTS invnoseq (
 --   'passport'  the passport numbers a person's save looks for
 --               (uxsp_InserttempPersons2).
 -- A share is the number's collation weights without trailing blanks,
--- CRC32, modulo 1024.
+-- CRC32, modulo 1024. A save takes its gate row by writing it (`passes`
+-- counts them): on a cluster a lock is its node's alone, and only a row
+-- written is certified against the other nodes' saves.
 CREATE TABLE IF NOT EXISTS checkgate (
-  gate  VARCHAR(20) NOT NULL,
-  share SMALLINT NOT NULL,
+  gate   VARCHAR(20) NOT NULL,
+  share  SMALLINT NOT NULL,
+  passes BIGINT NOT NULL DEFAULT 0,
   PRIMARY KEY (gate, share)
 ) ENGINE=InnoDB;
 INSERT IGNORE INTO checkgate (gate, share) VALUES ('invnoseq', 0), ('JournalEntry', 0), ('TR', 0), ('Petty', 0),

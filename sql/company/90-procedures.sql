@@ -519,13 +519,12 @@ END$$
 -- invoices of a new year). The row made is held until the caller ends.
 CREATE PROCEDURE spInvNoYear(IN pInvType VARCHAR(10), IN pInvYear INT)
 BEGIN
-  DECLARE vGate INT DEFAULT NULL;
   DECLARE vThere INT DEFAULT 0;
   DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
   -- Called outside a transaction, each statement ends on its own and the
   -- gate holds nothing: a caller that finds the row made meanwhile goes on.
   DECLARE CONTINUE HANDLER FOR 1062 BEGIN END;
-  SELECT share INTO vGate FROM checkgate WHERE gate = 'invnoseq' AND share = 0 FOR UPDATE;
+  UPDATE checkgate SET passes = passes + 1 WHERE gate = 'invnoseq' AND share = 0;
   SELECT COUNT(*) INTO vThere FROM invnoseq WHERE InvType = pInvType AND InvYr = pInvYear FOR UPDATE;
   IF vThere = 0 THEN
     INSERT INTO invnoseq (InvType, InvYr, InvNo) VALUES (pInvType, pInvYear, 0);
@@ -541,13 +540,12 @@ END$$
 -- each holding the key's gap and waiting to insert into it (a deadlock).
 CREATE PROCEDURE spCounterRow(IN pSeq VARCHAR(20), IN pScope VARCHAR(120))
 BEGIN
-  DECLARE vGate INT DEFAULT NULL;
   DECLARE vThere INT DEFAULT 0;
   DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
   -- Called outside a transaction, each statement ends on its own and the
   -- gate holds nothing: a caller that finds the row made meanwhile goes on.
   DECLARE CONTINUE HANDLER FOR 1062 BEGIN END;
-  SELECT share INTO vGate FROM checkgate WHERE gate = pSeq AND share = 0 FOR UPDATE;
+  UPDATE checkgate SET passes = passes + 1 WHERE gate = pSeq AND share = 0;
   SELECT COUNT(*) INTO vThere FROM numbercounter WHERE seq = pSeq AND scope = pScope FOR UPDATE;
   IF vThere = 0 THEN
     INSERT INTO numbercounter (seq, scope, lastno) VALUES (pSeq, pScope, 0);

@@ -52,7 +52,6 @@ BEGIN
   DECLARE vSame INT DEFAULT NULL;
   DECLARE vHolder VARCHAR(200) DEFAULT NULL;
   DECLARE vMessage VARCHAR(128) DEFAULT NULL;
-  DECLARE vGate INT DEFAULT NULL;
   IF TRIM(IFNULL(PFirstName, '')) = '' AND TRIM(IFNULL(PAFirstName, '')) = '' THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'يجب ادخال الاسم بصورة صحيحة';
   END IF;
@@ -65,8 +64,8 @@ BEGIN
     -- is locked first, so the second waits there for the first to end and
     -- then finds its person; the read alone finds no row to lock when the
     -- passport is new.
-    SELECT share INTO vGate FROM checkgate
-      WHERE gate = 'passport' AND share = CRC32(WEIGHT_STRING(RTRIM(vPPNo))) MOD 1024 FOR UPDATE;
+    UPDATE checkgate SET passes = passes + 1
+      WHERE gate = 'passport' AND share = CRC32(WEIGHT_STRING(RTRIM(vPPNo))) MOD 1024;
     SELECT MIN(personid) INTO vPerson FROM uxpassportemp WHERE PPNo = vPPNo FOR UPDATE;
   END IF;
   IF vPerson IS NOT NULL AND vPerson <> IFNULL(@uxOpenedPerson, 0) THEN
