@@ -270,15 +270,15 @@ TEST_F(PersonsTest, PassportOfAnotherPersonIsRefusedNamingItsHolder)
 TEST_F(PersonsTest, ANewPassportSavedOnSeveralWorkstationsAtOnceIsOnePerson)
 {
     constexpr int kStations = 8;
-    exec("create table h2hold (id int primary key) engine=innodb");
-    exec("insert into h2hold values (1)");
-    exec("create trigger h2hold_person before insert on uxtemppersons for each row begin "
-         "declare v int; select id into v from h2hold where id = 1 lock in share mode; end");
+    exec("create table testhold (id int primary key) engine=innodb");
+    exec("insert into testhold values (1)");
+    exec("create trigger testhold_person before insert on uxtemppersons for each row begin "
+         "declare v int; select id into v from testhold where id = 1 lock in share mode; end");
     struct Dropped {
         ~Dropped()
         {
-            exec("drop trigger if exists h2hold_person");
-            exec("drop table if exists h2hold");
+            exec("drop trigger if exists testhold_person");
+            exec("drop table if exists testhold");
         }
     } dropped;
     for (int round = 0; round < 3; ++round) {
@@ -290,7 +290,7 @@ TEST_F(PersonsTest, ANewPassportSavedOnSeveralWorkstationsAtOnceIsOnePerson)
         vdb::Connection holder;
         vtest::configure(holder, db->name());
         holder.startTransaction();
-        holder.execute(QStringLiteral("select id from h2hold where id = 1 for update"));
+        holder.execute(QStringLiteral("select id from testhold where id = 1 for update"));
         std::vector<int> ids(kStations, 0);
         std::vector<std::atomic<quint64>> sessions(kStations);
         std::vector<std::atomic<bool>> done(kStations);

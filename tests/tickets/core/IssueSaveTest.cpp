@@ -316,21 +316,21 @@ TEST_F(IssueSaveTest, WorkstationsSavingAtOnceGetDistinctNumbers)
 TEST_F(IssueSaveTest, ACityCodeAddedOnSeveralWorkstationsAtOnceIsAddedOnce)
 {
     constexpr int kStations = 8;
-    exec(QStringLiteral("CREATE TABLE h2hold (id INT PRIMARY KEY) ENGINE=InnoDB"));
-    exec(QStringLiteral("INSERT INTO h2hold VALUES (1)"));
-    exec(QStringLiteral("CREATE TRIGGER h2hold_city BEFORE INSERT ON cities FOR EACH ROW BEGIN "
-                        "DECLARE v INT; SELECT id INTO v FROM h2hold WHERE id = 1 LOCK IN SHARE MODE; END"));
+    exec(QStringLiteral("CREATE TABLE testhold (id INT PRIMARY KEY) ENGINE=InnoDB"));
+    exec(QStringLiteral("INSERT INTO testhold VALUES (1)"));
+    exec(QStringLiteral("CREATE TRIGGER testhold_city BEFORE INSERT ON cities FOR EACH ROW BEGIN "
+                        "DECLARE v INT; SELECT id INTO v FROM testhold WHERE id = 1 LOCK IN SHARE MODE; END"));
     struct Dropped {
         ~Dropped()
         {
-            exec(QStringLiteral("DROP TRIGGER IF EXISTS h2hold_city"));
-            exec(QStringLiteral("DROP TABLE IF EXISTS h2hold"));
+            exec(QStringLiteral("DROP TRIGGER IF EXISTS testhold_city"));
+            exec(QStringLiteral("DROP TABLE IF EXISTS testhold"));
         }
     } dropped;
     vdb::Connection holder;
     vtest::configure(holder, db->name());
     holder.startTransaction();
-    holder.execute(QStringLiteral("SELECT id FROM h2hold WHERE id = 1 FOR UPDATE"));
+    holder.execute(QStringLiteral("SELECT id FROM testhold WHERE id = 1 FOR UPDATE"));
     std::vector<std::atomic<quint64>> sessions(kStations);
     std::vector<std::atomic<bool>> done(kStations);
     std::vector<std::string> failures;
