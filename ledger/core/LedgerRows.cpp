@@ -455,6 +455,18 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
 // month's entry counter on their keys. At REPEATABLE READ a plain read
 // shows the transaction's first view: ledger::lockFoundKeys finds its rows
 // again by a locking read there.
+// A look that decides whether to insert a row that may not exist yet waits
+// on a row that does (checkgate, one row per share of what is looked for):
+// a ticket's registration (the registration and issue forms, a sales-report
+// batch) locks its numbers' 'ticket' rows before anything else, ahead of
+// step 1 (services/core/TicketGate.h); a person's save its passport's row
+// first (uxsp_InserttempPersons2); a counter row for a new scope (an
+// invoice type's year, a month's entries, a box, a customer's sub-invoices)
+// is made under its sequence's row, at that counter's place in step 2
+// (spInvNoYear, spCounterRow), and the others wait on the gate, not on the
+// row being inserted (undone, it left them each holding its gap). A
+// service's posting locks the service's row before it looks for its posted
+// rows.
 DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon, const QString& yr,
                                    const QList<JournalLine>& lines, const QList<CustomerRow>& customers,
                                    const QList<VendorRow>& vendors, const DrawingStatement& statement, bool commit,

@@ -3,6 +3,7 @@
 #include "platform/db/Db.h"
 #include "platform/sheet/Sheet.h"
 #include "refdata/core/Lookups.h"
+#include "services/core/TicketGate.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/Numbers.h"
 
@@ -986,26 +987,34 @@ BatchResult registerBatch(const core::Context& ctx, const QList<TicketRow>& tick
     vdb::Connection& c = ctx.company();
     BatchResult out;
     core::faultPoint("salesbatch");
+    // The gate rows of the batch's ticket numbers first, before any
+    // counter: another workstation registering one of these tickets (an
+    // import of the same report, a registration form) holds its row until
+    // it ends, so once they are held every registration of these tickets
+    // is committed and the look below finds it.
+    QStringList docnos;
+    for (const TicketRow& t : tickets)
+        if (!docnos.contains(t.docno))
+            docnos << t.docno;
+    services::lockTicketNumbers(c, docnos);
     if (tr == 0)
         tr = drawTr(c);
     out.tr = tr;
 
-    // Which of the batch's tickets are registered already, in one locking
-    // query (another workstation importing the same ticket waits here).
+    // Which of the batch's tickets are registered already, in one query
+    // (a locking one, which reads what is committed now).
     QSet<QString> registered;
     {
         vdb::Query q(c);
         // By document number, the first column of the register's index; the
         // carrier and status are compared here.
         QStringList names;
-        QSet<QString> docnos;
-        for (const TicketRow& t : tickets)
-            if (!docnos.contains(t.docno)) {
-                q.bind(QStringLiteral("d%1").arg(names.size()), t.docno);
-                names << QStringLiteral(":d%1").arg(names.size());
-                docnos.insert(t.docno);
-            }
-        q.setSql(QStringLiteral("SELECT carrier, status, docno FROM foreigntrans WHERE docno IN (%1) FOR UPDATE")
+        for (const QString& docno : docnos) {
+            q.bind(QStringLiteral("d%1").arg(names.size()), docno);
+            names << QStringLiteral(":d%1").arg(names.size());
+        }
+        q.setSql(QStringLiteral("SELECT carrier, status, docno FROM foreigntrans WHERE docno IN (%1) "
+                                "LOCK IN SHARE MODE")
                      .arg(names.join(QStringLiteral(", "))));
         q.open();
         for (; !q.eof(); q.next())

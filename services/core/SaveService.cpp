@@ -1,6 +1,7 @@
 #include "services/core/SaveService.h"
 
 #include "services/core/ServiceRowsShared.h"
+#include "services/core/TicketGate.h"
 
 #include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
@@ -154,25 +155,22 @@ std::optional<SaveOutcome> checkGiven(const NewService& s, const Pricing& p)
     return std::nullopt;
 }
 
-// A registration of the same service code, document, status and carrier.
-// `besides`: the row this save has just written, which a locking read looks
-// past; it waits for a rival save of the same service still under way and
-// then sees it.
-std::optional<SaveOutcome> duplicate(const core::Context& ctx, const NewService& s, const QString& carrier,
-                                    qint64 besides = 0)
+// A registration of the same service code, document, status and carrier
+// (the issue form: vendor). Looked for once the ticket's gate row is held
+// (lockTicketNumbers): a rival save of the same ticket holds it until it
+// ends, so every registration of it is committed by now. A locking read,
+// so that it reads what is committed now at either isolation (a plain read
+// would fix the transaction's view, which debtOf must fix after the
+// customer's lock); it finds the ticket's rows only, and locks them.
+std::optional<SaveOutcome> duplicate(const core::Context& ctx, const NewService& s, const QString& carrier)
 {
     vdb::Query q(ctx.company());
     // The registration form tells services apart by carrier, the issue form
     // by vendor.
     q.setSql(QStringLiteral("SELECT xdate, clientglaccno, vendglaccno FROM foreigntrans "
-                            "WHERE docno = :doc AND status = :st AND %1 = :car AND srvscode = :code")
-                 .arg(s.issueForm ? QStringLiteral("vendglaccno") : QStringLiteral("carrier")) +
-             // sn + 0: compared on the row, so the read stays on the ticket's
-             // own entries of the index (a bound on sn would read, and wait
-             // for, the next ticket's).
-             (besides ? QStringLiteral(" AND sn + 0 <> :sn FOR UPDATE") : QStringLiteral(" LIMIT 1")));
-    if (besides)
-        q.bind(QStringLiteral("sn"), besides);
+                            "WHERE docno = :doc AND status = :st AND %1 = :car AND srvscode = :code "
+                            "LIMIT 1 LOCK IN SHARE MODE")
+                 .arg(s.issueForm ? QStringLiteral("vendglaccno") : QStringLiteral("carrier")));
     q.bind(QStringLiteral("doc"), s.docno.trimmed());
     q.bind(QStringLiteral("st"), s.pricing.status);
     q.bind(QStringLiteral("car"), s.issueForm ? s.vendorAccount.trimmed() : carrier);
@@ -418,15 +416,17 @@ SaveOutcome saveNewService(const core::Context& ctx, const NewService& given)
             // The refusals that read the database, in the form's order,
             // inside the transaction (an attempt run again after a conflict
             // sees what another workstation saved meanwhile); a refusal rolls
-            // the service row back. The duplicate test runs once the service
-            // row is written: a second workstation saving the same service at
-            // once waits there for the first and is refused once it is saved.
+            // the service row back. The duplicate test runs once the ticket
+            // number's gate row is held, first of all: a second workstation
+            // saving the same service at once waits there for the first and
+            // is refused once it is saved.
             SavedService r;
             r.pricing = p;
+            services::lockTicketNumbers(ctx.company(), {s.docno.trimmed()});
+            if (const std::optional<SaveOutcome> dup = duplicate(ctx, s, pl.carrier))
+                core::rollBackWith(*dup);
             step("foreigntrans");
             r.usn = insertService(pl);
-            if (const std::optional<SaveOutcome> dup = duplicate(ctx, s, pl.carrier, r.usn))
-                core::rollBackWith(*dup);
             if (s.settings.noConnection)
                 core::rollBackWith(refuse(Severity::Error, QStringLiteral("لا بوجد اتصال بالانترنت !!!")));
             if (!s.debitLimit.isZero() && !pl.refund && !s.debtConfirmed) {
@@ -480,8 +480,8 @@ SaveOutcome saveNewService(const core::Context& ctx, const NewService& given)
                                             s.docno.trimmed(), QStringLiteral("Vnd=") + s.vendorCode.trimmed(),
                                             QStringLiteral("Cust=") + s.customerNo.trimmed(),
                                             drawn(ledger::kDrawnSerial));
-            // The service row, written first for the duplicate test, takes
-            // its numbers.
+            // The service row, written before the statement (its key names
+            // the other rows), takes its numbers.
             numbered.after << QStringLiteral("UPDATE foreigntrans SET tr = %1, invno = vInv, seqsn = %2 WHERE sn = %3")
                                   .arg(ledger::kDrawnTr, ledger::kDrawnSerial)
                                   .arg(r.usn);

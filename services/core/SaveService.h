@@ -16,8 +16,9 @@
 // Numbers. The invoice number ("Inv" or "CRN" for the workstation's year),
 // the operation serial, the TR number and the journal entry number are all
 // drawn inside the saving transaction by the statement that writes every row
-// but the service register (written first, for the duplicate test, and
-// given its numbers by that statement), so that the counter rows that
+// but the service register (written first, once the duplicate test has
+// passed under the ticket number's gate row (services/core/TicketGate.h),
+// and given its numbers by that statement), so that the counter rows that
 // serialise concurrent saves stay locked only for that statement and the
 // commit. The ledger rows and journal lines are the service's posting
 // (ledger::Posting), written through Posting::writeDrawingEntry.

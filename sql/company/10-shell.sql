@@ -18,6 +18,44 @@ CREATE TABLE IF NOT EXISTS invnoseq (
   UNIQUE KEY ux_invnoseq (InvType, InvYr)
 ) ENGINE=InnoDB;
 
+-- Rows that exist before any save needs them, locked by a save before it
+-- looks for a row that may not exist yet and writes it when it is missing,
+-- so that two such saves follow one another and the second finds what the
+-- first wrote (a locking read that finds no row holds nothing; two saves
+-- inserting one key at once each waited on the key's gap for the other's
+-- insert, in a circle). Each gate is kept in shares, a row per share of
+-- what is looked for, so that saves of other keys seldom wait:
+--   'invnoseq'  one row: an invoice type's counter row for a new year
+--               (spInvNoYear);
+--   a sequence of numbercounter ('JournalEntry', 'Receipt', 'TR', ...), one
+--               row each: the sequence's counter row for a new scope (a
+--               month, a cash box, a customer; spCounterRow). A gate per
+--               sequence, so that it is taken at that counter's place in
+--               the saves' lock order;
+--   'ticket'    the document numbers a registration or a sales-report
+--               import looks for (services/core/TicketGate.h): the
+--               registration form, the issue form and the import each tell
+--               a ticket by other columns besides its number and status, so
+--               no one key on foreigntrans says "registered once" for all;
+--   'passport'  the passport numbers a person's save looks for
+--               (uxsp_InserttempPersons2).
+-- A share is the number's collation weights without trailing blanks,
+-- CRC32, modulo 1024. A save takes its gate row by writing it (`passes`
+-- counts them): on a cluster a lock is its node's alone, and only a row
+-- written is certified against the other nodes' saves.
+CREATE TABLE IF NOT EXISTS checkgate (
+  gate   VARCHAR(20) NOT NULL,
+  share  SMALLINT NOT NULL,
+  passes BIGINT NOT NULL DEFAULT 0,
+  PRIMARY KEY (gate, share)
+) ENGINE=InnoDB;
+INSERT IGNORE INTO checkgate (gate, share) VALUES ('invnoseq', 0), ('JournalEntry', 0), ('TR', 0), ('Petty', 0),
+  ('SubInvoice', 0), ('Invoice', 0), ('Compromise', 0), ('Purchase', 0), ('InvCompromise', 0),
+  ('VendorCompromise', 0), ('CreditNote', 0), ('DebitNote', 0), ('MultiPetty', 0), ('Proforma', 0), ('ExtTR', 0),
+  ('Refund', 0), ('Claim', 0), ('InvoiceClaim', 0), ('Receipt', 0), ('Paidout', 0);
+INSERT IGNORE INTO checkgate (gate, share) SELECT 'ticket', seq FROM seq_0_to_1023;
+INSERT IGNORE INTO checkgate (gate, share) SELECT 'passport', seq FROM seq_0_to_1023;
+
 -- Save-time number counters: one row per sequence and scope (a month of
 -- journal entries, a customer's invoice sub-numbers, a branch's cash account
 -- in one currency for vouchers; empty for sequences numbered company-wide).

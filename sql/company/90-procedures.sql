@@ -30,6 +30,8 @@ DROP PROCEDURE IF EXISTS spServiceNumbers;
 DROP PROCEDURE IF EXISTS DoIt;
 DROP PROCEDURE IF EXISTS spStepGenUSNBlock;
 DROP PROCEDURE IF EXISTS spStepInvNoBlock;
+DROP PROCEDURE IF EXISTS spInvNoYear;
+DROP PROCEDURE IF EXISTS spCounterRow;
 
 DELIMITER $$
 
@@ -54,12 +56,10 @@ END$$
 -- Steps the counter of an invoice type in a year and gives its new value.
 -- One statement takes the row's exclusive lock at once (two callers inside
 -- their saving transactions queue instead of deadlocking) and hands this
--- caller its own value.
+-- caller its own value. A year's row is made by spInvNoYear.
 CREATE PROCEDURE spStepInvNo(IN pInvType VARCHAR(10), IN pInvYear INT, OUT pNo INT)
 BEGIN
-  INSERT INTO invnoseq (InvType, InvYr, InvNo) VALUES (pInvType, pInvYear, 1)
-    ON DUPLICATE KEY UPDATE InvNo = LAST_INSERT_ID(InvNo + 1);
-  SET pNo = IF(ROW_COUNT() = 1, 1, LAST_INSERT_ID());
+  CALL spStepInvNoBlock(pInvType, pInvYear, 1, pNo);
 END$$
 
 -- The next number of an invoice type in a year, one per call.
@@ -283,11 +283,15 @@ BEGIN
       END IF;
       SET vFrom = GREATEST(vLast, vInUse) + 1;
     ELSEIF vHeld = 0 THEN
-      -- No pool, or every number in it is being drawn: wait for the counter row.
-      INSERT INTO numbercounter (seq, scope, lastno) VALUES (pSeq, vScope, 0)
-        ON DUPLICATE KEY UPDATE lastno = lastno;
-      SET vHeld = 1;
+      -- No pool, or every number in it is being drawn: wait for the counter
+      -- row, made first when the scope has none (spCounterRow).
+      SET vLast = NULL;
       SELECT lastno INTO vLast FROM numbercounter WHERE seq = pSeq AND scope = vScope FOR UPDATE;
+      IF vLast IS NULL THEN
+        CALL spCounterRow(pSeq, vScope);
+        SELECT lastno INTO vLast FROM numbercounter WHERE seq = pSeq AND scope = vScope FOR UPDATE;
+      END IF;
+      SET vHeld = 1;
       SET vProbe = 1;
       ITERATE draw;
     ELSE
@@ -361,9 +365,13 @@ BEGIN
   DECLARE vCounter BIGINT;
   -- A read that finds no row leaves its variables NULL.
   DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
-  INSERT INTO numbercounter (seq, scope, lastno) VALUES (pSeq, vScope, 1)
-    ON DUPLICATE KEY UPDATE lastno = LAST_INSERT_ID(lastno + 1);
-  SET vCounter = IF(ROW_COUNT() = 1, 1, LAST_INSERT_ID());
+  UPDATE numbercounter SET lastno = LAST_INSERT_ID(lastno + 1) WHERE seq = pSeq AND scope = vScope;
+  IF ROW_COUNT() = 0 THEN
+    -- The box's first number: its counter row is made first (spCounterRow).
+    CALL spCounterRow(pSeq, vScope);
+    UPDATE numbercounter SET lastno = LAST_INSERT_ID(lastno + 1) WHERE seq = pSeq AND scope = vScope;
+  END IF;
+  SET vCounter = LAST_INSERT_ID();
   SET pNo = vCounter;
   IF pSeq = 'Receipt' THEN
     SELECT receiptNo, srvcode INTO vTop, vTopKind FROM receipt
@@ -424,9 +432,15 @@ CREATE PROCEDURE spDrawOpeningNo(IN pSeq VARCHAR(16), IN pOffice INT, IN pCurr V
 BEGIN
   DECLARE vTaken INT DEFAULT 0;
   DECLARE vTop BIGINT DEFAULT NULL;
+  DECLARE vCounter BIGINT DEFAULT NULL;
   DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
-  INSERT INTO numbercounter (seq, scope, lastno) VALUES (pSeq, CONCAT(pOffice, '/', pCurr, '/', pAcc), 0)
-    ON DUPLICATE KEY UPDATE lastno = lastno;
+  SELECT lastno INTO vCounter FROM numbercounter WHERE seq = pSeq AND scope = CONCAT(pOffice, '/', pCurr, '/', pAcc)
+    FOR UPDATE;
+  IF vCounter IS NULL THEN
+    CALL spCounterRow(pSeq, CONCAT(pOffice, '/', pCurr, '/', pAcc));
+    SELECT lastno INTO vCounter FROM numbercounter WHERE seq = pSeq AND scope = CONCAT(pOffice, '/', pCurr, '/', pAcc)
+      FOR UPDATE;
+  END IF;
   SET pNo = 99999;
   IF pSeq = 'Receipt' THEN
     SELECT COUNT(*) INTO vTaken FROM receipt
@@ -482,9 +496,60 @@ BEGIN
   IF pCount IS NULL OR pCount < 1 THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'spStepInvNoBlock: a block holds at least one number';
   END IF;
-  INSERT INTO invnoseq (InvType, InvYr, InvNo) VALUES (pInvType, pInvYear, pCount)
-    ON DUPLICATE KEY UPDATE InvNo = LAST_INSERT_ID(InvNo + pCount);
-  SET pFirst = IF(ROW_COUNT() = 1, 1, LAST_INSERT_ID() - pCount + 1);
+  -- An update of the row by its key locks that row alone; the row missing
+  -- (the type's first number of a year), it is made first.
+  UPDATE invnoseq SET InvNo = LAST_INSERT_ID(InvNo + pCount) WHERE InvType = pInvType AND InvYr = pInvYear;
+  IF ROW_COUNT() = 0 THEN
+    CALL spInvNoYear(pInvType, pInvYear);
+    UPDATE invnoseq SET InvNo = LAST_INSERT_ID(InvNo + pCount) WHERE InvType = pInvType AND InvYr = pInvYear;
+    IF ROW_COUNT() = 0 THEN
+      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'spStepInvNoBlock: no counter row for the invoice type and year';
+    END IF;
+  END IF;
+  SET pFirst = LAST_INSERT_ID() - pCount + 1;
+END$$
+
+-- Makes the counter row of an invoice type in a year, at 0, inside the
+-- caller's transaction, unless it is there. The row is made under the lock
+-- of the gate row that exists beforehand (checkgate 'invnoseq'), taken at
+-- the place of the invoice number in the lock order, and looked for again
+-- under it: one save makes the row while the others wait on the gate and
+-- then find it. Several saves inserting the one key at once each waited on
+-- the gap of the key's index for another's insert, in a circle (the first
+-- invoices of a new year). The row made is held until the caller ends.
+CREATE PROCEDURE spInvNoYear(IN pInvType VARCHAR(10), IN pInvYear INT)
+BEGIN
+  DECLARE vThere INT DEFAULT 0;
+  DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
+  -- Called outside a transaction, each statement ends on its own and the
+  -- gate holds nothing: a caller that finds the row made meanwhile goes on.
+  DECLARE CONTINUE HANDLER FOR 1062 BEGIN END;
+  UPDATE checkgate SET passes = passes + 1 WHERE gate = 'invnoseq' AND share = 0;
+  SELECT COUNT(*) INTO vThere FROM invnoseq WHERE InvType = pInvType AND InvYr = pInvYear FOR UPDATE;
+  IF vThere = 0 THEN
+    INSERT INTO invnoseq (InvType, InvYr, InvNo) VALUES (pInvType, pInvYear, 0);
+  END IF;
+END$$
+
+-- Makes the counter row of a numbercounter sequence's scope, at 0, inside
+-- the caller's transaction, unless it is there: as spInvNoYear does, under
+-- the sequence's gate row (checkgate, named after the sequence), taken at
+-- that counter's place in the lock order, and looked for again under it.
+-- A rival that found no row waits on the gate, not on a row being inserted:
+-- several saves inserting one new key at once, the first undone, were left
+-- each holding the key's gap and waiting to insert into it (a deadlock).
+CREATE PROCEDURE spCounterRow(IN pSeq VARCHAR(20), IN pScope VARCHAR(120))
+BEGIN
+  DECLARE vThere INT DEFAULT 0;
+  DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
+  -- Called outside a transaction, each statement ends on its own and the
+  -- gate holds nothing: a caller that finds the row made meanwhile goes on.
+  DECLARE CONTINUE HANDLER FOR 1062 BEGIN END;
+  UPDATE checkgate SET passes = passes + 1 WHERE gate = pSeq AND share = 0;
+  SELECT COUNT(*) INTO vThere FROM numbercounter WHERE seq = pSeq AND scope = pScope FOR UPDATE;
+  IF vThere = 0 THEN
+    INSERT INTO numbercounter (seq, scope, lastno) VALUES (pSeq, pScope, 0);
+  END IF;
 END$$
 
 -- Run by the closing form before the daily dump; it changes nothing.

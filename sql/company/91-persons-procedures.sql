@@ -59,8 +59,13 @@ BEGIN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'يجب ادخال البيان بصورة صحيحة';
   END IF;
   IF vPPNo <> '' THEN
-    -- The lock keeps two workstations saving the same passport from
-    -- making two persons of it.
+    -- Two workstations saving the same passport must not make two persons
+    -- of it: the passport's gate row (checkgate, which exists beforehand)
+    -- is locked first, so the second waits there for the first to end and
+    -- then finds its person; the read alone finds no row to lock when the
+    -- passport is new.
+    UPDATE checkgate SET passes = passes + 1
+      WHERE gate = 'passport' AND share = CRC32(WEIGHT_STRING(RTRIM(vPPNo))) MOD 1024;
     SELECT MIN(personid) INTO vPerson FROM uxpassportemp WHERE PPNo = vPPNo FOR UPDATE;
   END IF;
   IF vPerson IS NOT NULL AND vPerson <> IFNULL(@uxOpenedPerson, 0) THEN

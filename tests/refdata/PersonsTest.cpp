@@ -9,6 +9,8 @@
 #include "refdata/core/Persons.h"
 #include "shell/MF.h"
 #include "support/FormTesting.h"
+#include "support/Locks.h"
+#include "support/Workstations.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+
+#include <atomic>
+#include <thread>
 
 #include "platform/ui/Dates.h"
 
@@ -254,6 +259,60 @@ TEST_F(PersonsTest, PassportOfAnotherPersonIsRefusedNamingItsHolder)
     same.tel1 = "0910000000";
     EXPECT_EQ(persons::save(MF->context(), 1, same), value("select personid from uxtemppersons").toInt());
     EXPECT_EQ(count("select count(*) from uxtemppersons"), 1);
+}
+
+// One new person with his passport saved on eight workstations at the same
+// moment (the same names, so each save is of the same person): one person
+// is made, the others find him and save him in place; none makes a second
+// person of the passport. A test trigger holds each save's first write of
+// a person until all eight are under way, so that each has looked for the
+// passport before any has written it.
+TEST_F(PersonsTest, ANewPassportSavedOnSeveralWorkstationsAtOnceIsOnePerson)
+{
+    constexpr int kStations = 8;
+    exec("create table testhold (id int primary key) engine=innodb");
+    exec("insert into testhold values (1)");
+    exec("create trigger testhold_person before insert on uxtemppersons for each row begin "
+         "declare v int; select id into v from testhold where id = 1 lock in share mode; end");
+    struct Dropped {
+        ~Dropped()
+        {
+            exec("drop trigger if exists testhold_person");
+            exec("drop table if exists testhold");
+        }
+    } dropped;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        persons::Person p;
+        p.aFirstName = QStringLiteral("علي");
+        p.aLastName = QStringLiteral("سالم");
+        p.ppNo = QStringLiteral("CD9%1").arg(round);
+        vdb::Connection holder;
+        vtest::configure(holder, db->name());
+        holder.startTransaction();
+        holder.execute(QStringLiteral("select id from testhold where id = 1 for update"));
+        std::vector<int> ids(kStations, 0);
+        std::vector<std::atomic<quint64>> sessions(kStations);
+        std::vector<std::atomic<bool>> done(kStations);
+        std::vector<std::string> failures;
+        std::thread stations([&] {
+            failures = vtest::atOnce(db->name(), kStations, [&](const core::Context& c, int w) {
+                sessions[size_t(w)] = vtest::sessionId(c.company());
+                ids[size_t(w)] = persons::save(c, 7, p);
+                done[size_t(w)] = true;
+            });
+        });
+        for (int w = 0; w < kStations; ++w)
+            EXPECT_TRUE(vtest::waitUntilLockWait(sessions[size_t(w)], done[size_t(w)])) << w;
+        holder.rollback();
+        stations.join();
+        for (int w = 0; w < kStations; ++w) {
+            EXPECT_EQ(failures[size_t(w)], "");
+            EXPECT_EQ(ids[size_t(w)], ids[0]);
+        }
+        EXPECT_EQ(count(QStringLiteral("select count(*) from uxpassportemp where PPNo = '%1'").arg(p.ppNo)), 1);
+    }
+    EXPECT_EQ(count("select count(*) from uxtemppersons"), 3);
 }
 
 TEST_F(PersonsTest, RefusedSaveWritesNothingAndKeepsTheForm)

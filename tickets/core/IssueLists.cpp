@@ -33,10 +33,13 @@ void addCityCode(const core::Context& ctx, const QString& code)
     const QString c = code.trimmed();
     if (c.isEmpty() || c.size() > 3)
         throw std::invalid_argument("a city code has one to three characters");
+    // The code is the table's key (its collation ignores case): a code
+    // there already, or added by another workstation at the same moment, is
+    // left as it is. A look for it first and an insert would both find none
+    // on two workstations, and the second's insert would fail on the key.
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("INSERT INTO cities (code, name) SELECT :x1, '' FROM DUAL "
-                            "WHERE NOT EXISTS (SELECT 1 FROM cities WHERE UPPER(code) = UPPER(:x2))"));
-    q.bind(QStringLiteral("x1"), c).bind(QStringLiteral("x2"), c);
+    q.setSql(QStringLiteral("INSERT IGNORE INTO cities (code, name) VALUES (:x1, '')"));
+    q.bind(QStringLiteral("x1"), c);
     q.exec();
 }
 

@@ -14,6 +14,7 @@
 #include "support/CoreContext.h"
 #include "support/FormTesting.h"
 #include "support/Golden.h"
+#include "support/Locks.h"
 #include "support/TestDb.h"
 #include "support/Xls.h"
 
@@ -32,7 +33,10 @@
 
 #include <zip.h>
 
+#include <atomic>
 #include <cstring>
+#include <latch>
+#include <stdexcept>
 #include <thread>
 
 using namespace reports::salesimport;
@@ -583,6 +587,173 @@ TEST_F(SalesImportTest, TwoWorkstationsImportAtOnce)
                       .arg(r2.numbers.tr)),
               "60");
     EXPECT_EQ(one(QStringLiteral("SELECT COUNT(DISTINCT seqsn), COUNT(DISTINCT invno) FROM foreigntrans")), "120|120");
+}
+
+// One report of 90 tickets imported and posted on two, then six
+// workstations at the same moment, a few rounds each: every ticket is
+// registered once, posted once to each ledger and the cashier file and
+// given one invoice number; the importers that came second log each ticket
+// as a duplicate and register nothing of it.
+TEST_F(SalesImportTest, OneReportImportedOnSeveralWorkstationsAtOnceRegistersEachTicketOnce)
+{
+    constexpr int kTickets = 90;
+    QList<Line> lines;
+    for (int i = 0; i < kTickets; ++i) {
+        Line l;
+        l.ticket = QStringLiteral("075-83000000%1-1").arg(i, 2, 10, QLatin1Char('0'));
+        lines << l;
+    }
+    const vsheet::Sheet s = sheet(lines);
+    const QDate day(2025, 3, 10);
+    const struct {
+        int stations, rounds;
+    } cases[] = {{2, 5}, {6, 2}};
+    for (const auto& k : cases)
+        for (int round = 0; round < k.rounds; ++round) {
+            SCOPED_TRACE(QStringLiteral("%1 workstations, round %2").arg(k.stations).arg(round).toStdString());
+            SetUp();
+            // A company that has given TR numbers before: its pool holds
+            // the next ones, which the importers take without waiting.
+            exec("CALL spDrawTR(@tr)");
+            std::vector<core::Outcome<ImportedAndPosted>> out(size_t(k.stations));
+            std::vector<QStringList> logged(size_t(k.stations));
+            std::latch start(k.stations);
+            // The importers read their sheets at their own pace; they meet
+            // as each batch begins (a run again after a conflict does not
+            // wait), so that they look for their tickets at once.
+            std::latch batch(k.stations);
+            std::atomic<int> batches{0};
+            core::ScopedFaultHook meet([&](const QString& step) {
+                if (step == QLatin1String("salesbatch") && batches.fetch_add(1) < k.stations)
+                    batch.arrive_and_wait();
+            });
+            std::vector<std::thread> threads;
+            for (int w = 0; w < k.stations; ++w)
+                threads.emplace_back([&, w] {
+                    vdb::Connection c;
+                    vtest::configure(c, db->name());
+                    core::Context own = ctx;
+                    own.connection = &c;
+                    own.operatorsConnection = &c;
+                    ImportOptions o = options();
+                    o.log = [&logged, w](const QString& line) { logged[size_t(w)] << line; };
+                    start.arrive_and_wait();
+                    out[size_t(w)] = importAndPost(own, s, QStringLiteral("2101075"), day, day, o);
+                });
+            for (std::thread& t : threads)
+                t.join();
+            int registered = 0, duplicates = 0;
+            qsizetype loggedLines = 0;
+            for (int w = 0; w < k.stations; ++w) {
+                const core::Outcome<ImportedAndPosted>& r = out[size_t(w)];
+                ASSERT_TRUE(r.saved()) << r.message.toStdString();
+                EXPECT_TRUE(r.numbers.import.failure.isEmpty()) << r.numbers.import.failureDetail.toStdString();
+                registered += r.numbers.import.registered;
+                duplicates += r.numbers.import.duplicates;
+                loggedLines += logged[size_t(w)].size();
+                for (const QString& line : logged[size_t(w)])
+                    EXPECT_TRUE(line.startsWith(QStringLiteral("Import From Excel Error, Duplicate Ticket ==> NW 075-"
+                                                               "83000000")))
+                        << line.toStdString();
+            }
+            EXPECT_EQ(registered, kTickets);
+            EXPECT_EQ(duplicates, kTickets * (k.stations - 1));
+            EXPECT_EQ(loggedLines, kTickets * (k.stations - 1));
+            EXPECT_EQ(one(QStringLiteral("SELECT CONCAT(COUNT(*), '|', COUNT(DISTINCT docno, status, carrier), '|', "
+                                         "COUNT(DISTINCT invno), '|', COUNT(DISTINCT seqsn)) FROM foreigntrans")),
+                      "90|90|90|90");
+            for (const char* table : {"agentmove", "vendorstatment", "cashier"})
+                EXPECT_EQ(one(QStringLiteral("SELECT CONCAT(COUNT(*), '|', COUNT(DISTINCT usn)) FROM %1")
+                                  .arg(QLatin1String(table))),
+                          "90|90")
+                    << table;
+        }
+}
+
+// The first invoices of a new year: an import has made the year's invoice
+// counter row and fails after it (its batch is undone) while three other
+// workstations' imports wait for that row. None of them deadlocks (a
+// deadlock is a conflict the save loop runs again: none is wanted), and the
+// year's invoice numbers run from 1 without a gap or a number given twice.
+TEST_F(SalesImportTest, TheFirstInvoicesOfAYearAfterAnImportUndoneDrawWithoutADeadlock)
+{
+    constexpr int kWaiting = 3, kTickets = 4;
+    struct Clock {
+        ~Clock() { vclock::clearOverride(); }
+    } restored;
+    const long long retriedBefore = vdb::retryCount();
+    for (const int year : {2031, 2032, 2033}) {
+        SCOPED_TRACE(year);
+        SetUp();
+        vclock::setOverride(QDateTime(QDate(year, 1, 2), QTime(9, 0), QTimeZone::utc()));
+        QList<vsheet::Sheet> sheets;
+        for (int w = 0; w <= kWaiting; ++w) {
+            QList<Line> lines;
+            for (int i = 0; i < kTickets; ++i) {
+                Line l;
+                l.ticket = QStringLiteral("075-84%1%2000000%3-1").arg(year % 10).arg(w).arg(i);
+                lines << l;
+            }
+            sheets << sheet(lines);
+        }
+        const auto runOn = [&](int w, std::atomic<quint64>& session) {
+            vdb::Connection c;
+            vtest::configure(c, db->name());
+            session = vtest::sessionId(c);
+            core::Context own = ctx;
+            own.connection = &c;
+            own.operatorsConnection = &c;
+            return importSheet(own, sheets[w], options());
+        };
+        // The first import breaks once its batch has drawn its numbers, and
+        // goes on only when the others wait.
+        std::latch drew(1), letGo(1);
+        std::atomic<std::thread::id> failing;
+        core::ScopedFaultHook hook([&](const QString& step) {
+            if (std::this_thread::get_id() != failing.load() || step != QLatin1String("foreigntrans"))
+                return;
+            drew.count_down();
+            letGo.wait();
+            throw std::runtime_error("the batch broken after its numbers");
+        });
+        core::Outcome<ImportSummary> first;
+        std::atomic<quint64> firstSession{0};
+        std::thread breaking([&] {
+            failing = std::this_thread::get_id();
+            first = runOn(0, firstSession);
+        });
+        drew.wait();
+        std::vector<core::Outcome<ImportSummary>> out(kWaiting);
+        std::vector<std::atomic<quint64>> sessions(kWaiting);
+        std::vector<std::atomic<bool>> done(kWaiting);
+        std::vector<std::thread> waiting;
+        for (int w = 0; w < kWaiting; ++w)
+            waiting.emplace_back([&, w] {
+                out[size_t(w)] = runOn(w + 1, sessions[size_t(w)]);
+                done[size_t(w)] = true;
+            });
+        for (int w = 0; w < kWaiting; ++w)
+            EXPECT_TRUE(vtest::waitUntilLockWait(sessions[size_t(w)], done[size_t(w)])) << w;
+        letGo.count_down();
+        breaking.join();
+        for (std::thread& t : waiting)
+            t.join();
+
+        ASSERT_TRUE(first.saved());
+        EXPECT_EQ(first.numbers.registered, 0);
+        EXPECT_EQ(first.numbers.failure, batchFailedMessage());
+        for (int w = 0; w < kWaiting; ++w) {
+            ASSERT_TRUE(out[size_t(w)].saved()) << out[size_t(w)].message.toStdString();
+            EXPECT_EQ(out[size_t(w)].numbers.registered, kTickets) << out[size_t(w)].numbers.failureDetail.toStdString();
+        }
+        QStringList numbers;
+        for (int n = 1; n <= kWaiting * kTickets; ++n)
+            numbers << QString::number(n);
+        EXPECT_EQ(rows(QStringLiteral("SELECT invno FROM foreigntrans ORDER BY invno")), numbers);
+        EXPECT_EQ(rows(QStringLiteral("SELECT InvYr, InvNo FROM invnoseq WHERE InvType = 'Inv'")),
+                  QStringList{QStringLiteral("%1|%2").arg(year).arg(kWaiting * kTickets)});
+    }
+    EXPECT_EQ(vdb::retryCount() - retriedBefore, 0);
 }
 
 TEST_F(SalesImportTest, StrayCompanionRowsDoNotStopTheNewServiceOwn)

@@ -809,10 +809,15 @@ TEST_F(SaveServiceTest, WorkstationsSavingAtOnceGetTheirOwnNumbers)
               QStringList{QString::number(total)});
 }
 
+// One ticket number registered on eight workstations at the same moment,
+// round after round: one saves it, the others are refused as a duplicate,
+// and no two of them wait on each other in a circle (a deadlock is a
+// conflict the save loop runs again: none is wanted).
 TEST_F(SaveServiceTest, TheSameTicketSavedOnSeveralWorkstationsAtOnceIsSavedOnce)
 {
-    constexpr int kStations = 4;
-    for (int round = 0; round < 5; ++round) {
+    constexpr int kStations = 8, kRounds = 10;
+    const long long retriedBefore = vdb::retryCount();
+    for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(round);
         NewService s = worked();
         s.docno = QStringLiteral("77700%1").arg(round);
@@ -829,9 +834,11 @@ TEST_F(SaveServiceTest, TheSameTicketSavedOnSeveralWorkstationsAtOnceIsSavedOnce
         }
         EXPECT_EQ(saved, 1);
     }
-    EXPECT_EQ(count("foreigntrans"), 5);
-    EXPECT_EQ(count("agentmove"), 5);
-    EXPECT_EQ(count("trsn"), 5);
+    EXPECT_EQ(vdb::retryCount() - retriedBefore, 0);
+    EXPECT_EQ(count("foreigntrans"), kRounds);
+    EXPECT_EQ(count("agentmove"), kRounds);
+    EXPECT_EQ(count("cashier"), kRounds);
+    EXPECT_EQ(count("trsn"), kRounds);
     EXPECT_TRUE(unbalanced().isEmpty());
 }
 

@@ -9,6 +9,7 @@
 #include "services/core/ServiceJournal.h"
 #include "tickets/core/RefundAccount.h"
 #include "support/CoreContext.h"
+#include "support/Locks.h"
 #include "support/TestDb.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <exception>
 #include <functional>
@@ -1095,6 +1097,69 @@ TEST_F(NumbersTest, ARowJoiningTheLockedRowsBelowOneOfThemIsNotWaitedFor)
               (QList<qint64>{1, 2}));
 }
 
+// A counter row that does not exist yet (a new month's entries, a new cash
+// box, a customer's first sub-invoice, the first TR, an invoice type's new
+// year) made by a save that is then undone while three other saves wait for
+// that row: none of them deadlocks (a deadlock is a conflict the save loop
+// runs again: none is wanted), and they take the scope's first numbers.
+TEST_F(NumbersTest, ACounterRowMadeByAnUndoneSaveIsMadeAgainWithoutADeadlock)
+{
+    constexpr int kWaiting = 3;
+    const auto invoiceYear = [](vdb::Connection& c) {
+        vdb::Query q(c);
+        q.setSql(QStringLiteral("BEGIN NOT ATOMIC DECLARE v INT; CALL spStepInvNo('Inv', 2031, v); SELECT v; END"));
+        q.open();
+        return q.field(0).asInt64();
+    };
+    const struct {
+        const char* name;
+        std::function<qint64(vdb::Connection&)> draw;
+    } cases[] = {
+        {"a new month's entries",
+         [](vdb::Connection& c) { return drawNumber(c, NumberSequence::JournalEntry, NumberScope::month("04", "2031")); }},
+        {"a new cash box", [](vdb::Connection& c) {
+             return drawNumber(c, NumberSequence::Receipt, NumberScope::cashAccount(1, "LYD", "110101"));
+         }},
+        {"a customer's first sub-invoice",
+         [](vdb::Connection& c) { return drawNumber(c, NumberSequence::SubInvoice, NumberScope::customer(77)); }},
+        {"the first TR", [](vdb::Connection& c) { return drawNumber(c, NumberSequence::TR); }},
+        {"an invoice type's new year", invoiceYear},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        db->reset();
+        const long long retriedBefore = vdb::retryCount();
+        auto maker = connect();
+        maker->startTransaction();
+        EXPECT_EQ(k.draw(*maker), 1);
+        std::vector<qint64> drawn(kWaiting, 0);
+        std::vector<std::atomic<quint64>> sessions(kWaiting);
+        std::vector<std::atomic<bool>> done(kWaiting);
+        std::vector<std::string> failures(kWaiting);
+        std::vector<std::thread> waiting;
+        for (int w = 0; w < kWaiting; ++w)
+            waiting.emplace_back([&, w] {
+                try {
+                    auto c = connect();
+                    sessions[size_t(w)] = vtest::sessionId(*c);
+                    drawn[size_t(w)] = vdb::runInTransaction(*c, [&] { return k.draw(*c); });
+                } catch (const std::exception& e) {
+                    failures[size_t(w)] = e.what();
+                }
+                done[size_t(w)] = true;
+            });
+        for (int w = 0; w < kWaiting; ++w)
+            EXPECT_TRUE(vtest::waitUntilLockWait(sessions[size_t(w)], done[size_t(w)])) << w;
+        maker->rollback();
+        for (std::thread& t : waiting)
+            t.join();
+        for (int w = 0; w < kWaiting; ++w)
+            EXPECT_EQ(failures[size_t(w)], "");
+        std::sort(drawn.begin(), drawn.end());
+        EXPECT_EQ(drawn, (std::vector<qint64>{1, 2, 3}));
+        EXPECT_EQ(vdb::retryCount() - retriedBefore, 0);
+    }
+}
 // On a server that logs by statement a save runs at REPEATABLE READ, where
 // a plain read shows the rows as the transaction's first plain read saw
 // them. A row another save committed since (the opening voucher that
@@ -1140,6 +1205,7 @@ TEST_F(NumbersTest, RowsFoundAgainAfterTheLockAreTheCommittedOnesAtRepeatableRea
     }
     exec(QStringLiteral("DELETE FROM agentmove"));
 }
+
 
 TEST_F(NumbersTest, ConcurrentInvoiceNumbersFromTheStoredProcedureAreDistinct)
 {

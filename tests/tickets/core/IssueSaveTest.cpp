@@ -10,7 +10,10 @@
 #include "services/core/Pricing.h"
 #include "shell/core/FaultHook.h"
 #include "support/CoreContext.h"
+#include "support/Locks.h"
 #include "support/Printing.h"
+#include "support/Workstations.h"
+#include "tickets/core/IssueLists.h"
 #include "tickets/core/IssuePricing.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +21,7 @@
 #include <QSet>
 #include <QTimeZone>
 
+#include <atomic>
 #include <latch>
 #include <memory>
 #include <thread>
@@ -303,6 +307,52 @@ TEST_F(IssueSaveTest, WorkstationsSavingAtOnceGetDistinctNumbers)
     EXPECT_EQ(trs.size(), n);
     EXPECT_EQ(entries.size(), n);
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(DISTINCT trno) FROM trlist")), QStringList{QString::number(n)});
+}
+
+// A city code the route boxes do not know, added on eight workstations at
+// once (each added as it was typed, in its own case): it is there once, and
+// no workstation fails. A test trigger holds each insert until all eight
+// are under way, so that each has looked for the code before any writes it.
+TEST_F(IssueSaveTest, ACityCodeAddedOnSeveralWorkstationsAtOnceIsAddedOnce)
+{
+    constexpr int kStations = 8;
+    exec(QStringLiteral("CREATE TABLE testhold (id INT PRIMARY KEY) ENGINE=InnoDB"));
+    exec(QStringLiteral("INSERT INTO testhold VALUES (1)"));
+    exec(QStringLiteral("CREATE TRIGGER testhold_city BEFORE INSERT ON cities FOR EACH ROW BEGIN "
+                        "DECLARE v INT; SELECT id INTO v FROM testhold WHERE id = 1 LOCK IN SHARE MODE; END"));
+    struct Dropped {
+        ~Dropped()
+        {
+            exec(QStringLiteral("DROP TRIGGER IF EXISTS testhold_city"));
+            exec(QStringLiteral("DROP TABLE IF EXISTS testhold"));
+        }
+    } dropped;
+    vdb::Connection holder;
+    vtest::configure(holder, db->name());
+    holder.startTransaction();
+    holder.execute(QStringLiteral("SELECT id FROM testhold WHERE id = 1 FOR UPDATE"));
+    std::vector<std::atomic<quint64>> sessions(kStations);
+    std::vector<std::atomic<bool>> done(kStations);
+    std::vector<std::string> failures;
+    std::thread stations([&] {
+        failures = vtest::atOnce(db->name(), kStations, [&](const core::Context& c, int w) {
+            sessions[size_t(w)] = vtest::sessionId(c.company());
+            try {
+                tickets::addCityCode(c, w % 2 ? QStringLiteral("qzx") : QStringLiteral("QZX"));
+            } catch (...) {
+                done[size_t(w)] = true;
+                throw;
+            }
+            done[size_t(w)] = true;
+        });
+    });
+    for (int w = 0; w < kStations; ++w)
+        EXPECT_TRUE(vtest::waitUntilLockWait(sessions[size_t(w)], done[size_t(w)])) << w;
+    holder.rollback();
+    stations.join();
+    for (int w = 0; w < kStations; ++w)
+        EXPECT_EQ(failures[size_t(w)], "") << w;
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM cities WHERE code = 'QZX'")), QStringList{"1"});
 }
 
 TEST_F(IssueSaveTest, TheCommissionsShownForADomesticTicket)
