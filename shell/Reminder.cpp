@@ -67,35 +67,97 @@ QStringList ContactRecipients(const QString& email1, const QString& email2, cons
     return out;
 }
 
+namespace {
+
+// A contact's mail and the `emails` row that claims it for the day.
+struct ClaimedMail {
+    qint64 sn = 0;
+    QStringList recipients;
+};
+
+void forgetClaims(vdb::Connection& operators, const QList<ClaimedMail>& mails)
+{
+    QStringList keys;
+    for (const ClaimedMail& m : mails)
+        keys << QString::number(m.sn);
+    if (!keys.isEmpty())
+        operators.execute(QStringLiteral("delete from emails where sn in (%1)").arg(keys.join(QLatin1Char(','))));
+}
+
+} // namespace
+
 Outcome Run(vdb::Connection& operators, const QDate& day, const std::function<void(const QStringList&)>& send)
 {
-    vdb::Query sent(operators);
-    sent.add(QStringLiteral("Select xdate from emails where xdate = :x1"));
-    sent.bind(QStringLiteral("x1"), day);
-    sent.open();
-    if (!sent.eof())
-        return Outcome::AlreadySent;
+    // The day is claimed before any mail goes, in one short transaction:
+    // the contacts' rows locked, the day's rows looked for, and one row
+    // written per contact to be mailed. A second workstation starting the
+    // same day waits for the contacts' rows and then finds the day's; no
+    // lock is held while the mail goes out.
+    Outcome outcome = Outcome::Sent;
+    QList<ClaimedMail> claimed;
+    vdb::runInTransaction(operators, [&] {
+        outcome = Outcome::Sent;
+        claimed.clear();
+        vdb::Query contacts(operators);
+        contacts.add(QStringLiteral("Select name, ename, title ,email1, email2, email3, mobile1, mobile2, remarks"));
+        contacts.add(QStringLiteral("from ownerinfo order by id for update"));
+        contacts.open();
+        QList<QStringList> recipientsOf;
+        for (; !contacts.eof(); contacts.next())
+            recipientsOf << ContactRecipients(contacts.field(QStringLiteral("email1")).asString(),
+                                              contacts.field(QStringLiteral("email2")).asString(),
+                                              contacts.field(QStringLiteral("email3")).asString());
+        contacts.close();
 
-    vdb::Query contacts(operators);
-    contacts.add(QStringLiteral("Select name, ename, title ,email1, email2, email3, mobile1, mobile2, remarks"));
-    contacts.add(QStringLiteral("from ownerinfo order by id"));
-    contacts.open();
-    if (contacts.eof())
-        return Outcome::NoContacts;
-    for (; !contacts.eof(); contacts.next()) {
-        const QStringList recipients = ContactRecipients(contacts.field(QStringLiteral("email1")).asString(),
-                                                         contacts.field(QStringLiteral("email2")).asString(),
-                                                         contacts.field(QStringLiteral("email3")).asString());
-        // A contact without an address gets nothing, and never another
-        // contact's addresses.
-        if (recipients.isEmpty())
-            continue;
-        send(recipients);
+        // Read as committed now, not as the transaction first saw the table.
+        vdb::Query sent(operators);
+        sent.add(QStringLiteral("Select xdate from emails where xdate = :x1 lock in share mode"));
+        sent.bind(QStringLiteral("x1"), day);
+        sent.open();
+        if (!sent.eof()) {
+            outcome = Outcome::AlreadySent;
+            return;
+        }
+        sent.close();
+        if (recipientsOf.isEmpty()) {
+            outcome = Outcome::NoContacts;
+            return;
+        }
+        const QString now = vclock::nowLocal().toString(QStringLiteral("HH:mm:ss"));
+        for (const QStringList& recipients : recipientsOf) {
+            // A contact without an address gets nothing, and never another
+            // contact's addresses.
+            if (recipients.isEmpty())
+                continue;
+            vdb::Query row(operators);
+            row.add(QStringLiteral("insert into emails (xdate, xemail, xtime) values (:x1, :x2, :x3)"));
+            row.bind(QStringLiteral("x1"), day);
+            row.bind(QStringLiteral("x2"), recipients.join(QLatin1Char(',')));
+            row.bind(QStringLiteral("x3"), now);
+            row.exec();
+            claimed.append({qint64(row.lastInsertId()), recipients});
+        }
+    });
+    if (outcome != Outcome::Sent)
+        return outcome;
+
+    for (qsizetype i = 0; i < claimed.size(); ++i) {
+        try {
+            send(claimed[i].recipients);
+        } catch (...) {
+            // The rows say which mails went: none for the contact whose
+            // mail failed, nor for those after it, which are not mailed.
+            // The mail's own error is the one reported.
+            try {
+                forgetClaims(operators, claimed.mid(i));
+            } catch (...) {
+            }
+            throw;
+        }
         vdb::Query row(operators);
-        row.add(QStringLiteral("insert into emails (xdate, xemail, xtime) values (:x1, :x2, :x3)"));
-        row.bind(QStringLiteral("x1"), day);
-        row.bind(QStringLiteral("x2"), recipients.join(QLatin1Char(',')));
+        row.add(QStringLiteral("update emails set xtime = :x3 where sn = :sn"));
         row.bind(QStringLiteral("x3"), vclock::nowLocal().toString(QStringLiteral("HH:mm:ss")));
+        row.bind(QStringLiteral("sn"), claimed[i].sn);
         row.exec();
     }
     return Outcome::Sent;

@@ -37,10 +37,13 @@ QStringList ContactRecipients(const QString& email1, const QString& email2, cons
 
 enum class Outcome { AlreadySent, NoContacts, Sent };
 
-// Mails each contact with addresses (through `send`) and writes its `emails`
-// row after the mail went; nothing when a row of `day` exists. An error of
-// `send` stops the run: the contact's row is not written and the contacts
-// after it are not mailed.
+// Mails each contact with addresses (through `send`), each recorded by its
+// `emails` row; nothing when a row of `day` exists. The rows are written
+// and committed before the first mail goes, under the contacts' rows
+// locked, so that two workstations starting on the same day send it once;
+// no lock is held while mail is sent. An error of `send` stops the run: the
+// rows of the contact whose mail failed and of the contacts after it (not
+// mailed) are taken back.
 Outcome Run(vdb::Connection& operators, const QDate& day, const std::function<void(const QStringList&)>& send);
 
 } // namespace reminder

@@ -452,7 +452,12 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
 // row by invoices, rewritten or written anew); a repair of a voucher's
 // postings on the voucher's row; a claim on its invoices; a VIDECOM agent
 // sign on its carrier's airlines row; the reference lists, the number tables, the openings' settings row (openbalset) and the
-// month's entry counter on their keys. At REPEATABLE READ a plain read
+// month's entry counter on their keys; a claim's modification on its
+// number's row in requestsn (recorded first, under its key, when an older
+// database left it out), after its ledger rows and before its lines; the
+// daily owner reminder, in the operators database, on the contacts'
+// ownerinfo rows, where it writes the day's emails rows and commits before
+// any mail goes. At REPEATABLE READ a plain read
 // shows the transaction's first view: ledger::lockFoundKeys finds its rows
 // again by a locking read there.
 // A look that decides whether to insert a row that may not exist yet waits

@@ -11,6 +11,7 @@
 #include <QHash>
 
 #include <optional>
+#include <stdexcept>
 
 namespace claims {
 
@@ -173,6 +174,31 @@ std::optional<Saved> changedSinceChosen(const core::Context& ctx, const QString&
                 core::Severity::Error);
     }
     return std::nullopt;
+}
+
+// Locks the claim's own number row in `requestsn`, recording the number
+// first when an older database used it without recording it (the key
+// refuses it twice: a second workstation recording it at the same moment
+// waits for the first and then finds its row). Two modifications of one
+// claim meet here whatever lines each holds, so the second reads the
+// first's lines once it has committed, even when the claim's lines were
+// gone and there is no line to lock.
+void lockClaimNumber(vdb::Connection& conn, qint64 number)
+{
+    const auto locked = [&] {
+        vdb::Query q(conn);
+        q.setSql(QStringLiteral("SELECT Invoce_No FROM requestsn WHERE Invoce_No = :n FOR UPDATE"));
+        q.bind(QStringLiteral("n"), number);
+        q.open();
+        return !q.eof();
+    };
+    if (locked())
+        return;
+    conn.execute(QStringLiteral("BEGIN NOT ATOMIC DECLARE CONTINUE HANDLER FOR 1062 BEGIN END; "
+                                "INSERT INTO requestsn (Invoce_No) VALUES (%1); END")
+                     .arg(number));
+    if (!locked())
+        throw std::runtime_error("the claim's number could not be recorded");
 }
 
 // Marks the claim's ledger lines claimed, each by its own key and only
@@ -414,6 +440,9 @@ core::Outcome<SavedClaim> modifyServiceClaim(const core::Context& ctx, qint64 lo
             core::rollBackWith(*claimed);
         if (std::optional<Saved> changed = changedSinceChosen(ctx, table, lines))
             core::rollBackWith(*changed);
+        // Then the claim's number: its lines may all be gone, and another
+        // modification of it may hold none of these ledger rows.
+        lockClaimNumber(conn, loaded);
         vdb::Query q(conn);
         q.setSql(QStringLiteral("SELECT requestdate FROM finalrequest WHERE requestno = :n ORDER BY sn LIMIT 1 "
                                 "FOR UPDATE"));

@@ -1,6 +1,7 @@
 // The owner reminder and the synchronous mailer, against a local SMTP
 // server: once a day, each contact at its own addresses only, an `emails`
 // row per mail sent; the mailer's HTML page and its attachments.
+#include "platform/db/Db.h"
 #include "platform/mail/Mail.h"
 #include "platform/win/Win.h"
 #include "shell/MF.h"
@@ -8,6 +9,7 @@
 #include "shell/Reminder.h"
 #include "support/FormTesting.h"
 #include "support/SmtpSink.h"
+#include "support/TestDb.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,12 @@
 #include <QJsonObject>
 #include <QSettings>
 #include <QTemporaryDir>
+
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -122,6 +130,73 @@ TEST_F(ReminderTest, NoContactsNoAccountAndAnUnreachableServer)
     QFile::remove(vwin::programIniPath());
     EXPECT_THROW(SendReminder({}, "t", "b"), std::runtime_error);
     EXPECT_EQ(count("select count(*) from emails"), 0);
+}
+
+// Two workstations started on the same day, each through its own
+// connection: the reminder goes once. The first to claim the day is still
+// sending its first mail when the other looks; the other finds the day's
+// rows and sends nothing (it is not kept waiting by the one sending: the
+// first's mail waits until the other has sent or finished).
+TEST_F(ReminderTest, TwoWorkstationsOnOneDaySendItOnce)
+{
+    contacts();
+    const QDate day(2026, 12, 12);
+    std::mutex m;
+    std::condition_variable cv;
+    int firstMails = 0, finished = 0;
+    int mails[2] = {0, 0};
+    reminder::Outcome outcomes[2] = {reminder::Outcome::NoContacts, reminder::Outcome::NoContacts};
+    std::string failures[2];
+    const auto station = [&](int w) {
+        try {
+            vdb::Connection c;
+            vtest::configure(c, db->name());
+            outcomes[w] = reminder::Run(c, day, [&](const QStringList&) {
+                std::unique_lock<std::mutex> l(m);
+                if (mails[w]++ > 0)
+                    return;
+                ++firstMails;
+                cv.notify_all();
+                cv.wait(l, [&] { return firstMails == 2 || finished > 0; });
+            });
+        } catch (const std::exception& e) {
+            failures[w] = e.what();
+        }
+        std::lock_guard<std::mutex> l(m);
+        ++finished;
+        cv.notify_all();
+    };
+    std::thread a(station, 0), b(station, 1);
+    a.join();
+    b.join();
+    EXPECT_EQ(failures[0] + failures[1], "");
+    EXPECT_EQ(mails[0] + mails[1], 3);
+    EXPECT_EQ(int(outcomes[0] == reminder::Outcome::Sent) + int(outcomes[1] == reminder::Outcome::Sent), 1);
+    EXPECT_EQ(int(outcomes[0] == reminder::Outcome::AlreadySent) + int(outcomes[1] == reminder::Outcome::AlreadySent),
+              1);
+    EXPECT_EQ(count("select count(*) from emails"), 3);
+}
+
+// A mail refused after the first contact's went: the first's row stays and
+// the day counts as sent; the refused contact and those after it have no
+// row and get nothing.
+TEST_F(ReminderTest, AFailedMailLeavesOnlyTheRowsOfTheMailsThatWent)
+{
+    contacts();
+    vdb::Connection c;
+    vtest::configure(c, db->name());
+    const QDate day(2026, 12, 12);
+    QList<QStringList> sent;
+    const auto refuseSecond = [&](const QStringList& recipients) {
+        if (sent.size() == 1)
+            throw std::runtime_error("mailbox unavailable");
+        sent << recipients;
+    };
+    EXPECT_THROW(reminder::Run(c, day, refuseSecond), std::runtime_error);
+    EXPECT_EQ(sent.size(), 1);
+    EXPECT_EQ(rows("select xemail from emails"), QStringList{"owner@agency.ly,owner2@agency.ly,owner3@agency.ly"});
+    EXPECT_EQ(reminder::Run(c, day, refuseSecond), reminder::Outcome::AlreadySent);
+    EXPECT_EQ(sent.size(), 1);
 }
 
 TEST_F(ReminderTest, MailerSendsAnArabicPageWithTheFilesThatExist)

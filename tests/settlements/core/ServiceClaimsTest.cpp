@@ -4,13 +4,19 @@
 // unclaimed), the refusals, a claim loaded and modified keeping its date and
 // its lines' airlines, the mark cleared by key, and two workstations saving
 // at once.
+#include "platform/db/Db.h"
+#include "platform/db/StatementTap.h"
 #include "settlements/core/ServiceClaims.h"
 #include "support/CoreContext.h"
+#include "support/Locks.h"
+#include "support/TestDb.h"
 #include "support/Workstations.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
+#include <thread>
 
 using namespace claims;
 
@@ -314,6 +320,89 @@ TEST_F(ServiceClaimsTest, ALineClaimedSinceItWasChosenIsNamedAsWhatItIs)
         const auto refused = saveServiceClaim(here, header());
         ASSERT_TRUE(refused.refused());
         EXPECT_EQ(refused.message, QString::fromUtf8(c.refusal));
+    }
+}
+
+// Two workstations modify one claim whose lines are gone, each with a
+// ledger line of its own, so that no ledger row is common to both: the
+// second, started while the first is about to commit, waits for it and then
+// writes the claim over the first's lines, so the claim holds one
+// workstation's lines and never both. Also for a claim whose number an
+// older database used without recording it.
+TEST_F(ServiceClaimsTest, TwoModificationsOfAClaimWithoutLinesWriteItOnce)
+{
+    for (const bool recorded : {true, false}) {
+        SCOPED_TRACE(recorded ? "its number recorded" : "its number never recorded");
+        db->reset();
+        ensureServiceClaimTable(ctx);
+        clearServiceClaim(ctx);
+        ASSERT_TRUE(addClaimLine(ctx, linesOf(15).value(0)).saved());
+        const qint64 no = saveServiceClaim(ctx, header()).numbers.number;
+        ASSERT_GT(no, 0);
+        exec(QStringLiteral("DELETE FROM finalrequest WHERE requestno = %1").arg(no));
+        if (!recorded)
+            exec(QStringLiteral("DELETE FROM requestsn WHERE Invoce_No = %1").arg(no));
+        qint64 own[2] = {0, 0};
+        for (int w = 0; w < 2; ++w) {
+            core::Context c = ctx;
+            c.scratchSuffix = QStringLiteral("W%1").arg(w);
+            ensureServiceClaimTable(c);
+            clearServiceClaim(c);
+            own[w] = line(15, QByteArray::number(8000 + w).constData(), "NW", "10", "0", "TK");
+            LedgerLine l;
+            l.sn = own[w];
+            l.docno = QString::number(8000 + w);
+            l.status = QStringLiteral("NW");
+            l.grandtot = Amount::fromInt(10);
+            l.srvcode = 1;
+            ASSERT_TRUE(addClaimLine(c, l).saved());
+        }
+
+        // The first is held just before it writes the claim's lines, its
+        // look at the claim made; the second then runs, and the first goes
+        // on once the second has finished or is seen waiting for it.
+        vdb::Connection first, second;
+        vtest::configure(first, db->name());
+        vtest::configure(second, db->name());
+        std::atomic<quint64> secondId{0};
+        std::atomic<bool> firstHeld{false}, secondDone{false};
+        std::atomic<int> secondWaited{-1};
+        vdb::setStatementTap([&](const vdb::Connection& c, const QByteArray& text) {
+            if (&c == &first && text.startsWith("INSERT INTO finalrequest") && !firstHeld.exchange(true))
+                secondWaited = vtest::waitUntilLockWait(secondId, secondDone) ? 1 : 0;
+        });
+        const auto modify = [&](vdb::Connection& conn, int w, std::string& failure) {
+            try {
+                core::Context c = vtest::coreContext(conn);
+                c.scratchSuffix = QStringLiteral("W%1").arg(w);
+                const auto r = modifyServiceClaim(c, no, header(March20));
+                if (!r.saved())
+                    failure = r.message.toStdString();
+            } catch (const std::exception& e) {
+                failure = e.what();
+            }
+        };
+        std::string failures[2];
+        std::thread one([&] {
+            modify(first, 0, failures[0]);
+            firstHeld = true;
+        });
+        while (!firstHeld)
+            std::this_thread::yield();
+        std::thread two([&] {
+            secondId = vtest::sessionId(second);
+            modify(second, 1, failures[1]);
+            secondDone = true;
+        });
+        one.join();
+        two.join();
+        vdb::setStatementTap({});
+        EXPECT_EQ(failures[0] + failures[1], "");
+        EXPECT_EQ(secondWaited, 1);
+        EXPECT_EQ(rows(QStringLiteral("SELECT movesn FROM finalrequest WHERE requestno = %1").arg(no)),
+                  QStringList({QString::number(own[1])}));
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM requestsn WHERE Invoce_No = %1").arg(no)),
+                  QStringList({"1"}));
     }
 }
 
