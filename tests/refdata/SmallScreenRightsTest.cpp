@@ -32,11 +32,7 @@ protected:
         ASSERT_TRUE(screenSet);
         startSuite(QStringLiteral("ssr"), false);
         ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().size(), smallScreen);
-        MF->setWindowState(Qt::WindowNoState);
-        MF->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
-        MF->show();
-        MF->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(MF.data()));
+        ASSERT_TRUE(mw->showAt(QGuiApplication::primaryScreen()->availableGeometry(), true));
     }
     void SetUp() override
     {

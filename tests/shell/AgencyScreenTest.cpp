@@ -80,11 +80,7 @@ protected:
         mw = new vtest::MainWindow(db->name());
         ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().size(), agencyScreen);
         // The main window fills the screen, as the program opens it.
-        MF->setWindowState(Qt::WindowNoState);
-        MF->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
-        MF->show();
-        MF->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(MF.data()));
+        ASSERT_TRUE(mw->showAt(QGuiApplication::primaryScreen()->availableGeometry(), true));
     }
     void SetUp() override
     {

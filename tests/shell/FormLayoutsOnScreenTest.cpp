@@ -137,11 +137,7 @@ TEST(FormLayouts, EveryMenuFormFitsTheAgenciesScreen)
     vtest::loadScript(db.name(), QStringLiteral("demo/operators.sql"));
     vtest::loadScript(db.name(), QStringLiteral("demo/company.sql"));
     vtest::MainWindow mw(db.name());
-    MF->setWindowState(Qt::WindowNoState);
-    MF->setGeometry(0, 0, 1366, 768);
-    MF->show();
-    MF->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(MF.data()));
+    ASSERT_TRUE(mw.showAt(QRect(0, 0, 1366, 768)));
     MF->OperatorLevel = 4;
     MF->IsVantoroAdmin = true;
 

@@ -86,11 +86,7 @@ protected:
         vtest::loadScript(db->name(), QStringLiteral("demo/operators.sql"));
         vtest::loadScript(db->name(), QStringLiteral("demo/company.sql"));
         mw = new vtest::MainWindow(db->name());
-        MF->setWindowState(Qt::WindowNoState);
-        MF->setGeometry(QRect(QPoint(0, 0), agencyScreen));
-        MF->show();
-        MF->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(MF.data()));
+        ASSERT_TRUE(mw->showAt(QRect(QPoint(0, 0), agencyScreen)));
         MF->OperatorLevel = 4;
         MF->IsVantoroAdmin = true;
         // Where the focus waits outside the forms, as when the clerk last

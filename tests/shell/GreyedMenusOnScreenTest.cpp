@@ -38,11 +38,7 @@ protected:
         mw = new vtest::MainWindow(db->name());
         // The demo's rights are the demo company's: here, this database's.
         vtest::exec(db->name(), QStringLiteral("UPDATE userights SET xdatabase = '%1'").arg(db->name()));
-        MF->setWindowState(Qt::WindowNoState);
-        MF->setGeometry(QRect(QPoint(0, 0), agencyScreen));
-        MF->show();
-        MF->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(MF.data()));
+        ASSERT_TRUE(mw->showAt(QRect(QPoint(0, 0), agencyScreen)));
     }
     static void TearDownTestSuite()
     {

@@ -5,6 +5,7 @@
 #include "support/QtApp.h"
 
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace vtest {
 
@@ -66,6 +67,15 @@ MainWindow::~MainWindow()
 {
     delete DM.data();
     delete MF.data();
+}
+
+bool MainWindow::showAt(const QRect& geometry, bool active)
+{
+    MF->setWindowState(Qt::WindowNoState);
+    MF->setGeometry(geometry);
+    MF->show();
+    MF->activateWindow();
+    return active ? QTest::qWaitForWindowActive(MF.data()) : QTest::qWaitForWindowExposed(MF.data());
 }
 
 } // namespace vtest

@@ -9,6 +9,8 @@
 #include "shell/MF.h"
 #include "support/TestDb.h"
 
+#include <QRect>
+
 #include <memory>
 
 namespace vtest {
@@ -19,6 +21,11 @@ public:
     explicit MainWindow(const QString& database);
     ~MainWindow();
     TMF& mf() { return *MF; }
+    // Shows the main window as a plain window over `geometry`, as the
+    // program opens it on a screen of that size, and waits until it is on
+    // screen (and, with `active`, until it has the focus). False when it
+    // never got there.
+    bool showAt(const QRect& geometry, bool active = false);
 
 private:
     std::unique_ptr<vui::DialogRecorder> startupBoxes_;
