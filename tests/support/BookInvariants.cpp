@@ -177,7 +177,7 @@ const Rule kRules[] = {
     {"every ticket is registered and posted once",
      "SELECT CONCAT('ticket ', carrier, '-', docno, ' ', status), COUNT(*), GROUP_CONCAT(sn ORDER BY sn) FROM "
      "foreigntrans WHERE TRIM(IFNULL(carrier, '')) <> '' AND TRIM(IFNULL(docno, '')) <> '' GROUP BY carrier, docno, "
-     "status HAVING COUNT(*) > 1 "
+     "status, srvscode HAVING COUNT(*) > 1 "
      "UNION ALL SELECT CONCAT('service ', usn, ' in the customer ledger'), COUNT(*), GROUP_CONCAT(sn ORDER BY sn) "
      "FROM agentmove WHERE usn > 0 AND srvcode = 1 GROUP BY usn HAVING COUNT(*) > 1 "
      "UNION ALL SELECT CONCAT('service ', usn, ' in the vendor ledger'), COUNT(*), GROUP_CONCAT(sn ORDER BY sn) "
