@@ -60,6 +60,9 @@ int main(int argc, char** argv)
     }
     const qint64 deadlockCount = deadlocks.report(name);
     std::printf("conflicts the saves ran again: %lld (target 0)\n", t.conflicts);
+    for (int a = 0; a < demo::kActs; ++a)
+        if (t.conflicted[size_t(a)] > 0)
+            std::printf("  during %d %s\n", t.conflicted[size_t(a)], demo::actName(demo::Act(a)));
     const struct {
         const char* what;
         const QStringList& which;

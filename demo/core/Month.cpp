@@ -201,12 +201,15 @@ public:
                 .arg(s_.day().toString(Qt::ISODate))
                 .arg(QLatin1String(actName(act)));
         };
+        const long long conflictsBefore = vdb::retryCount();
         try {
             run(act, day);
         } catch (const std::exception& e) {
             tally_.thrown << where() + QString::fromUtf8(e.what());
             return;
         }
+        if (vdb::retryCount() != conflictsBefore)
+            ++tally_.conflicted[size_t(act)];
         for (const QString& b : std::as_const(breaches_))
             tally_.letThrough << where() + b;
         for (qsizetype i = refusedBefore; i < s_.report.refused.size(); ++i) {
@@ -1644,6 +1647,7 @@ MonthTally runMonth(std::vector<Station>& stations, const MonthPlan& plan)
         for (int a = 0; a < kActs; ++a) {
             all.saved[size_t(a)] += t.saved[size_t(a)];
             all.refused[size_t(a)] += t.refused[size_t(a)];
+            all.conflicted[size_t(a)] += t.conflicted[size_t(a)];
             for (const QString& r : t.refusals[size_t(a)])
                 if (all.refusals[size_t(a)].size() < 3)
                     all.refusals[size_t(a)] << r;

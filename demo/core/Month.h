@@ -135,6 +135,10 @@ struct MonthTally {
     // again over the month: none where every save waits only for rows in
     // the one order.
     long long conflicts = 0;
+    // The documents of each kind during which the count above grew: the
+    // kinds whose saves met them (or ran beside one that did: the count is
+    // the process's, not the workstation's).
+    std::array<int, kActs> conflicted{};
     int documents() const;
 };
 

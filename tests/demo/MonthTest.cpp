@@ -99,6 +99,9 @@ TEST_F(MonthTest, AMonthOfFourWorkstationsKeepsTheRules)
     // (the saves ran such conflicts again, so only this count shows them).
     EXPECT_EQ(t.conflicts, 0) << "seed " << plan.seed;
     std::printf("conflicts the saves ran again: %lld\n", t.conflicts);
+    for (int a = 0; a < demo::kActs; ++a)
+        if (t.conflicted[size_t(a)] > 0)
+            std::printf("  during %d %s\n", t.conflicted[size_t(a)], demo::actName(demo::Act(a)));
     // Every kind was done, saved or refused; most were saved.
     QStringList undone;
     int kinds = 0;
