@@ -7,6 +7,7 @@
 #include "ledger/core/JournalEntry.h"
 #include "ledger/core/LineEdits.h"
 #include "ledger/core/Posting.h"
+#include "platform/db/Retries.h"
 #include "platform/sheet/Sheet.h"
 #include "reports/core/SalesImport.h"
 #include "services/core/CancelService.h"
@@ -201,14 +202,14 @@ public:
                 .arg(s_.day().toString(Qt::ISODate))
                 .arg(QLatin1String(actName(act)));
         };
-        const long long conflictsBefore = vdb::retryCount();
+        const long long conflictsBefore = vdb::threadRetryCount();
         try {
             run(act, day);
         } catch (const std::exception& e) {
             tally_.thrown << where() + QString::fromUtf8(e.what());
             return;
         }
-        if (vdb::retryCount() != conflictsBefore)
+        if (vdb::threadRetryCount() != conflictsBefore)
             ++tally_.conflicted[size_t(act)];
         for (const QString& b : std::as_const(breaches_))
             tally_.letThrough << where() + b;

@@ -135,9 +135,7 @@ struct MonthTally {
     // again over the month: none where every save waits only for rows in
     // the one order.
     long long conflicts = 0;
-    // The documents of each kind during which the count above grew: the
-    // kinds whose saves met them (or ran beside one that did: the count is
-    // the process's, not the workstation's).
+    // The documents of each kind whose saves met such a conflict.
     std::array<int, kActs> conflicted{};
     int documents() const;
 };
