@@ -1375,7 +1375,8 @@ private:
         r.statement = QStringLiteral("سداد قيمة تذكرة");
         r.currency = ctx.localCurrency;
         r.rate = Rate::one();
-        const auto paid = s_.done(QStringLiteral("فاتورة ترجيع مدفوعة من ملف الحركة"), invoicing::savePaidRefund(ctx, r));
+        const auto paid =
+            s_.done(QStringLiteral("فاتورة ترجيع مدفوعة من ملف الحركة"), invoicing::savePaidRefund(ctx, r));
         if (over && paid)
             breaches_ << QStringLiteral("refund %1-%2 owing %3 paid %4")
                              .arg(last.airlineid.trimmed(), last.docno.trimmed(), due.toString(), r.amount.toString());
