@@ -58,7 +58,11 @@ int main(int argc, char** argv)
         for (const QString& why : t.refusals[size_t(a)])
             std::printf("      %s\n", qPrintable(why));
     }
-    deadlocks.report(name);
+    const qint64 deadlockCount = deadlocks.report(name);
+    std::printf("conflicts the saves ran again: %lld (target 0)\n", t.conflicts);
+    for (int a = 0; a < demo::kActs; ++a)
+        if (t.conflicted[size_t(a)] > 0)
+            std::printf("  during %d %s\n", t.conflicted[size_t(a)], demo::actName(demo::Act(a)));
     const struct {
         const char* what;
         const QStringList& which;
@@ -66,7 +70,8 @@ int main(int argc, char** argv)
                   {"saved where the program must refuse", t.letThrough},
                   {"refusals naming no document", t.unnamed},
                   {"refusals without a reason", t.silent}};
-    bool pass = true;
+    // A deadlock is a fault too, whether a save ran it again or not.
+    bool pass = deadlockCount == 0 && t.conflicts == 0;
     for (const auto& f : faults) {
         std::printf("%s: %lld\n", f.what, static_cast<long long>(f.which.size()));
         for (const QString& what : f.which)

@@ -1,11 +1,15 @@
 #include "demo/core/Month.h"
 
 #include "demo/core/DemoDocuments.h"
+#include "invoicing/core/CashierFile.h"
 #include "invoicing/core/InvoiceChange.h"
 #include "invoicing/core/PaidRefund.h"
 #include "ledger/core/JournalEntry.h"
 #include "ledger/core/LineEdits.h"
 #include "ledger/core/Posting.h"
+#include "platform/db/Retries.h"
+#include "platform/sheet/Sheet.h"
+#include "reports/core/SalesImport.h"
 #include "services/core/CancelService.h"
 #include "services/core/ModifyService.h"
 #include "services/core/MoveServices.h"
@@ -26,8 +30,10 @@
 #include <barrier>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <random>
 #include <thread>
+#include <utility>
 
 namespace demo {
 
@@ -41,12 +47,16 @@ const char* const kActNames[kActs] = {
     "refund move",   "journal entry",   "journal delete", "fare change",    "receipt move",
     "settled move",  "claim change",    "claim clear",    "inv claim chg",  "inv claim clr",
     "inv settle",    "inv undo settle", "vendor settle",  "vendor undo",    "typed cell",
-    "refund cell",   "note cancel",
+    "refund cell",   "note cancel",     "vendor opening", "acct opening",   "sales import",
+    "cashier refund", "refund vch chg", "refund vch void", "payment change", "inv settled mv",
+    "opening twice", "import twice",
 };
 
 // How often a clerk does each kind, out of their sum.
-const int kWeights[kActs] = {18, 6, 6, 5, 5, 4, 10, 5, 3, 3, 2, 4, 8, 2, 3, 2, 3, 2, 1, 2,
-                             2, 3, 2, 3, 2, 3, 2, 3, 2, 2, 4, 2, 3, 2, 5, 3, 2};
+// The acts two workstations do together at the start of a day are never
+// drawn.
+const int kWeights[kActs] = {18, 6, 6, 5, 5, 4, 10, 5, 3, 3, 2, 4, 8, 2, 3, 2, 3, 2, 1, 2, 2, 3, 2,
+                             3, 2, 3, 2, 3, 2, 2, 4, 2, 3, 2, 5, 3, 2, 1, 1, 2, 4, 2, 2, 3, 3, 0, 0};
 
 // The other box of the same currency: a receipt moved between the box and
 // the bank.
@@ -73,6 +83,76 @@ bool namesNoNumber(const QString& refusal)
 
 const Party* const kCustomers[] = {&nakheel, &waha, &madar};
 const Party* const kVendors[] = {&libyan, &afriqiyah, &qatar, &turkish};
+// The boxes and banks whose opening balances are brought in, with their
+// currencies.
+const char* const kBoxes[][2] = {{mainBox, "LYD"}, {bank, "LYD"}, {dollarBox, "USD"}, {dollarBank, "USD"}};
+
+// A paid refund's payment voucher: its serial also stands on the returns
+// invoice's row by invoices.
+const char* const kRefundVoucher = "EXISTS (SELECT 1 FROM invmovement i WHERE i.seqsn = p.seqsn AND i.description = "
+                                   "'فاتورة مرتجعات')";
+
+// A cell of a sales report as the reader gives it.
+vsheet::Cell textCell(const QString& text)
+{
+    vsheet::Cell c;
+    c.kind = vsheet::Cell::Kind::Text;
+    c.text = text;
+    return c;
+}
+vsheet::Cell dateCell(const QDate& day)
+{
+    vsheet::Cell c;
+    c.kind = vsheet::Cell::Kind::Date;
+    c.date = day;
+    c.time = QTime(0, 0);
+    c.text = day.toString(QStringLiteral("dd/MM/yyyy"));
+    return c;
+}
+
+// One ticket of an airline's sales report.
+struct ReportLine {
+    const Party* customer;
+    QString ticket;  // "148-8010001-1"
+    QByteArray fare, tax, comm;
+};
+
+// An airline's sales report of the day in the layout its import reads by
+// header (the headings in row 2, the tickets from row 3).
+vsheet::Sheet salesReport(const Party& vendor, const QDate& day, const QList<ReportLine>& lines)
+{
+    const QStringList headings = {QStringLiteral("Vendor"), QStringLiteral("Client"),    QStringLiteral("Pax"),
+                                  QStringLiteral("PNR"),    QStringLiteral("Class"),     QStringLiteral("Ticket#"),
+                                  QStringLiteral("IssueDate"), QStringLiteral("Flt#"),   QStringLiteral("Flight Date"),
+                                  QStringLiteral("Status"), QStringLiteral("Fare"),      QStringLiteral("Tax"),
+                                  QStringLiteral("Comm"),   QStringLiteral("Agent ID"),  QStringLiteral("Route")};
+    vsheet::Sheet sheet;
+    sheet.name = QStringLiteral("Sales");
+    sheet.rows.resize(2 + lines.size());
+    for (auto& row : sheet.rows)
+        row.resize(headings.size());
+    for (int c = 0; c < headings.size(); ++c)
+        sheet.rows[1][c] = textCell(headings[c]);
+    for (int i = 0; i < lines.size(); ++i) {
+        const ReportLine& l = lines[i];
+        sheet.rows[2 + i] = {textCell(QLatin1String(vendor.number)),
+                             textCell(QLatin1String(l.customer->number)),
+                             textCell(QStringLiteral("MONTH/PAX MR")),
+                             textCell(QStringLiteral("MON%1").arg(i)),
+                             textCell(QStringLiteral("EY")),
+                             textCell(l.ticket),
+                             dateCell(day),
+                             textCell(QStringLiteral("123")),
+                             dateCell(day.addDays(7)),
+                             textCell(QStringLiteral("ETKT")),
+                             textCell(QString::fromLatin1(l.fare)),
+                             textCell(QString::fromLatin1(l.tax)),
+                             textCell(QString::fromLatin1(l.comm)),
+                             textCell(QStringLiteral("MONTH")),
+                             textCell(QStringLiteral("TIP-IST"))};
+    }
+    return sheet;
+}
 
 bool local(const Party& p) { return QLatin1String(p.currency) == QLatin1String("LYD"); }
 const char* boxOf(const Party& p) { return local(p) ? mainBox : dollarBox; }
@@ -110,9 +190,9 @@ public:
     {
     }
 
-    void document(int day)
+    void document(int day, std::optional<Act> forced = std::nullopt)
     {
-        const Act act = pick();
+        const Act act = forced ? *forced : pick();
         const int savedBefore = s_.report.saved;
         const qsizetype refusedBefore = s_.report.refused.size();
         breaches_.clear();
@@ -122,12 +202,15 @@ public:
                 .arg(s_.day().toString(Qt::ISODate))
                 .arg(QLatin1String(actName(act)));
         };
+        const long long conflictsBefore = vdb::threadRetryCount();
         try {
             run(act, day);
         } catch (const std::exception& e) {
             tally_.thrown << where() + QString::fromUtf8(e.what());
             return;
         }
+        if (vdb::threadRetryCount() != conflictsBefore)
+            ++tally_.conflicted[size_t(act)];
         for (const QString& b : std::as_const(breaches_))
             tally_.letThrough << where() + b;
         for (qsizetype i = refusedBefore; i < s_.report.refused.size(); ++i) {
@@ -149,6 +232,16 @@ public:
     }
 
     Seeder& seeder() { return s_; }
+
+    // The day's first document, done by the two workstations of a pair at
+    // the same moment: `pairSeed` is the pair's, the same on both, so that
+    // both reach for the same party or import the same report.
+    void together(int day, quint32 pairSeed, int pair)
+    {
+        pair_ = std::mt19937(pairSeed);
+        pairNo_ = pair;
+        document(day, pair_() % 2 == 0 ? Act::OpeningTwice : Act::ImportTwice);
+    }
 
 private:
     int below(int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng_)); }
@@ -245,6 +338,25 @@ private:
         case Act::TypedCell: return typeCell();
         case Act::RefundCell: return typeRefundCell();
         case Act::NoteCancel: return cancelNote();
+        case Act::VendorOpening: return openParty(1, below(4), below(2) == 0, figure(100, 3000, 100));
+        case Act::AccountOpening: return openParty(2, below(4), below(2) == 0, figure(100, 3000, 100));
+        case Act::SalesImport: return importReport(day);
+        case Act::CashierRefund: return payRefundFromCashier();
+        case Act::RefundVoucherChange: return changeRefundVoucher(false);
+        case Act::RefundVoucherVoid: return changeRefundVoucher(true);
+        case Act::PaymentChange: return changePayment();
+        case Act::InvoiceSettledReceiptMove:
+            return moveReceipt(QStringLiteral("EXISTS (SELECT 1 FROM invmovement i WHERE i.seqsn = r.seqsn AND "
+                                              "i.optype = 2 AND i.applyx = 1)"));
+        case Act::OpeningTwice: {
+            // The same party, currency and side on both; each clerk types
+            // a figure of his own.
+            const int kind = int(pair_() % 3);
+            const int which = int(pair_() % 4);
+            const bool debit = pair_() % 2 == 0;
+            return openParty(kind, which, debit, figure(100, 3000, 100));
+        }
+        case Act::ImportTwice: return importTogether(day);
         case Act::Count: return;
         }
     }
@@ -574,14 +686,20 @@ private:
     // currency (the box and the bank), settled or not.
     void moveReceipt(bool settled)
     {
+        moveReceipt(QStringLiteral("%1 EXISTS (SELECT 1 FROM agentmove a WHERE a.seqsn = r.seqsn AND a.srvcode = 4 "
+                                   "AND a.applyx = 1)")
+                        .arg(settled ? QString() : QStringLiteral("NOT")));
+    }
+    // One whose rows meet `condition` (on the receipt `r`).
+    void moveReceipt(const QString& condition)
+    {
         const core::Context& ctx = s_.ctx();
         const QList<QStringList> rows = listed(
             ctx,
             QStringLiteral("SELECT r.xcurr, r.fracc, r.receiptno FROM receipt r WHERE r.srvcode <> 22 AND "
-                           "r.officeid = %1 AND NOT (r.xstatus <=> 'VO') AND r.seqsn <> 0 AND %2 EXISTS (SELECT 1 "
-                           "FROM agentmove a WHERE a.seqsn = r.seqsn AND a.srvcode = 4 AND a.applyx = 1) ORDER BY r.sn")
+                           "r.officeid = %1 AND NOT (r.xstatus <=> 'VO') AND r.seqsn <> 0 AND %2 ORDER BY r.sn")
                 .arg(ctx.officeId)
-                .arg(settled ? QString() : QStringLiteral("NOT")),
+                .arg(condition),
             3);
         if (rows.isEmpty())
             return;
@@ -1137,6 +1255,197 @@ private:
             s_.done(QStringLiteral("الغاء اشعار"), settlements::cancelNote(ctx, *loaded));
     }
 
+    // The opening balance of a customer (`kind` 0), a vendor (1) or a box
+    // or bank account (2), the `which`th of its list, brought in again.
+    void openParty(int kind, int which, bool debit, const QByteArray& value)
+    {
+        const ledger::Side side = debit ? ledger::Side::Debit : ledger::Side::Credit;
+        if (kind == 0) {
+            const Party& c = *kCustomers[which % 3];
+            opening(s_, openbal::Party::Customer, c.number, c.currency, value.constData(), side);
+        } else if (kind == 1) {
+            const Party& v = *kVendors[which % 4];
+            opening(s_, openbal::Party::Vendor, v.number, v.currency, value.constData(), side);
+        } else {
+            const char* const* box = kBoxes[which % 4];
+            opening(s_, openbal::Party::Other, box[0], box[1], value.constData(), side);
+        }
+    }
+
+    // An airline's sales report imported and its tickets posted, as the
+    // import-and-post command does them.
+    void importReport(const vsheet::Sheet& sheet, const Party& vendor)
+    {
+        reports::salesimport::ImportOptions o;
+        o.logDuplicates = false;
+        s_.done(QStringLiteral("استيراد تقرير مبيعات"),
+                reports::salesimport::importAndPost(s_.ctx(), sheet, text(vendor.account), s_.day(), s_.day(), o));
+    }
+
+    // A report of the day's tickets of one airline for the dinar customers;
+    // now and then a report this workstation imported before, brought in
+    // again (its tickets are registered already).
+    void importReport(int day)
+    {
+        if (!reports_.isEmpty() && below(4) == 0) {
+            const auto& [vendor, sheet] = reports_[below(int(reports_.size()))];
+            return importReport(sheet, *vendor);
+        }
+        const Party& vendor = *any(kVendors);
+        QList<ReportLine> lines;
+        const int count = 2 + below(4);
+        for (int i = 0; i < count; ++i)
+            lines << ReportLine{below(2) ? &nakheel : &waha,
+                                QStringLiteral("%1-9%2%3%4-1")
+                                    .arg(QLatin1String(vendor.number))
+                                    .arg(day, 2, 10, QLatin1Char('0'))
+                                    .arg(k_, 2, 10, QLatin1Char('0'))
+                                    .arg(++imported_, 4, 10, QLatin1Char('0')),
+                                figure(100, 1500, 10), figure(20, 300, 5), figure(0, 40, 5)};
+        reports_.append({&vendor, salesReport(vendor, s_.day(), lines)});
+        importReport(reports_.last().second, vendor);
+    }
+
+    // One report, the same on both workstations of the pair.
+    void importTogether(int day)
+    {
+        const Party& vendor = *kVendors[pair_() % 4];
+        QList<ReportLine> lines;
+        const int count = 3 + int(pair_() % 4);
+        const auto figureOf = [&](int from, int to, int step) {
+            return QByteArray::number(from + step * int(pair_() % unsigned((to - from) / step + 1)));
+        };
+        for (int i = 0; i < count; ++i) {
+            const Party* customer = pair_() % 2 ? &nakheel : &waha;
+            lines << ReportLine{customer,
+                                QStringLiteral("%1-8%2%3%4-1")
+                                    .arg(QLatin1String(vendor.number))
+                                    .arg(day, 2, 10, QLatin1Char('0'))
+                                    .arg(pairNo_, 2, 10, QLatin1Char('0'))
+                                    .arg(i, 3, 10, QLatin1Char('0')),
+                                figureOf(100, 1500, 10), figureOf(20, 300, 5), figureOf(0, 40, 5)};
+        }
+        importReport(salesReport(vendor, s_.day(), lines), vendor);
+    }
+
+    // The cashier file's road of a refund: the clerk lists the refunds not
+    // yet paid, ticks one and presses the cash button, which opens the paid
+    // refund invoice over it; now and then he types more than it owes,
+    // which the save must refuse.
+    void payRefundFromCashier()
+    {
+        const core::Context& ctx = s_.ctx();
+        invoicing::CashierFileFilter f;
+        f.from = s_.day().addDays(-60);
+        f.to = s_.day();
+        f.currency = ctx.localCurrency;
+        f.which = invoicing::CashierWhich::Uninvoiced;
+        f.allBranches = true;
+        f.statuses = {QStringLiteral("RF")};
+        QList<invoicing::CashierFileRow> open;
+        for (const invoicing::CashierFileRow& r : invoicing::cashierRows(ctx, f))
+            if (r.refund() && !r.invstatus && r.paid.isZero() && r.paidout.isZero())
+                open << r;
+        if (open.isEmpty())
+            return;
+        const auto chosen = s_.step(QStringLiteral("اختيار ترجيع من ملف الحركة"),
+                                    invoicing::prepareCashierInvoice(ctx, invoicing::CashierButton::Cash,
+                                                                     {open[below(int(open.size()))]}, true));
+        if (!chosen || chosen->target != invoicing::CashierTarget::PaidRefund)
+            return;
+        const invoicing::CashierFileRow& last = chosen->last;
+        const Amount due = chosen->sum.abs();
+        const bool over = below(5) == 0;
+        invoicing::PaidRefund r;
+        r.road = invoicing::SettlementRoad::Cash;
+        r.date = s_.day();
+        r.cashAccount = text(mainBox);
+        r.cashAccountName = s_.accountName(r.cashAccount);
+        r.proposedNo = proposed(s_, core::NumberSequence::Paidout, ctx.localCurrency, r.cashAccount);
+        r.partyId = int(last.custid);
+        r.partyName = last.agentname;
+        r.partyAccount = last.genaccno;
+        r.oldAgent = QString::number(last.custid);
+        r.payee = last.paxname;
+        r.amount = over ? due + Amount::fromInt(10) : due;
+        r.amountText = r.amount.toString();
+        r.toBePaid = due;
+        r.paymentType = 0;
+        r.paymentName = QStringLiteral("نقدا");
+        r.statement = QStringLiteral("سداد قيمة تذكرة");
+        r.currency = ctx.localCurrency;
+        r.rate = Rate::one();
+        const auto paid =
+            s_.done(QStringLiteral("فاتورة ترجيع مدفوعة من ملف الحركة"), invoicing::savePaidRefund(ctx, r));
+        if (over && paid)
+            breaches_ << QStringLiteral("refund %1-%2 owing %3 paid %4")
+                             .arg(last.airlineid.trimmed(), last.docno.trimmed(), due.toString(), r.amount.toString());
+    }
+
+    // A paid refund's payment voucher opened in the payment modify form:
+    // its payee or statement typed again (a modification that keeps its
+    // rows), or the voucher voided (the refund then owed again).
+    void changeRefundVoucher(bool voiding)
+    {
+        const core::Context& ctx = s_.ctx();
+        const QList<QStringList> rows =
+            listed(ctx,
+                   QStringLiteral("SELECT p.xcurr, p.fracc, p.returnno FROM paidout p WHERE p.officeid = %1 AND "
+                                  "NOT (p.xstatus <=> 'VO') AND %2 ORDER BY p.sn")
+                       .arg(ctx.officeId)
+                       .arg(QString::fromUtf8(kRefundVoucher)),
+                   3);
+        if (rows.isEmpty())
+            return;
+        const QStringList& v = rows[below(int(rows.size()))];
+        const auto loaded = s_.step(QStringLiteral("فتح ايصال دفع ترجيع"),
+                                    vouchers::loadPayment(ctx, {ctx.officeId, v[0], v[1], v[2].toLongLong()}));
+        if (!loaded)
+            return;
+        if (voiding) {
+            s_.done(QStringLiteral("الغاء ايصال دفع ترجيع"), vouchers::voidPayment(ctx, *loaded, loaded->shown));
+            return;
+        }
+        vouchers::PaymentBoxes now = loaded->shown;
+        if (below(2))
+            now.payee = QStringLiteral("مسافر %1").arg(k_);
+        else
+            now.statement = QStringLiteral("سداد قيمة ترجيع %1").arg(k_);
+        s_.done(QStringLiteral("تعديل ايصال دفع ترجيع"), vouchers::modifyPayment(ctx, *loaded, now));
+    }
+
+    // A payment of the branch's list (not a paid refund's), opened again
+    // and its amount or statement changed.
+    void changePayment()
+    {
+        const core::Context& ctx = s_.ctx();
+        const QList<QStringList> rows =
+            listed(ctx,
+                   QStringLiteral("SELECT p.xcurr, p.fracc, p.returnno FROM paidout p WHERE p.officeid = %1 AND "
+                                  "NOT (p.srvcode <=> 22) AND NOT (p.xstatus <=> 'VO') AND NOT %2 ORDER BY p.sn")
+                       .arg(ctx.officeId)
+                       .arg(QString::fromUtf8(kRefundVoucher)),
+                   3);
+        if (rows.isEmpty())
+            return;
+        const QStringList& v = rows[below(int(rows.size()))];
+        const auto loaded = s_.step(QStringLiteral("فتح ايصال دفع"),
+                                    vouchers::loadPayment(ctx, {ctx.officeId, v[0], v[1], v[2].toLongLong()}));
+        if (!loaded)
+            return;
+        vouchers::PaymentBoxes now = loaded->shown;
+        if (below(3) == 0) {
+            now.statement = QStringLiteral("دفعة معدلة %1").arg(k_);
+        } else {
+            const Amount more = Amount::fromInt(5 * (1 + below(10)));
+            now.amount = now.amount + more;
+            now.amountText = now.amount.toString();
+            now.equivalent = now.amount.times(now.rate, ctx.places);
+            now.equivalentText = now.equivalent.toString();
+        }
+        s_.done(QStringLiteral("تعديل ايصال دفع"), vouchers::modifyPayment(ctx, *loaded, now));
+    }
+
     // A receipt of the box's list, opened again and changed or voided.
     void changeReceipt(bool voiding)
     {
@@ -1244,6 +1553,12 @@ private:
     // table, saved at a later document of the clerk: its customer.
     const Party* pendingClaim_ = nullptr;
     QStringList breaches_;
+    // The sales reports this workstation imported, with their airlines.
+    QList<std::pair<const Party*, vsheet::Sheet>> reports_;
+    int imported_ = 0;
+    // The pair's generator for the day's first document, and the pair.
+    std::mt19937 pair_;
+    int pairNo_ = 0;
 };
 
 void setDay(const QDate& day)
@@ -1308,12 +1623,19 @@ MonthTally runMonth(std::vector<Station>& stations, const MonthPlan& plan)
         ++day;
         setDay(plan.first.addDays(day));
     });
+    const long long conflictsBefore = vdb::retryCount();
+    // The first day begins for every workstation at once, as the others do.
+    std::barrier starts(n);
     std::vector<std::thread> threads;
     for (int k = 0; k < n; ++k)
         threads.emplace_back([&, k] {
             Clerk& c = *clerks[size_t(k)];
+            starts.arrive_and_wait();
             for (int d = 0; d < plan.days; ++d) {
                 c.seeder().at(plan.first.addDays(d));
+                // The pair's document first, both of it released at once
+                // by the barrier that began the day.
+                c.together(d, plan.seed * 7919u + quint32(d) * 131u + quint32(k / 2), k / 2);
                 for (int i = 0; i < plan.documentsPerDay; ++i)
                     c.document(d);
                 dayEnds.arrive_and_wait();
@@ -1322,10 +1644,12 @@ MonthTally runMonth(std::vector<Station>& stations, const MonthPlan& plan)
     for (std::thread& t : threads)
         t.join();
     vclock::clearOverride();
+    all.conflicts = vdb::retryCount() - conflictsBefore;
     for (const MonthTally& t : tallies) {
         for (int a = 0; a < kActs; ++a) {
             all.saved[size_t(a)] += t.saved[size_t(a)];
             all.refused[size_t(a)] += t.refused[size_t(a)];
+            all.conflicted[size_t(a)] += t.conflicted[size_t(a)];
             for (const QString& r : t.refusals[size_t(a)])
                 if (all.refusals[size_t(a)].size() < 3)
                     all.refusals[size_t(a)] << r;

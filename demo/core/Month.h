@@ -12,7 +12,13 @@
 // their claimed marks cleared, lines settled by invoices and vendor lines
 // settled, and the cells of the statement for correction and of the
 // refunds account typed over as a repair clerk types them (including
-// values the ledger must refuse). What it chooses it chooses as a clerk
+// values the ledger must refuse); openings of vendors and accounts, sales
+// reports imported and posted, refunds paid through the cashier file and
+// their vouchers modified and voided, payments modified, and receipts
+// settled by invoices moved to another box. Each day starts with the
+// workstations in pairs, the two of a pair at the same moment on the same
+// road: an opening of one party entered again on both, or one sales report
+// imported on both. What it chooses it chooses as a clerk
 // does, from what the lists show at that moment, so two workstations may
 // reach for the same rows: the saves must sort that out. The workstations
 // work in two branches (every other one in branch 2), and a statement
@@ -81,6 +87,18 @@ enum class Act {
     TypedCell,
     RefundCell,
     NoteCancel,
+    VendorOpening,
+    AccountOpening,
+    SalesImport,
+    CashierRefund,
+    RefundVoucherChange,
+    RefundVoucherVoid,
+    PaymentChange,
+    InvoiceSettledReceiptMove,
+    // Done at the start of each day by two workstations at once, on the
+    // same party or the same report (never drawn at random).
+    OpeningTwice,
+    ImportTwice,
     Count
 };
 inline constexpr int kActs = int(Act::Count);
@@ -113,6 +131,12 @@ struct MonthTally {
     // and refusals that give no reason at all.
     QStringList unnamed;
     QStringList silent;
+    // The conflicts (deadlocks, lock waits given up) the saves met and ran
+    // again over the month: none where every save waits only for rows in
+    // the one order.
+    long long conflicts = 0;
+    // The documents of each kind whose saves met such a conflict.
+    std::array<int, kActs> conflicted{};
     int documents() const;
 };
 

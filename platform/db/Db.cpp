@@ -1,4 +1,5 @@
 #include "platform/db/Db.h"
+#include "platform/db/Retries.h"
 #include "platform/db/StatementTap.h"
 #include "platform/db/Tls.h"
 
@@ -1868,9 +1869,11 @@ RetryPolicy& retryPolicy()
 
 namespace {
 std::atomic<long long> retries{0};
+thread_local long long threadRetries = 0;
 } // namespace
 
 long long retryCount() { return retries.load(); }
+long long threadRetryCount() { return threadRetries; }
 
 namespace detail {
 
@@ -1881,6 +1884,7 @@ bool Backoff::pause()
     using namespace std::chrono;
     ++attempts_;
     ++retries;
+    ++threadRetries;
     const auto elapsed = steady_clock::now() - start_;
     if (elapsed >= policy_.budget)
         return false;

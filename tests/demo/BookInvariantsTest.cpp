@@ -6,6 +6,7 @@
 // ledgers' own guards: the rows are written as a writer that passes no
 // guard would write them, so the company's triggers are dropped here.
 #include "demo/core/DemoCompany.h"
+#include "demo/core/DemoDocuments.h"
 #include "demo/core/Month.h"
 #include "ledger/core/LineEdits.h"
 #include "ledger/core/Settlements.h"
@@ -205,6 +206,78 @@ TEST_F(BookInvariantsTest, EachRuleNamesTheRowsThatBreakIt)
          [] {
              exec(QStringLiteral("UPDATE paidout SET returnno = returnno + 5 WHERE sn = (SELECT sn FROM (SELECT "
                                  "MAX(sn) sn FROM paidout WHERE fracc = '111011001') k)"));
+         }},
+        {"a customer's opening written twice", "one opening per party, account and currency",
+         [] {
+             exec(QStringLiteral("INSERT INTO agentmove (agentid, GenAccno, XDate, Debit, Credit, srvcode, xcurr, seqsn, "
+                                 "Status) SELECT agentid, GenAccno, XDate, Debit, Credit, srvcode, xcurr, seqsn, Status "
+                                 "FROM agentmove WHERE srvcode = 22 ORDER BY sn LIMIT 1"));
+         }},
+        {"a vendor's opening row gone, its entry left", "one opening per party, account and currency",
+         [] { exec(QStringLiteral("DELETE FROM vendorstatment WHERE srvstype = 22 ORDER BY sn LIMIT 1")); }},
+        {"a box's opening voucher written twice", "one opening per party, account and currency",
+         [] {
+             exec(QStringLiteral("INSERT INTO receipt (officeid, xcurr, fracc, receiptno, srvcode, seqsn) SELECT "
+                                 "officeid, xcurr, fracc, receiptno + 1, srvcode, seqsn FROM receipt WHERE srvcode = 22 "
+                                 "ORDER BY sn LIMIT 1"));
+         }},
+        // Entered again, one after the other: the first is rewritten.
+        {"a vendor's and a box's openings entered again", "",
+         [] {
+             demo::Seeder s(ctx(), madeOn);
+             s.on(0);
+             for (const char* value : {"500", "700"}) {
+                 demo::opening(s, openbal::Party::Vendor, demo::libyan.number, "LYD", value, ledger::Side::Credit);
+                 demo::opening(s, openbal::Party::Other, demo::bank, "LYD", value, ledger::Side::Debit);
+             }
+             ASSERT_EQ(s.report.refused, QStringList{});
+         }},
+        {"a ticket registered twice", "every ticket is registered and posted once",
+         [] {
+             exec(QStringLiteral("INSERT INTO foreigntrans (tr, xdate, vendglaccno, clientglaccno, srvscode, docno, "
+                                 "status, carrier) SELECT tr, xdate, vendglaccno, clientglaccno, srvscode, docno, status, "
+                                 "carrier FROM foreigntrans WHERE srvscode = '1' ORDER BY sn LIMIT 1"));
+         }},
+        {"a service posted twice to the cashier file", "every ticket is registered and posted once",
+         [] {
+             exec(QStringLiteral("INSERT INTO cashier (usn, servcode, status, docno, total) SELECT usn, servcode, "
+                                 "status, docno, total FROM cashier WHERE usn > 0 ORDER BY sn LIMIT 1"));
+         }},
+        // A paid refund's payment: its voucher, its customer-ledger row and
+        // its payment line by invoices; then a voucher's line by invoices
+        // written beside it, as a modification that misses the line would.
+        {"a paid refund's payment written again by invoices as a voucher's",
+         "each payment stands alike in the customer ledger and the ledger by invoices",
+         [] {
+             exec(QStringLiteral("INSERT INTO paidout (officeid, xcurr, fracc, returnno, seqsn) VALUES (1, 'LYD', "
+                                 "'111011001', 9001, 99001)"));
+             exec(QStringLiteral("INSERT INTO agentmove (agentid, Debit, srvcode, xcurr, seqsn) VALUES (1, 100, 5, "
+                                 "'LYD', 99001)"));
+             exec(QStringLiteral("INSERT INTO invmovement (agencyid, Debit, Credit, optype, seqsn, xcurr, description) "
+                                 "VALUES ('1', 0, 100, 1, 99001, 'LYD', 'فاتورة مرتجعات'), ('1', 100, 0, 1, 99001, "
+                                 "'LYD', 'ايصال دفع 009001'), ('1', 100, 0, 2, 99001, 'LYD', 'صرف نقدية')"));
+         }},
+        {"a customer's receipt gone from the ledger by invoices",
+         "each customer's vouchers stand alike in his statement by invoices and his customer ledger",
+         [] {
+             exec(QStringLiteral("DELETE FROM invmovement WHERE optype = 2 AND seqsn = (SELECT seqsn FROM agentmove "
+                                 "WHERE sn = %1)")
+                      .arg(openReceiptRow(ctx())));
+         }},
+        {"a refund paid in the cashier file under a payment that is not there",
+         "the cashier file's paid marks stand as the ledger's",
+         [] {
+             exec(QStringLiteral("UPDATE cashier SET paid = 100, receiptno = '009001' WHERE status = 2 ORDER BY sn "
+                                 "LIMIT 1"));
+         }},
+        {"a refund settled by a paid refund's payment, unpaid in the cashier file",
+         "the cashier file's paid marks stand as the ledger's",
+         [] {
+             exec(QStringLiteral("UPDATE agentmove SET applyx = 1, compromise = '990077' WHERE Status = 'RF' AND usn IN "
+                                 "(SELECT usn FROM cashier WHERE status = 2 AND COALESCE(paid, 0) = 0) ORDER BY sn "
+                                 "LIMIT 1"));
+             exec(QStringLiteral("INSERT INTO agentmove (agentid, Debit, srvcode, xcurr, applyx, compromise) VALUES (1, "
+                                 "100, 5, 'LYD', 1, '990077')"));
          }},
         {"a customer's invoice sub-number skipped", "numbers are given without gaps",
          [] {

@@ -95,6 +95,13 @@ TEST_F(MonthTest, AMonthOfFourWorkstationsKeepsTheRules)
     none("saved where the program must refuse", t.letThrough);
     none("refusals naming no document", t.unnamed);
     none("refusals without a reason", t.silent);
+    // No save met a deadlock or gave up waiting for a row over the month
+    // (the saves ran such conflicts again, so only this count shows them).
+    EXPECT_EQ(t.conflicts, 0) << "seed " << plan.seed;
+    std::printf("conflicts the saves ran again: %lld\n", t.conflicts);
+    for (int a = 0; a < demo::kActs; ++a)
+        if (t.conflicted[size_t(a)] > 0)
+            std::printf("  during %d %s\n", t.conflicted[size_t(a)], demo::actName(demo::Act(a)));
     // Every kind was done, saved or refused; most were saved.
     QStringList undone;
     int kinds = 0;
@@ -128,6 +135,22 @@ TEST_F(MonthTest, AMonthOfFourWorkstationsKeepsTheRules)
         {demo::Act::RefundCell, true, true},
         {demo::Act::ClaimClear, false, true},
         {demo::Act::InvoiceClaimClear, false, true},
+        // Openings entered again, on two workstations at once too; sales
+        // reports imported, the same one on two at once; refunds paid
+        // through the cashier file, their vouchers modified and voided;
+        // payments modified; receipts settled by invoices moved to another
+        // box.
+        {demo::Act::Opening, true, false},
+        {demo::Act::VendorOpening, true, false},
+        {demo::Act::AccountOpening, true, false},
+        {demo::Act::OpeningTwice, true, false},
+        {demo::Act::SalesImport, true, false},
+        {demo::Act::ImportTwice, true, false},
+        {demo::Act::CashierRefund, true, false},
+        {demo::Act::RefundVoucherChange, true, false},
+        {demo::Act::RefundVoucherVoid, true, false},
+        {demo::Act::PaymentChange, true, false},
+        {demo::Act::InvoiceSettledReceiptMove, true, false},
     };
     for (const auto& m : met) {
         if (m.saved) {

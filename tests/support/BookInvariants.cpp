@@ -149,6 +149,79 @@ const Rule kRules[] = {
     {"every claimed invoice carries its claimed mark",
      "SELECT CONCAT('invoice claim ', r.requestno), r.invoiceno, r.agentid FROM invrequests r JOIN invoices i "
      "ON i.invno = r.invoiceno AND i.custid <=> r.agentid WHERE i.requested = 0"},
+    // A party's opening balance in a currency is one: a second save for the
+    // same party (customer, vendor or other account) and currency rewrites
+    // the first, its ledger row or voucher and its one journal entry.
+    {"one opening per party, account and currency",
+     "SELECT CONCAT('customer ', agentid, ' opening in ', xcurr), COUNT(*), GROUP_CONCAT(sn ORDER BY sn) FROM agentmove "
+     "WHERE srvcode = 22 GROUP BY agentid, xcurr HAVING COUNT(*) > 1 "
+     "UNION ALL SELECT CONCAT('vendor ', vendorid, ' opening in ', xcurr), COUNT(*), GROUP_CONCAT(sn ORDER BY sn) "
+     "FROM vendorstatment WHERE srvstype = 22 GROUP BY vendorid, xcurr HAVING COUNT(*) > 1 "
+     "UNION ALL SELECT CONCAT('account ', fracc, ' opening in ', xcurr), COUNT(*), GROUP_CONCAT(v ORDER BY v) FROM "
+     "(SELECT fracc, xcurr, CONCAT('receipt ', receiptno) v FROM receipt WHERE srvcode = 22 AND receiptno >= 99999 "
+     "AND NOT (xstatus <=> 'VO') UNION ALL SELECT fracc, xcurr, CONCAT('payment ', returnno) FROM paidout WHERE "
+     "srvcode = 22 AND returnno >= 99999 AND NOT (xstatus <=> 'VO')) o GROUP BY fracc, xcurr HAVING COUNT(*) > 1 "
+     "UNION ALL SELECT CONCAT('opening ', seqsn, ' of account ', MIN(AccNo)), COUNT(DISTINCT Yr, Mon, EntityNo), "
+     "GROUP_CONCAT(DISTINCT CONCAT(Yr, '/', Mon, '/', EntityNo)) FROM details WHERE srvcode = 22 AND docno = AccNo "
+     "GROUP BY seqsn HAVING COUNT(DISTINCT Yr, Mon, EntityNo) > 1 "
+     "UNION ALL SELECT CONCAT('opening entry ', d.Yr, '/', d.Mon, '/', d.EntityNo, ' of account ', d.AccNo), "
+     "d.seqsn, 'no opening row or voucher holds its serial' FROM details d WHERE d.srvcode = 22 AND d.docno = d.AccNo "
+     "AND NOT EXISTS (SELECT 1 FROM agentmove a WHERE a.seqsn = d.seqsn AND a.srvcode = 22) AND NOT EXISTS (SELECT 1 "
+     "FROM vendorstatment v WHERE v.seqsn = d.seqsn AND v.srvstype = 22) AND NOT EXISTS (SELECT 1 FROM receipt r "
+     "WHERE r.seqsn = d.seqsn AND r.srvcode = 22 AND NOT (r.xstatus <=> 'VO')) AND NOT EXISTS (SELECT 1 FROM paidout "
+     "p WHERE p.seqsn = d.seqsn AND p.srvcode = 22 AND NOT (p.xstatus <=> 'VO'))"},
+    // A ticket (carrier, number, status) is registered once, whoever
+    // registers it (the registration form, a sales report's import), and
+    // each service is posted once: one customer-ledger row, one
+    // vendor-ledger row, one cashier item.
+    {"every ticket is registered and posted once",
+     "SELECT CONCAT('ticket ', carrier, '-', docno, ' ', status), COUNT(*), GROUP_CONCAT(sn ORDER BY sn) FROM "
+     "foreigntrans WHERE TRIM(IFNULL(carrier, '')) <> '' AND TRIM(IFNULL(docno, '')) <> '' GROUP BY carrier, docno, "
+     "status, srvscode HAVING COUNT(*) > 1 "
+     "UNION ALL SELECT CONCAT('service ', usn, ' in the customer ledger'), COUNT(*), GROUP_CONCAT(sn ORDER BY sn) "
+     "FROM agentmove WHERE usn > 0 AND srvcode = 1 GROUP BY usn HAVING COUNT(*) > 1 "
+     "UNION ALL SELECT CONCAT('service ', usn, ' in the vendor ledger'), COUNT(*), GROUP_CONCAT(sn ORDER BY sn) "
+     "FROM vendorstatment WHERE usn > 0 AND srvstype = 1 GROUP BY usn HAVING COUNT(*) > 1 "
+     "UNION ALL SELECT CONCAT('service ', usn, ' in the cashier file'), COUNT(*), GROUP_CONCAT(sn ORDER BY sn) "
+     "FROM cashier WHERE usn > 0 GROUP BY usn, servcode, status HAVING COUNT(*) > 1"},
+    // A payment to a customer (a paid refund's included: its payment line
+    // by invoices, beside the returns invoice it settles) stands in the
+    // ledger by invoices as in the customer ledger, also after a change or
+    // a void; with the receipts' rule above, each customer's statement by
+    // invoices moves as his customer ledger for every voucher of his.
+    {"each payment stands alike in the customer ledger and the ledger by invoices",
+     "SELECT CONCAT('payment ', p.fracc, '-', p.xcurr, '-', p.returnno), p.xstatus, "
+     "(SELECT COALESCE(SUM(a.Debit - a.Credit), 0) FROM agentmove a WHERE a.seqsn = p.seqsn) ledger, "
+     "(SELECT COALESCE(SUM(i.Debit - i.Credit), 0) FROM invmovement i WHERE i.seqsn = p.seqsn AND NOT (i.optype = 1 "
+     "AND i.description <=> 'فاتورة مرتجعات')) byinvoices FROM paidout p WHERE NOT (p.srvcode <=> 22) AND "
+     "p.seqsn <> 0 AND p.seqsn NOT IN " VT_TYPED_OVER " HAVING ledger <> byinvoices"},
+    {"each customer's vouchers stand alike in his statement by invoices and his customer ledger",
+     "SELECT CONCAT('customer ', v.c), SUM(v.l) ledger, SUM(v.b) byinvoices FROM ("
+     "SELECT a.agentid c, a.Credit - a.Debit l, 0 b FROM agentmove a JOIN receipt r ON r.seqsn = a.seqsn AND "
+     "a.srvcode = 4 WHERE NOT (r.srvcode <=> 22) AND r.seqsn <> 0 AND r.seqsn NOT IN " VT_TYPED_OVER " "
+     "UNION ALL SELECT CAST(i.agencyid AS SIGNED), 0, i.Credit - i.Debit FROM invmovement i JOIN receipt r ON "
+     "r.seqsn = i.seqsn AND i.optype = 2 WHERE NOT (r.srvcode <=> 22) AND r.seqsn <> 0 AND r.seqsn NOT IN "
+     VT_TYPED_OVER " "
+     "UNION ALL SELECT a.agentid, a.Credit - a.Debit, 0 FROM agentmove a JOIN paidout p ON p.seqsn = a.seqsn WHERE "
+     "NOT (p.srvcode <=> 22) AND p.seqsn <> 0 AND p.seqsn NOT IN " VT_TYPED_OVER " "
+     "UNION ALL SELECT CAST(i.agencyid AS SIGNED), 0, i.Credit - i.Debit FROM invmovement i JOIN paidout p ON "
+     "p.seqsn = i.seqsn AND NOT (i.optype = 1 AND i.description <=> 'فاتورة مرتجعات') WHERE NOT (p.srvcode <=> 22) "
+     "AND p.seqsn <> 0 AND p.seqsn NOT IN " VT_TYPED_OVER ") v GROUP BY v.c HAVING SUM(v.l) <> SUM(v.b)"},
+    // A refund's cashier item is marked paid while a payment of it stands
+    // (a live voucher of a paid refund under the number it was stamped
+    // with), and a refund the ledger settles with a paid refund's payment
+    // is marked paid in the cashier file: a voided payment unpays its
+    // refunds, so that they may be paid again.
+    {"the cashier file's paid marks stand as the ledger's",
+     "SELECT CONCAT('refund item ', c.sn, ' of service ', c.usn), c.paid, c.receiptno, 'paid, no payment stands' "
+     "FROM cashier c WHERE c.status = 2 AND c.usn > 0 AND COALESCE(c.paid, 0) <> 0 AND NOT EXISTS (SELECT 1 FROM "
+     "paidout p JOIN agentmove m ON m.seqsn = p.seqsn AND m.srvcode = 5 AND m.Debit <> 0 WHERE p.returnno = "
+     "CAST(c.receiptno AS UNSIGNED) AND NOT (p.xstatus <=> 'VO')) "
+     "UNION ALL SELECT CONCAT('refund row ', r.sn, ' of service ', r.usn), r.compromise, c.sn, "
+     "'settled by a payment, not paid in the cashier file' FROM agentmove r JOIN cashier c ON c.usn = r.usn AND "
+     "c.status = 2 WHERE r.Status = 'RF' AND r.usn > 0 AND r.applyx = 1 AND COALESCE(c.paid, 0) = 0 AND EXISTS "
+     "(SELECT 1 FROM agentmove p WHERE p.compromise = r.compromise AND p.applyx = 1 AND p.srvcode = 5 AND "
+     "p.Debit <> 0)"},
 };
 #undef VT_TYPED_OVER
 
