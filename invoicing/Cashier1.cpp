@@ -379,8 +379,8 @@ void TCashier1::openInvoice(const invoicing::CashierInvoice& plan, CashierButton
         GLpurchasecash = f;
         f->GenOldFT = QString::number(last.custid);
         f->EE1->setText(QString::number(last.custid));
-        f->EE2->setText(last.agentname);
-        f->EE0->setText(last.genaccno);
+        f->EE2->setText(plan.partyName);
+        f->EE0->setText(plan.partyAccount);
         f->EE4->setText(due.format(companyFigure));
         f->Edit9->setText(due.format(companyFigure));
         f->XE7->setCurrentText(ctx.localCurrency);

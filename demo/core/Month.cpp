@@ -1362,9 +1362,13 @@ private:
         r.cashAccount = text(mainBox);
         r.cashAccountName = s_.accountName(r.cashAccount);
         r.proposedNo = proposed(s_, core::NumberSequence::Paidout, ctx.localCurrency, r.cashAccount);
+        // The party is the customer the refund stands on (the refunds
+        // account's holder), with his own account; now and then the item's
+        // own account, the real customer's, which the save must refuse.
+        const bool otherAccount = below(6) == 0 && last.genaccno.trimmed() != chosen->partyAccount.trimmed();
         r.partyId = int(last.custid);
-        r.partyName = last.agentname;
-        r.partyAccount = last.genaccno;
+        r.partyName = chosen->partyName;
+        r.partyAccount = otherAccount ? last.genaccno : chosen->partyAccount;
         r.oldAgent = QString::number(last.custid);
         r.payee = last.paxname;
         r.amount = over ? due + Amount::fromInt(10) : due;
@@ -1380,6 +1384,11 @@ private:
         if (over && paid)
             breaches_ << QStringLiteral("refund %1-%2 owing %3 paid %4")
                              .arg(last.airlineid.trimmed(), last.docno.trimmed(), due.toString(), r.amount.toString());
+        if (otherAccount && paid)
+            breaches_ << QStringLiteral("refund %1-%2 of customer %3 paid on account %4")
+                             .arg(last.airlineid.trimmed(), last.docno.trimmed())
+                             .arg(last.custid)
+                             .arg(last.genaccno.trimmed());
     }
 
     // A paid refund's payment voucher opened in the payment modify form:

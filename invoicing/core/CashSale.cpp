@@ -431,7 +431,9 @@ CashSaleResult saveCashSale(const core::Context& ctx, const CashSale& s)
         core::Outcome<ledger::Written> written;
         try {
             written = posting.writeDrawingEntry(mon, yr, last, ctx.company().mayCommitInStatement());
-        } catch (const ledger::DrawnRowsError& e) {
+        } catch (const vdb::DbError& e) {
+            // Named whether or not the statement could tell at which of its
+            // steps it stopped.
             if (const std::optional<QString> sold = soldIn(e))
                 core::rollBackWith(CashSaleResult::refuse(alreadyInvoicedText(*sold), {}, core::Severity::Error));
             if (const std::optional<QString> held = heldIn(e))

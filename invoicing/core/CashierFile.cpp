@@ -8,6 +8,7 @@
 #include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
 #include "platform/db/SharedTexts.h"
+#include "refdata/core/Lookups.h"
 #include "shell/core/Audit.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/RowWriters.h"
@@ -375,6 +376,14 @@ CashierInvoiceResult prepareCashierInvoice(const core::Context& ctx, CashierButt
         });
         if (changed)
             return CashierInvoiceResult::refuse(*changed, {}, core::Severity::Error);
+        const std::optional<lookups::Party> party =
+            lookups::customerNumbered(ctx, QString::number(plan.last.custid), false);
+        if (!party)
+            return CashierInvoiceResult::refuse(QStringLiteral("الجهة رقم %1 غير موجودة، لا يمكن سداد الترجيع")
+                                                    .arg(plan.last.custid),
+                                                {}, core::Severity::Error);
+        plan.partyName = party->name;
+        plan.partyAccount = party->account;
         plan.target = CashierTarget::PaidRefund;
         return CashierInvoiceResult::done(plan);
     }

@@ -97,6 +97,12 @@ struct CashierInvoice {
     // chosen: the invoice's save reads them again under lock and refuses
     // one moved, repriced, settled or claimed since.
     QList<ledger::ChosenRow> ledgerRows;
+    // A paid refund's party: the customer the refunds' ledger rows stand
+    // on (the items' `custid`, the refunds account's holder where one
+    // holds them), with that customer's own name and account. The items'
+    // `genaccno` and `agentname` stay the real customer's.
+    QString partyName;
+    QString partyAccount;
 };
 
 using CashierInvoiceResult = core::Outcome<CashierInvoice>;

@@ -135,7 +135,11 @@ CreditResult saveCreditInvoice(const core::Context& ctx, const CreditInvoice& in
             s.invno = numbers.invno;
             s.subinvno = numbers.subinvno;
             s.seqsn = numbers.seqsn;
-        } catch (const ledger::DrawnRowsError& e) {
+        } catch (const vdb::DbError& e) {
+            // The checks' refusals name what they refuse whether or not the
+            // statement could tell at which of its steps it stopped (a
+            // refusal not met again when the writes are tried once more
+            // comes back without its step).
             if (const std::optional<QString> sold = soldIn(e))
                 core::rollBackWith(CreditResult::refuse(CreditRefusal::Invoiced, alreadyInvoicedText(*sold), {},
                                                         core::Severity::Error));
@@ -145,7 +149,8 @@ CreditResult saveCreditInvoice(const core::Context& ctx, const CreditInvoice& in
                 core::rollBackWith(CreditResult::refuse(CreditRefusal::Changed, *changed, {}, core::Severity::Error));
             // The statement stopped at the check: the numbers and the first
             // audit row it wrote before it are kept by the commit.
-            if (e.step() == ledger::DrawnStep{ledger::DrawnStep::Write::After, 0})
+            const auto* stopped = dynamic_cast<const ledger::DrawnRowsError*>(&e);
+            if (stopped && stopped->step() == ledger::DrawnStep{ledger::DrawnStep::Write::After, 0})
                 return CreditResult::refuse(CreditRefusal::NumberUsed,
                                             QStringLiteral("توجد فاتورة سابقة بنفس الرقم في ملف حركة الفواتير"), {},
                                             core::Severity::Error);

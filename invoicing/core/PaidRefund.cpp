@@ -5,6 +5,7 @@
 #include "invoicing/core/RefundOwed.h"
 #include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
+#include "refdata/core/Lookups.h"
 #include "shell/core/Audit.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/Lookups.h"
@@ -118,6 +119,26 @@ bool isVendorAccount(const core::Context& ctx, const QString& account)
     return !ctx.settings.GenVendorCode.isEmpty() && account.trimmed().left(prefix) == ctx.settings.GenVendorCode;
 }
 
+// The party's account is the party's own: the payment's row in the
+// customer ledger goes to the party's number and its journal line to the
+// account, so a pair that names two customers (a refunds-account holder
+// with the real customer's account) would book one payment on two
+// customers. The refusal when the account is not the customer's, none
+// when it is (or when the account is a vendor's).
+std::optional<PaidRefundResult> accountOfAnotherParty(const core::Context& ctx, const PaidRefund& r, bool vendor)
+{
+    if (vendor)
+        return std::nullopt;
+    const std::optional<lookups::Party> party =
+        lookups::customerNumbered(ctx, QString::number(r.partyId), false);
+    if (party && party->account.trimmed() == r.partyAccount.trimmed())
+        return std::nullopt;
+    return PaidRefundResult::refuse(QStringLiteral("الحساب %1 ليس حساب الجهة رقم %2، لا يمكن سداد الترجيع")
+                                        .arg(r.partyAccount.trimmed())
+                                        .arg(r.partyId),
+                                    QStringLiteral("EE1"), core::Severity::Error);
+}
+
 struct Plan {
     const PaidRefund& r;
     QString table;
@@ -168,6 +189,22 @@ std::optional<QString> firstHeldRefund(const core::Context& ctx, const QList<Ref
     return std::nullopt;
 }
 
+// The chosen refunds' own rows in the customer ledger (status RF), found
+// by a read that locks nothing and locked by their keys: firstHeldRefund
+// holds them already, and a locking read along the service index (or a
+// scan) waited for rows another save held, another refund's on a second
+// workstation paying it, while that one waited here for this one's.
+QString refundRowKeys(const core::Context& ctx, const QList<RefundLine>& lines)
+{
+    QStringList ids;
+    for (const RefundLine& l : lines)
+        ids << QString::number(l.usn);
+    const QList<qint64> keys = ledger::lockFoundRows(
+        ctx.company(), ledger::RowLedger::Customer,
+        QStringLiteral("SELECT sn FROM agentmove WHERE usn IN (%1) AND Status = 'RF'").arg(ids.join(QLatin1Char(','))));
+    return keys.isEmpty() ? QStringLiteral("0") : ledger::keyList(keys);
+}
+
 // Then each chosen refund's ledger rows locked and read as they are now,
 // and the first refund whose approval was withdrawn since it was chosen, or
 // which was approved again at another amount (a commission taken on another
@@ -178,9 +215,6 @@ std::optional<QString> firstHeldRefund(const core::Context& ctx, const QList<Ref
 // or the approval moved.
 std::optional<QString> firstChangedRefund(const core::Context& ctx, const QList<RefundLine>& lines)
 {
-    QStringList ids;
-    for (const RefundLine& l : lines)
-        ids << QString::number(l.usn);
     struct Held {
         bool awaiting = false;
         Amount local, own, commission;
@@ -188,8 +222,8 @@ std::optional<QString> firstChangedRefund(const core::Context& ctx, const QList<
     QHash<qint64, Held> held;
     vdb::Query q(ctx.company());
     q.setSql(QStringLiteral("SELECT usn, rfstatus, Credit + extracomm, MonyComm, %1 FROM agentmove "
-                            "WHERE usn IN (%2) AND Status = 'RF' ORDER BY sn FOR UPDATE")
-                 .arg(refundOwedColumns(), ids.join(QLatin1Char(','))));
+                            "WHERE sn IN (%2) ORDER BY sn FOR UPDATE")
+                 .arg(refundOwedColumns(), refundRowKeys(ctx, lines)));
     q.open();
     for (; !q.eof(); q.next()) {
         Held& h = held[q.field(0).asInt64()];
@@ -220,18 +254,14 @@ std::optional<QString> firstChangedRefund(const core::Context& ctx, const QList<
 std::optional<QString> refundInAnotherCurrency(const core::Context& ctx, const PaidRefund& r,
                                                const QList<RefundLine>& lines)
 {
-    QStringList ids;
-    for (const RefundLine& l : lines)
-        ids << QString::number(l.usn);
     struct Held {
         QString currency;
         Amount own, commission;
     };
     QHash<qint64, Held> held;
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT usn, MonyComm, %1 FROM agentmove WHERE usn IN (%2) AND Status = 'RF' "
-                            "ORDER BY sn FOR UPDATE")
-                 .arg(refundOwedColumns(), ids.join(QLatin1Char(','))));
+    q.setSql(QStringLiteral("SELECT usn, MonyComm, %1 FROM agentmove WHERE sn IN (%2) ORDER BY sn FOR UPDATE")
+                 .arg(refundOwedColumns(), refundRowKeys(ctx, lines)));
     q.open();
     for (; !q.eof(); q.next()) {
         const RefundOwed owed = refundOwedOf(ctx, q, 2);
@@ -407,15 +437,17 @@ QList<vdb::Insert> movementInserts(const core::Context& ctx, const Plan& p, cons
 }
 
 // The payment stamp on the refunds' cashier rows, found by their service
-// key, with the number the statement draws.
+// key, with the number and the operation serial the statement draws: the
+// serial ties each item to the voucher that paid it, so that the voucher's
+// void finds its items even once their settlement was undone or typed over.
 QString stampStatement(const core::Context& ctx, const Plan& p)
 {
     core::faultPoint("cashier");
     vdb::Query q(ctx.company());
     q.setSql(QStringLiteral("UPDATE `%1` b STRAIGHT_JOIN cashier a FORCE INDEX (ix_cashier_usn) ON a.usn = b.usn "
                             "SET a.paid = ABS(b.amount), a.dueamount = 0, a.cashierid = :sign, a.receiptno = %2, "
-                            "a.cashdate = :xdate WHERE a.status = 2 AND a.usn > 0")
-                 .arg(p.table, kBoxNo6));
+                            "a.cashdate = :xdate, a.paidseqsn = %3 WHERE a.status = 2 AND a.usn > 0")
+                 .arg(p.table, kBoxNo6, ledger::kDrawnSerial));
     q.bind(QStringLiteral("sign"), ctx.userSign);
     q.bind(QStringLiteral("xdate"), p.date);
     return q.expandedSql();
@@ -429,6 +461,8 @@ PaidRefundResult savePaidRefund(const core::Context& ctx, const PaidRefund& r)
         return refuse("يجب تحديد طريقة السداد: نقداً او في الحساب", QStringLiteral("RG2"));
     if (std::optional<PaidRefundResult> refused = check(r))
         return *refused;
+    if (std::optional<PaidRefundResult> other = accountOfAnotherParty(ctx, r, isVendorAccount(ctx, r.partyAccount)))
+        return *other;
     const QString operatorNo = core::casaRightsUser(ctx);
     if (!core::HasCasaRight(ctx, operatorNo, r.cashAccount.trimmed(), QStringLiteral("P")))
         return refuse("انت غير مخول بالعمل على هذه الخزينة او المصرف", QStringLiteral("EE6"));

@@ -451,8 +451,11 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
 // account's acclist row); a voucher's change on the voucher's row (its own
 // row by invoices, rewritten or written anew); a repair of a voucher's
 // postings on the voucher's row; a claim on its invoices; a VIDECOM agent
-// sign on its carrier's airlines row; the reference lists, the number tables, the openings' settings row (openbalset) and the
-// month's entry counter on their keys; a claim's modification on its
+// sign on its carrier's airlines row; a posting of a service from the
+// services report on the service's own row; the reference lists, the number
+// tables and the month's entry counter on their keys (the openings'
+// settings row, openbalset, is written after the opening is saved, in a
+// statement of its own); a claim's modification on its
 // number's row in requestsn (recorded first, under its key, when an older
 // database left it out), after its ledger rows and before its lines; the
 // daily owner reminder, in the operators database, on the contacts'

@@ -511,10 +511,8 @@ vdb::Insert voucherRow(const core::Context& ctx, const Input& in, const QString&
     }
 }
 
-// The offset account chosen, kept as the next opening's default. Every
-// opening writes this one row: a first opening sends it with its rows in
-// the statement that commits, so that the row is held for that statement
-// only; a rewrite sends it on its own.
+// The offset account chosen, kept as the next opening's default: one row
+// every opening writes, after its save.
 QString offsetStatement(const core::Context& ctx, const QString& accno)
 {
     return QStringLiteral("INSERT INTO openbalset (id, offsetacc) VALUES (1, %1) "
@@ -623,7 +621,7 @@ core::Outcome<Saved> save(const core::Context& ctx, const Input& in)
     Input input = in;
     input.xcurr = in.xcurr.trimmed();
     input.offsetAccno = offset;
-    return core::saveInTransaction<O>(ctx.company(), [&]() -> O {
+    const O saved = core::saveInTransaction<O>(ctx.company(), [&]() -> O {
         if (!lockParty(ctx, input.party, party))
             core::rollBackWith(refuse(Refusal::NoParty));
         // The earlier opening of this party and currency, by its own row.
@@ -722,18 +720,23 @@ core::Outcome<Saved> save(const core::Context& ctx, const Input& in)
             settled.reason = int(Refusal::Settled);
             core::rollBackWith(settled);
         }
-        if (line) {
-            vdb::Query q(ctx.company());
-            q.setExpandedSql(offsetStatement(ctx, offset));
-            q.exec();
-        } else
-            last.after << offsetStatement(ctx, offset);
         const auto written = writeEntry(ctx, posting, input.date, line, last);
         if (!written.saved())
             core::rollBackWith(O::refusedAs(written));
         r.key = written.numbers.entry;
         return O::done(r);
     });
+    // The offset account becomes the next opening's default once the
+    // opening stands, in a statement of its own: inside the save, the one
+    // row every opening writes was taken by a rewrite before its box's
+    // counter and by a first opening after it, and two openings met there
+    // in a circle.
+    if (saved.saved()) {
+        vdb::Query q(ctx.company());
+        q.setExpandedSql(offsetStatement(ctx, offset));
+        q.exec();
+    }
+    return saved;
 }
 
 } // namespace openbal

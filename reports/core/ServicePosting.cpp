@@ -49,7 +49,9 @@ const char* const kServiceSelectRest =
     "LEFT JOIN agencies g ON g.GenAccNo = a.clientglaccno "
     "LEFT JOIN (SELECT usn, SUM(wv + yr + yq + libya + xt - cp + penalty) AS taxes FROM foretax "
     "WHERE usn = :usn GROUP BY usn) t ON t.usn = a.sn "
-    "WHERE a.sn = :usn FOR UPDATE";
+    // Read plainly under the service's row, which lockService holds: a
+    // locking read of the join held the customer's agencies row too.
+    "WHERE a.sn = :usn";
 
 // A service without a tax row counts its taxes as 0 on both sides: the
 // customer's due is then worked out as the report shows it, since the
@@ -62,6 +64,20 @@ QString serviceSelect()
                "a.xrate, a.salecurr, a.evrate, IF(t.usn IS NULL, %1, a.clientdue), t.usn IS NOT NULL, ")
                .arg(clientDueSql(QStringLiteral("0")))
            + QLatin1String(kServiceSelectRest);
+}
+
+// The service's own row, locked by its key until the posting ends: every
+// road that writes or removes a service's ledger and cashier rows (its
+// registration, modification, cancel, and a posting) holds it first, so
+// that with it held a plain read shows what is posted. False when there is
+// no such service.
+bool lockService(const core::Context& ctx, qint64 usn)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT sn FROM foreigntrans WHERE sn = :usn FOR UPDATE"));
+    q.bind(QStringLiteral("usn"), usn);
+    q.open();
+    return !q.eof();
 }
 
 std::optional<Service> loadService(const core::Context& ctx, qint64 usn)
@@ -123,21 +139,24 @@ const PostedTable& tableOf(Side side)
     return kCashierTable;
 }
 
-// The row of `t` that already posts the service with its own code, locked:
-// one carrying its key, or, among rows written before services had keys
-// (usn 0 or none), one of its carrier, number and status.
+// The row of `t` that already posts the service with its own code: one
+// carrying its key, or, among rows written before services had keys (usn 0
+// or none), one of its carrier, number and status. Read plainly under the
+// service's row (lockService): a locking read along the ledgers' service
+// index held those index entries against a settlement marking the same
+// rows by their keys, and each waited for the other.
 std::optional<Found> postedRow(const core::Context& ctx, const PostedTable& t, const Service& s)
 {
     const QString select = QStringLiteral("SELECT xdate, %1 FROM %2 WHERE %3 = :code AND ")
                                .arg(QLatin1String(t.party), QLatin1String(t.table), QLatin1String(t.code));
     vdb::Query q(ctx.company());
-    q.setSql(select + QStringLiteral("usn = :usn LIMIT 1 FOR UPDATE"));
+    q.setSql(select + QStringLiteral("usn = :usn LIMIT 1"));
     q.bind(QStringLiteral("usn"), s.usn).bind(QStringLiteral("code"), s.srvcode);
     q.open();
     if (q.eof()) {
         q.close();
         q.setSql(select + QStringLiteral("docno = :docno AND %1 = :status AND airlineid = :carrier "
-                                         "AND COALESCE(usn, 0) = 0 LIMIT 1 FOR UPDATE")
+                                         "AND COALESCE(usn, 0) = 0 LIMIT 1")
                               .arg(QLatin1String(t.status)));
         q.bind(QStringLiteral("code"), s.srvcode);
         if (t.numericCarrier)
@@ -289,6 +308,8 @@ core::Outcome<Posted> postServices(const core::Context& ctx, const QList<qint64>
         // was posted would lose it from both ledgers unseen.
         const One one = vdb::runInTransaction(ctx.company(), [&] {
             One o;
+            if (!lockService(ctx, usn))
+                return o;
             const std::optional<Service> s = loadService(ctx, usn);
             if (!s)
                 return o;
@@ -340,7 +361,8 @@ core::Outcome<> postSingle(const core::Context& ctx, qint64 usn, Side side)
         return Result::refuse(levelMessage(), {}, core::Severity::Error);
     static const char* const operations[] = {"ترحيل لحساب عميل", "ترحيل لحساب مزود", "ترحيل لملف الحركة"};
     return core::saveInTransaction<Result>(ctx.company(), [&]() -> Result {
-        const std::optional<Service> s = loadService(ctx, usn);
+        const std::optional<Service> s =
+            lockService(ctx, usn) ? loadService(ctx, usn) : std::optional<Service>{};
         if (!s)
             core::rollBackWith(Result::refuse(missingMessage(), {}, core::Severity::Error));
         if (!s->hasTax)

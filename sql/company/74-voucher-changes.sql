@@ -6,6 +6,11 @@ CREATE INDEX IF NOT EXISTS ix_details_docno ON details (docno);
 CREATE INDEX IF NOT EXISTS ix_agentmove_seqsn ON agentmove (seqsn);
 CREATE INDEX IF NOT EXISTS ix_vendorstatment_seqsn ON vendorstatment (seqsn);
 CREATE INDEX IF NOT EXISTS ix_cashier_receiptno ON cashier (receiptno);
+-- The operation serial of the payment voucher that paid a refund's item
+-- (0 while no voucher pays it): the voucher's void finds the items it paid
+-- by it, whatever became of the settlement since.
+ALTER TABLE cashier ADD COLUMN IF NOT EXISTS paidseqsn BIGINT NOT NULL DEFAULT 0;
+CREATE INDEX IF NOT EXISTS ix_cashier_paidseqsn ON cashier (paidseqsn);
 
 -- Custody movements (money handed to a petty-cash holder), as the payment
 -- vouchers write them; a payment's movement is found by its operation

@@ -426,7 +426,11 @@ END$$
 -- it, the number after the box's largest. The box's counter row is held as
 -- spDrawBoxNo holds it, but not stepped (an opening does not raise the
 -- box's numbering), so a voucher of the box drawn at the same moment either
--- comes first and is seen here, or waits and steps past the opening.
+-- comes first and is seen here, or waits and steps past the opening. With
+-- the counter held the box's vouchers are read plainly, as spDrawBoxNo
+-- reads them: a locking read along the number's index held other boxes'
+-- openings numbered alike, which a save removing one of them held by its
+-- key (a deadlock between two openings of two boxes).
 CREATE PROCEDURE spDrawOpeningNo(IN pSeq VARCHAR(16), IN pOffice INT, IN pCurr VARCHAR(120), IN pAcc VARCHAR(120),
                                  OUT pNo BIGINT)
 BEGIN
@@ -444,17 +448,17 @@ BEGIN
   SET pNo = 99999;
   IF pSeq = 'Receipt' THEN
     SELECT COUNT(*) INTO vTaken FROM receipt
-      WHERE officeid = pOffice AND xcurr = pCurr AND fracc = pAcc AND receiptNo = pNo FOR UPDATE;
+      WHERE officeid = pOffice AND xcurr = pCurr AND fracc = pAcc AND receiptNo = pNo;
     IF vTaken > 0 THEN
       SELECT receiptNo INTO vTop FROM receipt
-        WHERE officeid = pOffice AND xcurr = pCurr AND fracc = pAcc ORDER BY receiptNo DESC LIMIT 1 FOR UPDATE;
+        WHERE officeid = pOffice AND xcurr = pCurr AND fracc = pAcc ORDER BY receiptNo DESC LIMIT 1;
     END IF;
   ELSE
     SELECT COUNT(*) INTO vTaken FROM paidout
-      WHERE officeid = pOffice AND xcurr = pCurr AND fracc = pAcc AND returnno = pNo FOR UPDATE;
+      WHERE officeid = pOffice AND xcurr = pCurr AND fracc = pAcc AND returnno = pNo;
     IF vTaken > 0 THEN
       SELECT returnno INTO vTop FROM paidout
-        WHERE officeid = pOffice AND xcurr = pCurr AND fracc = pAcc ORDER BY returnno DESC LIMIT 1 FOR UPDATE;
+        WHERE officeid = pOffice AND xcurr = pCurr AND fracc = pAcc ORDER BY returnno DESC LIMIT 1;
     END IF;
   END IF;
   IF vTop IS NOT NULL THEN

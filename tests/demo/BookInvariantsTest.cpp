@@ -270,6 +270,12 @@ TEST_F(BookInvariantsTest, EachRuleNamesTheRowsThatBreakIt)
              exec(QStringLiteral("UPDATE cashier SET paid = 100, receiptno = '009001' WHERE status = 2 ORDER BY sn "
                                  "LIMIT 1"));
          }},
+        {"a refund paid in the cashier file by a serial no payment carries",
+         "the cashier file's paid marks stand as the ledger's",
+         [] {
+             exec(QStringLiteral("UPDATE cashier SET paid = 100, receiptno = '000001', paidseqsn = 999999 WHERE "
+                                 "status = 2 ORDER BY sn LIMIT 1"));
+         }},
         {"a refund settled by a paid refund's payment, unpaid in the cashier file",
          "the cashier file's paid marks stand as the ledger's",
          [] {

@@ -1696,4 +1696,71 @@ TEST_F(MarksGuardDocumentsTest, APaidRefundsVoucherIsModifiedInItsTextsAndVoided
     }
 }
 
+// A paid refund's voucher ties the refunds' cashier items to itself, not
+// only through its settlement: once the settlement was undone (the refunds
+// and the payment left open in the customer's ledger), its void still
+// finds the items and unpays them, and the refund may be paid again. And a
+// paid refund is paid to the customer its refunds stand on, on his own
+// account: another customer's account beside his number is refused, and a
+// stored voucher written that way is voided, not modified.
+TEST_F(MarksGuardDocumentsTest, APaidRefundsVoucherFindsItsRefundsWhateverBecameOfItsSettlement)
+{
+    const QString ticket = QStringLiteral("1482109000062");
+    const qint64 usn = refunded(waha, ticket);
+    const auto item = [usn] {
+        return row(QStringLiteral("SELECT CONCAT_WS('|', invstatus, COALESCE(paid, 0), dueamount = total, "
+                                  "COALESCE(receiptno, ''), paidseqsn) FROM cashier WHERE usn = %1 AND status = 2")
+                       .arg(usn));
+    };
+    const QString itemBefore = item();
+    const Amount owed = chosen(waha, invoicing::CashierButton::Cash, services::kRefund, ticket);
+    const QString vouchersBefore = row(QStringLiteral("SELECT COUNT(*) FROM paidout"));
+    {
+        SCOPED_TRACE("on another customer's account");
+        Party mixed = waha;
+        mixed.account = nakheel.account;
+        const invoicing::PaidRefundResult refused = refundPaid(mixed, owed);
+        EXPECT_TRUE(refused.refused());
+        EXPECT_EQ(refused.message, QStringLiteral("الحساب 113011001 ليس حساب الجهة رقم 2، لا يمكن سداد الترجيع"));
+        EXPECT_EQ(item(), itemBefore);
+        EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM paidout")), vouchersBefore);
+    }
+    const invoicing::PaidRefundResult paid = refundPaid(waha, owed);
+    ASSERT_TRUE(paid.saved()) << paid.message.toStdString();
+    const QString docno = paid.numbers.docno;
+    EXPECT_EQ(item().section(QLatin1Char('|'), 4), QString::number(paid.numbers.seqsn));
+    const QString settlement = core::sixDigits(paid.numbers.compromiseNo);
+    // A senior operator undoes the settlement in the customer's statement.
+    core::Context senior = ctx;
+    senior.operatorLevel = 3;
+    ASSERT_EQ(answered(ledger::undoSettlement(senior, ledger::SettlementBook::Customer, settlement, waha.name,
+                                              ctx.places)),
+              QString());
+    {
+        SCOPED_TRACE("written on one customer's number and another's account");
+        // As an older cashier file wrote one: the refunds' holder's number
+        // with the real customer's account.
+        vtest::exec(db->name(), QStringLiteral("UPDATE paidout SET glaccno = '%1' WHERE seqsn = %2").arg(nakheel.account).arg(paid.numbers.seqsn));
+        const vouchers::LoadedPayment l = paymentOf(docno);
+        vouchers::PaymentBoxes now = l.shown;
+        now.payee = QStringLiteral("خالد سالم");
+        EXPECT_NE(answered(vouchers::modifyPayment(ctx, l, now)), QString());
+        EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM agentmove WHERE srvcode = 5 AND Docno = '%1'").arg(docno)),
+                  QStringLiteral("1"));
+        vtest::exec(db->name(), QStringLiteral("UPDATE paidout SET glaccno = '%1' WHERE seqsn = %2").arg(waha.account).arg(paid.numbers.seqsn));
+    }
+    {
+        SCOPED_TRACE("voided after its settlement was undone");
+        const vouchers::LoadedPayment l = paymentOf(docno);
+        EXPECT_EQ(answered(vouchers::voidPayment(ctx, l, l.shown)), QString());
+        EXPECT_EQ(item(), itemBefore);
+    }
+    {
+        SCOPED_TRACE("paid again");
+        const Amount again = chosen(waha, invoicing::CashierButton::Cash, services::kRefund, ticket);
+        EXPECT_EQ(again, owed);
+        EXPECT_TRUE(refundPaid(waha, again).saved());
+    }
+}
+
 } // namespace

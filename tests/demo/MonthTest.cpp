@@ -139,8 +139,10 @@ TEST_F(MonthTest, AMonthOfFourWorkstationsKeepsTheRules)
         // reports imported, the same one on two at once; refunds paid
         // through the cashier file, their vouchers modified and voided;
         // payments modified; receipts settled by invoices moved to another
-        // box.
-        {demo::Act::Opening, true, false},
+        // box. (A customer's opening entered alone is not among them: drawn
+        // a few times a month, it may meet its customer's claim each time
+        // and be refused for it; the openings entered twice a day save
+        // customers' openings again.)
         {demo::Act::VendorOpening, true, false},
         {demo::Act::AccountOpening, true, false},
         {demo::Act::OpeningTwice, true, false},

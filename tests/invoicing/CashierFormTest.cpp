@@ -112,11 +112,18 @@ TEST_F(CashierFormTest, RefundsForCashOpenThePaidReturnsInvoiceWithTheirValue)
     EXPECT_FALSE(GLpurchasecash);
     EXPECT_EQ(boxes->texts().last(), QStringLiteral("لاتوجد لديك صلاحية"));
 
+    // The refunds stand on customer 12, the refunds account's holder, while
+    // their items keep the real customer's account (1201012): the payment
+    // is the holder's, on his own account, or its journal line and its
+    // customer-ledger row would name two customers.
+    exec(QStringLiteral("INSERT INTO agencies (AgencyID, Agency, GenAccNo) VALUES (12, 'حساب المردودات', '1201099')"));
     MF->setMenuItemEnabled("C4", true);
     form->BB1Click();
     select({0, 1});
     form->B4->click();
     ASSERT_TRUE(GLpurchasecash);
+    EXPECT_EQ(GLpurchasecash->EE0->text(), QStringLiteral("1201099"));
+    EXPECT_EQ(GLpurchasecash->EE2->text(), QStringLiteral("حساب المردودات"));
     EXPECT_EQ(GLpurchasecash->EE4->text(), QStringLiteral("140.000"));
     EXPECT_EQ(GLpurchasecash->Moneytobepaid.format(QStringLiteral("0.000")), QStringLiteral("140.000"));
     EXPECT_EQ(GLpurchasecash->Edit8->text(), QStringLiteral("1.000"));

@@ -207,16 +207,19 @@ const Rule kRules[] = {
      "UNION ALL SELECT CAST(i.agencyid AS SIGNED), 0, i.Credit - i.Debit FROM invmovement i JOIN paidout p ON "
      "p.seqsn = i.seqsn AND NOT (i.optype = 1 AND i.description <=> 'فاتورة مرتجعات') WHERE NOT (p.srvcode <=> 22) "
      "AND p.seqsn <> 0 AND p.seqsn NOT IN " VT_TYPED_OVER ") v GROUP BY v.c HAVING SUM(v.l) <> SUM(v.b)"},
-    // A refund's cashier item is marked paid while a payment of it stands
-    // (a live voucher of a paid refund under the number it was stamped
-    // with), and a refund the ledger settles with a paid refund's payment
-    // is marked paid in the cashier file: a voided payment unpays its
-    // refunds, so that they may be paid again.
+    // A refund's cashier item is marked paid while the payment that paid
+    // it stands (its row in the customer's ledger, under the serial the
+    // item was stamped with; an item stamped before serials, a live voucher
+    // of a paid refund under the number it was stamped with), and a refund
+    // the ledger settles with a paid refund's payment is marked paid in the
+    // cashier file: a voided payment unpays its refunds, so that they may
+    // be paid again.
     {"the cashier file's paid marks stand as the ledger's",
      "SELECT CONCAT('refund item ', c.sn, ' of service ', c.usn), c.paid, c.receiptno, 'paid, no payment stands' "
-     "FROM cashier c WHERE c.status = 2 AND c.usn > 0 AND COALESCE(c.paid, 0) <> 0 AND NOT EXISTS (SELECT 1 FROM "
-     "paidout p JOIN agentmove m ON m.seqsn = p.seqsn AND m.srvcode = 5 AND m.Debit <> 0 WHERE p.returnno = "
-     "CAST(c.receiptno AS UNSIGNED) AND NOT (p.xstatus <=> 'VO')) "
+     "FROM cashier c WHERE c.status = 2 AND c.usn > 0 AND COALESCE(c.paid, 0) <> 0 AND IF(c.paidseqsn > 0, "
+     "NOT EXISTS (SELECT 1 FROM agentmove m WHERE m.seqsn = c.paidseqsn AND m.srvcode IN (5, 23) AND m.Debit <> 0), "
+     "NOT EXISTS (SELECT 1 FROM paidout p JOIN agentmove m ON m.seqsn = p.seqsn AND m.srvcode = 5 AND m.Debit <> 0 "
+     "WHERE p.returnno = CAST(c.receiptno AS UNSIGNED) AND NOT (p.xstatus <=> 'VO'))) "
      "UNION ALL SELECT CONCAT('refund row ', r.sn, ' of service ', r.usn), r.compromise, c.sn, "
      "'settled by a payment, not paid in the cashier file' FROM agentmove r JOIN cashier c ON c.usn = r.usn AND "
      "c.status = 2 WHERE r.Status = 'RF' AND r.usn > 0 AND r.applyx = 1 AND COALESCE(c.paid, 0) = 0 AND EXISTS "

@@ -63,19 +63,22 @@ QList<qint64> paidRefundRows(const core::Context& ctx, const LoadedPayment& l, b
 }
 
 // The cashier items of the refunds a paid refund's voucher `l` paid, locked
-// by their keys until the void ends: the refunds of its customer that its
-// settlement holds, whose cashier items carry its number. Found by a read
-// that locks nothing and locked before the voucher's own rows, as every
-// save takes a service's cashier row before its ledger rows. None for a
-// voucher that paid no refund.
+// by their keys until the void ends: those stamped with its operation
+// serial, and (items paid before the serial was stamped) those of its
+// customer's refunds that its settlement holds and that carry its number.
+// Found by a read that locks nothing and locked before the voucher's own
+// rows, as every save takes a service's cashier row before its ledger
+// rows. None for a voucher that paid no refund.
 QList<qint64> lockPaidRefundItems(const core::Context& ctx, const LoadedPayment& l)
 {
     if (paidRefundRows(ctx, l, false).isEmpty())
         return {};
     vdb::Query q(ctx.company());
     q.setSql(QStringLiteral(
+        "SELECT c.sn FROM cashier c WHERE c.paidseqsn = :s AND c.status = 2 UNION "
         "SELECT c.sn FROM agentmove p JOIN agentmove r ON r.compromise = p.compromise AND r.agentid = p.agentid "
         "AND r.sn <> p.sn AND r.usn > 0 JOIN cashier c ON c.usn = r.usn AND c.status = 2 AND c.receiptno = :n "
+        "AND c.paidseqsn = 0 "
         "WHERE p.agentid = :a AND p.srvcode = 5 AND p.Docno = :d AND p.seqsn = :s AND p.Credit = 0 "
         "AND TRIM(IFNULL(p.compromise, '')) NOT IN ('', '0')"));
     q.bind(QStringLiteral("n"), core::sixDigits(l.key.number));
@@ -217,6 +220,14 @@ std::optional<core::Outcome<>> paidRefundChangeRefusal(const Stored& s, const Lo
 {
     if (s.refundRows.isEmpty())
         return std::nullopt;
+    // A voucher written on one customer's number and another customer's
+    // account: its rows stand on the number, a modification would write
+    // them again on the account's owner beside them. It can be voided.
+    if (l.shown.kind == PartyKind::Customer && !same(l.partyNumber, l.shown.partyCode))
+        return refusal(PaymentRefusal::Settled,
+                       u("هذا الايصال سداد ترجيع مسجل على الجهة %1 بحساب جهة اخرى %2، لا يمكن تعديله، "
+                         "يمكن الغاؤه ثم سداد الترجيع من جديد")
+                           .arg(l.partyNumber.trimmed(), l.shown.partyAccount.trimmed()));
     const bool changed = !sameVoucherKey(l.key, now.cashAccount, now.boxCurrency, now.branch) ||
                          !sameParty(l.shown, now) || !same(now.accountCurrency, l.accountCurrency) ||
                          now.amount != l.xmoney || now.equivalent != l.shown.equivalent;
@@ -343,7 +354,7 @@ core::Outcome<> performVoid(const core::Context& ctx, const LoadedPayment& l, co
             if (!refundItems.isEmpty()) {
                 core::faultPoint("cashier");
                 ctx.company().execute(QStringLiteral("UPDATE cashier SET invstatus = 0, paid = 0, dueamount = total, "
-                                                     "receiptno = '' WHERE sn IN (%1)")
+                                                     "receiptno = '', paidseqsn = 0 WHERE sn IN (%1)")
                                           .arg(ledger::keyList(refundItems)));
             }
         }

@@ -206,10 +206,15 @@ TEST_F(CashierFileTest, CashSaleFillsTheChosenServices)
 
 TEST_F(CashierFileTest, CashOnRefundsFillsTheRefundLines)
 {
+    // The refunds stand on customer 12, the refunds account's holder; the
+    // payment is his, on his own account.
+    exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES ('12', 'حساب المردودات', '113011099')"));
     // A refund last opens the paid refund invoice whatever the sum.
     const CashierInvoiceResult r = prepareCashierInvoice(ctx, CashierButton::Cash, pick({3, 4}), true);
     ASSERT_TRUE(r.saved());
     EXPECT_EQ(r.numbers.target, CashierTarget::PaidRefund);
+    EXPECT_EQ(r.numbers.partyName, QStringLiteral("حساب المردودات"));
+    EXPECT_EQ(r.numbers.partyAccount, QStringLiteral("113011099"));
     EXPECT_EQ(r.numbers.sum.abs().format(QStringLiteral("0.000")), QStringLiteral("140.000"));
     EXPECT_EQ(rows(QStringLiteral("SELECT sn, usn, custid, docno, tktno, amount, xmoney, extstatus, invno "
                                   "FROM tempurchproforma01 ORDER BY id")),

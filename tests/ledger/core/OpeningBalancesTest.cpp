@@ -642,4 +642,64 @@ TEST_F(OpeningBalancesTest, OffsetAccountIsRemembered)
     EXPECT_EQ(openbal::rateOf(ctx, QStringLiteral("lyd")), Rate::one());
 }
 
+// Openings entered at once on eight workstations, half of them again and
+// half for the first time: boxes (whose openings are vouchers numbered
+// alike in each box, a receipt one day and a payment the next), customers
+// and vendors. None waits in a circle for another: each holds its own
+// party's row first and the rest in the one order. Each party keeps one
+// opening.
+TEST_F(OpeningBalancesTest, OpeningsOfManyPartiesEnteredAtOnceMeetNoDeadlock)
+{
+    constexpr int kStations = 8, kRounds = 8;
+    QStringList accounts;
+    for (int b = 0; b < 4 + kRounds * kStations / 2; ++b)
+        accounts << QStringLiteral("('1110120%1', 'خزينة %1', 6)").arg(b, 2, 10, QLatin1Char('0'));
+    exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel) VALUES ") + accounts.join(QLatin1Char(',')));
+    exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES ('20', 'الواحة', '113011020')"));
+    exec(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno) VALUES ('8', 'الافريقية', '211011002')"));
+    exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel) VALUES ('113011020', 'الواحة', 6), "
+                        "('211011002', 'الافريقية', 6)"));
+    const auto box = [](int b) { return QStringLiteral("1110120%1").arg(b, 2, 10, QLatin1Char('0')); };
+    for (int b = 0; b < 4; ++b)
+        ASSERT_TRUE(openbal::save(ctx, input(Party::Other, qPrintable(box(b)), "LYD", "50")).saved());
+    const long long retriedBefore = vdb::retryCount();
+    int opened = 4;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::mutex m;
+        QStringList refused;
+        const auto failures = vtest::atOnce(db->name(), kStations, [&](const core::Context& base, int w) {
+            openbal::Input in;
+            const Side side = (w / 2 + round) % 2 ? Side::Credit : Side::Debit;
+            if (w % 2 == 0)  // an opening of the first boxes again, on the other side
+                in = input(Party::Other, qPrintable(box(w / 2)), "LYD", "0", side);
+            else if (w == 1)
+                in = input(round % 2 ? Party::Vendor : Party::Customer, round % 2 ? "8" : "20", "LYD", "0", side);
+            else  // a box's first opening
+                in = input(Party::Other, qPrintable(box(4 + round * kStations / 2 + w / 2)), "LYD", "0", side);
+            in.amountText = QString::number(100 + 10 * round + w);
+            in.rate = Rate::one();
+            const auto r = openbal::save(base, in);
+            const std::lock_guard<std::mutex> hold(m);
+            if (!r.saved())
+                refused << r.message;
+        });
+        opened += kStations / 2 - 1;
+        for (const std::string& f : failures)
+            EXPECT_EQ(f, "");
+        EXPECT_EQ(refused, QStringList());
+    }
+    EXPECT_EQ(vdb::retryCount() - retriedBefore, 0);
+    // One entry of two lines and one voucher per box opened, one ledger row
+    // for the customer and one for the vendor.
+    EXPECT_EQ(value(QStringLiteral("SELECT CONCAT(COUNT(*), '|', COUNT(DISTINCT EntityNo, Mon)) FROM details "
+                                   "WHERE srvcode = 22")),
+              QStringLiteral("%1|%2").arg(2 * (opened + 2)).arg(opened + 2));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM agentmove WHERE srvcode = 22")), QStringLiteral("1"));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM vendorstatment WHERE srvstype = 22")), QStringLiteral("1"));
+    EXPECT_EQ(value(QStringLiteral("SELECT (SELECT COUNT(*) FROM receipt WHERE srvcode = 22) + "
+                                   "(SELECT COUNT(*) FROM paidout WHERE srvcode = 22)")),
+              QString::number(opened));
+}
+
 } // namespace
