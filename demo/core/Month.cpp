@@ -1394,7 +1394,10 @@ private:
     // A paid refund's payment voucher opened in the payment modify form:
     // its payee or statement typed again (a modification that keeps its
     // rows), or the voucher voided (the refund then owed again).
-    void changeRefundVoucher(bool voiding)
+    // A live payment voucher of the branch meeting `condition` (on the
+    // paidout row p), one at random, opened in the payment modify form;
+    // none when there is none or it does not open.
+    std::optional<vouchers::LoadedPayment> openPayment(const QString& condition, const QString& step)
     {
         const core::Context& ctx = s_.ctx();
         const QList<QStringList> rows =
@@ -1402,13 +1405,23 @@ private:
                    QStringLiteral("SELECT p.xcurr, p.fracc, p.returnno FROM paidout p WHERE p.officeid = %1 AND "
                                   "NOT (p.xstatus <=> 'VO') AND %2 ORDER BY p.sn")
                        .arg(ctx.officeId)
-                       .arg(QString::fromUtf8(kRefundVoucher)),
+                       .arg(condition),
                    3);
         if (rows.isEmpty())
-            return;
+            return std::nullopt;
         const QStringList& v = rows[below(int(rows.size()))];
-        const auto loaded = s_.step(QStringLiteral("فتح ايصال دفع ترجيع"),
-                                    vouchers::loadPayment(ctx, {ctx.officeId, v[0], v[1], v[2].toLongLong()}));
+        const auto loaded =
+            s_.step(step, vouchers::loadPayment(ctx, {ctx.officeId, v[0], v[1], v[2].toLongLong()}));
+        if (!loaded)
+            return std::nullopt;
+        return *loaded;
+    }
+
+    void changeRefundVoucher(bool voiding)
+    {
+        const core::Context& ctx = s_.ctx();
+        const std::optional<vouchers::LoadedPayment> loaded =
+            openPayment(QString::fromUtf8(kRefundVoucher), QStringLiteral("فتح ايصال دفع ترجيع"));
         if (!loaded)
             return;
         if (voiding) {
@@ -1428,18 +1441,9 @@ private:
     void changePayment()
     {
         const core::Context& ctx = s_.ctx();
-        const QList<QStringList> rows =
-            listed(ctx,
-                   QStringLiteral("SELECT p.xcurr, p.fracc, p.returnno FROM paidout p WHERE p.officeid = %1 AND "
-                                  "NOT (p.srvcode <=> 22) AND NOT (p.xstatus <=> 'VO') AND NOT %2 ORDER BY p.sn")
-                       .arg(ctx.officeId)
-                       .arg(QString::fromUtf8(kRefundVoucher)),
-                   3);
-        if (rows.isEmpty())
-            return;
-        const QStringList& v = rows[below(int(rows.size()))];
-        const auto loaded = s_.step(QStringLiteral("فتح ايصال دفع"),
-                                    vouchers::loadPayment(ctx, {ctx.officeId, v[0], v[1], v[2].toLongLong()}));
+        const std::optional<vouchers::LoadedPayment> loaded =
+            openPayment(QStringLiteral("NOT (p.srvcode <=> 22) AND NOT ") + QString::fromUtf8(kRefundVoucher),
+                        QStringLiteral("فتح ايصال دفع"));
         if (!loaded)
             return;
         vouchers::PaymentBoxes now = loaded->shown;
