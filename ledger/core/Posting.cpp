@@ -1708,7 +1708,10 @@ EntryKey moveEntryDrawing(const core::Context& ctx, const DocumentKey& key, cons
     DrawingStatement statement;
     statement.more = more;
     if (keepWhenLast && from.mon == mon && from.yr == yr) {
-        // The month's last number given (its counter or the largest entry
+        // The month's counter row made under its gate when an older
+        // database lacks it (an insert of a key that may not be there yet
+        // waited on its gap, in a circle with another save making it), then
+        // the month's last number given (its counter or the largest entry
         // in use, read with their locks, less the numbers above the entry
         // still waiting in the month's pool), then the entry's own number
         // when it is that one, or the month's next. The month's top line and
@@ -1721,8 +1724,9 @@ EntryKey moveEntryDrawing(const core::Context& ctx, const DocumentKey& key, cons
         statement.entry = false;
         statement.draws << DrawingStatement::Draw{
             QStringLiteral("vLastEntry"), QStringLiteral("BIGINT"),
-            QStringLiteral("INSERT INTO numbercounter (seq, scope, lastno) VALUES ('JournalEntry', %1, 0) "
-                           "ON DUPLICATE KEY UPDATE lastno = lastno; "
+            QStringLiteral("SELECT COUNT(*) INTO vLastEntry FROM numbercounter WHERE seq = 'JournalEntry' AND "
+                           "scope = %1; "
+                           "IF vLastEntry = 0 THEN CALL spCounterRow('JournalEntry', %1); END IF; "
                            "SELECT lastno INTO vLastEntry FROM numbercounter WHERE seq = 'JournalEntry' AND scope = %1 "
                            "FOR UPDATE; "
                            "SELECT GREATEST(vLastEntry, EntityNo) INTO vLastEntry FROM details "
