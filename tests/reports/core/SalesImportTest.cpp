@@ -8,7 +8,9 @@
 #include "reports/core/ServicePosting.h"
 #include "reports/core/ServicesReport.h"
 
+#include "ledger/core/Posting.h"
 #include "platform/clock/Clock.h"
+#include "platform/db/Db.h"
 #include "platform/sheet/Sheet.h"
 #include "shell/core/FaultHook.h"
 #include "support/CoreContext.h"
@@ -1587,6 +1589,70 @@ TEST_F(SalesImportTest, DISABLED_WriteGoldenWorkbooks)
                 staffRow("501", "075-2000000003-1", "TKTT", 100, 20, 7, "XY1"),
                 staffRow("", "075-2000000004-1", "ETKT", 100, 20, 0, "QQ9"),
                 staffRow("", "", "", 450, 95, 24, "")});
+}
+
+// Services posted again from the report on one workstation while another
+// settles and releases their customer-ledger rows: the posting holds the
+// service's own row and looks for its posted rows without locking them, so
+// the two never wait on each other in a circle (a locking look along the
+// ledger's service index held the index entry a settlement of the row
+// must change, while it waited for the row the settlement held).
+TEST_F(SalesImportTest, PostingAgainWhileTheRowsAreSettledMeetsNoDeadlock)
+{
+    QList<Line> lines;
+    for (int i = 0; i < 6; ++i) {
+        Line l;
+        l.ticket = QStringLiteral("075-84000000%1-1").arg(i, 2, 10, QLatin1Char('0'));
+        lines << l;
+    }
+    const auto imported = importSheet(ctx, sheet(lines), options());
+    ASSERT_TRUE(imported.saved()) << imported.message.toStdString();
+    const QList<qint64> usns = imported.numbers.usns;
+    ASSERT_TRUE(posting::postServices(ctx, usns).saved());
+    const QList<qint64> sns = [] {
+        QList<qint64> out;
+        for (const QString& sn : rows(QStringLiteral("SELECT sn FROM agentmove ORDER BY sn")))
+            out << sn.toLongLong();
+        return out;
+    }();
+    ASSERT_EQ(sns.size(), 6);
+    constexpr int kRounds = 40;
+    const long long retriedBefore = vdb::retryCount();
+    std::vector<std::string> failures(2);
+    std::latch start(2);
+    std::vector<std::thread> threads;
+    for (int w = 0; w < 2; ++w)
+        threads.emplace_back([&, w] {
+            try {
+                vdb::Connection c;
+                vtest::configure(c, db->name());
+                core::Context own = ctx;
+                own.connection = &c;
+                own.operatorsConnection = &c;
+                start.arrive_and_wait();
+                for (int round = 0; round < kRounds; ++round) {
+                    if (w == 0) {
+                        const auto posted = posting::postServices(own, usns);
+                        if (!posted.saved() || posted.numbers.customerRows != 0)
+                            throw std::runtime_error("posted again: " + posted.message.toStdString());
+                    } else {
+                        vdb::runInTransaction(c, [&] {
+                            ledger::settleCustomerRows(own, ledger::RowSelection::ofRows(sns),
+                                                       QStringLiteral("9%1").arg(round, 5, 10, QLatin1Char('0')));
+                        });
+                        vdb::runInTransaction(
+                            c, [&] { ledger::releaseCustomerRows(own, ledger::RowSelection::ofRows(sns)); });
+                    }
+                }
+            } catch (const std::exception& e) {
+                failures[size_t(w)] = e.what();
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(failures, (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(vdb::retryCount() - retriedBefore, 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM agentmove")), QStringList{"6"});
 }
 
 } // namespace
