@@ -205,7 +205,7 @@ QString refundRowKeys(const core::Context& ctx, const QList<RefundLine>& lines)
     return keys.isEmpty() ? QStringLiteral("0") : ledger::keyList(keys);
 }
 
-// Then each chosen refund's ledger rows locked and read as they are now,
+// Then each chosen refund's ledger rows (`keys`, refundRowKeys) read as they are now,
 // and the first refund whose approval was withdrawn since it was chosen, or
 // which was approved again at another amount (a commission taken on another
 // workstation), named by its carrier and document; nothing is paid for it.
@@ -213,7 +213,8 @@ QString refundRowKeys(const core::Context& ctx, const QList<RefundLine>& lines)
 // extra commission, in the local or in its own currency, some with the
 // service's commission beside it: the chosen line is one of those figures,
 // or the approval moved.
-std::optional<QString> firstChangedRefund(const core::Context& ctx, const QList<RefundLine>& lines)
+std::optional<QString> firstChangedRefund(const core::Context& ctx, const QList<RefundLine>& lines,
+                                          const QString& keys)
 {
     struct Held {
         bool awaiting = false;
@@ -223,7 +224,7 @@ std::optional<QString> firstChangedRefund(const core::Context& ctx, const QList<
     vdb::Query q(ctx.company());
     q.setSql(QStringLiteral("SELECT usn, rfstatus, Credit + extracomm, MonyComm, %1 FROM agentmove "
                             "WHERE sn IN (%2) ORDER BY sn FOR UPDATE")
-                 .arg(refundOwedColumns(), refundRowKeys(ctx, lines)));
+                 .arg(refundOwedColumns(), keys));
     q.open();
     for (; !q.eof(); q.next()) {
         Held& h = held[q.field(0).asInt64()];
@@ -252,7 +253,7 @@ std::optional<QString> firstChangedRefund(const core::Context& ctx, const QList<
 // the payment's are settled under one number, and a settlement nets in
 // each of its rows' currencies only when the payment's row is in theirs.
 std::optional<QString> refundInAnotherCurrency(const core::Context& ctx, const PaidRefund& r,
-                                               const QList<RefundLine>& lines)
+                                               const QList<RefundLine>& lines, const QString& keys)
 {
     struct Held {
         QString currency;
@@ -261,7 +262,7 @@ std::optional<QString> refundInAnotherCurrency(const core::Context& ctx, const P
     QHash<qint64, Held> held;
     vdb::Query q(ctx.company());
     q.setSql(QStringLiteral("SELECT usn, MonyComm, %1 FROM agentmove WHERE sn IN (%2) ORDER BY sn FOR UPDATE")
-                 .arg(refundOwedColumns(), refundRowKeys(ctx, lines)));
+                 .arg(refundOwedColumns(), keys));
     q.open();
     for (; !q.eof(); q.next()) {
         const RefundOwed owed = refundOwedOf(ctx, q, 2);
@@ -489,11 +490,13 @@ PaidRefundResult savePaidRefund(const core::Context& ctx, const PaidRefund& r)
                 core::Severity::Error));
         if (const std::optional<QString> held = firstHeldRefund(ctx, lines))
             core::rollBackWith(PaidRefundResult::refuse(*held, {}, core::Severity::Error));
-        if (const std::optional<QString> changed = firstChangedRefund(ctx, lines))
+        // The refunds' own rows, locked by their keys once for both reads.
+        const QString keys = refundRowKeys(ctx, lines);
+        if (const std::optional<QString> changed = firstChangedRefund(ctx, lines, keys))
             core::rollBackWith(PaidRefundResult::refuse(
                 QStringLiteral("تغير اعتماد هذا الترجيع او قيمته المعتمدة بعد اختياره، يجب اختياره من جديد ") + *changed,
                 {}, core::Severity::Error));
-        if (const std::optional<QString> foreign = refundInAnotherCurrency(ctx, r, lines))
+        if (const std::optional<QString> foreign = refundInAnotherCurrency(ctx, r, lines, keys))
             core::rollBackWith(PaidRefundResult::refuse(*foreign, {}, core::Severity::Error));
         if (const std::optional<PaidRefundResult> other = paidOtherThanChosen(ctx, r, lines))
             core::rollBackWith(*other);
