@@ -1,6 +1,6 @@
-// The program's two dumps restored as the README tells the administrator,
+// The program's two dumps restored as the docs tell the administrator,
 // on a server that has lost both the company and its operators database:
-// the README's own commands (its section "Dumps and backups", the client's
+// the docs' own commands (docs/dumps.md, "Dumps and backups", the client's
 // account alone put in for "-u root -p"), then the update the company's
 // stamp asks for. A small company whose every table holds rows (the demo's
 // lists, one row more in each table, a settled customer-ledger row, one
@@ -106,18 +106,18 @@ void expectSame(const Snapshot& before, const Snapshot& after)
     EXPECT_EQ(after.views, before.views);
 }
 
-// The README's section on dumps, and in it the shell block that begins with
-// the comment line `title`: its commands.
+// The page on dumps (docs/dumps.md, linked from the README), and in it the
+// shell block that begins with the comment line `title`: its commands.
 QStringList readmeBlock(const QString& title)
 {
-    QFile f(QStringLiteral(VANTORO_SOURCE_DIR "/README.md"));
+    QFile f(QStringLiteral(VANTORO_SOURCE_DIR "/docs/dumps.md"));
     if (!f.open(QIODevice::ReadOnly))
         return {};
     const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-    const qsizetype section = lines.indexOf(QStringLiteral("## Dumps and backups"));
+    const qsizetype section = lines.indexOf(QStringLiteral("# Dumps and backups"));
     if (section < 0)
         return {};
-    for (qsizetype i = section + 1; i + 1 < lines.size() && !lines[i].startsWith(QLatin1String("## ")); ++i) {
+    for (qsizetype i = section + 1; i + 1 < lines.size(); ++i) {
         if (lines[i].trimmed() != QLatin1String("```sh") || lines[i + 1].trimmed() != QLatin1String("# ") + title)
             continue;
         QStringList block;
@@ -137,10 +137,10 @@ const QString kExampleOperatorsFile = QStringLiteral("AcmeKRMdump161220261745.vt
 const QString kExampleCompany = QStringLiteral("qorvdemo");
 const QString kAdminClient = QStringLiteral("mariadb -u root -p ");
 
-// Runs the README's commands in the folder of the dump, as the server's
+// Runs the commands of docs/dumps.md in the folder of the dump, as the server's
 // administrator, the test's databases for the example's names. Without an
 // operators database of its own the company has no operators file, and
-// its line is left out, as the README says.
+// its line is left out, as the page says.
 QString runReadme(const vtest::ServerInfo& admin, const QStringList& commands, const QString& folder,
                   const QString& company, const QString& operators)
 {
@@ -208,11 +208,11 @@ TEST(BackupRestore, EachKindOfDumpRestoredAsTheReadmeSaysOnANewServerGivesTheCom
 
     const QStringList backupSteps = readmeBlock(QStringLiteral("a backup"));
     const QStringList dailySteps = readmeBlock(QStringLiteral("a daily dump"));
-    ASSERT_FALSE(backupSteps.isEmpty()) << "the README gives no commands to restore a backup";
-    ASSERT_FALSE(dailySteps.isEmpty()) << "the README gives no commands to restore a daily dump";
+    ASSERT_FALSE(backupSteps.isEmpty()) << "docs/dumps.md gives no commands to restore a backup";
+    ASSERT_FALSE(dailySteps.isEmpty()) << "docs/dumps.md gives no commands to restore a daily dump";
     for (const QStringList& steps : {backupSteps, dailySteps})
         EXPECT_TRUE(steps.join(QLatin1Char('\n')).contains(kExampleOperatorsFile))
-            << "the README's restore does not bring the operators database back";
+            << "the restore in docs/dumps.md does not bring the operators database back";
 
     struct Arrangement {
         const char* name;

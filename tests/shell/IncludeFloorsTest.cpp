@@ -1,4 +1,4 @@
-// The program's folders stand on one another in one order (README, Layout):
+// The program's folders stand on one another in one order (docs/layout.md):
 // a source or header includes only from its own folder and the folders
 // below it. This walks every source and header of the program's folders and
 // names each include that reaches into a folder above its own; the table of
