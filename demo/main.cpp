@@ -4,6 +4,11 @@
 // time; a company that already holds documents is left as it is.
 //
 //     VantoroDemo COMPANY_DB OPERATORS_DB [OPERATOR]
+//     VantoroDemo --sales-report FILE
+//
+// The second form writes the sample sales report of an airline for today
+// (demo/core/SalesReportSample.h) into FILE, for the services report's
+// import, and touches no database.
 //
 // The server comes from VANTORO_DB_HOST (127.0.0.1), VANTORO_DB_PORT (33306)
 // and VANTORO_DB_USER (vantoro), the password from VANTORO_DB_PASSWORD: it
@@ -11,6 +16,7 @@
 // operator OPERATOR (0001, the counter clerk, by default) of the operators
 // database.
 #include "demo/core/DemoCompany.h"
+#include "demo/core/SalesReportSample.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/Db.h"
 #include "shell/core/CompanySettings.h"
@@ -47,6 +53,21 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     QTextStream err(stderr);
     const QStringList args = app.arguments().mid(1);
+    if (args.value(0) == QLatin1String("--sales-report")) {
+        if (args.size() != 2) {
+            err << "usage: VantoroDemo --sales-report FILE\n";
+            return 2;
+        }
+        try {
+            const QVector<QVariantList> rows = demo::sampleSalesReportRows(vclock::nowLocal().date());
+            vsheet::exportRows(rows, demo::sampleSalesReportOptions(args[1]));
+            out << "VantoroDemo: sample sales report written to " << args[1] << "\n";
+            return 0;
+        } catch (const std::exception& e) {
+            err << "VantoroDemo: " << e.what() << "\n";
+            return 1;
+        }
+    }
     if (args.size() < 2 || args.size() > 3) {
         err << "usage: VantoroDemo COMPANY_DB OPERATORS_DB [OPERATOR]\n";
         return 2;

@@ -1,6 +1,7 @@
 #include "demo/core/Month.h"
 
 #include "demo/core/DemoDocuments.h"
+#include "demo/core/SalesReportSample.h"
 #include "invoicing/core/CashierFile.h"
 #include "invoicing/core/InvoiceChange.h"
 #include "invoicing/core/PaidRefund.h"
@@ -121,11 +122,7 @@ struct ReportLine {
 // header (the headings in row 2, the tickets from row 3).
 vsheet::Sheet salesReport(const Party& vendor, const QDate& day, const QList<ReportLine>& lines)
 {
-    const QStringList headings = {QStringLiteral("Vendor"), QStringLiteral("Client"),    QStringLiteral("Pax"),
-                                  QStringLiteral("PNR"),    QStringLiteral("Class"),     QStringLiteral("Ticket#"),
-                                  QStringLiteral("IssueDate"), QStringLiteral("Flt#"),   QStringLiteral("Flight Date"),
-                                  QStringLiteral("Status"), QStringLiteral("Fare"),      QStringLiteral("Tax"),
-                                  QStringLiteral("Comm"),   QStringLiteral("Agent ID"),  QStringLiteral("Route")};
+    const QStringList& headings = salesReportHeadings();
     vsheet::Sheet sheet;
     sheet.name = QStringLiteral("Sales");
     sheet.rows.resize(2 + lines.size());

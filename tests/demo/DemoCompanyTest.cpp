@@ -5,6 +5,9 @@
 // whose period starts on the month's first day sees only that day's
 // documents.
 #include "demo/core/DemoCompany.h"
+#include "demo/core/SalesReportSample.h"
+#include "platform/sheet/Sheet.h"
+#include "reports/core/SalesImport.h"
 #include "invoicing/Cashier1.h"
 #include "invoicing/GLproforma.h"
 #include "platform/report/Output.h"
@@ -40,6 +43,7 @@
 #include <QTest>
 #include <QHeaderView>
 #include <QTimeZone>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -475,3 +479,37 @@ TEST_F(DemoCompanyTest, TheReadmesLoginsInTheirOrderEachReachWhatTheReadmeSays)
 }
 
 } // namespace
+
+// The sample sales report scripts/run writes for the README's first hour:
+// the manager imports it from the services report and its three tickets are
+// registered and posted to their customers; the same file imported again
+// registers nothing.
+TEST_F(DemoCompanyTest, TheSampleSalesReportImportsAndPostsItsThreeTicketsOnce)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("sales-report-148.xlsx"));
+    vsheet::exportRows(demo::sampleSalesReportRows(madeOn), demo::sampleSalesReportOptions(path));
+
+    vdb::Connection own;
+    vtest::configure(own, db->name());
+    core::Context manager = clerk(own);
+    manager.operatorId = QStringLiteral("0002");
+    manager.operatorLevel = 3;
+    manager.officeId = 99;
+    const int before = count(QStringLiteral("SELECT COUNT(*) FROM foreigntrans"));
+    const auto first = reports::salesimport::importAndPostFile(manager, path, QStringLiteral("211011001"), madeOn,
+                                                               madeOn, {});
+    ASSERT_TRUE(first.saved()) << first.message.toStdString();
+    EXPECT_EQ(first.numbers.import.registered, 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM foreigntrans")), before + 3);
+    // Posted to the customers the report names, once each.
+    EXPECT_EQ(rows(QStringLiteral("SELECT a.agentid FROM foreigntrans f JOIN agentmove a ON a.usn = f.sn "
+                                  "WHERE f.Paxname LIKE 'SAMPLE/%' ORDER BY f.docno")),
+              (QStringList{"1", "2", "2"}));
+
+    const auto again = reports::salesimport::importAndPostFile(manager, path, QStringLiteral("211011001"), madeOn,
+                                                               madeOn, {});
+    EXPECT_EQ(again.numbers.import.registered, 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM foreigntrans")), before + 3);
+}
