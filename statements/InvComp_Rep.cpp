@@ -1,6 +1,7 @@
 #include "statements/InvComp_Rep.h"
 
 #include "invoicing/InvoicePreview.h"
+#include "invoicing/core/InvoiceChange.h"
 #include "ledger/core/Settlements.h"
 #include "platform/report/ListReport.h"
 #include "platform/ui/Dates.h"
@@ -438,7 +439,9 @@ void TInvComp_Rep::DBGrid2DblClick()
     const int i = currentLine();
     if (i < 0)
         return;
-    ::openInvoice(nullptr, statement_.text(i, QStringLiteral("docno")));
+    // The invoice whose own row the line is: a paid refund's line carries a
+    // purchase number that may be an invoice's number too.
+    ::openInvoice(nullptr, QString::number(invoicing::invoiceOfMovement(context(), statement_.lines[i].sn)));
 }
 
 vrep::Report TInvComp_Rep::report() const

@@ -273,7 +273,8 @@ core::Outcome<HotelNumbers> saveHotelInvoice(const core::Context& ctx, const Hot
         last.more << invoiceHeaderInsert(ctx, h)
                          .replace(QStringLiteral("invno"), drawn(kDrawnInvoiceNo))
                          .replace(QStringLiteral("subinvno"), drawn(kDrawnSubInvoiceNo))
-                         .replace(QStringLiteral("Docno"), drawn(kDrawnInvoiceDocno));
+                         .replace(QStringLiteral("Docno"), drawn(kDrawnInvoiceDocno))
+                         .replace(QStringLiteral("seqsn"), drawn(ledger::kDrawnSerial));
 
         core::faultPoint("cashier");
         last.after << pickedLinesMarks(ctx, picked, kDrawnInvoiceNo);

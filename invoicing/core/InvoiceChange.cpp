@@ -20,36 +20,61 @@ const QString kNoLines = QStringLiteral("لم يتم اختيار أي تذكر�
 
 QVariant money(const money::Amount& a, int places) { return a.rounded(places).toVariant(); }
 
-// The invoice's own row in the ledger by invoices: its customer as saved in
-// the header, an invoice posting under its document number, on whichever
-// side it stands (a returns invoice's is a credit; the side of the header's
-// total first, should the customer hold two). The line that carries a
-// settlement's difference forward is an invoice posting of the customer
-// under the settlement's number, which an invoice may share: it is never
-// the invoice's. sn 0 when there is none.
+// The invoice's own row in the ledger by invoices: the row of the invoices'
+// kind that its operation wrote (the header's serial) for the customer the
+// header names. Its number tells nothing: a paid refund writes rows of the
+// same kind for the same customer under purchase numbers of the same form,
+// and a settlement carries its difference under its own number. A header
+// without a serial (written before headers kept it, and left without one by
+// the scripts: another document's rows stand under its number too) is found
+// among the rows written before serials only: one such row is its own; none,
+// and no other row under its number either, and it has none; anything else
+// is refused, rather than taking another document's row. sn 0 when there is
+// none.
 struct OwnRow {
     qint64 sn = 0;
-    qint64 seqsn = 0;          // the operation that wrote it
+    qint64 seqsn = 0;          // the invoice's operation, 0 when unknown
+    std::optional<QString> refusal;
 };
 OwnRow ownMovementRow(const core::Context& ctx, qint64 invno)
 {
+    vdb::Query h(ctx.company());
+    h.setSql(QStringLiteral("SELECT custid, seqsn FROM invoices WHERE invno = :inv ORDER BY sn LIMIT 1"));
+    h.bind(QStringLiteral("inv"), invno);
+    h.open();
+    if (h.eof())
+        return {};
+    const QString custid = h.field(0).asString().trimmed();
+    const qint64 serial = h.field(1).asInt64();
+    h.close();
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral(
-                 "SELECT m.sn, m.seqsn FROM invmovement m "
-                 "JOIN (SELECT i.custid, %1 AS total FROM invoices i WHERE i.invno = :inv ORDER BY i.sn LIMIT 1) h "
-                 "  ON m.agencyid = CAST(h.custid AS CHAR) "
-                 "WHERE m.Docno = :doc AND m.optype = 1 "
-                 "AND NOT (m.paxname <=> :carried AND m.Remarks <=> CONCAT(:carriedRemarks, m.Docno)) "
-                 "ORDER BY ((h.total < 0) = (m.Credit > 0)) DESC, m.sn LIMIT 1")
-                 .arg(invoiceValueSql(QStringLiteral("i"))));
-    q.bind(QStringLiteral("inv"), invno);
-    q.bind(QStringLiteral("doc"), core::sixDigits(invno));
+    if (serial > 0) {
+        q.setSql(QStringLiteral("SELECT sn FROM invmovement WHERE seqsn = :s AND agencyid = :c AND optype = 1 "
+                                "ORDER BY sn LIMIT 1"));
+        q.bind(QStringLiteral("s"), serial).bind(QStringLiteral("c"), custid);
+        q.open();
+        return {q.eof() ? 0 : q.field(0).asInt64(), serial, std::nullopt};
+    }
+    q.setSql(QStringLiteral("SELECT sn, seqsn FROM invmovement WHERE Docno = :doc AND agencyid = :c AND optype = 1 "
+                            "AND NOT (paxname <=> :carried AND Remarks <=> CONCAT(:carriedRemarks, Docno)) "
+                            "ORDER BY sn"));
+    q.bind(QStringLiteral("doc"), core::sixDigits(invno)).bind(QStringLiteral("c"), custid);
     q.bind(QStringLiteral("carried"), QString::fromUtf8(ledger::kCarriedPaxname));
     q.bind(QStringLiteral("carriedRemarks"), QString::fromUtf8(ledger::kCarriedRemarks));
     q.open();
-    if (q.eof())
+    QList<qint64> unserialled;
+    int found = 0;
+    for (; !q.eof(); q.next(), ++found)
+        if (q.field(1).asInt64() == 0)
+            unserialled << q.field(0).asInt64();
+    if (found == 0)
         return {};
-    return {q.field(0).asInt64(), q.field(1).asInt64()};
+    if (unserialled.size() == 1)
+        return {unserialled.first(), 0, std::nullopt};
+    return {0, 0,
+            QStringLiteral("لا يمكن تمييز حركة الفاتورة رقم %1 في كشف الحساب بالفواتير عن حركة مستند آخر بنفس "
+                           "الرقم، لا يمكن تعديل الفاتورة او الغاؤها")
+                .arg(core::sixDigits(invno))};
 }
 
 // The columns an invoice line takes from its scratch row.
@@ -327,6 +352,21 @@ void setLineRemarks(const core::Context& ctx, qint64 id, const QString& remarks)
     q.exec();
 }
 
+qint64 invoiceOfMovement(const core::Context& ctx, qint64 sn)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT m.seqsn, m.Docno, (SELECT i.invno FROM invoices i WHERE i.seqsn = m.seqsn "
+                            "AND CAST(i.custid AS CHAR) = m.agencyid ORDER BY i.sn LIMIT 1) "
+                            "FROM invmovement m WHERE m.sn = :sn AND m.optype = 1"));
+    q.bind(QStringLiteral("sn"), sn);
+    q.open();
+    if (q.eof())
+        return 0;
+    const qint64 invno = q.field(0).asInt64() > 0 ? q.field(2).asInt64() : invoiceNumber(q.field(1).asString());
+    q.close();
+    return invno > 0 && ownMovementRow(ctx, invno).sn == sn ? invno : 0;
+}
+
 qint64 invoiceNumber(const QString& text)
 {
     bool ok = false;
@@ -377,6 +417,8 @@ core::Outcome<ChangedInvoice> modifyInvoice(const core::Context& ctx, const Invo
             core::rollBackWith(Result::refuse(alreadyInvoicedText(*sold), {}, core::Severity::Error));
         // Found before the header takes the new customer.
         const OwnRow own = ownMovementRow(ctx, invno);
+        if (own.refusal)
+            core::rollBackWith(Result::refuse(*own.refusal, {}, core::Severity::Error));
         const qint64 header = firstHeader(ctx, invno);
         const money::Amount zero = ctx.zero();
         // The invoice's own row by invoices: a returns invoice stays a
@@ -492,6 +534,8 @@ core::Outcome<qint64> voidInvoice(const core::Context& ctx, const InvoiceVoid& v
 
     return core::saveInTransaction<Result>(ctx.company(), [&]() -> Result {
         const OwnRow own = ownMovementRow(ctx, invno);
+        if (own.refusal)
+            core::rollBackWith(Result::refuse(*own.refusal, {}, core::Severity::Error));
         if (const std::optional<QString> held = voidRefusal(ctx, invno, own))
             core::rollBackWith(Result::refuse(*held, {}, core::Severity::Error));
         core::WriteTrace(ctx, QStringLiteral("الغاء فاتورة"),

@@ -2,11 +2,15 @@
 // lines and posting from the workstation's scratch table, and its void.
 //
 // Each is one transaction. Both touch only the invoice's own row in the
-// ledger by invoices: the row of its customer, an invoice posting (optype 1)
-// on the debit side, carrying the invoice's document number, and with it the
-// rows of the same operation (its serial). A cash sales invoice's payment row
-// and another customer's returns invoice under the same number stay as they
-// are.
+// ledger by invoices: the row of the invoices' kind (optype 1) that the
+// invoice's operation wrote (the serial its header keeps) for the customer
+// its header names. A cash sales invoice's payment row, another customer's
+// returns invoice under the same number, a paid refund's rows under a
+// purchase number equal to the invoice's and a settlement's carried
+// difference stay as they are. An invoice whose header has no serial (saved
+// before headers kept it) takes only a row written before serials, the one
+// under its number and customer; where another row stands there and none
+// of its own can be told, the change is refused with nothing written.
 #pragma once
 
 #include "invoicing/core/InvoiceBuilder.h"
@@ -76,6 +80,13 @@ core::Outcome<qint64> voidInvoice(const core::Context& ctx, const InvoiceVoid& v
 // the row keeps its charge.
 core::Outcome<> setLineServices(const core::Context& ctx, qint64 id, const QString& typed);
 void setLineRemarks(const core::Context& ctx, qint64 id, const QString& remarks);
+
+// The invoice whose own row in the ledger by invoices is the row `sn`, as
+// its modification and void find it: the number the invoice view opens for
+// a line of the statement by invoices. 0 for a row of any other document (a
+// voucher, a paid refund, a note, a settlement's difference) or one no
+// invoice can be told to own.
+qint64 invoiceOfMovement(const core::Context& ctx, qint64 sn);
 
 // The number box read as an invoice number (leading zeros allowed); 0 when
 // it is not a whole number.

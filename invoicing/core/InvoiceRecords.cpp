@@ -327,7 +327,8 @@ vdb::Insert invoiceHeaderInsert(const core::Context& ctx, const InvoiceHeader& h
         .set(QStringLiteral("paidamount"), money(h.paidamount, p))
         .set(QStringLiteral("dueamount"), money(h.dueamount, p))
         .set(QStringLiteral("receiptno"), h.receiptno.isEmpty() ? none : QVariant(h.receiptno))
-        .set(QStringLiteral("Srvcode"), h.srvcode ? QVariant(h.srvcode) : QVariant(QMetaType::fromType<int>()));
+        .set(QStringLiteral("Srvcode"), h.srvcode ? QVariant(h.srvcode) : QVariant(QMetaType::fromType<int>()))
+        .set(QStringLiteral("seqsn"), h.seqsn);
     return ins;
 }
 
@@ -361,7 +362,11 @@ QList<vdb::Insert> invoicePostingInserts(const core::Context& ctx, const Invoice
     m.serialDrawn = p.serialDrawn;
     QList<vdb::Insert> rows{movementInsert(ctx, m)};
     core::faultPoint("invoices");
-    rows << invoiceHeaderInsert(ctx, h);
+    InvoiceHeader serial = h;
+    serial.seqsn = p.seqsn;
+    rows << invoiceHeaderInsert(ctx, serial);
+    if (p.serialDrawn)
+        rows.last().replace(QStringLiteral("seqsn"), QVariant::fromValue(vdb::Variable{ledger::kDrawnSerial}));
     return rows;
 }
 

@@ -154,6 +154,11 @@ struct InvoiceHeader {
     money::Amount paidamount, dueamount;
     QString receiptno;         // empty: none
     int srvcode = 0;           // the service kind of an invoice of one kind (3 a hotel booking); 0: none
+    // The invoice's operation serial, the one its row by invoices carries:
+    // a modification or void finds that row by it and the customer, never
+    // by the number, which a paid refund's purchase numbers also give.
+    // invoicePostingInserts() gives the header the posting's.
+    qint64 seqsn = 0;
 };
 // The invoice's value as a column of a query on `invoices` under `alias`:
 // its total, or what was charged for a cash sale saved with its total left 0.

@@ -475,6 +475,13 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
 // row being inserted (undone, it left them each holding its gap). A
 // service's posting locks the service's row before it looks for its posted
 // rows.
+// A document finds the rows it wrote by what it alone holds: its operation
+// serial (seqsn) and its party's number, never by a document number that
+// another sequence gives too (an invoice's number is a paid refund's
+// purchase number, a settlement's or a note's), a name, or an account
+// standing for a party. An invoice keeps its serial on its header for it
+// (invoices.seqsn); a row written before serials is looked for among the
+// rows without one only, and where two stand there the change is refused.
 DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon, const QString& yr,
                                    const QList<JournalLine>& lines, const QList<CustomerRow>& customers,
                                    const QList<VendorRow>& vendors, const DrawingStatement& statement, bool commit,

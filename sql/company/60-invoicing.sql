@@ -127,6 +127,11 @@ ALTER TABLE invoices
 -- A `paid` that an older script left nullable: unpaid, and never null again.
 UPDATE invoices SET paid = 0 WHERE paid IS NULL;
 ALTER TABLE invoices MODIFY COLUMN paid TINYINT(1) NOT NULL DEFAULT 0;
+-- The invoice's operation serial, the one its row by invoices carries: a
+-- modification or void finds that row by it and the customer, since a paid
+-- refund's rows by invoices carry purchase numbers of the same form. 0 on a
+-- header written before it (97-invoice-ledger.sql gives it where it can).
+ALTER TABLE invoices ADD COLUMN IF NOT EXISTS seqsn BIGINT NOT NULL DEFAULT 0;
 CREATE INDEX IF NOT EXISTS ix_invoices_xdate ON invoices (XDate);
 CREATE INDEX IF NOT EXISTS ix_invoices_docno ON invoices (Docno);
 

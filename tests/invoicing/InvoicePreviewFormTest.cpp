@@ -42,7 +42,8 @@ protected:
     {
         db->reset();
         exec(QStringLiteral("INSERT INTO invoices (invno, subinvno, custid, custname, Docno, amount, total, XDate, "
-                            "xcurr) VALUES (21, 4, 12, 'شركة النخيل', '000021', 500, 500, '2025-03-10', 'LYD')"));
+                            "xcurr, seqsn) VALUES (21, 4, 12, 'شركة النخيل', '000021', 500, 500, '2025-03-10', 'LYD', "
+                            "900)"));
         exec(QStringLiteral("INSERT INTO invdetails (invno, xdate, srvcode, custid, custname, docno, airlineid, "
                             "amount) VALUES (21, '2025-03-10', 1, 12, 'شركة النخيل', '1111111111', '148', 300), "
                             "(21, '2025-03-10', 1, 12, 'شركة النخيل', '2222222222', '148', 200)"));

@@ -4,6 +4,7 @@
 // the carried line back; the one-currency statement's refusal and opening;
 // the detailed account's total; the balances by invoices with a bound that
 // is not a number.
+#include "invoicing/InvoicePreview.h"
 #include "ledger/core/Settlements.h"
 #include "platform/report/Output.h"
 #include "platform/sheet/Sheet.h"
@@ -44,7 +45,7 @@ protected:
     }
     void TearDown() override
     {
-        deleteForms(InvComp_Rep, InvComp_Rep88, InvComp_Rep2, invComp_Madionia, compromiseFr);
+        deleteForms(InvComp_Rep, InvComp_Rep88, InvComp_Rep2, invComp_Madionia, compromiseFr, invpreview);
         FormTest::TearDown();
     }
 
@@ -153,6 +154,33 @@ TEST_F(InvoiceStatementFormsTest, TheStatementSettlesItsLinesByCarryingTheDiffer
     // neither a Show's nor one of the undo's own.
     EXPECT_EQ(s->DBGrid2->rowCount(), 2);
     EXPECT_EQ(rows("SELECT Operation FROM traceop ORDER BY sn"), audit);
+}
+
+// A line opens the invoice whose own line it is: a paid refund's two lines
+// under its purchase number 000004 open no invoice, though the customer's
+// invoice 4 stands under the same number.
+TEST_F(InvoiceStatementFormsTest, ALineOpensTheInvoiceOfItsOwnRowOnly)
+{
+    row(1, D(1, 2), "500", "0");
+    row(2, D(2, 2), "0", "140");
+    row(3, D(2, 2), "140", "0");
+    exec(QStringLiteral("UPDATE invmovement SET Docno = '000004', seqsn = IF(sn = 1, 904, 930)"));
+    exec(QStringLiteral("INSERT INTO invoices (invno, custid, custname, Docno, amount, total, XDate, seqsn) VALUES "
+                        "(4, 15, 'شركة النور', '000004', 500, 500, '2026-02-01', 904)"));
+    exec(QStringLiteral("INSERT INTO invdetails (invno, xdate, srvcode, custid, custname, docno, amount) VALUES "
+                        "(4, '2026-02-01', 1, 15, 'شركة النور', '1111111111', 500)"));
+    TInvComp_Rep* s = shown(InvComp_Rep);
+    ASSERT_EQ(s->DBGrid2->rowCount(), 3);
+    QStringList opened;
+    for (int r = 0; r < 3; ++r) {
+        s->DBGrid2->setCurrentIndex(s->DBGrid2->model()->index(r, 0));
+        boxes->clear();
+        s->DBGrid2DblClick();
+        ASSERT_FALSE(invpreview.isNull());
+        opened << s->DBGrid2->text(r, QStringLiteral("sn")) + QLatin1Char(':') + invpreview->Edit4->text();
+        deleteForms(invpreview);
+    }
+    EXPECT_EQ(opened, (QStringList{"1:4", "2:0", "3:0"}));
 }
 
 // The period typed day first, from the start of the box, is the period the

@@ -1,13 +1,17 @@
 // Modifying and voiding a saved invoice without a window: only the invoice's
-// own posting changes (never the cash payment under the same number, nor
-// another customer's returns invoice), the cashier file is released by a
-// void, the refusals write nothing, and a failure part-way leaves all as it
-// was.
+// own posting changes, found by the invoice's operation serial (never the
+// cash payment under the same number, another customer's returns invoice,
+// nor a paid refund of the same customer under a purchase number equal to
+// the invoice's), the cashier file is released by a void, the refusals
+// write nothing, and a failure part-way leaves all as it was.
+#include "invoicing/core/CreditInvoice.h"
 #include "invoicing/core/InvoiceChange.h"
 #include "invoicing/core/InvoiceRecords.h"
+#include "invoicing/core/PaidRefund.h"
 #include "ledger/core/Settlements.h"
 #include "platform/db/Db.h"
 #include "shell/core/FaultHook.h"
+#include "shell/core/RowWriters.h"
 #include "statements/core/InvoiceStatements.h"
 #include "support/CoreContext.h"
 
@@ -38,18 +42,20 @@ protected:
         exec(QStringLiteral("INSERT INTO services (servcode, servname, catag, sn) VALUES (1, 'اصدار تذاكر', 1, 1)"));
         ctx.places = 3;
         scratchTable(ctx);
+        exec(QStringLiteral("CREATE TABLE IF NOT EXISTS temproforma01 LIKE temproforma"));
+        exec(QStringLiteral("CREATE TABLE IF NOT EXISTS tempurchproforma01 LIKE tempurchproforma"));
         db->keepRows();
     }
 
-    // Cash sales invoice 21 of customer 12 (two lines, 300 and 200), its
-    // payment row under the same number and operation, and a returns invoice
-    // 000021 of customer 13.
+    // Cash sales invoice 21 of customer 12 (two lines, 300 and 200) under
+    // its operation 900, its payment row under the same number and
+    // operation, and a returns invoice 000021 of customer 13.
     void SetUp() override
     {
         db->reset();
         exec(QStringLiteral("INSERT INTO invoices (invno, subinvno, custid, custname, Docno, amount, total, paid, "
-                            "paidamount, dueamount, Description, XDate) VALUES "
-                            "(21, 4, 12, 'شركة النخيل', '000021', 500, 500, 1, 500, 0, 'نقدية', '2025-03-10')"));
+                            "paidamount, dueamount, Description, XDate, seqsn) VALUES "
+                            "(21, 4, 12, 'شركة النخيل', '000021', 500, 500, 1, 500, 0, 'نقدية', '2025-03-10', 900)"));
         exec(QStringLiteral("INSERT INTO invdetails (invno, xdate, srvcode, custid, custname, docno, airlineid, "
                             "amount, usn, tr) VALUES "
                             "(21, '2025-03-10', 1, 12, 'شركة النخيل', '1111111111', '148', 300, 201, '000017'), "
@@ -281,8 +287,8 @@ TEST_F(InvoiceChangeTest, AModifiedHotelInvoiceKeepsItsLinesKeysAndColumnsAndIts
     // (Its row by invoices is open: a settled one keeps its amount, and the
     // modification would be refused.)
     // Its second header: the services charge to the customer's local account.
-    exec(QStringLiteral("INSERT INTO invoices (invno, subinvno, custid, custname, Docno, amount, total, invsign, XDate) "
-                        "VALUES (21, 4, 13, 'شركة الواحة', '000021', 500, 50, 'L', '2025-03-10')"));
+    exec(QStringLiteral("INSERT INTO invoices (invno, subinvno, custid, custname, Docno, amount, total, invsign, XDate, "
+                        "seqsn) VALUES (21, 4, 13, 'شركة الواحة', '000021', 500, 50, 'L', '2025-03-10', 900)"));
     const QString second = QStringLiteral("SELECT * FROM invoices WHERE invsign = 'L'");
     const QStringList secondBefore = rows(second);
     const QString kept = QStringLiteral("SELECT sn, seqsn, usn, takleefno, takleefdate, Empid, xcurr, xrate, invsign, "
@@ -337,8 +343,8 @@ TEST_F(InvoiceChangeTest, AModifiedHotelInvoiceKeepsItsLinesKeysAndColumnsAndIts
 // customer's row under the number stays.
 TEST_F(InvoiceChangeTest, AReturnsInvoiceIsFoundOnItsCreditSide)
 {
-    exec(QStringLiteral("INSERT INTO invoices (invno, subinvno, custid, custname, Docno, amount, total, XDate) VALUES "
-                        "(31, 2, 13, 'شركة الواحة', '000031', -80, -80, '2025-03-10')"));
+    exec(QStringLiteral("INSERT INTO invoices (invno, subinvno, custid, custname, Docno, amount, total, XDate, seqsn) "
+                        "VALUES (31, 2, 13, 'شركة الواحة', '000031', -80, -80, '2025-03-10', 960)"));
     exec(QStringLiteral("INSERT INTO invdetails (invno, xdate, srvcode, custid, custname, docno, airlineid, amount, "
                         "usn, tr) VALUES (31, '2025-03-10', 1, 13, 'شركة الواحة', '4444444444', '148', -80, 204, '17')"));
     exec(QStringLiteral("INSERT INTO invmovement (agencyid, GenAccno, Docno, Debit, Credit, optype, amount, seqsn, "
@@ -452,6 +458,197 @@ TEST_F(InvoiceChangeTest, AModificationWithNothingChangedLeavesLinesPostingAndHe
     EXPECT_EQ(rows("SELECT OpID, Debit, Balance, Status FROM invmovement WHERE optype = 1 AND agencyid = '12'"),
               QStringList{ctx.userSign + "|500.0000|0.0000|1"});
     EXPECT_EQ(rows(QStringLiteral("SELECT * FROM invdetails ORDER BY sn")), before.mid(0, 2));
+}
+
+// A paid refund writes its two rows by invoices (the returns invoice and
+// its payment) for its customer under its purchase number, another
+// sequence than the invoices' that starts at 1 too: customer 12's refund of
+// 140 paid, then his credit invoice of 500, both numbered 000001. The
+// invoice's modification and its void change the invoice's own row; the
+// paid refund's stay as it wrote them.
+TEST_F(InvoiceChangeTest, APaidRefundUnderTheInvoicesNumberKeepsItsRowsThroughTheInvoicesChangeAndVoid)
+{
+    const QDate day = ctx.serverNow().date();
+    const QString nakheel = QStringLiteral("شركة النخيل");
+    exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel) VALUES ('110101', 'الخزينة الرئيسية', 6), "
+                        "('113011012', 'شركة النخيل', 6)"));
+    exec(QStringLiteral("INSERT INTO cashier (sn, usn, docno, airlineid, status, custid, total, amount) VALUES "
+                        "(41, 401, '4444444444', 148, 2, 12, -140, -140), (61, 601, '6666666666', 148, 1, 12, 500, 500)"));
+    exec(QStringLiteral("INSERT INTO agentmove (agentid, GenAccno, Docno, Debit, Credit, Status, airlineid, srvcode, usn) "
+                        "VALUES (12, '113011012', '4444444444', 0, 140, 'RF', '148', 1, 401), "
+                        "(12, '113011012', '6666666666', 500, 0, 'NW', '148', 1, 601)"));
+
+    const money::Amount refundAmount = money::Amount::fromInt(140);
+    core::AddTempurProforma(ctx, QDateTime(day, QTime(9, 0)), 1, 0, 12, nakheel, QStringLiteral("4444444444"),
+                            refundAmount, QStringLiteral("AH"), QStringLiteral("ترجيع تذكرة"), QStringLiteral("سالم علي"),
+                            QStringLiteral("4444444444"), 0, QStringLiteral("LYD"), money::Rate::one(), refundAmount, 41,
+                            QStringLiteral("148"), QStringLiteral("401"));
+    PaidRefund refund;
+    refund.road = SettlementRoad::Cash;
+    refund.proposedNo = QStringLiteral("000001");
+    refund.cashAccount = QStringLiteral("110101");
+    refund.cashAccountName = QStringLiteral("الخزينة الرئيسية");
+    refund.partyId = 12;
+    refund.partyName = nakheel;
+    refund.partyAccount = QStringLiteral("113011012");
+    refund.payee = QStringLiteral("سالم علي");
+    refund.amountText = QStringLiteral("140.000");
+    refund.amount = refund.toBePaid = refundAmount;
+    refund.paymentType = 0;
+    refund.paymentName = QStringLiteral("نقدا");
+    refund.statement = QStringLiteral("سداد قيمة تذكرة");
+    refund.currency = QStringLiteral("LYD");
+    refund.rate = money::Rate::one();
+    const PaidRefundResult paid = savePaidRefund(ctx, refund);
+    ASSERT_TRUE(paid.saved()) << paid.message.toStdString();
+    ASSERT_EQ(paid.numbers.invno, 1);
+
+    const money::Amount saleAmount = money::Amount::fromInt(500);
+    core::AddTempProforma(ctx, QDateTime(day, QTime(9, 0)), 1, 1, 0, 12, nakheel, QStringLiteral("6666666666"),
+                          saleAmount, QStringLiteral("AH"), QStringLiteral("طرابلس - تونس"), QStringLiteral("سالم علي"),
+                          QStringLiteral("6666666666"), QString(), QStringLiteral("148"), QStringLiteral("000017"),
+                          QStringLiteral("NW"), QStringLiteral("LYD"), money::Rate::one(), saleAmount, 601, 7);
+    CreditInvoice credit;
+    credit.custid = 12;
+    credit.custname = nakheel;
+    credit.custAccount = QStringLiteral("113011012");
+    credit.currency = QStringLiteral("LYD");
+    credit.rate = money::Rate::one();
+    const CreditResult invoiced = saveCreditInvoice(ctx, credit);
+    ASSERT_TRUE(invoiced.saved()) << invoiced.message.toStdString();
+    ASSERT_EQ(invoiced.numbers.invno, 1);
+    // The header keeps the serial its row by invoices carries.
+    EXPECT_EQ(rows("SELECT seqsn FROM invoices WHERE invno = 1"), QStringList{QString::number(invoiced.numbers.seqsn)});
+
+    const QString refundRows = QStringLiteral("SELECT * FROM invmovement WHERE seqsn = %1 ORDER BY sn").arg(paid.numbers.seqsn);
+    const QStringList refundBefore = rows(refundRows);
+    ASSERT_EQ(rows(QStringLiteral("SELECT Docno, agencyid, optype, Debit, Credit FROM invmovement WHERE seqsn = %1 "
+                                  "ORDER BY sn")
+                       .arg(paid.numbers.seqsn)),
+              (QStringList{"000001|12|1|0.0000|140.0000", "000001|12|1|140.0000|0.0000"}));
+    const QString invoiceRow = QStringLiteral("SELECT Docno, agencyid, optype, Debit, Credit, Remarks FROM invmovement "
+                                              "WHERE seqsn = %1 ORDER BY sn")
+                                   .arg(invoiced.numbers.seqsn);
+    ASSERT_EQ(rows(invoiceRow), QStringList{"000001|12|1|500.0000|0.0000|"});
+    // A line of the statement by invoices opens the invoice of the
+    // invoice's own row only.
+    const auto invoiceOf = [](const QString& where) {
+        QStringList out;
+        for (const QString& sn : rows(QStringLiteral("SELECT sn FROM invmovement WHERE %1 ORDER BY sn").arg(where)))
+            out << QString::number(invoiceOfMovement(ctx, sn.toLongLong()));
+        return out;
+    };
+    EXPECT_EQ(invoiceOf(QStringLiteral("seqsn = %1").arg(paid.numbers.seqsn)), (QStringList{"0", "0"}));
+    EXPECT_EQ(invoiceOf(QStringLiteral("seqsn = %1").arg(invoiced.numbers.seqsn)), QStringList{"1"});
+
+    loadInvoiceLines(ctx, 1);
+    exec(QStringLiteral("UPDATE tempinv01 SET amount = 450"));
+    const auto modified = modifyInvoice(ctx, change("1", "12", "شركة النخيل"));
+    ASSERT_TRUE(modified.saved()) << modified.message.toStdString();
+    EXPECT_EQ(rows(invoiceRow), QStringList{"000001|12|1|450.0000|0.0000|"});
+    EXPECT_EQ(rows(refundRows), refundBefore);
+
+    const auto voided = voidInvoice(ctx, {QStringLiteral("000001"), day, QStringLiteral("12"), nakheel});
+    ASSERT_TRUE(voided.saved()) << voided.message.toStdString();
+    EXPECT_EQ(rows(invoiceRow), QStringList{"000001|12|1|0.0000|0.0000|VOID"});
+    EXPECT_EQ(rows(refundRows), refundBefore);
+    // The refund stays paid; the invoice's service is open again.
+    EXPECT_EQ(rows("SELECT usn, invstatus, invno, receiptno FROM cashier WHERE usn IN (401, 601) ORDER BY usn"),
+              (QStringList{"401|1|0|000001", "601|0|0|"}));
+}
+
+// A header written before invoices kept their serial: its row by invoices
+// is one written before serials, found under its number and customer; any
+// other row there (another document's, or one the scripts could not tell
+// from another's) is not taken, and the void and the modification are
+// refused with nothing written.
+TEST_F(InvoiceChangeTest, AnInvoiceWithoutASerialTakesOnlyARowWithoutOneOrIsRefused)
+{
+    const QString refused = QStringLiteral("لا يمكن تمييز حركة الفاتورة رقم 000021 في كشف الحساب بالفواتير عن حركة "
+                                           "مستند آخر بنفس الرقم، لا يمكن تعديل الفاتورة او الغاؤها");
+    struct Case {
+        const char* name;
+        const char* rows;      // customer 12's rows of kind 1 under 000021 (Debit, Credit, seqsn)
+        const char* voided;    // what they hold after the void (Debit, Credit, Remarks), or empty when refused
+        const char* opened;    // the invoice each row's statement line opens
+    };
+    const Case cases[] = {
+        {"its own row only, without a serial", "(500, 0, 0)", "0.0000|0.0000|VOID", "21"},
+        {"its own row without a serial beside a paid refund's two", "(0, 140, 930), (140, 0, 930), (500, 0, 0)",
+         "0.0000|140.0000|NULL,140.0000|0.0000|NULL,0.0000|0.0000|VOID", "0,0,21"},
+        {"rows with serials only", "(0, 140, 930), (140, 0, 930), (500, 0, 900)", "", "0,0,0"},
+        {"two rows without a serial", "(0, 140, 0), (500, 0, 0)", "", "0,0"},
+    };
+    for (const Case& k : cases) {
+        SetUp();
+        // A credit invoice: a sale saved before serials would be known as
+        // paid by its services' receipt.
+        exec(QStringLiteral("UPDATE invoices SET seqsn = 0"));
+        exec(QStringLiteral("UPDATE cashier SET receiptno = '' WHERE invno = 21"));
+        exec(QStringLiteral("DELETE FROM invmovement WHERE agencyid = '12' AND optype = 1"));
+        exec(QStringLiteral("INSERT INTO invmovement (Debit, Credit, seqsn) VALUES %1").arg(QLatin1String(k.rows)));
+        exec(QStringLiteral("UPDATE invmovement SET agencyid = '12', Docno = '000021', optype = 1, xcurr = 'LYD' "
+                            "WHERE agencyid IS NULL"));
+        const QString own = QStringLiteral("SELECT Debit, Credit, Remarks FROM invmovement WHERE agencyid = '12' "
+                                           "AND optype = 1 ORDER BY sn");
+        const QStringList before = rows(QStringLiteral("SELECT * FROM invmovement ORDER BY sn")) +
+                                   rows(QStringLiteral("SELECT * FROM invoices")) +
+                                   rows(QStringLiteral("SELECT * FROM invdetails ORDER BY sn"));
+        // The statement's line of its own row opens it; no other line does.
+        QStringList opened;
+        for (const QString& sn : rows(QStringLiteral("SELECT sn FROM invmovement WHERE agencyid = '12' AND optype = 1 "
+                                                     "ORDER BY sn")))
+            opened << QString::number(invoiceOfMovement(ctx, sn.toLongLong()));
+        EXPECT_EQ(opened.join(QLatin1Char(',')), QString::fromUtf8(k.opened)) << k.name;
+        loadInvoiceLines(ctx, 21);
+        const auto modified = modifyInvoice(ctx, change("21", "12", "شركة النخيل"));
+        const auto r = voidInvoice(ctx, void21());
+        if (QByteArray(k.voided).isEmpty()) {
+            EXPECT_EQ(modified.message, refused) << k.name;
+            EXPECT_EQ(r.message, refused) << k.name;
+            EXPECT_EQ(rows(QStringLiteral("SELECT * FROM invmovement ORDER BY sn")) +
+                          rows(QStringLiteral("SELECT * FROM invoices")) +
+                          rows(QStringLiteral("SELECT * FROM invdetails ORDER BY sn")),
+                      before)
+                << k.name;
+            continue;
+        }
+        EXPECT_TRUE(modified.saved()) << k.name << ' ' << modified.message.toStdString();
+        ASSERT_TRUE(r.saved()) << k.name << ' ' << r.message.toStdString();
+        EXPECT_EQ(rows(own).join(QLatin1Char(',')), QString::fromUtf8(k.voided)) << k.name;
+        EXPECT_EQ(otherRows(), kOthers) << k.name;
+    }
+}
+
+// The scripts give a header written before invoices kept their serial the
+// serial of its own row by invoices where one alone stands under its number
+// and customer once another document's are set aside: a paid refund's (its
+// serial on a payment voucher, or on its customer's payment on account), a
+// settlement's carried difference. Two serials, or a row without one, leave
+// it at 0; a header with a serial keeps it.
+TEST_F(InvoiceChangeTest, TheScriptsGiveAnOlderHeaderTheSerialOfItsOwnRowWhereItIsCertain)
+{
+    exec(QStringLiteral("DELETE FROM invoices"));
+    exec(QStringLiteral("DELETE FROM invmovement"));
+    exec(QStringLiteral("INSERT INTO invoices (invno, custid, Docno, seqsn) VALUES (41, 12, '000041', 0), "
+                        "(42, 12, '000042', 0), (43, 12, '000043', 0), (44, 12, '000044', 0), (45, 12, '000045', 0), "
+                        "(46, 12, '000046', 0), (47, 12, '000047', 990), (48, 13, '000048', 0)"));
+    exec(QStringLiteral(
+        "INSERT INTO invmovement (agencyid, Docno, optype, seqsn, Debit, Credit, paxname, Remarks) VALUES "
+        "('12', '000041', 1, 910, 100, 0, NULL, NULL), ('12', '000041', 2, 910, 0, 100, NULL, NULL), "
+        "('12', '000042', 1, 930, 0, 40, NULL, NULL), ('12', '000042', 1, 930, 40, 0, NULL, NULL), "
+        "('12', '000042', 1, 920, 200, 0, NULL, NULL), "
+        "('12', '000043', 1, 950, 0, 30, NULL, NULL), ('12', '000043', 1, 950, 30, 0, NULL, NULL), "
+        "('12', '000043', 1, 940, 300, 0, NULL, NULL), "
+        "('12', '000044', 1, 960, 400, 0, NULL, NULL), ('12', '000044', 1, 970, 0, 10, NULL, NULL), "
+        "('12', '000045', 1, 980, 5, 0, 'فرق تسوية', 'تسوية رقم# 000045'), ('12', '000045', 1, 985, 500, 0, NULL, NULL), "
+        "('12', '000046', 1, 0, 600, 0, NULL, NULL), ('12', '000047', 1, 995, 700, 0, NULL, NULL), "
+        "('12', '000048', 1, 1000, 800, 0, NULL, NULL)"));
+    exec(QStringLiteral("INSERT INTO paidout (returnno, docno, seqsn) VALUES (1, '000042', 930)"));
+    exec(QStringLiteral("INSERT INTO agentmove (agentid, Docno, srvcode, seqsn, Debit) VALUES (12, '000043', 23, 950, 30)"));
+    vtest::loadScript(db->name(), QStringLiteral("company/97-invoice-ledger.sql"));
+    EXPECT_EQ(rows("SELECT invno, seqsn FROM invoices ORDER BY invno"),
+              (QStringList{"41|910", "42|920", "43|940", "44|0", "45|985", "46|0", "47|990", "48|0"}));
 }
 
 } // namespace
