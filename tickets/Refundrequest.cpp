@@ -384,6 +384,7 @@ void TRefundrequest::B1Click()
     h.deliveryDays = E5->text();
     h.remarks = E6->text();
     h.method = E7->currentIndex();
+    h.reprinted = reprinted_;
     auto r = tickets::saveRefundRequest(MF->context(), h);
     if (!vui::showOutcome(this, r))
         return;
@@ -427,6 +428,7 @@ void TRefundrequest::BitBtn1Click()
     E9->setReadOnly(false);
     E10->setReadOnly(false);
     tickets::clearRefundTickets(ctx);
+    reprinted_ = 0;
     EE1->setEnabled(true);
     EE2->setEnabled(true);
     showLines();
@@ -443,6 +445,7 @@ void TRefundrequest::SpeedButton1Click()
     if (!vui::showOutcome(this, r))
         return;
     const tickets::RfRequestHeader& h = r.numbers.header;
+    reprinted_ = h.reprinted;
     const int at = EE1->findText(h.customerNo, Qt::MatchFixedString);
     if (at >= 0)
         EE1->setCurrentIndex(at);

@@ -100,6 +100,9 @@ private:
     QList<tickets::RfTicketLine> lines_;
     // The operator line of the receipt: set by a save, kept by a reprint.
     QString operatorName_;
+    // The request whose tickets a reprint loaded (0: none), until the undo
+    // that every save ends with: saved again, they are a new request.
+    qint64 reprinted_ = 0;
 };
 
 extern vui::FormRef<TRefundrequest> Refundrequest;

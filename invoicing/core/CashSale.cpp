@@ -127,20 +127,21 @@ vdb::Insert receiptInsert(const core::Context& ctx, const Plan& p)
         .replace(QStringLiteral("seqsn"), vouchers::drawnValue(ledger::kDrawnSerial));
 }
 
-// The services' customer-ledger rows of this customer settled under the
-// settlement number: the statement, sent with the sale's last one (empty
-// when no service is listed). The rows chosen with the services, which the
-// sale's first statements lock by their keys and hold as they were chosen,
-// are settled by those keys with nothing read again; without them, the
-// services' rows of the customer are found by their service key under the
-// guard.
+// The services' customer-ledger rows settled under the settlement number:
+// the statement, sent with the sale's last one (empty when no service is
+// listed). The rows chosen with the services, which the sale's first
+// statements lock by their keys and hold as they were chosen, are settled
+// by those keys with nothing read again, every one of a chosen service (the
+// save has refused a row of another customer); without them, the services'
+// rows of the customer are found by their service key under the guard,
+// which refuses a row of another.
 QString settleServices(const core::Context& ctx, const QList<qint64>& usns, const CashSale& s)
 {
     core::faultPoint("settlement");
     if (!s.chosenRows.isEmpty()) {
         QList<ledger::ChosenRow> own;
         for (const ledger::ChosenRow& r : s.chosenRows)
-            if (r.party == s.custid && r.usn > 0 && usns.contains(r.usn))
+            if (r.usn > 0 && usns.contains(r.usn))
                 own << r;
         return ledger::settleChosenRowsStatement(ctx, own, vdb::Variable{kDrawnSettlementText});
     }
@@ -382,6 +383,13 @@ CashSaleResult saveCashSale(const core::Context& ctx, const CashSale& s)
     // of its own; the invoice is refused before anything is written.
     if (chosen.withoutService > 0)
         return refuse("يوجد في الفاتورة سطر لا يخص خدمة مسجلة، لا يمكن اصدار الفاتورة");
+    // The sale is paid by one customer and settles every row it counts on
+    // him: a service chosen on another customer (a refund the refunds
+    // account holds, ticked beside its real customer's sales) would be
+    // marked paid with its row left owed, and the settlement would not net.
+    if (const std::optional<QString> other =
+            anotherPartyChosen(ctx, s.custid, chosen.parties, s.chosenRows, chosen.services))
+        return CashSaleResult::refuse(*other, cashbox::Customer, core::Severity::Error);
     if (noRate)
         return refuse("سعر الصرف يجب ان لا يساوي صفر", cashbox::Currency);
     if (tooLong)

@@ -76,8 +76,9 @@ QDate saleDate(const core::Context& ctx, const QDate& chosen);
 
 // Checks, refuses or saves (see the top of this file): refused, with nothing
 // written, when the amount paid is not the invoice's, or a chosen service is
-// already invoiced, or was moved to another customer, settled or claimed
-// since it was chosen (the services are read under lock inside the
+// already invoiced, or stands on another customer than the sale's (its
+// line, or a ledger row kept with it: the refusal names both customers),
+// or was moved to another customer, settled or claimed since it was chosen (the services are read under lock inside the
 // save; the refusal names who holds it now). The
 // receipt takes the number drawn at the save, whatever the form proposed.
 // A database error propagates with nothing written.

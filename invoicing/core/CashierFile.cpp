@@ -341,8 +341,13 @@ CashierInvoiceResult prepareCashierInvoice(const core::Context& ctx, CashierButt
             if (!sameCurrency(r.xcurr, first.xcurr))
                 return refuse("لا يمكن اختيار اكثر من عملة في نفس الفاتورة");
         }
-        if (r.agentname != first.agentname)
-            return refuse("لا يمكن اختيار اكثر من جهة في نفس الفاتورة");
+        // One party per document, by its number: a refund the refunds
+        // account holds keeps its real customer's name on its item, with the
+        // holder's number, and two customers may share a name.
+        if (r.custid != first.custid)
+            return CashierInvoiceResult::refuse(morePartiesText(ctx, first.custid, r.custid, first.agentname,
+                                                                r.agentname),
+                                                {}, core::Severity::Error);
         // A cash sale passes an invoiced item only when it is a refund's; a
         // refund already invoiced or paid out is never paid again.
         const bool settledRefund = r.refund() && (r.invstatus || !r.paid.isZero() || !r.paidout.isZero());

@@ -59,6 +59,8 @@ ChosenRead chosenReadOf(vdb::Query& q, ChosenFilter filter)
     ChosenRead read;
     for (; !q.eof(); q.next()) {
         const qint64 usn = q.field(19).asInt64();
+        if (usn > 0 && !read.parties.contains(q.field(4).asInt64()))
+            read.parties << q.field(4).asInt64();
         if (usn <= 0)
             ++read.withoutService;
         else if (!read.services.contains(usn)) {

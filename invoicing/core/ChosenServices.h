@@ -62,6 +62,9 @@ struct ChosenRead {
     // Each service's amount on its first chosen row (listed or not; empty
     // when that row has none): what the service is paid when sold.
     QHash<qint64, std::optional<money::Amount>> firstAmounts;
+    // The customers the rows naming a service stand on (custid), each once,
+    // in the order first met.
+    QList<qint64> parties;
 };
 ChosenRead readChosen(const core::Context& ctx, ChosenFilter filter);
 // The same read asked of the server with the connection's next read

@@ -74,6 +74,17 @@ CreditResult saveCreditInvoice(const core::Context& ctx, const CreditInvoice& in
     if (n.lines.isEmpty())
         return CreditResult::refuse(CreditRefusal::NoLines, QStringLiteral("لم يتم اختيار أي تذكرة في هذه الفاتورة"),
                                     {}, core::Severity::Error);
+    QList<qint64> services, parties;
+    for (const ChosenService& c : n.lines) {
+        services << c.usn;
+        if (c.usn > 0 && !parties.contains(c.custid))
+            parties << c.custid;
+    }
+    // The invoice bills one customer every service it lists: a service on
+    // another customer (a refund the refunds account holds) would be
+    // invoiced to this one while its row stays on the other.
+    if (const std::optional<QString> other = anotherPartyChosen(ctx, inv.custid, parties, inv.chosenRows, services))
+        return CreditResult::refuse(CreditRefusal::OtherParty, *other, QStringLiteral("EE1"), core::Severity::Error);
     n.totals = creditTotals(sumOf(n.lines, ctx.places), inv.servicesPercent, inv.discountPercent, ctx.places);
     n.returns = n.totals.grand.isNegative();
     n.date = ctx.serverNow().date();
@@ -87,9 +98,6 @@ CreditResult saveCreditInvoice(const core::Context& ctx, const CreditInvoice& in
         });
         return CreditResult::refuse(CreditRefusal::ZeroTotal, QString());
     }
-    QList<qint64> services;
-    for (const ChosenService& c : n.lines)
-        services << c.usn;
 
     return core::saveInTransaction<CreditResult>(ctx.company(), [&] {
         SavedCreditInvoice s = n;

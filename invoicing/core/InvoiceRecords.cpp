@@ -2,6 +2,7 @@
 
 #include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
+#include "refdata/core/Lookups.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/Numbers.h"
 
@@ -264,6 +265,31 @@ QString settledServiceText(const QString& fulldoc, const QString& settlement)
 {
     return QStringLiteral("تمت تسوية الخدمة %1 في التسوية رقم %2، لا يمكن فوترتها او سدادها مرة اخرى")
         .arg(fulldoc.trimmed(), settlement.trimmed());
+}
+
+QString morePartiesText(const core::Context& ctx, qint64 first, qint64 other, const QString& firstShown,
+                        const QString& otherShown)
+{
+    const auto named = [&ctx](qint64 number, const QString& shown) {
+        const std::optional<lookups::Party> p = lookups::customerNumbered(ctx, QString::number(number), false);
+        const QString name = p && !p->name.trimmed().isEmpty() ? p->name.trimmed() : shown.trimmed();
+        return name.isEmpty() ? QStringLiteral("الجهة رقم %1").arg(number)
+                              : QStringLiteral("الجهة رقم %1 (%2)").arg(number).arg(name);
+    };
+    return QStringLiteral("لا يمكن اختيار اكثر من جهة في نفس الفاتورة: %1 و%2")
+        .arg(named(first, firstShown), named(other, otherShown));
+}
+
+std::optional<QString> anotherPartyChosen(const core::Context& ctx, qint64 party, const QList<qint64>& lineParties,
+                                          const QList<ledger::ChosenRow>& kept, const QList<qint64>& usns)
+{
+    for (qint64 p : lineParties)
+        if (p != party)
+            return morePartiesText(ctx, party, p);
+    for (const ledger::ChosenRow& r : kept)
+        if (r.ledger == ledger::RowLedger::Customer && r.party != party && usns.contains(r.usn))
+            return morePartiesText(ctx, party, r.party);
+    return std::nullopt;
 }
 
 // ---------------------------------------------------------------- the invoice

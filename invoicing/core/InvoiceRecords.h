@@ -111,6 +111,24 @@ QString alreadyInvoicedText(const QString& fulldoc);
 // and document) whose customer-ledger rows another settlement holds, and
 // that settlement's number.
 QString settledServiceText(const QString& fulldoc, const QString& settlement);
+// The refusal of items chosen for one document that stand on two parties,
+// told apart by their numbers (two customers may share a name, and a
+// refund the refunds account holds keeps its real customer's name on its
+// item with the holder's number): the sentence every invoice says, then
+// the two numbers met, each with its customer's name (`firstShown` and
+// `otherShown`, the names the items showed, where the number is no
+// customer's).
+QString morePartiesText(const core::Context& ctx, qint64 first, qint64 other, const QString& firstShown = {},
+                        const QString& otherShown = {});
+// For the save of a document of the party `party` over chosen services:
+// the refusal (morePartiesText) when a chosen line names another customer
+// (`lineParties`, the customers the lines name) or a customer-ledger row
+// kept with a chosen service (`kept`, the services chosen being `usns`)
+// stands on another; none when every one is the party's. The document then
+// settles or invoices every row it counted, never its party's alone. Kept
+// rows of a service not chosen are none of its business.
+std::optional<QString> anotherPartyChosen(const core::Context& ctx, qint64 party, const QList<qint64>& lineParties,
+                                          const QList<ledger::ChosenRow>& kept, const QList<qint64>& usns);
 // Writes `last`, whose `first` holds invoicedCheck(), under the month of
 // `day` (committing the save when the transaction is its own): a service
 // invoiced already rolls the save back with an outcome R refusing it.

@@ -474,6 +474,12 @@ PaidRefundResult savePaidRefund(const core::Context& ctx, const PaidRefund& r)
     for (const RefundLine& l : lines)
         if (l.usn <= 0)
             return refuse("يوجد في الفاتورة سطر لا يخص خدمة مسجلة، لا يمكن اصدار الفاتورة");
+    // The refunds paid are the party's: their settlement takes his payment's
+    // row beside theirs, and one settlement stays within one customer.
+    for (const RefundLine& l : lines)
+        if (l.custid != r.partyId)
+            return PaidRefundResult::refuse(morePartiesText(ctx, r.partyId, l.custid), QStringLiteral("EE1"),
+                                            core::Severity::Error);
     if (r.road == SettlementRoad::Cash && voucherNumberTaken(ctx, VoucherTable::Paidout, r.proposedNo, r))
         return refuse("رقم الايصال هذا موجود سابقاً في ايصالات الدفع", QStringLiteral("L1"));
     const bool local = r.currency.trimmed().compare(ctx.localCurrency.trimmed(), Qt::CaseInsensitive) == 0;

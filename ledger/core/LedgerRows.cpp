@@ -468,7 +468,9 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
 // a ticket's registration (the registration and issue forms, a sales-report
 // batch) locks its numbers' 'ticket' rows before anything else, ahead of
 // step 1 (services/core/TicketGate.h); a person's save its passport's row
-// first (uxsp_InserttempPersons2); a counter row for a new scope (an
+// first (uxsp_InserttempPersons2); a refund request's save the requests'
+// row ('rfrequest') first, before it looks for its tickets among the
+// requests saved (tickets/core/RefundRequests.cpp); a counter row for a new scope (an
 // invoice type's year, a month's entries, a box, a customer's sub-invoices)
 // is made under its sequence's row, at that counter's place in step 2
 // (spInvNoYear, spCounterRow), and the others wait on the gate, not on the

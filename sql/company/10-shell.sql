@@ -38,7 +38,11 @@ CREATE TABLE IF NOT EXISTS invnoseq (
 --               a ticket by other columns besides its number and status, so
 --               no one key on foreigntrans says "registered once" for all;
 --   'passport'  the passport numbers a person's save looks for
---               (uxsp_InserttempPersons2).
+--               (uxsp_InserttempPersons2);
+--   'rfrequest' one row: the tickets a refund request's save looks for
+--               among the requests saved (tickets/core/RefundRequests.cpp);
+--               a ticket is known there by the beginning of its number,
+--               which no share of the number can stand for.
 -- A share is the number's collation weights without trailing blanks,
 -- CRC32, modulo 1024. A save takes its gate row by writing it (`passes`
 -- counts them): on a cluster a lock is its node's alone, and only a row
@@ -52,7 +56,7 @@ CREATE TABLE IF NOT EXISTS checkgate (
 INSERT IGNORE INTO checkgate (gate, share) VALUES ('invnoseq', 0), ('JournalEntry', 0), ('TR', 0), ('Petty', 0),
   ('SubInvoice', 0), ('Invoice', 0), ('Compromise', 0), ('Purchase', 0), ('InvCompromise', 0),
   ('VendorCompromise', 0), ('CreditNote', 0), ('DebitNote', 0), ('MultiPetty', 0), ('Proforma', 0), ('ExtTR', 0),
-  ('Refund', 0), ('Claim', 0), ('InvoiceClaim', 0), ('Receipt', 0), ('Paidout', 0);
+  ('Refund', 0), ('Claim', 0), ('InvoiceClaim', 0), ('Receipt', 0), ('Paidout', 0), ('rfrequest', 0);
 INSERT IGNORE INTO checkgate (gate, share) SELECT 'ticket', seq FROM seq_0_to_1023;
 INSERT IGNORE INTO checkgate (gate, share) SELECT 'passport', seq FROM seq_0_to_1023;
 

@@ -3,6 +3,7 @@
 // returns invoice, a paid refund refused for cash, the delete refusing an
 // invoiced row, the export and the printed list.
 #include "invoicing/Cashier1.h"
+#include "invoicing/GLproforma.h"
 #include "invoicing/GLpurchasecash.h"
 #include "invoicing/proforma_credit.h"
 
@@ -60,7 +61,7 @@ protected:
     }
     void TearDown() override
     {
-        deleteForms(Cashier1, proforma_credit, GLpurchasecash);
+        deleteForms(Cashier1, proforma_credit, GLpurchasecash, GLproforma);
         vclock::clearOverride();
         FormTest::TearDown();
     }
@@ -131,6 +132,32 @@ TEST_F(CashierFormTest, RefundsForCashOpenThePaidReturnsInvoiceWithTheirValue)
     EXPECT_EQ(GLpurchasecash->EE1->text(), QStringLiteral("12"));
     EXPECT_EQ(rows(QStringLiteral("SELECT sn, extstatus FROM `%1` ORDER BY sn").arg(mainContext().tempurProforma)),
               (QStringList{QStringLiteral("1|0"), QStringLiteral("2|0")}));
+}
+
+// Customer 12's two sales and his refund held by the refunds account
+// (customer 40, the item showing 12's name): "نقدي" says they are two
+// parties, naming both, and opens nothing.
+TEST_F(CashierFormTest, CashOnTwoCustomerNumbersOfOneNameOpensNothing)
+{
+    exec(QStringLiteral("INSERT INTO agencies (AgencyID, Agency, GenAccNo) VALUES (12, 'النخيل', '1201012'), "
+                        "(40, 'حساب المردودات', '1201099')"));
+    exec(QStringLiteral(
+        "INSERT INTO cashier (sn, usn, xdate, xtime, custid, agentname, servcode, airlineid, docno, total, grandtot, "
+        "dueamount, amount, xrate, xcurr, status, docstatus, invstatus, genofficeid, genaccno) VALUES "
+        "(4, 104, '2025-03-10', '11:00', 12, 'النخيل', 1, 148, '1000000004', 340, 340, 340, 340, 1, 'LYD', 1, 'NW', 0, 1, '1201012'),"
+        "(5, 105, '2025-03-10', '11:30', 40, 'النخيل', 1, 148, '1000000005', -340, -340, -340, -340, 1, 'LYD', 2, 'RF', 0, 1, '1201012'),"
+        "(6, 106, '2025-03-10', '12:00', 12, 'النخيل', 1, 148, '1000000006', 340, 340, 340, 340, 1, 'LYD', 1, 'NW', 0, 1, '1201012')"));
+    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS `%1` LIKE temproforma").arg(mainContext().tempProforma));
+    form->BB1Click();
+    ASSERT_EQ(form->DBGrid1->rowCount(), 6);
+    select({3, 4, 5});
+    form->B4->click();
+    EXPECT_EQ(boxes->texts().last(), QStringLiteral("لا يمكن اختيار اكثر من جهة في نفس الفاتورة: الجهة رقم 12 (النخيل) "
+                                                    "والجهة رقم 40 (حساب المردودات)"));
+    EXPECT_FALSE(GLproforma);
+    EXPECT_FALSE(GLpurchasecash);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM `%1`").arg(mainContext().tempProforma)), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM cashier WHERE invstatus = 1")), 1);
 }
 
 TEST_F(CashierFormTest, APaidRefundIsRefusedAndAnInvoicedRowIsNotDeleted)

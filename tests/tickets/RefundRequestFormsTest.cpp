@@ -230,6 +230,12 @@ TEST_F(RefundRequestFormsTest, ASavedRequestIsReprintedFromItsNumber)
     // On a reprint the airline is named by the vendor of its code.
     for (const char* value : {"000001", "الليبية", "شركة النخيل", "148-1234567890"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(value))) << value << "\n" << text.toStdString();
+
+    // Saved right after the reprint, the loaded ticket is a new request.
+    boxes->clear();
+    f->B1Click();
+    EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join('|').toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rfrequest WHERE tktno = '1234567890'")), 2);
 }
 
 TEST_F(RefundRequestFormsTest, TheStatementListsFiltersPrintsExportsAndCancelsALine)

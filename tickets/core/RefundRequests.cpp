@@ -78,6 +78,54 @@ QString summaryOf(vdb::Connection& conn, const QString& table, const QString& na
 // A line of the list kept whole: a box may not hold more than its column.
 QString fit(const QString& text, int length) { return core::leftChars(text.trimmed(), length); }
 
+// The refusal of a ticket (`which`: "this ticket", or the ticket named)
+// received already with a saved request: its day, number and person.
+QString receivedBeforeText(const QString& which, const QDate& day, qint64 rfid, const QString& name)
+{
+    return which + QStringLiteral(" تم استلامها سابقاً لغرض الترجيع بتاريخ ") +
+           day.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" رقم الطلب ") + QString::number(rfid) +
+           QStringLiteral(" من السيد ") + QStringLiteral("\n\r") + name;
+}
+
+// Inside a request's save, behind the requests' gate: the refusal of the
+// first gathered ticket that a saved request other than `reprinted` holds
+// already (by its airline and the beginning of its number, as a ticket is
+// looked for when it is gathered), none when none is. The lines are read
+// with a shared lock, so that a line another workstation committed after
+// the reading transaction began is found too.
+std::optional<QString> firstReceivedBefore(vdb::Connection& conn, const QList<RfTicketLine>& gathered,
+                                           qint64 reprinted)
+{
+    if (gathered.isEmpty())
+        return std::nullopt;
+    vdb::Query q(conn);
+    QStringList any;
+    for (qsizetype i = 0; i < gathered.size(); ++i) {
+        any << QStringLiteral("(r.airlineid = :a%1 AND r.tktno LIKE :t%1)").arg(i);
+        q.bind(QStringLiteral("a%1").arg(i), gathered[i].airlineId);
+        q.bind(QStringLiteral("t%1").arg(i), vdb::likeBeginning(gathered[i].ticketNo));
+    }
+    q.bind(QStringLiteral("reprinted"), reprinted);
+    q.add(QStringLiteral("SELECT r.sn, r.airlineid, r.tktno, r.xdate, r.rfid, l.name FROM rfrequest r"
+                         " JOIN rflist l ON l.rfid = r.rfid WHERE r.rfid <> :reprinted AND (%1) LOCK IN SHARE MODE")
+              .arg(any.join(QStringLiteral(" OR "))));
+    q.open();
+    // The first saved, of all the ones found.
+    std::optional<qint64> first;
+    QString text;
+    for (; !q.eof(); q.next()) {
+        if (first && *first < q.field(0).asInt64())
+            continue;
+        first = q.field(0).asInt64();
+        text = receivedBeforeText(QStringLiteral("التذكرة %1-%2")
+                                      .arg(q.field(1).asString().trimmed(), q.field(2).asString().trimmed()),
+                                  q.field(3).asDate(), q.field(4).asInt64(), q.field(5).asString());
+    }
+    if (!first)
+        return std::nullopt;
+    return text;
+}
+
 } // namespace
 
 QString refundScratchTable(const core::Context& ctx) { return scratchOf(ctx); }
@@ -188,10 +236,8 @@ core::Outcome<> addRefundTicket(const core::Context& ctx, const RfTicketInput& i
         saved.bind(QStringLiteral("tkt"), vdb::likeBeginning(ticket));
         saved.open();
         if (!saved.eof())
-            return O::refuse(QStringLiteral("هذه التذكرة تم استلامها سابقاً لغرض الترجيع بتاريخ ") +
-                                 saved.field(0).asDate().toString(QStringLiteral("dd/MM/yyyy")) +
-                                 QStringLiteral(" رقم الطلب ") + QString::number(saved.field(1).asInt64()) +
-                                 QStringLiteral(" من السيد ") + QStringLiteral("\n\r") + saved.field(2).asString(),
+            return O::refuse(receivedBeforeText(QStringLiteral("هذه التذكرة"), saved.field(0).asDate(),
+                                                saved.field(1).asInt64(), saved.field(2).asString()),
                              QStringLiteral("E8"), core::Severity::Error);
         saved.close();
 
@@ -244,11 +290,19 @@ core::Outcome<RfSavedRequest> saveRefundRequest(const core::Context& ctx, const 
     const QString table = scratchOf(ctx);
     vdb::Connection& conn = ctx.company();
     return vdb::runInTransaction(conn, [&]() -> O {
+        // A ticket is received on one request. The look when it was gathered
+        // is looked again here, behind the requests' gate row (checkgate,
+        // made with the schema, taken before anything else and held to the
+        // end): a second workstation saving the same ticket at once waits
+        // there and then finds the first one's line.
+        conn.execute(QStringLiteral("UPDATE checkgate SET passes = passes + 1 WHERE gate = 'rfrequest' AND share = 0"));
         conn.execute(QStringLiteral("SELECT sn FROM `%1` FOR UPDATE").arg(table));
         RfSavedRequest saved;
         saved.lines = scratchTickets(conn, table);
         if (saved.lines.isEmpty())
             return O::refuse(QString());
+        if (const std::optional<QString> received = firstReceivedBefore(conn, saved.lines, h.reprinted))
+            return O::refuse(*received, {}, core::Severity::Error);
         saved.summary = summaryOf(conn, table,
                                   QStringLiteral("SELECT CompID AS code, MIN(name) AS name FROM airlines"
                                                  " GROUP BY CompID"));
@@ -316,6 +370,7 @@ core::Outcome<RfLoadedRequest> reloadRefundRequest(const core::Context& ctx, qin
         RfRequestHeader& h = loaded.header;
         h.customerNo = found.field(0).asString();
         h.shownNumber = core::sixDigits(rfid);
+        h.reprinted = rfid;
         h.date = found.field(1).asDate();
         h.name = found.field(2).asString();
         h.tel = found.field(3).asString();

@@ -96,6 +96,11 @@ struct RfRequestHeader {
     QString deliveryDays;    // E5; empty is "0"
     QString remarks;         // E6
     int method = -1;         // E7: 0 cash, 1 on account, -1 none of the list
+    // The request a reprint loaded the gathered tickets from (its number;
+    // 0 for none): saved right after the reprint, its tickets are stored
+    // again as a new request, so that request's own lines do not count as
+    // tickets received before.
+    qint64 reprinted = 0;
 };
 
 struct RfSavedRequest {
@@ -106,8 +111,12 @@ struct RfSavedRequest {
 };
 // Saves the gathered tickets as a new request. Refused, nothing written,
 // for a missing customer, number or person name (errors), a customer number
-// that is not a number, when no ticket is gathered (no message), and when no
-// gathered ticket's airline is in the airline list (said so).
+// that is not a number, when no ticket is gathered (no message), when a
+// gathered ticket was received with a saved request meanwhile (looked for
+// again inside the save, behind the requests' gate row: two workstations
+// saving one ticket at once save it once; the refusal names the ticket and
+// that request; the lines of the request `reprinted` names do not count),
+// and when no gathered ticket's airline is in the airline list (said so).
 core::Outcome<RfSavedRequest> saveRefundRequest(const core::Context& ctx, const RfRequestHeader& header);
 
 struct RfLoadedRequest {
@@ -119,7 +128,8 @@ struct RfLoadedRequest {
     QString summary;
 };
 // Loads request `rfid` for its receipt to be printed again: its lines
-// replace the scratch table's tickets. Refused when there is no such request.
+// replace the scratch table's tickets, and its header names it as the one
+// reprinted. Refused when there is no such request.
 core::Outcome<RfLoadedRequest> reloadRefundRequest(const core::Context& ctx, qint64 rfid);
 
 // The number the form proposes for the next request.

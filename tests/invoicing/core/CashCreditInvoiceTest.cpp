@@ -208,6 +208,65 @@ TEST_F(CashCreditInvoiceTest, TheSaleSettlesTheLedgerRowsChosenWithItsServices)
     EXPECT_EQ(count("invoices") + count("receipt") + count("details"), 0);
 }
 
+// Customer 12's refund of 200 held by the refunds account (customer 40: its
+// ledger row and its item stand on 40, the item keeps 12's name), ticked
+// with his two sales of 300 and 200: a cash sale of 300 would mark the
+// refund paid while its row on 40 stays owed, and settle 500 of sales
+// against 300 paid; a credit invoice would bill it to 12. Both saves refuse
+// it, naming the two customers, whether the refund's line names 40 or 12
+// and with or without the ledger rows the file kept, and write nothing.
+TEST_F(CashCreditInvoiceTest, ARefundHeldOnAnotherNumberIsRefusedBesideItsCustomersSales)
+{
+    exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES ('40', 'حساب المردودات', '1201099')"));
+    exec(QStringLiteral("INSERT INTO cashier (usn, docno, airlineid, status, custid, total, amount) VALUES "
+                        "(401, '4444444444', 148, 2, 40, -200, -200)"));
+    exec(QStringLiteral("INSERT INTO agentmove (agentid, GenAccno, Docno, Credit, Status, airlineid, srvcode, usn) "
+                        "VALUES (40, '1201099', '4444444444', 200, 'RF', '148', 1, 401)"));
+    const QString refusal = QStringLiteral("لا يمكن اختيار اكثر من جهة في نفس الفاتورة: الجهة رقم 12 (شركة النخيل) "
+                                           "والجهة رقم 40 (حساب المردودات)");
+    const QStringList before = rows("SELECT * FROM agentmove ORDER BY sn") + rows("SELECT * FROM cashier ORDER BY sn");
+    const struct {
+        const char* name;
+        int refundLineOn;   // the customer the refund's chosen line names
+        bool kept;          // with the ledger rows the cashier file kept
+    } cases[] = {{"the line on the holder, rows kept", 40, true},
+                 {"the line on the holder, no rows kept", 40, false},
+                 {"the line on the real customer, rows kept", 12, true}};
+    for (const auto& c : cases) {
+        clear({"temproforma01"});
+        choose(201, "1111111111", "300", 1);
+        core::AddTempProforma(ctx, QDateTime(March10, QTime(9, 0)), 2, 1, 0, c.refundLineOn, QStringLiteral("شركة النخيل"),
+                              QStringLiteral("4444444444"), a("-200"), QStringLiteral("AH"), QString(),
+                              QStringLiteral("سالم علي"), QStringLiteral("4444444444"), QString(), QStringLiteral("148"),
+                              QStringLiteral("000018"), QStringLiteral("RF"), QStringLiteral("LYD"), Rate::one(),
+                              a("-200"), 401, 8);
+        choose(202, "2222222222", "200", 3);
+        const QList<ledger::ChosenRow> kept =
+            c.kept ? ledger::chosenRows(ctx, ledger::RowLedger::Customer, ledger::RowSelection::ofServices({201, 401, 202}))
+                   : QList<ledger::ChosenRow>{};
+        CashSale s = sale500();
+        s.amountText = QStringLiteral("300.000");
+        s.amount = s.equivalent = s.toBePaid = a("300");
+        s.chosenRows = kept;
+        const CashSaleResult sale = saveCashSale(ctx, s);
+        ASSERT_TRUE(sale.refused()) << c.name;
+        EXPECT_EQ(sale.message, refusal) << c.name;
+
+        CreditInvoice inv = credit();
+        inv.chosenRows = kept;
+        const CreditResult billed = saveCreditInvoice(ctx, inv);
+        ASSERT_TRUE(billed.refused()) << c.name;
+        EXPECT_EQ(billed.message, refusal) << c.name;
+        EXPECT_EQ(billed.reasonAs<CreditRefusal>(), CreditRefusal::OtherParty) << c.name;
+
+        EXPECT_EQ(rows("SELECT * FROM agentmove ORDER BY sn") + rows("SELECT * FROM cashier ORDER BY sn"), before)
+            << c.name;
+        for (const char* t : {"receipt", "details", "invmovement", "invoices", "invdetails", "traceop", "invno"})
+            EXPECT_EQ(count(t), 0) << c.name << " " << t;
+        EXPECT_EQ(count("temproforma01"), 3) << c.name;
+    }
+}
+
 TEST_F(CashCreditInvoiceTest, AChequeAndAForeignCurrencyKeepTheirOwnColumns)
 {
     chooseBoth();

@@ -164,8 +164,10 @@ TEST_F(CashierFileTest, ButtonsRefuseAndWriteOnlyTheirAuditRow)
         const char* message;
     };
     const QList<Case> cases = {
-        {"two customers", CashierButton::Cash, {1, 5}, "لا يمكن اختيار اكثر من جهة في نفس الفاتورة"},
-        {"two customers on account", CashierButton::Credit, {1, 5}, "لا يمكن اختيار اكثر من جهة في نفس الفاتورة"},
+        {"two customers", CashierButton::Cash, {1, 5},
+         "لا يمكن اختيار اكثر من جهة في نفس الفاتورة: الجهة رقم 12 (النخيل) والجهة رقم 13 (الواحة)"},
+        {"two customers on account", CashierButton::Credit, {1, 5},
+         "لا يمكن اختيار اكثر من جهة في نفس الفاتورة: الجهة رقم 12 (النخيل) والجهة رقم 13 (الواحة)"},
         {"foreign item for cash", CashierButton::Cash, {6}, "يجب ان تكون المعاملة بالعملة المحلية"},
         {"local item for foreign cash", CashierButton::CashForeign, {1}, "يجب ان تكون المعاملة بعملة اجنبية"},
         {"two currencies", CashierButton::CreditForeign, {6, 1}, "لا يمكن اختيار اكثر من عملة في نفس الفاتورة"},
@@ -189,6 +191,54 @@ TEST_F(CashierFileTest, ButtonsRefuseAndWriteOnlyTheirAuditRow)
     EXPECT_EQ(rows(QStringLiteral("SELECT docno FROM tempurchproforma01")), QStringList{QStringLiteral("kept")});
     EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT Operation FROM traceop")), QStringList{QStringLiteral("نموذج اصدار")});
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM traceop")), QStringList{QString::number(cases.size())});
+}
+
+// Two parties are two numbers, whatever the names their items show: a
+// refund the refunds account (customer 40) holds keeps its real customer's
+// name on its item, and two customers may share a name. Ticked beside the
+// real customer's sales, or a refund beside another number's of the same
+// name, every button refuses them, naming both customers by their numbers
+// and names, and fills no scratch row.
+TEST_F(CashierFileTest, ItemsOfTwoCustomerNumbersAreRefusedWhateverTheirNames)
+{
+    exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES ('12', 'النخيل', '1201012'), "
+                        "('14', 'النخيل', '1201014'), ('40', 'حساب المردودات', '1201099')"));
+    // 10: customer 12's refund of 200 held by the refunds account (its
+    // number 40, his name); 11: a refund of customer 14, of the same name.
+    exec(QStringLiteral(
+        "INSERT INTO cashier (sn, usn, xdate, xtime, custid, agentname, servcode, airlineid, docno, total, grandtot, "
+        "dueamount, amount, xrate, xcurr, status, docstatus, invstatus, paid, opid, genofficeid, tr, genaccno) VALUES "
+        "(10, 110, '2025-03-10', '13:00:00', 40, 'النخيل', 1, 148, '1000000010', -200, -200, -200, -200, 1, 'LYD', 2, 'RF', 0, 0, 'AH', 1, 26, '1201012'),"
+        "(11, 111, '2025-03-10', '13:30:00', 14, 'النخيل', 1, 148, '1000000011', -50, -50, -50, -50, 1, 'LYD', 2, 'RF', 0, 0, 'AH', 1, 27, '1201014')"));
+    const QString one = QStringLiteral("لا يمكن اختيار اكثر من جهة في نفس الفاتورة: ");
+    const QString salesFirst = one + QStringLiteral("الجهة رقم 12 (النخيل) والجهة رقم 40 (حساب المردودات)");
+    const QString oneName = one + QStringLiteral("الجهة رقم 12 (النخيل) والجهة رقم 14 (النخيل)");
+    struct Case {
+        const char* name;
+        CashierButton button;
+        QList<qint64> chosen;
+        QString message;
+    };
+    const QList<Case> cases = {
+        {"held refund between two sales, cash", CashierButton::Cash, {1, 10, 2}, salesFirst},
+        {"held refund first, cash", CashierButton::Cash, {10, 1, 2},
+         one + QStringLiteral("الجهة رقم 40 (حساب المردودات) والجهة رقم 12 (النخيل)")},
+        {"held refund last, cash", CashierButton::Cash, {1, 2, 10}, salesFirst},
+        {"held refund with two sales, on account", CashierButton::Credit, {1, 10, 2}, salesFirst},
+        {"two refunds of one name, cash", CashierButton::Cash, {3, 11}, oneName},
+        {"two refunds of one name, on account", CashierButton::Credit, {3, 11}, oneName},
+    };
+    for (const Case& c : cases) {
+        QList<CashierFileRow> chosen;
+        for (qint64 sn : c.chosen)
+            chosen += pick({sn});
+        const CashierInvoiceResult r = prepareCashierInvoice(ctx, c.button, chosen, true);
+        ASSERT_TRUE(r.refused()) << c.name;
+        EXPECT_EQ(r.message, c.message) << c.name;
+        EXPECT_EQ(r.severity, core::Severity::Error) << c.name;
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT (SELECT COUNT(*) FROM temproforma01), (SELECT COUNT(*) FROM tempurchproforma01)")),
+              QStringList{QStringLiteral("0|0")});
 }
 
 TEST_F(CashierFileTest, CashSaleFillsTheChosenServices)

@@ -245,6 +245,34 @@ TEST_F(PaidRefundTest, RefusalsWriteNothing)
     EXPECT_EQ(count("tempurchproforma01"), 2);
 }
 
+// The second refund stands on customer 14, of the same name: paid
+// together to customer 12 on either road, their settlement would span two
+// customers. The save refuses them first, naming both, with nothing
+// written.
+TEST_F(PaidRefundTest, RefundsOfAnotherCustomerThanThePartysAreRefused)
+{
+    exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES ('14', 'شركة النخيل', '1201014')"));
+    exec(QStringLiteral("UPDATE agentmove SET agentid = 14, GenAccno = '1201014' WHERE usn = 402"));
+    exec(QStringLiteral("UPDATE cashier SET custid = 14 WHERE usn = 402"));
+    choose(71, "1111111111", "90", 401);
+    core::AddTempurProforma(ctx, QDateTime(QDate(2025, 3, 9), QTime(9, 0)), 1, 0, 14, QStringLiteral("شركة النخيل"),
+                            QStringLiteral("2222222222"), a("50"), QStringLiteral("AH"), QStringLiteral("ترجيع تذكرة"),
+                            QStringLiteral("سالم علي"), QStringLiteral("2222222222"), 0, QStringLiteral("LYD"),
+                            Rate::one(), a("50"), 72, QStringLiteral("148"), QStringLiteral("402"));
+    for (SettlementRoad road : {SettlementRoad::Cash, SettlementRoad::OnAccount}) {
+        const PaidRefundResult res = savePaidRefund(ctx, refund140(road));
+        ASSERT_TRUE(res.refused()) << int(road);
+        EXPECT_EQ(res.message, QStringLiteral("لا يمكن اختيار اكثر من جهة في نفس الفاتورة: الجهة رقم 12 (شركة النخيل) "
+                                              "والجهة رقم 14 (شركة النخيل)"))
+            << int(road);
+    }
+    for (const char* t : {"paidout", "details", "invmovement", "purchno", "compromisn"})
+        EXPECT_EQ(count(t), 0) << t;
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM agentmove WHERE applyx = 1"), QStringList{"0"});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM cashier WHERE invstatus = 1 OR paid IS NOT NULL"), QStringList{"0"});
+    EXPECT_EQ(count("tempurchproforma01"), 2);
+}
+
 TEST_F(PaidRefundTest, AForeignRefundPostsLocalAmountsAndAFailureLeavesNothing)
 {
     // Dollar refunds of 90 and 50 (432 and 240 dinars at 4.8), paid in their dollars.

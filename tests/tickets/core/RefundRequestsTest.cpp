@@ -279,6 +279,62 @@ TEST_F(RefundRequestsTest, TwoWorkstationsSavingAtOnceStoreTwoNumbers)
     EXPECT_EQ(numbers, (std::vector<qint64>{8, 9}));
 }
 
+// A ticket is received on one request. Gathered on two workstations, it is
+// taken by the save that comes first; the other save looks again and is
+// refused, naming the ticket and the request, with nothing written and its
+// tickets kept. Saved on several workstations at once, it is saved once.
+TEST_F(RefundRequestsTest, ATicketGatheredOnSeveralWorkstationsIsReceivedOnce)
+{
+    const int stations = 4;
+    const auto station = [](const core::Context& on, int w) {
+        core::Context c = on;
+        c.scratchSuffix = QStringLiteral("w%1").arg(w);
+        return c;
+    };
+    for (int w = 0; w < stations; ++w)
+        ensureRefundScratch(station(ctx, w));
+
+    add(station(ctx, 0), ticket("1234567890"));
+    add(station(ctx, 1), ticket("7777777777"));
+    // The beginning of the number, typed alone, is that ticket.
+    add(station(ctx, 1), ticket("123456"));
+    ASSERT_TRUE(saveRefundRequest(station(ctx, 0), header()).saved());
+    const auto second = saveRefundRequest(station(ctx, 1), header());
+    ASSERT_TRUE(second.refused());
+    EXPECT_EQ(second.message, QStringLiteral("التذكرة 148-1234567890 تم استلامها سابقاً لغرض الترجيع بتاريخ 10/03/2025"
+                                             " رقم الطلب 1 من السيد \n\rسالم علي"));
+    EXPECT_EQ(second.severity, core::Severity::Error);
+    EXPECT_EQ(rows(QStringLiteral("SELECT (SELECT COUNT(*) FROM rflist), (SELECT COUNT(*) FROM rfrequest),"
+                                  " (SELECT MAX(rfsn) FROM rfsn)")),
+              QStringList{"1|1|1"});
+    EXPECT_EQ(refundTickets(station(ctx, 1)).size(), 2);
+    // Naming another request as the one reprinted changes nothing.
+    RfRequestHeader otherReprinted = header();
+    otherReprinted.reprinted = 7;
+    EXPECT_EQ(saveRefundRequest(station(ctx, 1), otherReprinted).message, second.message);
+
+    for (int round = 0; round < 3; ++round) {
+        const QByteArray number = QByteArray::number(5000000000LL + round);
+        for (int w = 0; w < stations; ++w) {
+            clearRefundTickets(station(ctx, w));
+            add(station(ctx, w), ticket(number.constData()));
+        }
+        std::vector<int> saved(stations, 0);
+        const auto failures = vtest::atOnce(db->name(), stations, [&](const core::Context& on, int w) {
+            const auto r = saveRefundRequest(station(on, w), header());
+            if (r.saved())
+                saved[size_t(w)] = 1;
+            else if (!r.message.startsWith(QStringLiteral("التذكرة 148-") + QString::fromLatin1(number)))
+                throw std::runtime_error(r.message.toStdString());
+        });
+        EXPECT_EQ(failures, std::vector<std::string>(stations)) << round;
+        EXPECT_EQ(std::count(saved.begin(), saved.end(), 1), 1) << round;
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM rfrequest WHERE tktno = '%1'").arg(QLatin1String(number))),
+                  QStringList{"1"})
+            << round;
+    }
+}
+
 TEST_F(RefundRequestsTest, ASavedRequestReloadsIntoTheScratchTableWithItsHeader)
 {
     add(ctx, ticket("1234567890"));
@@ -308,9 +364,13 @@ TEST_F(RefundRequestsTest, ASavedRequestReloadsIntoTheScratchTableWithItsHeader)
     EXPECT_EQ(lines[0].ticketNo, "1234567890");
     EXPECT_EQ(lines[1].airlineId, 57);
     EXPECT_EQ(lines[1].pnr, "ABC123");
-    // Saved again, the loaded tickets are a new request.
-    const auto again = saveRefundRequest(ctx, header());
-    ASSERT_TRUE(again.saved());
+    // Saved again, the loaded tickets are a new request: the reprinted
+    // request's own lines are not tickets received before.
+    EXPECT_EQ(r.numbers.header.reprinted, 1);
+    RfRequestHeader reprinted = header();
+    reprinted.reprinted = r.numbers.header.reprinted;
+    const auto again = saveRefundRequest(ctx, reprinted);
+    ASSERT_TRUE(again.saved()) << again.message.toStdString();
     EXPECT_EQ(again.numbers.rfid, 2);
     EXPECT_EQ(rows(QStringLiteral("SELECT rfid, COUNT(*) FROM rfrequest GROUP BY rfid")), (QStringList{"1|2", "2|2"}));
 }
