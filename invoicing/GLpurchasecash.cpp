@@ -238,12 +238,8 @@ void TGLpurchasecash::B1Click()
     const invoicing::SavedPaidRefund& n = res.numbers;
     DTP1->setDate(n.date);
     Edit4->setText(core::sixDigits(n.invno));
-    if (r.road == invoicing::SettlementRoad::OnAccount) {
-        UInvNo = n.voucherNo;
-        L1->setText(QString::number(n.voucherNo));
-    } else {
-        L1->setText(core::sixDigits(n.voucherNo));
-    }
+    // Either road pays out of the box with a voucher of its list.
+    L1->setText(core::sixDigits(n.voucherNo));
     GenEntityNo = QString::number(n.entry.entityNo);
     GenEntityMonth = n.entry.mon;
     seqsn_ = n.seqsn;
@@ -284,8 +280,7 @@ void TGLpurchasecash::previewInvoice(const invoicing::SavedPaidRefund& n)
     f.account = EE0->text();
     f.currencyCaption = QStringLiteral("نوع العملة");
     f.currency = Genxcurr;
-    f.moreHeading = {{QStringLiteral("ايصال دفع"),
-                      RG2->currentIndex() == 0 ? core::sixDigits(n.voucherNo) : QString()}};
+    f.moreHeading = {{QStringLiteral("ايصال دفع"), core::sixDigits(n.voucherNo)}};
     f.opening = QStringLiteral("نفيدكم بأنه قد تم صرف قيمة الخدمات المبينة أدناه لاصدارتنا منكم");
     Amount total = ctx.zero();
     for (const invoicing::RefundLine& l : lines_) {

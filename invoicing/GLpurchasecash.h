@@ -60,7 +60,6 @@ public:
     // ---- filled by the save
     int PaymentIndex = -1;
     int GenExtStatus = 0;
-    qint64 UInvNo = 0;
     QString GenEntityMonth, GenEntityNo;
 
     const QList<invoicing::RefundLine>& lines() const { return lines_; }

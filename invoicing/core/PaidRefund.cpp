@@ -77,16 +77,14 @@ namespace {
 
 // The variables of the statement that draws the save's numbers and writes
 // its rows: the purchase number and its six digits, the settlement number's
-// six digits, the box's voucher number (on account, the returns number) and
-// its six digits, the number as the rows show it (six digits for a voucher,
-// bare on account), and the payment row's description.
+// six digits, the box's voucher number and its six digits, and the payment
+// row's description.
 const QString kInvoiceNo = QStringLiteral("vInv");
 const QString kInvoice6 = QStringLiteral("vInv6");
 const QString kSettlementNo = QStringLiteral("vComp");
 const QString kSettlement6 = QStringLiteral("vComp6");
 const QString kBoxNo = QStringLiteral("vBox");
 const QString kBoxNo6 = QStringLiteral("vBox6");
-const QString kShownNo = QStringLiteral("vShown");
 const QString kPaidText = QStringLiteral("vPaid");
 const QString kPaxText = QStringLiteral("vPax");
 
@@ -353,21 +351,24 @@ QString settleStatement(const core::Context& ctx, const Plan& p)
         ctx, ledger::RowSelection::ofServices(servicesListedIn(ctx, p.table)), vdb::Variable{kSettlement6});
 }
 
-ledger::CustomerRow ledgerRow(const core::Context& ctx, const Plan& p, const SavedPaidRefund& n, int srvcode)
+// The payment's row in the party's ledger, of the payment vouchers' kind,
+// under the voucher's document number: the voucher's modification and void
+// find it there, whichever road paid the refunds.
+ledger::CustomerRow ledgerRow(const core::Context& ctx, const Plan& p, const SavedPaidRefund& n)
 {
     const PaidRefund& r = p.r;
     ledger::CustomerRow c;
     c.agentId = r.partyId;
     c.accno = r.partyAccount.trimmed();
     c.xdate = p.date;
-    c.docno = srvcode == 5 ? n.docno : QString::number(n.voucherNo);
+    c.docno = n.docno;
     c.debit = p.local;
     c.credit = ctx.zero();
     c.remarks = QStringLiteral("0");
-    c.status = QString::number(srvcode == 5 ? p.extstatus : 0);
+    c.status = QString::number(p.extstatus);
     c.paxname = QStringLiteral("ترجيع تذاكر الفاتورة ") + core::sixDigits(n.invno);
     c.airlineid = QString();
-    c.srvcode = srvcode;
+    c.srvcode = 5;
     c.xcurr = r.currency.trimmed();
     c.xrate = r.rate;
     c.signedAmount = p.amount;
@@ -480,7 +481,7 @@ PaidRefundResult savePaidRefund(const core::Context& ctx, const PaidRefund& r)
         if (l.custid != r.partyId)
             return PaidRefundResult::refuse(morePartiesText(ctx, r.partyId, l.custid), QStringLiteral("EE1"),
                                             core::Severity::Error);
-    if (r.road == SettlementRoad::Cash && voucherNumberTaken(ctx, VoucherTable::Paidout, r.proposedNo, r))
+    if (voucherNumberTaken(ctx, VoucherTable::Paidout, r.proposedNo, r))
         return refuse("رقم الايصال هذا موجود سابقاً في ايصالات الدفع", QStringLiteral("L1"));
     const bool local = r.currency.trimmed().compare(ctx.localCurrency.trimmed(), Qt::CaseInsensitive) == 0;
     if (!local && r.rate.isZero())
@@ -516,9 +517,9 @@ PaidRefundResult savePaidRefund(const core::Context& ctx, const PaidRefund& r)
         // one, and commits the save where it may, so that the counter rows
         // are held for that statement and the commit only. It takes them in
         // the order every save takes them: the document's own number, the
-        // settlement's, the operation serial with the box's voucher number
-        // (on account, the returns number and then the serial), the month's
-        // entry number last. The rows name the numbers by its variables.
+        // settlement's, the operation serial with the box's voucher number,
+        // the month's entry number last. The rows name the numbers by its
+        // variables.
         using Draw = ledger::DrawingStatement::Draw;
         using Text = ledger::DrawingStatement::Text;
         using Column = ledger::DrawingStatement::Column;
@@ -527,70 +528,51 @@ PaidRefundResult savePaidRefund(const core::Context& ctx, const PaidRefund& r)
         last.draws << Draw{kInvoiceNo, number, core::drawStatement(ctx, core::NumberSequence::Purchase, {}, kInvoiceNo)}
                    << Draw{kSettlementNo, number,
                            core::drawStatement(ctx, core::NumberSequence::Compromise, {}, kSettlementNo)};
-        const Draw serial{ledger::kDrawnSerial, number, core::serialStatement(ledger::kDrawnSerial)};
-        if (cash) {
-            last.draws << serial
-                       << Draw{kBoxNo, number,
-                               core::drawStatement(ctx, core::NumberSequence::Paidout,
-                                                   core::NumberScope::cashAccount(ctx.officeId, r.currency.trimmed(),
-                                                                                  p.box),
-                                                   kBoxNo)};
-        } else {
-            last.draws << Draw{kBoxNo, number,
-                               QStringLiteral("CALL spStepInvNo('RFCN', %1, %2)").arg(p.date.year()).arg(kBoxNo)}
-                       << serial;
-        }
-        const int serialAt = cash ? 2 : 3, boxAt = cash ? 3 : 2;
+        last.draws << Draw{ledger::kDrawnSerial, number, core::serialStatement(ledger::kDrawnSerial)}
+                   << Draw{kBoxNo, number,
+                           core::drawStatement(ctx, core::NumberSequence::Paidout,
+                                               core::NumberScope::cashAccount(ctx.officeId, r.currency.trimmed(), p.box),
+                                               kBoxNo)};
         last.texts << Text{kInvoice6, sixDigitsOf(kInvoiceNo)} << Text{kSettlement6, sixDigitsOf(kSettlementNo)}
                    << Text{kBoxNo6, sixDigitsOf(kBoxNo)}
-                   << Text{kShownNo, cash ? kBoxNo6 : QStringLiteral("CAST(%1 AS CHAR)").arg(kBoxNo)}
                    << Text{ledger::kDrawnDocno,
-                           QStringLiteral("CONCAT(%1, %2)").arg(ctx.company().quote(p.box + QLatin1Char('-')), kShownNo)}
+                           QStringLiteral("CONCAT(%1, %2)").arg(ctx.company().quote(p.box + QLatin1Char('-')), kBoxNo6)}
                    << Text{kPaxText, QStringLiteral("CONCAT(%1, %2)")
                                          .arg(ctx.company().quote(QStringLiteral("ترجيع تذاكر الفاتورة ")), kInvoice6)}
                    << Text{kPaidText,
-                           QStringLiteral("CONCAT(%1, %2)").arg(ctx.company().quote(QStringLiteral("ايصال دفع ")), kShownNo)};
-        // The payment's own ledger rows carry the voucher's document number
-        // (on account, the returns number as it is), its serial, its
-        // settlement and the purchase number in their passenger text.
+                           QStringLiteral("CONCAT(%1, %2)").arg(ctx.company().quote(QStringLiteral("ايصال دفع ")), kBoxNo6)};
+        // The payment's own ledger rows carry the voucher's document number,
+        // its serial, its settlement and the purchase number in their
+        // passenger text.
         const QString agentmove = QStringLiteral("agentmove"), details = QStringLiteral("details");
         last.columns << Column{details, QStringLiteral("docno"), ledger::kDrawnDocno}
                      << Column{details, QStringLiteral("seqsn"), ledger::kDrawnSerial}
-                     << Column{agentmove, QStringLiteral("Docno"), cash ? ledger::kDrawnDocno : kShownNo}
+                     << Column{agentmove, QStringLiteral("Docno"), ledger::kDrawnDocno}
                      << Column{agentmove, QStringLiteral("seqsn"), ledger::kDrawnSerial}
                      << Column{agentmove, QStringLiteral("compromise"), kSettlement6}
                      << Column{agentmove, QStringLiteral("paxname"), kPaxText};
         last.numbersOnlyInAnswer = true;
 
-        if (cash) {
+        // On either road the money leaves the box by a payment voucher in
+        // its list, whose void undoes the whole payment. The account it
+        // moves to on account is the box's: its movement is the journal's
+        // credit line, it is no customer's and has no customer-ledger row.
+        // The cash road's returns invoice marks the refunds' items
+        // invoiced; on account they are stamped paid only.
+        if (cash)
             markRefundsInvoiced(ctx, p);
-            last.more << voucherInsert(ctx, p, n);
-        }
+        last.more << voucherInsert(ctx, p, n);
         last.after << settleStatement(ctx, p);
 
         ledger::Posting posting(ctx, ledger::DocumentKey{QString(), QVariant(), 5, p.date});
-        if (cash) {
-            posting.add(ledgerRow(ctx, p, n, 5));
-        } else {
-            posting.add(ledgerRow(ctx, p, n, 23));
-            // The amount moves on to the receiving account's own row.
-            ledger::CustomerRow to = ledgerRow(ctx, p, n, 23);
-            to.agentId = p.box.toLongLong();
-            to.accno = p.box;
-            to.debit = ctx.zero();
-            to.credit = p.local;
-            to.xdebit = ctx.zero();
-            to.xcredit = p.amount;
-            to.oldagentid.clear();
-            posting.add(to);
-        }
+        posting.add(ledgerRow(ctx, p, n));
         posting.add(journalLine(ctx, p, n, true));
         posting.add(journalLine(ctx, p, n, false));
 
         last.more << movementInserts(ctx, p, n);
         last.after << stampStatement(ctx, p);
         core::faultPoint("traceop");
-        last.more << core::traceRow(ctx, QStringLiteral("صرف نقدية"), drawnValue(kShownNo), QString(),
+        last.more << core::traceRow(ctx, QStringLiteral("صرف نقدية"), drawnValue(kBoxNo6), QString(),
                                     QStringLiteral("0"), drawnValue(ledger::kDrawnSerial));
         core::faultPoint("scratch");
         last.after << QStringLiteral("DELETE FROM `%1`").arg(table);
@@ -603,10 +585,9 @@ PaidRefundResult savePaidRefund(const core::Context& ctx, const PaidRefund& r)
         if (numbers.size() == last.draws.size()) {
             n.invno = numbers[0];
             n.compromiseNo = numbers[1];
-            n.seqsn = numbers[serialAt];
-            n.voucherNo = numbers[boxAt];
-            n.docno = p.box + QLatin1Char('-') +
-                      (cash ? core::sixDigits(n.voucherNo) : QString::number(n.voucherNo));
+            n.seqsn = numbers[2];
+            n.voucherNo = numbers[3];
+            n.docno = p.box + QLatin1Char('-') + core::sixDigits(n.voucherNo);
         }
         n.entry = written.numbers.entry;
         return PaidRefundResult::done(n);

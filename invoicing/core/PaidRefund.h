@@ -1,19 +1,22 @@
 // The paid returns invoice: a customer's refund lines, chosen by the cashier
 // file, the refunds account or a customer statement into the workstation's
 // refund-line scratch table (ctx.tempurProforma, made LIKE
-// `tempurchproforma`), paid out of a cash box or bank account with a payment
-// voucher, or moved on account.
+// `tempurchproforma`), paid out of a cash box or bank account ("نقداً"), or
+// moved on account to one ("في الحساب"); on both roads the money leaves the
+// account with a payment voucher of its list.
 //
 // One save, one transaction: on the cash road the refunds' cashier rows
-// marked invoiced and the payment voucher (`paidout`); on the account road
-// a returns-invoice number of its own (spInvNo "RFCN"); then on both the
+// marked invoiced; then on both the payment voucher (`paidout`), the
 // settlement (its number drawn and recorded) of the refunds' customer-ledger
-// rows, the customer-ledger posting (the payment, code 5; or the two moving
-// rows, code 23), the returns credit and the payment in the ledger by
-// invoices, the payment stamp on the refunds' cashier rows, the two journal
-// lines (party debited, box credited), the purchase number and the
-// payment's audit row; the scratch table is emptied last. A failure anywhere
-// leaves nothing.
+// rows, the payment's row in the party's ledger (code 5, under the
+// voucher's number), the returns credit and the payment in the ledger by
+// invoices, the payment stamp on the refunds' cashier rows (with the
+// voucher's serial), the two journal lines (party debited, box credited),
+// the purchase number and the payment's audit row; the scratch table is
+// emptied last. A failure anywhere leaves nothing. The voucher's void
+// (vouchers::voidPayment) undoes it all: the refunds are owed and unpaid
+// again. (Payments on account saved before they took a voucher booked the
+// box on a customer row of code 23; nothing voids those.)
 //
 // Every row of the lines is found by the lines' service key (`usn`): the
 // scratch `sn` is a cashier key from one opener and a customer-ledger key
@@ -74,7 +77,7 @@ struct PaidRefund : CashboxPayment {
 
 struct SavedPaidRefund {
     qint64 invno = 0;          // the purchase number (purchno)
-    qint64 voucherNo = 0;      // the payment voucher's number, or the RFCN number on account
+    qint64 voucherNo = 0;      // the payment voucher's number in its box
     qint64 compromiseNo = 0;
     qint64 seqsn = 0;
     ledger::EntryKey entry;

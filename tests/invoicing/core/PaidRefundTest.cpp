@@ -1,19 +1,25 @@
-// The paid returns invoice without a window: the cash road with its payment
-// voucher, the on-account road with its two moving rows, the rows of the
-// lines found by their service key whichever opener's keys the scratch rows
-// carry, and the refusals before anything is written.
+// The paid returns invoice without a window: the cash and the on-account
+// roads, each paying out of the box with a payment voucher that its void
+// undoes, the rows of the lines found by their service key whichever
+// opener's keys the scratch rows carry, and the refusals before anything is
+// written.
 #include "invoicing/core/PaidRefund.h"
 #include "platform/clock/Clock.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/RowWriters.h"
+#include "support/BookInvariants.h"
 #include "support/CoreContext.h"
 #include "support/CounterProbe.h"
+#include "support/DemoBooks.h"
 #include "support/Locks.h"
 #include "support/Workstations.h"
+#include "vouchers/core/PaymentChange.h"
 
 #include <gtest/gtest.h>
 
 #include <QTimeZone>
+
+#include <string>
 
 using money::Amount;
 using money::Rate;
@@ -92,7 +98,17 @@ protected:
     {
         return rows(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).value(0).toInt();
     }
+    // The rules of the books that break, each with its rows; empty when
+    // every rule holds.
+    static std::string brokenRules() { return vtest::brokenReport(vtest::checkBooks(ctx)).toStdString(); }
+    // The refunds' rows in the local currency, as the rules count them.
+    static void refundsInTheLocalCurrency()
+    {
+        exec(QStringLiteral("UPDATE agentmove SET xcredit = Credit, xcurr = 'LYD', xrate = 1 WHERE sn IN (71, 72)"));
+    }
 };
+
+const char* roadName(SettlementRoad road) { return road == SettlementRoad::Cash ? "cash" : "on account"; }
 
 // Another workstation holds a service of the same customer that this
 // payment does not take (its sale, being invoiced there): the refunds' own
@@ -217,19 +233,102 @@ TEST_F(PaidRefundTest, ARefundWhoseApprovalMovedSinceItWasChosenIsNotPaid)
     }
 }
 
-TEST_F(PaidRefundTest, TheAccountRoadMovesTheValueWithoutAVoucher)
+// On account the value moves to the chosen account, a box: the box pays it
+// out with a voucher of its list, as the cash road does, and its movement is
+// the journal's credit line; no customer-ledger row stands on the box's
+// number, and the payment's settlement holds the customer's rows alone and
+// nets to zero. The cash road's returns invoice marks the items invoiced,
+// the road on account stamps them paid only.
+TEST_F(PaidRefundTest, TheAccountRoadPaysOutOfTheBoxWithAVoucherOfItsList)
 {
-    chooseFromLedger();
-    const PaidRefundResult res = savePaidRefund(ctx, refund140(SettlementRoad::OnAccount));
-    ASSERT_TRUE(res.saved()) << res.message.toStdString();
-    EXPECT_EQ(count("paidout"), 0);
-    EXPECT_EQ(rows("SELECT agentid, GenAccno, Debit, Credit, srvcode, applyx FROM agentmove WHERE srvcode = 23 "
-                   "ORDER BY sn"),
-              (QStringList{"12|1201012|140.0000|0.0000|23|1", "110101|110101|0.0000|140.0000|23|1"}));
-    EXPECT_EQ(rows("SELECT SUM(madeen) - SUM(daeen), COUNT(*) FROM details"), QStringList{"0.0000|2"});
-    EXPECT_EQ(rows("SELECT COUNT(*) FROM agentmove WHERE usn IN (401, 402) AND applyx = 1"), QStringList{"2"});
-    EXPECT_EQ(rows("SELECT sn, invstatus, paid FROM cashier ORDER BY sn"),
-              (QStringList{"5|0|90.0000", "6|0|50.0000", "71|0|NULL"}));
+    for (SettlementRoad road : {SettlementRoad::Cash, SettlementRoad::OnAccount}) {
+        SCOPED_TRACE(roadName(road));
+        SetUp();
+        refundsInTheLocalCurrency();
+        chooseFromLedger();
+        const PaidRefundResult res = savePaidRefund(ctx, refund140(road));
+        ASSERT_TRUE(res.saved()) << res.message.toStdString();
+        EXPECT_EQ(res.numbers.voucherNo, 1);
+        EXPECT_EQ(res.numbers.docno, QStringLiteral("110101-000001"));
+        EXPECT_EQ(rows("SELECT returnno, docno, officeid, xcurr, fracc, toacc, glaccno, amount, seqsn FROM paidout"),
+                  QStringList{QStringLiteral("1|000001|1|LYD|110101|12|1201012|140.0000|%1").arg(res.numbers.seqsn)});
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM agentmove WHERE agentid = 110101 OR GenAccno = '110101' OR srvcode = 23"),
+                  QStringList{"0"});
+        EXPECT_EQ(rows("SELECT agentid, GenAccno, Debit, Credit, srvcode, Docno, applyx, compromise FROM agentmove "
+                       "WHERE usn = 0 OR usn IS NULL"),
+                  QStringList{"12|1201012|140.0000|0.0000|5|110101-000001|1|000001"});
+        EXPECT_EQ(rows("SELECT AccNo, madeen, daeen, docno FROM details ORDER BY madeen DESC"),
+                  (QStringList{"1201012|140.0000|0.0000|110101-000001", "110101|0.0000|140.0000|110101-000001"}));
+        const QString paid = QStringLiteral("|000001|%1").arg(res.numbers.seqsn);
+        const QString invoiced = road == SettlementRoad::Cash ? QStringLiteral("1") : QStringLiteral("0");
+        EXPECT_EQ(rows("SELECT sn, invstatus, paid, receiptno, paidseqsn FROM cashier WHERE status = 2 ORDER BY sn"),
+                  (QStringList{QStringLiteral("5|") + invoiced + QStringLiteral("|90.0000") + paid,
+                               QStringLiteral("6|") + invoiced + QStringLiteral("|50.0000") + paid}));
+        EXPECT_EQ(brokenRules(), "");
+    }
+}
+
+// The voucher that paid the refunds, on either road, is voided as any
+// payment voucher of the box: its rows stay zeroed, its settlement is
+// released, the refunds' items are unpaid (found by the serial they were
+// stamped with), and the refunds are owed and paid again. A refund paid on
+// account before such payments took a voucher (its payment's rows and the
+// box's row of kind 23, as they were written then) stands as it was.
+TEST_F(PaidRefundTest, VoidingTheVoucherOwesTheRefundsAgainOnEitherRoad)
+{
+    for (SettlementRoad road : {SettlementRoad::Cash, SettlementRoad::OnAccount}) {
+        SCOPED_TRACE(roadName(road));
+        SetUp();
+        refundsInTheLocalCurrency();
+        exec(QStringLiteral("INSERT INTO agentmove (sn, agentid, GenAccno, Docno, Debit, Credit, Status, srvcode, usn, "
+                            "applyx, compromise, seqsn, xcurr, xrate) VALUES "
+                            "(60, 12, '1201012', '3333333333', 0, 30, 'RF', 1, 403, 1, '000900', 0, 'LYD', 1), "
+                            "(61, 12, '1201012', '7', 30, 0, '0', 23, 0, 1, '000900', 900, 'LYD', 1), "
+                            "(62, 110101, '110101', '7', 0, 30, '0', 23, 0, 1, '000900', 900, 'LYD', 1)"));
+        exec(QStringLiteral("INSERT INTO cashier (sn, usn, docno, airlineid, status, custid, total, amount, paid, "
+                            "receiptno, paidseqsn) VALUES (7, 403, '3333333333', 148, 2, 12, -30, -30, 30, '000007', "
+                            "900)"));
+        const QString oldRows = QStringLiteral(
+            "SELECT a.sn, a.agentid, a.Debit, a.Credit, a.applyx, a.compromise, c.paid, c.paidseqsn FROM agentmove a "
+            "LEFT JOIN cashier c ON c.usn = a.usn AND a.usn > 0 WHERE a.compromise = '000900' ORDER BY a.sn");
+        const QStringList oldBefore = rows(oldRows);
+        const std::string booksBefore = brokenRules();
+
+        chooseFromLedger();
+        const PaidRefundResult res = savePaidRefund(ctx, refund140(road));
+        ASSERT_TRUE(res.saved()) << res.message.toStdString();
+        const auto loaded = vouchers::loadPayment(ctx, {ctx.officeId, QStringLiteral("LYD"), QStringLiteral("110101"),
+                                                        res.numbers.voucherNo});
+        ASSERT_TRUE(loaded.saved()) << loaded.message.toStdString();
+        EXPECT_EQ(vtest::answered(vouchers::voidPayment(ctx, loaded.numbers, loaded.numbers.shown)), QString());
+
+        EXPECT_EQ(rows("SELECT xstatus, xmoney, amount FROM paidout"), QStringList{"VO|0.0000|0.0000"});
+        EXPECT_EQ(rows("SELECT sn, applyx, compromise FROM agentmove WHERE sn IN (71, 72) ORDER BY sn"),
+                  (QStringList{"71|0|0", "72|0|0"}));
+        for (const char* zeroed :
+             {"SELECT SUM(ABS(Debit) + ABS(Credit)) FROM agentmove WHERE seqsn = %1",
+              "SELECT SUM(ABS(Debit) + ABS(Credit) + ABS(amount)) FROM invmovement WHERE seqsn = %1",
+              "SELECT SUM(ABS(madeen) + ABS(daeen)) FROM details WHERE seqsn = %1"})
+            EXPECT_EQ(rows(QString::fromLatin1(zeroed).arg(res.numbers.seqsn)), QStringList{"0.0000"}) << zeroed;
+        EXPECT_EQ(rows("SELECT sn, invstatus, paid, TRIM(IFNULL(receiptno, '')), paidseqsn FROM cashier "
+                       "WHERE sn IN (5, 6) ORDER BY sn"),
+                  (QStringList{"5|0|0.0000||0", "6|0|0.0000||0"}));
+        EXPECT_EQ(rows(oldRows), oldBefore);
+        EXPECT_EQ(brokenRules(), booksBefore);
+
+        // Owed and unpaid again: chosen and paid once more.
+        chooseFromLedger();
+        PaidRefund again = refund140(road);
+        again.proposedNo = QStringLiteral("000002");
+        const PaidRefundResult repaid = savePaidRefund(ctx, again);
+        ASSERT_TRUE(repaid.saved()) << repaid.message.toStdString();
+        EXPECT_EQ(repaid.numbers.voucherNo, 2);
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM agentmove WHERE sn IN (71, 72) AND applyx = 1 AND compromise = "
+                       "LPAD(" + QString::number(repaid.numbers.compromiseNo) + ", 6, '0')"),
+                  QStringList{"2"});
+        EXPECT_EQ(rows(oldRows), oldBefore);
+        EXPECT_EQ(brokenRules(), booksBefore);
+    }
 }
 
 TEST_F(PaidRefundTest, RefusalsWriteNothing)
@@ -375,8 +474,8 @@ TEST_F(PaidRefundTest, EightWorkstationsPayingOneRefundPayItOnce)
 }
 
 // Every number the payment takes (the purchase number, the settlement's,
-// the serial, the box's voucher number or the returns number, the month's
-// entry number) is drawn by the statement that writes its rows and commits:
+// the serial, the box's voucher number, the month's entry number) is drawn
+// by the statement that writes its rows and commits:
 // no counter row is held at any step before it, so no other save waits on
 // this one's checks and writes. The rows carry the numbers drawn.
 TEST_F(PaidRefundTest, NoCounterRowIsHeldBeforeTheLastStatement)
@@ -387,8 +486,7 @@ TEST_F(PaidRefundTest, NoCounterRowIsHeldBeforeTheLastStatement)
         "invnoseq WHERE InvType = 'RFCN'"};
     for (SettlementRoad road : {SettlementRoad::Cash, SettlementRoad::OnAccount}) {
         SetUp();
-        const bool cash = road == SettlementRoad::Cash;
-        SCOPED_TRACE(cash ? "cash" : "on account");
+        SCOPED_TRACE(roadName(road));
         chooseFromLedger();
         exec(QStringLiteral("INSERT INTO numbercounter (seq, scope, lastno) VALUES ('Purchase', '', 0), "
                             "('Compromise', '', 0), ('Paidout', '1/LYD/110101', 0), ('JournalEntry', '2025-03', 0)"));
@@ -409,25 +507,22 @@ TEST_F(PaidRefundTest, NoCounterRowIsHeldBeforeTheLastStatement)
         EXPECT_EQ(res.numbers.invno, 1);
         EXPECT_EQ(res.numbers.compromiseNo, 1);
         EXPECT_EQ(res.numbers.seqsn, 41);
-        EXPECT_EQ(res.numbers.voucherNo, cash ? 1 : 7);
-        EXPECT_EQ(res.numbers.docno, cash ? "110101-000001" : "110101-7");
+        EXPECT_EQ(res.numbers.voucherNo, 1);
+        EXPECT_EQ(res.numbers.docno, "110101-000001");
         EXPECT_EQ(res.numbers.entry.entityNo, 1);
-        EXPECT_EQ(rows("SELECT DISTINCT EntityNo, docno, seqsn FROM details"),
-                  QStringList{cash ? "1|110101-000001|41" : "1|110101-7|41"});
+        EXPECT_EQ(rows("SELECT returnno, seqsn FROM paidout"), QStringList{"1|41"});
+        EXPECT_EQ(rows("SELECT DISTINCT EntityNo, docno, seqsn FROM details"), QStringList{"1|110101-000001|41"});
         EXPECT_EQ(rows("SELECT DISTINCT Docno, seqsn, compromise, paxname FROM agentmove WHERE srvcode IN (5, 23)"),
-                  QStringList{cash ? "110101-000001|41|000001|ترجيع تذاكر الفاتورة 000001"
-                                   : "7|41|000001|ترجيع تذاكر الفاتورة 000001"});
+                  QStringList{"110101-000001|41|000001|ترجيع تذاكر الفاتورة 000001"});
         EXPECT_EQ(rows("SELECT Docno, seqsn, description FROM invmovement ORDER BY sn"),
-                  (QStringList{"000001|41|فاتورة مرتجعات",
-                               cash ? "000001|41|ايصال دفع 000001" : "000001|41|ايصال دفع 7"}));
-        EXPECT_EQ(rows("SELECT DISTINCT receiptno FROM cashier WHERE usn IN (401, 402)"),
-                  QStringList{cash ? "000001" : "000007"});
+                  (QStringList{"000001|41|فاتورة مرتجعات", "000001|41|ايصال دفع 000001"}));
+        EXPECT_EQ(rows("SELECT DISTINCT receiptno FROM cashier WHERE usn IN (401, 402)"), QStringList{"000001"});
     }
 }
 
 // The payment's audit row is the save's own, written in its transaction:
 // when it cannot be written, nothing of the refund stays; written, it names
-// the voucher (or, on account, the returns number).
+// the voucher.
 TEST_F(PaidRefundTest, AFailedAuditRowLeavesNothingOfTheRefund)
 {
     for (SettlementRoad road : {SettlementRoad::Cash, SettlementRoad::OnAccount}) {
@@ -448,10 +543,8 @@ TEST_F(PaidRefundTest, AFailedAuditRowLeavesNothingOfTheRefund)
 
         const PaidRefundResult res = savePaidRefund(ctx, refund140(road));
         ASSERT_TRUE(res.saved()) << res.message.toStdString();
-        const QString number = road == SettlementRoad::Cash ? QStringLiteral("000001")
-                                                            : QString::number(res.numbers.voucherNo);
         EXPECT_EQ(rows("SELECT Operation, details, more1, more2, usn FROM traceop"),
-                  QStringList{QStringLiteral("صرف نقدية|") + number + QStringLiteral("||0|") +
+                  QStringList{QStringLiteral("صرف نقدية|000001||0|") +
                               QString::number(res.numbers.seqsn)});
     }
 }
