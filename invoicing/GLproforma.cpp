@@ -81,12 +81,12 @@ TGLproforma::TGLproforma(QWidget* parent) : InvoiceForm(parent)
     });
     // clang-format on
     EE6 = made.get<QComboBox>("EE6");
-    EE7 = made.get<QComboBox>("EE7");
+    EE7 = vouchers::form::nameList(made.get<QComboBox>("EE7"));
     Edit6 = made.get<QLineEdit>("Edit6");
     Edit4 = made.get<QLineEdit>("Edit4");
     Edit2 = made.get<QLineEdit>("Edit2");
     L1 = made.get<QLineEdit>("L1");
-    DTP1 = made.get<QDateEdit>("DTP1");
+    DTP1 = vouchers::form::documentDate(made.get<vui::DateEdit>("DTP1"));
     EE1 = made.get<QLineEdit>("EE1");
     EE2 = made.get<QLineEdit>("EE2");
     EE0 = made.get<QLineEdit>("EE0");
@@ -184,6 +184,7 @@ void TGLproforma::FormShow()
                                  core::NumberScope::customer(EE1->text().trimmed().toInt()));
     Edit2->setText(QString::number(subinvno_));
     DTP1->setDate(ctx.workstationNow().date());
+    vouchers::form::showKeptDate(DTP1);
     refreshReceiptNo();
     loadLines();
     vdb::Connection& db = mf->MyConnection1;
@@ -261,6 +262,7 @@ void TGLproforma::B1Click()
     if (!EE4->text().trimmed().isEmpty() &&
         !vouchers::form::positiveAmountOrSay(EE4, money::kMaxPlaces, QStringLiteral("يجب  تحديد المبلغ المدفوع")))
         return;
+    vouchers::form::showKeptDate(DTP1);
     const invoicing::CashSale sale = gather();
     PaymentIndex = sale.paymentType;
     invoicing::CashSaleResult r =

@@ -80,13 +80,13 @@ TGLpurchasecash::TGLpurchasecash(QWidget* parent) : InvoiceForm(parent)
     // clang-format on
     RG2 = made.get<QComboBox>("RG2");
     EE6 = made.get<QComboBox>("EE6");
-    EE7 = made.get<QComboBox>("EE7");
+    EE7 = vouchers::form::nameList(made.get<QComboBox>("EE7"));
     EE88 = made.get<QComboBox>("EE88");
     XE7 = made.get<QComboBox>("XE7");
     Edit8 = made.get<QLineEdit>("Edit8");
     L1 = made.get<QLineEdit>("L1");
     Edit4 = made.get<QLineEdit>("Edit4");
-    DTP1 = made.get<QDateEdit>("DTP1");
+    DTP1 = vouchers::form::documentDate(made.get<vui::DateEdit>("DTP1"));
     EE1 = made.get<QLineEdit>("EE1");
     EE2 = made.get<QLineEdit>("EE2");
     EE0 = made.get<QLineEdit>("EE0");
@@ -170,10 +170,13 @@ void TGLpurchasecash::FormShow()
 {
     const core::Context& ctx = MF->context();
     Edit4->setText(core::sixDigits(core::nextNumber(ctx, core::NumberSequence::Purchase)));
-    DTP1->setDate(ctx.workstationNow().date());
+    vouchers::form::showKeptDate(DTP1, true);
     vouchers::form::loadPaymentMethods(cbb1, cbb2);
     RG2->setCurrentIndex(0);
-    refreshVoucherNo();
+    // The boxes to pay from are listed as the form opens, whichever form
+    // opened it and wherever the focus starts: the clerk need not pass
+    // through the settlement type to find them.
+    RG2Exit();
     lines_ = invoicing::refundLines(ctx);
     DBGrid1->gridModel()->reset(int(lines_.size()));
     (WhoCallme == 1 && vui::canFocus(RG2) ? static_cast<QWidget*>(RG2) : EE6)->setFocus();
@@ -217,6 +220,7 @@ void TGLpurchasecash::EE4Exit() { amountExit(EE4, Edit1, Genxcurr); }
 
 void TGLpurchasecash::B1Click()
 {
+    vouchers::form::showKeptDate(DTP1, true);
     invoicing::PaidRefund r;
     r.road = invoicing::settlementRoad(RG2->currentText());
     gatherPayment({DTP1, EE6, EE7, EE4, cbb2, cbb1, EE9, EE8, EE5}, r);

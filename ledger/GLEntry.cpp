@@ -89,9 +89,19 @@ QLineEdit* makeEdit(QWidget* parent, const char* name, int maxLength = 0, bool r
     return box;
 }
 
-// Moves the focus as Tab does, so that a box's text is selected and typing
-// replaces it ("0.000" left in the amount box is not typed after).
-void focusBox(QWidget* box) { box->setFocus(Qt::TabFocusReason); }
+// Moves the focus with the box's text selected, as Tab leaves it, so that
+// typing replaces it ("0.000" left in the amount box is not typed after).
+// The focus is the form's to give, not the clerk's Tab: a list it lands in
+// is not stepped by the wheel until he enters it himself.
+void focusBox(QWidget* box)
+{
+    box->setFocus();
+    auto* line = qobject_cast<QLineEdit*>(box);
+    if (auto* list = qobject_cast<QComboBox*>(box))
+        line = list->lineEdit();
+    if (line)
+        line->selectAll();
+}
 
 } // namespace
 

@@ -116,6 +116,10 @@ void TMF::BuildMenus()
 
 QAction* TMF::menuItem(const QString& name) const { return menuItems_.value(name); }
 
+namespace {
+void followToolButtons(const TMF& mf, const QString& changed);
+} // namespace
+
 // Qt reports a hidden action as disabled, while a hidden item of this menu
 // keeps an enabled state of its own (its shortcut works when it is enabled):
 // the state is kept here and mirrored onto the action.
@@ -124,6 +128,7 @@ void TMF::setMenuItemEnabled(const QString& name, bool enabled)
     if (QAction* a = menuItems_.value(name)) {
         menuEnabled_.insert(name, enabled);
         vui::enableCommand(a, enabled);
+        followToolButtons(*this, name);
     }
 }
 
@@ -132,6 +137,7 @@ void TMF::setMenuItemRight(const QString& name, bool granted, int column)
     if (QAction* a = menuItems_.value(name)) {
         menuEnabled_.insert(name, granted);
         vui::enableByRight(a, granted, RightCaption(column));
+        followToolButtons(*this, name);
     }
 }
 
@@ -277,6 +283,27 @@ const ToolButtonDef toolButtons[] = {
     {"btn10", "تسجيل خدمة", "F1", "AA1", "document-new"},
 };
 
+// The toolbar buttons of `mf` enabled or greyed as the items they run and
+// their top menus are (those of the item or menu `changed`; empty: all).
+void followToolButtons(const TMF& mf, const QString& changed)
+{
+    if (!mf.tlb1)
+        return;  // the menus are made before the toolbar
+    for (const ToolButtonDef& b : toolButtons) {
+        if (!*b.topMenu)
+            continue;  // the exit button works for everyone
+        const QString item = QString::fromLatin1(b.item), top = QString::fromLatin1(b.topMenu);
+        if (!changed.isEmpty() && changed != item && changed != top)
+            continue;
+        // Greyed as the menu greys what it runs: the top menu first, then
+        // the item, with the words of the right the one greyed wants.
+        const QAction* greyedBy = !mf.menuItemEnabled(top)    ? mf.menuItem(top)
+                                  : !mf.menuItemEnabled(item) ? mf.menuItem(item)
+                                                              : nullptr;
+        vui::enableAs(mf.tlb1->findChild<QAction*>(QString::fromLatin1(b.name), Qt::FindDirectChildrenOnly), greyedBy);
+    }
+}
+
 } // namespace
 
 void TMF::BuildToolbarAndShortcuts()
@@ -308,6 +335,7 @@ void TMF::BuildToolbarAndShortcuts()
         const QString name = QString::fromLatin1(b.name);
         vui::connect(a, &QAction::triggered, this, [this, name] { ToolButtonClick(name); });
     }
+    followToolButtons(*this, {});
     for (const MenuItemDef& d : menuItems()) {
         const QString name = QString::fromLatin1(d.name);
         QAction* a = menuItem(name);

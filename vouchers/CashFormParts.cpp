@@ -2,6 +2,7 @@
 
 #include "platform/db/Db.h"
 #include "platform/ui/Boxes.h"
+#include "platform/ui/Dates.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
@@ -10,6 +11,7 @@
 #include "services/core/Pricing.h"
 #include "shell/MF.h"
 #include "shell/core/Lookups.h"
+#include "shell/core/VoucherRows.h"
 #include "vouchers/core/VoucherChanges.h"
 
 #include <QCheckBox>
@@ -59,6 +61,35 @@ QComboBox* combo(QWidget* parent, const char* name, bool editable)
     box->setEditable(editable);
     box->setInsertPolicy(QComboBox::NoInsert);
     return box;
+}
+
+QComboBox* nameList(QComboBox* box)
+{
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    box->setMinimumContentsLength(16);
+    box->setMaximumWidth(box->sizeHint().width() * 3);
+    // Never narrower than that: the form's frame grows to its boxes' least.
+    box->setSizePolicy(QSizePolicy::Minimum, box->sizePolicy().verticalPolicy());
+    return box;
+}
+
+vui::DateEdit* documentDate(vui::DateEdit* box)
+{
+    box->setDocumentDate(true);
+    return box;
+}
+
+void showKeptDate(QDateEdit* box, bool serverDayForAll)
+{
+    const core::Context& ctx = MF->context();
+    const bool chosen = !serverDayForAll && ctx.rights.IsVantoroAdmin;
+    if (!chosen)
+        box->setDate(core::keptVoucherDate(ctx, QDate()));
+    box->setEnabled(chosen);
+    const QString today = QStringLiteral("يحفظ المستند بتاريخ اليوم");
+    box->setToolTip(chosen            ? QString()
+                    : serverDayForAll ? today
+                                      : today + QStringLiteral("، ولا يغير تاريخه الا مدير النظام"));
 }
 
 QLineEdit* edit(QWidget* parent, const char* name, int maxLength)

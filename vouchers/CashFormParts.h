@@ -18,10 +18,15 @@
 
 class QCheckBox;
 class QComboBox;
+class QDateEdit;
 class QPushButton;
 class QLineEdit;
 class QToolButton;
 class QWidget;
+
+namespace vui {
+class DateEdit;
+}
 
 namespace vouchers::form {
 
@@ -36,7 +41,24 @@ bool readyToPrint(QComboBox* party, QLineEdit* amount, int paymentIndex, QComboB
                   bool methodChecks = true);
 
 QComboBox* combo(QWidget* parent, const char* name, bool editable = true);
+// `box`, a list of names (a branch, a cash box, a party), made as wide as
+// its longest name, from sixteen letters to three times as many: its list
+// is filled as the form opens or as a kind is chosen, after the box first
+// took its size, and a name the box cuts leaves the clerk unsure which box
+// or party his document is for.
+QComboBox* nameList(QComboBox* box);
 QLineEdit* edit(QWidget* parent, const char* name, int maxLength = 0);
+// `box` as a document's date: a date typed is read in this century's past
+// or up to a year ahead, and one beyond is refused in words.
+vui::DateEdit* documentDate(vui::DateEdit* box);
+// A new document's date box shows the date its save will keep. The
+// administrator chooses it (the box keeps the date it holds); anyone else's
+// save keeps the server's day, which the box then shows and which cannot be
+// changed there. `serverDayForAll`: the save keeps the server's day
+// whoever saves (the paid refund). Called as the form opens and again
+// before the save reads the box, so that a form left open past midnight
+// saves the day it shows.
+void showKeptDate(QDateEdit* box, bool serverDayForAll = false);
 QToolButton* tool(QWidget* parent, const char* name);
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption);

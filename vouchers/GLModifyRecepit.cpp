@@ -47,9 +47,9 @@ TGLModifyRecepit::TGLModifyRecepit(QWidget* parent) : vui::Form(parent)
     EE8->setCurrentIndex(-1);
     EE9 = edit(this, "EE9", 45);
     Edit7 = edit(this, "Edit7", 25);
-    DTP1 = new vui::DateEdit(this);
+    DTP1 = documentDate(new vui::DateEdit(this));
     DTP1->setObjectName(QStringLiteral("DTP1"));
-    DTP2 = new vui::DateEdit(this);
+    DTP2 = documentDate(new vui::DateEdit(this));
     DTP2->setObjectName(QStringLiteral("DTP2"));
     Edit2 = edit(this, "Edit2");
     Edit3 = edit(this, "Edit3");

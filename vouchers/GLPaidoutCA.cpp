@@ -45,13 +45,13 @@ TGLPaidoutCA::TGLPaidoutCA(QWidget* parent) : vui::Form(parent)
     setFixedSize(683, 432);
 
     makeKinds(this, RB1, RB2, RB3);
-    DTP1 = new vui::DateEdit(this);
+    DTP1 = documentDate(new vui::DateEdit(this));
     DTP1->setObjectName(QStringLiteral("DTP1"));
     L1 = edit(this, "L1");
     L1->setReadOnly(true);
     SpeedButton1 = tool(this, "SpeedButton1");
     EE6 = combo(this, "EE6");
-    EE7 = combo(this, "EE7");
+    EE7 = nameList(combo(this, "EE7"));
     cbbxcurr = combo(this, "cbbxcurr", false);
     cbbxcurr->setEnabled(false);
     btn1 = tool(this, "btn1");
@@ -172,6 +172,7 @@ void TGLPaidoutCA::FormShow()
     syncing_ = true;
     loadCashBoxes(EE6, EE7, cbbxcurr, QStringLiteral("P"));
     DTP1->setDate(mf->ServerDate.date());
+    showKeptDate(DTP1);
     loadPaymentMethods(cbb1, cbb2);
     for (QComboBox* b : {XE5, XE51, XE52, cbbxe83})
         b->clear();
@@ -206,8 +207,10 @@ void TGLPaidoutCA::RBClick(PartyKind k)
     const core::Context& ctx = MF->context();
     SpeedButton2->setEnabled(k == PartyKind::Other);
     syncing_ = true;
-    if (k == PartyKind::Customer)
+    if (k == PartyKind::Customer) {
         DTP1->setDate(ctx.workstationNow().date());
+        showKeptDate(DTP1);
+    }
     loadParties(k, EE1, EE2, EE0, {}, PartyList::Payees);
     emptyAll({EE1, EE2, EE0});
     syncing_ = false;
@@ -339,6 +342,7 @@ void TGLPaidoutCA::B1Click()
     if (!EE4->text().trimmed().isEmpty() &&
         !positiveAmountOrSay(EE4, CasaDecimalp, QStringLiteral("يجب  تحديد المبلغ المصروف")))
         return;
+    showKeptDate(DTP1);
     const vouchers::NewPayment n = gather();
     zcurr = n.boxCurrency;
     zcasa = n.cashAccount.trimmed();

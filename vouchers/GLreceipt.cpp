@@ -38,7 +38,7 @@ TGLreceipt::TGLreceipt(QWidget* parent) : vui::Form(parent)
 
     makeKinds(this, RB1, RB2, RB3);
     EE6 = combo(this, "EE6");
-    EE7 = combo(this, "EE7");
+    EE7 = nameList(combo(this, "EE7"));
     EE7->setToolTip(QStringLiteral("الخزينة او المصرف هنا"));
     cbbxcurr = combo(this, "cbbxcurr", false);
     cbbxcurr->setEnabled(false);
@@ -46,7 +46,7 @@ TGLreceipt::TGLreceipt(QWidget* parent) : vui::Form(parent)
     L1 = edit(this, "L1");
     L1->setReadOnly(true);
     SpeedButton1 = tool(this, "SpeedButton1");
-    DTP1 = new vui::DateEdit(this);
+    DTP1 = documentDate(new vui::DateEdit(this));
     DTP1->setObjectName(QStringLiteral("DTP1"));
     makeParty(this, EE1, EE2, EE0, SpeedButton2);
     xe8 = combo(this, "xe8");
@@ -69,7 +69,7 @@ TGLreceipt::TGLreceipt(QWidget* parent) : vui::Form(parent)
     EE9 = edit(this, "EE9", 45);
     Edit3 = edit(this, "Edit3", 25);
     Edit3->setToolTip(QStringLiteral("رقم حساب العميل هنا (اختياري)"));
-    DTP2 = new vui::DateEdit(this);
+    DTP2 = documentDate(new vui::DateEdit(this));
     DTP2->setObjectName(QStringLiteral("DTP2"));
     EE5 = combo(this, "EE5");
     EE5->addItems(receiptStatements());
@@ -177,6 +177,7 @@ void TGLreceipt::FormShow()
     VendAgentDecimalP = cbbxe83->currentText().toInt();
     DTP1->setDate(mf->ServerDate.date());
     DTP2->setDate(mf->ServerDate.date());
+    showKeptDate(DTP1);
     Edit8->setText(QStringLiteral("1.00000"));
     Edit8->setReadOnly(!ctx.rights.CanModifyxRate);
     EE5->setCurrentIndex(0);
@@ -360,6 +361,7 @@ void TGLreceipt::B1Click()
     if (!EE4->text().trimmed().isEmpty() &&
         !positiveAmountOrSay(EE4, CasaDecimalp, QStringLiteral("يجب  تحديد المبلغ المدفوع")))
         return;
+    showKeptDate(DTP1);
     const vouchers::NewReceipt n = gather();
     vouchers::ReceiptResult r = whileSaving(B1, [&] { return vouchers::saveReceipt(MF->context(), n); });
     if (!savedOrShown(this, B1, r))

@@ -54,7 +54,7 @@ TModifypaidout::TModifypaidout(QWidget* parent) : vui::Form(parent)
     EE5 = combo(this, "EE5");
     EE5->lineEdit()->setMaxLength(255);  // the statement column's length
     EE5->addItems(paymentStatements());
-    DTP1 = new vui::DateEdit(this);
+    DTP1 = documentDate(new vui::DateEdit(this));
     DTP1->setObjectName(QStringLiteral("DTP1"));
     Edit2 = edit(this, "Edit2");
     Edit2->setReadOnly(true);

@@ -41,28 +41,10 @@ void makeKinds(QWidget* form, QRadioButton*& customers, QRadioButton*& vendors, 
     others->setObjectName(QStringLiteral("RB3"));
 }
 
-namespace {
-
-// A list of names (a branch, a box, a party) as wide as its longest name,
-// from sixteen letters to three times as many: its list is filled as the
-// form opens or as a kind is chosen, after the box first took its size, and
-// a name the box cuts leaves the clerk unsure whose voucher he is changing.
-QComboBox* nameBox(QComboBox* box)
-{
-    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    box->setMinimumContentsLength(16);
-    box->setMaximumWidth(box->sizeHint().width() * 3);
-    // Never narrower than that: the form's frame grows to its boxes' least.
-    box->setSizePolicy(QSizePolicy::Minimum, box->sizePolicy().verticalPolicy());
-    return box;
-}
-
-} // namespace
-
 void makeParty(QWidget* form, QComboBox*& code, QComboBox*& name, QComboBox*& account, QToolButton*& chart)
 {
     code = combo(form, "EE1");
-    name = nameBox(combo(form, "EE2"));
+    name = nameList(combo(form, "EE2"));
     account = combo(form, "EE0");
     chart = tool(form, "SpeedButton2");
     chart->setEnabled(false);
@@ -73,9 +55,9 @@ void makeKey(QWidget* form, QLineEdit*& number, QComboBox*& branch, QComboBox*& 
 {
     number = edit(form, "L1");
     branch = combo(form, "ComboBox4");
-    branchName = nameBox(combo(form, "ComboBox5"));
+    branchName = nameList(combo(form, "ComboBox5"));
     cashNo = combo(form, "EE6");
-    cashName = nameBox(combo(form, "EE7"));
+    cashName = nameList(combo(form, "EE7"));
     boxCurrency = combo(form, "XE7");
 }
 

@@ -255,11 +255,6 @@ QList<vdb::Insert> invoiceInserts(const core::Context& ctx, const Plan& p)
 
 } // namespace
 
-QDate saleDate(const core::Context& ctx, const QDate& chosen)
-{
-    return ctx.rights.IsVantoroAdmin && chosen.isValid() ? chosen : ctx.serverNow().date();
-}
-
 qint64 nextReceiptNo(const core::Context& ctx, const QString& currency, const QString& cashAccount)
 {
     // No box chosen yet: the first number of any box.
@@ -296,7 +291,7 @@ struct Prepared {
 
 Prepared prepared(const core::Context& ctx, const CashSale& s)
 {
-    Prepared b{Plan{s, saleDate(ctx, s.date), {}, s.cashAccount.trimmed()}, {}, 0, {}, {}, {}, {}, {}};
+    Prepared b{Plan{s, core::keptVoucherDate(ctx, s.date), {}, s.cashAccount.trimmed()}, {}, 0, {}, {}, {}, {}, {}};
     Plan& p = b.p;
     p.local = isLocal(ctx, s.currency) ? s.equivalent.rounded(ctx.places)
                                        : s.equivalent.times(s.rate, money::kMaxPlaces).rounded(ctx.places);

@@ -70,10 +70,6 @@ struct SavedCashSale {
 
 using CashSaleResult = core::Outcome<SavedCashSale>;
 
-// The date a save writes: the chosen one for an administrator of the system,
-// the server's day for everyone else.
-QDate saleDate(const core::Context& ctx, const QDate& chosen);
-
 // Checks, refuses or saves (see the top of this file): refused, with nothing
 // written, when the amount paid is not the invoice's, or a chosen service is
 // already invoiced, or stands on another customer than the sale's (its

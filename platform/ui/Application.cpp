@@ -3,9 +3,14 @@
 #include "Guard.h"
 #include "Internal.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTabBar>
 #include <QIcon>
 #include <QLinearGradient>
 #include <QPainter>
@@ -51,8 +56,18 @@ QString programTitle_;
 // would change the currency, the payment or the customer under the pointer
 // without seeing it. So no widget takes the focus from the wheel (a box is
 // entered by a click or Tab), and a wheel over a list, date or number box
-// without the focus goes on to what is around it, which scrolls. In the box
-// the clerk has entered the wheel steps its value, as he asks.
+// (or a row of tabs) goes on to what is around it, which scrolls, unless
+// the clerk himself is in that box.
+//
+// Holding the focus is not enough: forms put the focus into a box of their
+// own accord (the first box as they open, the box list once a kind is
+// ticked, the box a check found wrong), and a notch there would change a
+// value the clerk never touched. A box counts as entered by the clerk when
+// the focus came by his hand (a click, Tab or Shift+Tab, a shortcut, Enter
+// moving along the boxes) or when he clicked or typed in it since. Focus
+// given by code, by a window coming to the front or a list closing leaves a
+// box not entered; a list or a window that takes the focus only for a while
+// gives the box back as it was.
 class WheelGuard : public QObject {
 public:
     using QObject::QObject;
@@ -67,11 +82,30 @@ protected:
                 w->setFocusPolicy(Qt::StrongFocus);
             break;
         case QEvent::Wheel:
-            if (auto* box = qobject_cast<QWidget*>(watched); box && stepsByWheel(box) && !box->hasFocus()) {
+            if (auto* box = qobject_cast<QWidget*>(watched); box && stepsByWheel(box) && !clerkIsIn(box)) {
                 // Not taken: Qt hands it on to the widget around the box.
                 event->ignore();
                 return true;
             }
+            break;
+        case QEvent::FocusIn:
+            if (QWidget* box = boxOf(watched))
+                focusCame(box, static_cast<QFocusEvent*>(event)->reason());
+            break;
+        case QEvent::FocusOut: {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            // A list's popup or another window takes the focus only for a while.
+            if (QWidget* box = boxOf(watched); box && reason != Qt::PopupFocusReason &&
+                                               reason != Qt::ActiveWindowFocusReason)
+                box->setProperty(kEntered, false);
+            break;
+        }
+        case QEvent::MouseButtonPress:
+            if (QWidget* box = boxOf(watched))
+                box->setProperty(kEntered, true);
+            break;
+        case QEvent::KeyPress:
+            keyPressed(watched, static_cast<QKeyEvent*>(event));
             break;
         default: break;
         }
@@ -79,10 +113,68 @@ protected:
     }
 
 private:
+    static constexpr const char* kEntered = "vui_clerkEntered";
+
     static bool stepsByWheel(const QWidget* w)
     {
-        return qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w);
+        return qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+               qobject_cast<const QTabBar*>(w);
     }
+
+    // The box `o` is, or whose own line box it is (a list's, a date's).
+    static QWidget* boxOf(QObject* o)
+    {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w)
+            return nullptr;
+        if (stepsByWheel(w))
+            return w;
+        QWidget* parent = w->isWindow() ? nullptr : w->parentWidget();
+        return parent && stepsByWheel(parent) && qobject_cast<QLineEdit*>(w) ? parent : nullptr;
+    }
+
+    static bool clerkIsIn(const QWidget* box)
+    {
+        return box->hasFocus() && box->property(kEntered).toBool();
+    }
+
+    void focusCame(QWidget* box, Qt::FocusReason reason)
+    {
+        switch (reason) {
+        case Qt::MouseFocusReason:
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+        case Qt::ShortcutFocusReason: box->setProperty(kEntered, true); break;
+        case Qt::PopupFocusReason:
+        case Qt::ActiveWindowFocusReason:
+            // Back from a list or another window: as the box was left.
+            break;
+        default:
+            // Sent by code: by the clerk's hand only while his Enter in a
+            // box of the same window moves him along the boxes.
+            box->setProperty(kEntered, walkIn_ && walkIn_ == box->window());
+            break;
+        }
+    }
+
+    void keyPressed(QObject* watched, const QKeyEvent* key)
+    {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w)
+            return;
+        if (QWidget* box = boxOf(w))
+            box->setProperty(kEntered, true);
+        // Enter in a box: the form's handler moves the focus to the next
+        // box while the key is handled. Enter on a button presses it, and
+        // where a save then puts the focus is the form's doing.
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !qobject_cast<QAbstractButton*>(w)) {
+            walkIn_ = w->window();
+            // The key is handled before the events posted now come round.
+            QMetaObject::invokeMethod(this, [this] { walkIn_ = nullptr; }, Qt::QueuedConnection);
+        }
+    }
+
+    QPointer<QWidget> walkIn_;  // the window whose box Enter was pressed in, while it is handled
 };
 } // namespace
 

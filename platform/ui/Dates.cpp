@@ -70,9 +70,11 @@ QDate dayMonthYear(const QString& d, const QString& m, const QString& y, const Q
     // A date that does not exist is refused, never moved to another day.
     const QDate date(year, month, d.toInt());
     // A date that cannot lie ahead (a birth, a passport's issue): a year
-    // typed in two digits is the last one with those digits that is not
-    // yet to come, "85" 1985 rather than 2085.
-    if (y.size() == 2 && latest.isValid() && date.isValid() && date > latest) {
+    // typed in two digits that this century puts beyond next year is the
+    // last century's, "85" 1985 rather than 2085. This year's and next
+    // year's stay as they are, to be refused if they lie ahead: "20/12/26"
+    // typed a few days early is a slip, never a date of 1926.
+    if (y.size() == 2 && latest.isValid() && date.isValid() && date > latest && year > latest.year() + 1) {
         const QDate before = QDate(year - 100, month, d.toInt());
         return before.isValid() ? before : date;
     }
@@ -149,6 +151,19 @@ QString futureDateRefusal(const QDate& date)
     // The date kept left to right inside the Arabic sentence.
     return QStringLiteral("التاريخ %1 لم يأت بعد: لا يكون هذا التاريخ بعد اليوم")
         .arg(QChar(0x2066) + formatDate(date) + QChar(0x2069));
+}
+
+bool withinDocumentReach(const QDate& date, const QDate& today)
+{
+    return date >= firstDocumentDate() && date <= today.addYears(1);
+}
+
+QString farDateRefusal(const QDate& date, const QDate& today)
+{
+    // The dates kept left to right inside the Arabic sentence.
+    const auto ltr = [](const QDate& d) { return QChar(0x2066) + formatDate(d) + QChar(0x2069); };
+    return QStringLiteral("التاريخ %1 بعيد عن اليوم: يكون تاريخ المستند بين %2 و %3")
+        .arg(ltr(date), ltr(firstDocumentDate()), ltr(today.addYears(1)));
 }
 
 // ---------------------------------------------------------------- the box
@@ -256,6 +271,12 @@ bool DateEdit::settle()
         setDate(before_);
         setSelectedSection(QDateTimeEdit::DaySection);
         messageDlg(futureDateRefusal(read), MsgType::Warning, mbOK);
+        return false;
+    }
+    if (document_ && read.isValid() && !withinDocumentReach(read, today)) {
+        setDate(before_);
+        setSelectedSection(QDateTimeEdit::DaySection);
+        messageDlg(farDateRefusal(read, today), MsgType::Warning, mbOK);
         return false;
     }
     if (read.isValid() && read >= minimumDate() && read <= maximumDate()) {

@@ -24,7 +24,9 @@ QDate parseDate(const QString& text);
 // "0111"), keep the rest of `current`; a two-digit year is of this century,
 // or, when `latest` is given (a date that cannot lie ahead, such as a
 // birth), of the century before where this one would put the date after
-// `latest`: "15/03/85" is 15/03/1985 then.
+// `latest` and in a year beyond the one after `latest`'s: "15/03/85" is
+// 15/03/1985 then, while "20/12/26" typed on 16/12/2026 stays 20/12/2026
+// (a slip, to be refused as a date to come).
 // Anything else (a day or month out of range, a year of one or three
 // digits, an odd run of digits such as "1112026" that could be read two
 // ways, a letter) reads as an invalid date.
@@ -33,6 +35,13 @@ QDate readTypedDate(const QString& typed, const QDate& current, const QDate& lat
 QString typedDateRefusal(const QString& typed);
 // The words a past-only date box refuses a date after today with.
 QString futureDateRefusal(const QDate& date);
+
+// A document's date (a voucher's, an invoice's) lies in this century's past
+// or at most a year ahead: from 01/01/2000 to a year after `today`.
+inline QDate firstDocumentDate() { return QDate(2000, 1, 1); }
+bool withinDocumentReach(const QDate& date, const QDate& today);
+// The words a document's date box refuses a date beyond that reach with.
+QString farDateRefusal(const QDate& date, const QDate& today);
 
 // A date picker box showing dd/MM/yyyy, with a calendar; today's date by
 // default (the workstation's clock). It runs left to right also on a
@@ -62,6 +71,12 @@ public:
     void setPastOnly(bool pastOnly) { pastOnly_ = pastOnly; }
     bool pastOnly() const { return pastOnly_; }
 
+    // A box of a document's date (a voucher, an invoice): a date typed
+    // beyond withinDocumentReach ("85" read as 2085, a year before 2000)
+    // is refused in words, and the box keeps the date it held.
+    void setDocumentDate(bool document) { document_ = document; }
+    bool documentDate() const { return document_; }
+
 protected:
     void focusInEvent(QFocusEvent* event) override;
 
@@ -81,6 +96,7 @@ private:
     QObject* watcher_ = nullptr;
     bool typing_ = false;
     bool pastOnly_ = false;
+    bool document_ = false;
     QString prefix_;    // the sections before the one typing began in, as shown
     int sectionWidth_ = 2;
     QString typed_;

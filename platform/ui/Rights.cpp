@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QStatusTipEvent>
+#include <QToolButton>
 #include <QToolTip>
 #include <QWidget>
 
@@ -63,6 +64,15 @@ QString missingRightAt(QWidget* widget, const QPoint& at)
     return action->property(kMissingRight).toString();
 }
 
+// What a greyed widget says: its own words, or a toolbar button's, those of
+// the command it shows.
+QString missingRightOf(const QWidget* widget)
+{
+    if (auto* button = qobject_cast<const QToolButton*>(widget); button && button->defaultAction())
+        return button->defaultAction()->property(kMissingRight).toString();
+    return widget->property(kMissingRight).toString();
+}
+
 // A greyed command takes no click of its own: the click says why. In a menu
 // or the menu bar, whose commands are no widgets of their own, the mouse
 // resting on a greyed command shows its tip and the mouse passing over it
@@ -88,7 +98,7 @@ protected:
             if (menu)
                 text = missingRightAt(widget, mouse->position().toPoint());
             else if (!widget->isEnabled())
-                text = widget->property(kMissingRight).toString();
+                text = missingRightOf(widget);
             if (text.isEmpty())
                 return false;
             say(widget, mouse->globalPosition().toPoint(), text);
@@ -155,18 +165,37 @@ QString ownTip(const QAction* a)
     return a->toolTip() == text.trimmed() ? QString() : a->toolTip();
 }
 
-// Sets the tips of a command (a widget or an action) for a right granted or not.
+// Sets the tips of a command (a widget or an action): `missing`, the words
+// of the right it wants, or its own tips again when that is empty.
 template <class Command>
-void tipFor(Command* command, bool granted, const QString& right)
+void tipFor(Command* command, const QString& missing)
 {
     if (!command->property(kMissingRight).isValid()) {
         command->setProperty(kOwnTip, ownTip(command));
         command->setProperty(kOwnStatusTip, command->statusTip());
     }
-    const QString missing = granted ? QString() : missingRightText(right);
+    const bool granted = missing.isEmpty();
     command->setProperty(kMissingRight, missing);
     command->setToolTip(granted ? command->property(kOwnTip).toString() : missing);
     command->setStatusTip(granted ? command->property(kOwnStatusTip).toString() : missing);
+}
+
+// A command's words said where it is shown: the tips of a menu, and a click
+// on a menu, the menu bar or a toolbar button.
+void watchWhereShown(QAction* command)
+{
+    // A menu shows its commands' tips only when told to; the menu bar shows
+    // none of its own.
+    for (QObject* o : command->associatedObjects()) {
+        if (auto* menu = qobject_cast<QMenu*>(o)) {
+            menu->setToolTipsVisible(true);
+            watchClicks(menu);
+        } else if (auto* bar = qobject_cast<QMenuBar*>(o)) {
+            watchClicks(bar);
+        } else if (auto* button = qobject_cast<QToolButton*>(o)) {
+            watchClicks(button);
+        }
+    }
 }
 
 } // namespace
@@ -181,7 +210,7 @@ void enableCommand(QAction* command, bool enabled)
     if (!command)
         return;
     if (!command->property(kMissingRight).toString().isEmpty())
-        tipFor(command, true, QString());
+        tipFor(command, QString());
     command->setEnabled(enabled);
 }
 
@@ -190,7 +219,7 @@ void enableByRight(QWidget* command, bool granted, const QString& right)
     if (!command)
         return;
     command->setEnabled(granted);
-    tipFor(command, granted, right);
+    tipFor(command, granted ? QString() : missingRightText(right));
     watchClicks(command);
 }
 
@@ -199,17 +228,22 @@ void enableByRight(QAction* command, bool granted, const QString& right)
     if (!command)
         return;
     command->setEnabled(granted);
-    tipFor(command, granted, right);
-    // A menu shows its commands' tips only when told to; the menu bar shows
-    // none of its own.
-    for (QObject* o : command->associatedObjects()) {
-        if (auto* menu = qobject_cast<QMenu*>(o)) {
-            menu->setToolTipsVisible(true);
-            watchClicks(menu);
-        } else if (auto* bar = qobject_cast<QMenuBar*>(o)) {
-            watchClicks(bar);
-        }
+    tipFor(command, granted ? QString() : missingRightText(right));
+    watchWhereShown(command);
+}
+
+void enableAs(QAction* command, const QAction* greyedBy)
+{
+    if (!command)
+        return;
+    const QString missing = greyedBy ? greyedBy->property(kMissingRight).toString() : QString();
+    if (missing.isEmpty()) {
+        enableCommand(command, !greyedBy);
+        return;
     }
+    command->setEnabled(false);
+    tipFor(command, missing);
+    watchWhereShown(command);
 }
 
 } // namespace vui

@@ -22,6 +22,12 @@ void enableByRight(QAction* command, bool granted, const QString& right);
 // it carried go, and its own tip comes back.
 void enableCommand(QAction* command, bool enabled);
 
+// Enables `command` when `greyedBy` is null; otherwise greys it as
+// `greyedBy` is greyed, with the words of the right that one wants (none
+// when it is greyed for another reason). A toolbar button that runs a menu
+// command follows the command so.
+void enableAs(QAction* command, const QAction* greyedBy);
+
 // What a command greyed for want of `right` says.
 QString missingRightText(const QString& right);
 

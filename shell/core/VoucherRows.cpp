@@ -70,4 +70,9 @@ vdb::Insert paidoutInsert(const Context& ctx, const PaidoutRow& r)
     return ins;
 }
 
+QDate keptVoucherDate(const Context& ctx, const QDate& chosen)
+{
+    return ctx.rights.IsVantoroAdmin && chosen.isValid() ? chosen : ctx.serverNow().date();
+}
+
 } // namespace core

@@ -60,4 +60,9 @@ struct PaidoutRow : VoucherRow {
 // The `paidout` row, status "NW". Runs the fault point "paidout" first.
 vdb::Insert paidoutInsert(const Context& ctx, const PaidoutRow& row);
 
+// The date a new receipt, payment or cash sale keeps: the one chosen, for
+// the administrator; anyone else's keeps the server's day, whatever his form
+// held. The forms show that day in their date box.
+QDate keptVoucherDate(const Context& ctx, const QDate& chosen);
+
 } // namespace core

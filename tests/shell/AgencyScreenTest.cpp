@@ -18,6 +18,7 @@
 #include "shell/FormTable.h"
 #include "shell/MF.h"
 #include "shell/core/Passwords.h"
+#include "tickets/Refundrequest.h"
 #include "support/FormTesting.h"
 #include "support/QtApp.h"
 #include "support/WorkedReceipt.h"
@@ -95,7 +96,7 @@ protected:
     {
         vwin::clearClockOverride();
         passwords::setWait({});
-        deleteForms(PersonInfo, GLModifyRecepit, ReprintRecepit, Search1Unitedform, search_tkt, login);
+        deleteForms(PersonInfo, Refundrequest, GLModifyRecepit, ReprintRecepit, Search1Unitedform, search_tkt, login);
         FormTest::TearDown();
     }
 
@@ -131,7 +132,9 @@ TEST_F(AgencyScreenTest, ABirthOrPassportDateTypedWithTwoDigitsLiesBehind)
         {f->dtp1BD, 0, "15/03/85", {1985, 3, 15}},
         {f->dtp1BD, 0, "150385", {1985, 3, 15}},
         {f->dtp1BD, 0, "01/01/26", {2026, 1, 1}},
-        {f->dtp1BD, 0, "25/12/26", {1926, 12, 25}},
+        {f->dtp1BD, 0, "25/12/26", {}},
+        {f->dtp1BD, 0, "15/01/27", {}},
+        {f->dtp1BD, 0, "15/01/28", {1928, 1, 15}},
         {f->dtp1BD, 0, "16/12/26", {2026, 12, 16}},
         {f->dtp1BD, 0, "15/03/1985", {1985, 3, 15}},
         {f->dtp1BD, 0, "15/03/2085", {}},
@@ -156,6 +159,40 @@ TEST_F(AgencyScreenTest, ABirthOrPassportDateTypedWithTwoDigitsLiesBehind)
             ASSERT_EQ(boxes->texts().size(), 1);
             EXPECT_TRUE(boxes->texts()[0].contains(QStringLiteral("لم يأت بعد"))) << boxes->texts()[0].toStdString();
             EXPECT_TRUE(c.box->hasFocus());
+        }
+    }
+}
+
+// "طلب ترجيع تذاكر": a ticket's issue date and the day the tickets were
+// handed in cannot lie ahead: typed ahead (a year, or a few days with a
+// two-digit year) they are refused in words and the box keeps its date.
+TEST_F(AgencyScreenTest, TheRefundRequestsDatesCannotLieAhead)
+{
+    vwin::setClockOverride(QDateTime(QDate(2026, 12, 16), QTime(8, 0), Qt::UTC));
+    MF->MenuItemClick(QStringLiteral("F4"));
+    ASSERT_TRUE(Refundrequest);
+    TRefundrequest* f = Refundrequest;
+    const struct {
+        vui::DateEdit* box;
+        const char* typed;
+        QDate kept;  // invalid: refused in words
+    } cases[] = {
+        {f->E11, "16/12/2027", {}}, {f->E11, "20/12/26", {}}, {f->E11, "01/12/26", {2026, 12, 1}},
+        {f->E2, "16/12/2027", {}},  {f->E2, "17/12/26", {}},  {f->E2, "15/12/2026", {2026, 12, 15}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box->objectName().toStdString() + " " + c.typed);
+        const QDate before(2026, 12, 16);
+        c.box->setDate(before);
+        boxes->clear();
+        typeDate(c.box, QString::fromUtf8(c.typed));
+        if (c.kept.isValid()) {
+            EXPECT_EQ(c.box->date(), c.kept);
+            EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join('|').toStdString();
+        } else {
+            EXPECT_EQ(c.box->date(), before);
+            ASSERT_EQ(boxes->texts().size(), 1);
+            EXPECT_TRUE(boxes->texts()[0].contains(QStringLiteral("لم يأت بعد"))) << boxes->texts()[0].toStdString();
         }
     }
 }

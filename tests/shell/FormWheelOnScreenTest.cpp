@@ -6,11 +6,18 @@
 // keeps its value, and where the boxes scroll the wheel scrolls them.
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
+#include "invoicing/Cashier1.h"
+#include "invoicing/GLproforma.h"
+#include "invoicing/GLpurchasecash.h"
+#include "refdata/PersonInfo.h"
+#include "shell/Authenitication.h"
 #include "shell/FormTable.h"
 #include "shell/MF.h"
 #include "support/FormTesting.h"
 #include "support/MainWindow.h"
 #include "support/TestDb.h"
+#include "statements/Comp_Rep.h"
+#include "vouchers/GLreceipt.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +32,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include <exception>
@@ -192,6 +201,136 @@ TEST_F(FormWheel, TheWheelOverABoxNotEnteredScrollsTheFormAndChangesNothing)
     // The walk reached the boxes (the forms hold some hundreds).
     EXPECT_GT(tried, 100);
     EXPECT_TRUE(found.isEmpty()) << found.size() << " faults:\n" << found.join(QLatin1Char('\n')).toStdString();
+}
+
+// The boxes the forms put the focus in themselves, as the clerk 0001 meets
+// them: the receipt's box list once "عمـلاء" is ticked, the cash sale's and
+// the paid refund's as they open, the dates of "ملف الحركة" and of
+// "كشف حساب جهة", the login's operator number, and a notch over the tabs of
+// "ملف جديد". The focus the program gave is no entry by the clerk: the
+// wheel changes nothing there, and the focus stays where it was. Once the
+// clerk clicks the box, or Enter brings him to it, the wheel steps it.
+TEST_F(FormWheel, TheWheelOverABoxTheFormFocusedChangesNothing)
+{
+    ASSERT_EQ(MF->screen()->geometry().size(), agencyScreen);
+    MF->OperatorIDNo = QStringLiteral("0001");
+    MF->OperatorLevel = 2;
+    MF->IsVantoroAdmin = false;
+    MF->RefreshContext();
+    vui::DialogRecorder boxes;
+    QStringList found;
+    // One notch over the box with the focus, or over `over`: what changed.
+    auto notch = [&found](const QString& name, QWidget* form, QWidget* over = nullptr) {
+        QWidget* box = QApplication::focusWidget();
+        if (!over) {
+            if (box && !stepsByWheel(box) && box->parentWidget() && stepsByWheel(box->parentWidget()))
+                box = box->parentWidget();  // a list's own line box
+            if (!box || !stepsByWheel(box)) {
+                found << QStringLiteral("%1: the focus is in %2, no list, date or number box").arg(name, nameOf(box));
+                return;
+            }
+            over = box;
+        }
+        QHash<QWidget*, QString> before;
+        const QList<QWidget*> all = wheelBoxes(form);
+        for (QWidget* w : all)
+            before.insert(w, valueOf(w));
+        QWidget* focus = QApplication::focusWidget();
+        vtest::wheel(over, -1);
+        for (QWidget* w : all)
+            if (valueOf(w) != before.value(w))
+                found << QStringLiteral("%1: %2 went from %3 to %4").arg(name, nameOf(w), before.value(w), valueOf(w));
+        if (QApplication::focusWidget() != focus)
+            found << QStringLiteral("%1: the focus went from %2 to %3")
+                         .arg(name, nameOf(focus), nameOf(QApplication::focusWidget()));
+    };
+    auto closeAll = [] {
+        for (vui::Form* open : MF->area->forms())
+            delete open;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+
+    // The receipt: "عمـلاء" ticked puts the focus in the box list.
+    auto* receipt = dynamic_cast<TGLreceipt*>(MF->OpenForm(QStringLiteral("TGLreceipt")));
+    ASSERT_NE(receipt, nullptr);
+    QApplication::processEvents();
+    receipt->EE6->setCurrentIndex(receipt->EE6->findText(QStringLiteral("111011001")));
+    QTest::mouseClick(receipt->RB1, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(receipt->EE6->hasFocus());
+    notch(QStringLiteral("ايصال قبض"), receipt);
+    EXPECT_EQ(receipt->EE6->currentText(), QStringLiteral("111011001"));
+    // Clicked by the clerk, the list is his: the wheel steps it.
+    QTest::mouseClick(receipt->EE6->lineEdit(), Qt::LeftButton);
+    QApplication::processEvents();
+    const int was = receipt->EE6->currentIndex();
+    vtest::wheel(receipt->EE6, -1);
+    EXPECT_NE(receipt->EE6->currentIndex(), was) << "a box the clerk clicked is stepped by the wheel";
+    closeAll();
+
+    // The cash sale and the paid refund open with the focus in their box list.
+    auto* sale = new TGLproforma;
+    GLproforma = sale;
+    sale->showEmbedded();
+    QApplication::processEvents();
+    ASSERT_TRUE(sale->EE6->hasFocus());
+    notch(QStringLiteral("فاتورة مبيعات نقدية"), sale);
+    closeAll();
+    auto* refund = new TGLpurchasecash;
+    GLpurchasecash = refund;
+    refund->showEmbedded();
+    refund->EE6->setFocus();
+    QApplication::processEvents();
+    notch(QStringLiteral("فاتورة مرتجعات مدفوعة"), refund);
+    closeAll();
+
+    // The statements' dates.
+    auto* cashier = dynamic_cast<TCashier1*>(MF->OpenForm(QStringLiteral("TCashier1")));
+    ASSERT_NE(cashier, nullptr);
+    QApplication::processEvents();
+    cashier->DTP1->setFocus();
+    QApplication::processEvents();
+    notch(QStringLiteral("ملف الحركة"), cashier);
+    // Enter moves the clerk along to the next date: that one is entered.
+    QTest::keyClick(cashier->DTP1, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_TRUE(cashier->DTP2->hasFocus());
+    const QDate to = cashier->DTP2->date();
+    vtest::wheel(cashier->DTP2, -1);
+    EXPECT_NE(cashier->DTP2->date(), to) << "a date Enter brought the clerk to is stepped by the wheel";
+    closeAll();
+    ASSERT_NE(MF->OpenForm(QStringLiteral("TComp_Rep")), nullptr);
+    QApplication::processEvents();
+    ASSERT_TRUE(Comp_Rep);
+    ASSERT_TRUE(Comp_Rep->DTP1->hasFocus());
+    notch(QStringLiteral("كشف حساب جهة"), Comp_Rep);
+    closeAll();
+
+    // "ملف جديد": a notch over the tabs turns no page.
+    auto* person = dynamic_cast<TPersonInfo*>(MF->OpenForm(QStringLiteral("TPersonInfo")));
+    ASSERT_NE(person, nullptr);
+    QApplication::processEvents();
+    const int page = person->tabs->currentIndex();
+    notch(QStringLiteral("ملف جديد"), person, person->tabs->tabBar());
+    EXPECT_EQ(person->tabs->currentIndex(), page);
+    closeAll();
+
+    // The login window gives its operator number the focus as it opens.
+    {
+        TAuthenitication login(MF);
+        login.show();
+        login.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&login));
+        ASSERT_TRUE(login.CB3->hasFocus());
+        notch(QStringLiteral("الدخول"), &login);
+        EXPECT_EQ(login.CB3->currentIndex(), -1);
+        login.hide();
+    }
+    MF->activateWindow();
+    MF->IsVantoroAdmin = true;
+    MF->OperatorLevel = 4;
+    MF->RefreshContext();
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

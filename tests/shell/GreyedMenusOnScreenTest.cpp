@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
+#include <QToolBar>
 #include <QToolTip>
 
 using vtest::TempDatabase;
@@ -218,6 +219,88 @@ TEST_F(GreyedMenus, TheMenusOfAnOperatorWithoutRightsNameTheirRights)
         EXPECT_TRUE(action->statusTip().isEmpty()) << c.item;
         EXPECT_EQ(tipOn(MF->MainMenu1, action), QString()) << c.item;
     }
+}
+
+// The toolbar's buttons are greyed as the menu greys the commands they run:
+// the clerk 0001 without the payment voucher's right finds "ايصال دفع"
+// greyed, naming the right in its tip, in the status line as the mouse
+// passes over it and at once on a click, which opens nothing; an operator
+// without a rights row finds every button but the exit greyed with the
+// words of its top menu. Granted again, the button is enabled with its own
+// tip.
+TEST_F(GreyedMenus, AToolbarButtonWhoseCommandIsGreyedIsGreyedAndNamesTheRight)
+{
+    ASSERT_EQ(MF->screen()->geometry().size(), agencyScreen);
+    auto button = [](const char* name) {
+        QAction* a = MF->tlb1->findChild<QAction*>(QLatin1String(name));
+        return a ? MF->tlb1->widgetForAction(a) : nullptr;
+    };
+    auto tipOnButton = [](QWidget* b) {
+        hideTip();
+        const QPoint at = b->rect().center();
+        QHelpEvent rest(QEvent::ToolTip, at, b->mapToGlobal(at));
+        QApplication::sendEvent(b, &rest);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    auto statusOverButton = [](QWidget* b) {
+        MF->statusBar()->clearMessage();
+        QTest::mouseMove(MF->windowHandle(), MF->area->mapTo(MF.data(), MF->area->rect().center()));
+        QApplication::processEvents();
+        MF->statusBar()->clearMessage();
+        QTest::mouseMove(MF->windowHandle(), b->mapTo(MF.data(), b->rect().center()));
+        QApplication::processEvents();
+        return MF->statusBar()->currentMessage();
+    };
+    auto clickOnButton = [](QWidget* b) {
+        hideTip();
+        MF->statusBar()->clearMessage();
+        QTest::mouseClick(b, Qt::LeftButton);
+        QApplication::processEvents();
+        return QStringList{QToolTip::isVisible() ? QToolTip::text() : QString(), MF->statusBar()->currentMessage()};
+    };
+
+    vtest::exec(db->name(), QStringLiteral("UPDATE userights SET A17 = 0 WHERE userid = '0001'"));
+    signIn(QStringLiteral("0001"), 2);
+    QWidget* payment = button("btn8");
+    ASSERT_NE(payment, nullptr);
+    EXPECT_FALSE(payment->isEnabled());
+    const QString says = MF->menuItem(QStringLiteral("C4"))->statusTip();
+    const QString noRight = vui::missingRightText(QString()).section(QLatin1Char('"'), 0, 0);
+    EXPECT_TRUE(says.startsWith(noRight) && says.size() > noRight.size() + 2) << says.toStdString();
+    EXPECT_EQ(tipOnButton(payment), says);
+    EXPECT_EQ(statusOverButton(payment), says);
+    EXPECT_EQ(clickOnButton(payment), (QStringList{says, says}));
+    // The receipt's button, granted, is enabled and says no right.
+    QWidget* receipt = button("btn9");
+    ASSERT_NE(receipt, nullptr);
+    EXPECT_TRUE(receipt->isEnabled());
+    EXPECT_EQ(tipOnButton(receipt), QStringLiteral("ايصال قبض"));
+    EXPECT_TRUE(MF->area->forms().isEmpty());
+
+    // Without a rights row every button but the exit is greyed by its top menu.
+    signIn(QStringLiteral("0009"), 1);
+    const struct {
+        const char* button;
+        const char* right;
+    } tops[] = {{"btn10", "جديد"}, {"btn9", "الخزينة"}, {"btn8", "الخزينة"}, {"btn4", "الخزينة"}};
+    for (const auto& c : tops) {
+        SCOPED_TRACE(c.button);
+        QWidget* b = button(c.button);
+        ASSERT_NE(b, nullptr);
+        EXPECT_FALSE(b->isEnabled());
+        const QString top = vui::missingRightText(QString::fromUtf8(c.right));
+        EXPECT_EQ(tipOnButton(b), top);
+        EXPECT_EQ(clickOnButton(b), (QStringList{top, top}));
+    }
+    EXPECT_TRUE(button("btn3")->isEnabled());
+    EXPECT_TRUE(MF->area->forms().isEmpty());
+
+    // Granted again, the button is the clerk's with its own tip.
+    vtest::exec(db->name(), QStringLiteral("UPDATE userights SET A17 = 1 WHERE userid = '0001'"));
+    signIn(QStringLiteral("0001"), 2);
+    EXPECT_TRUE(payment->isEnabled());
+    EXPECT_EQ(tipOnButton(payment), QStringLiteral("ايصال دفع"));
+    EXPECT_TRUE(payment->statusTip().isEmpty());
 }
 
 } // namespace

@@ -2,6 +2,10 @@
 // and is not taken for the main window's "end the program" item. Runs under
 // the virtual X server.
 #include "vouchers/GLreceipt.h"
+#include "platform/ui/Dates.h"
+#include "platform/win/Win.h"
+#include "shell/core/VoucherRows.h"
+#include "vouchers/GLPaidoutCA.h"
 #include "shell/MF.h"
 #include "support/FormTesting.h"
 
@@ -9,6 +13,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -28,7 +33,7 @@ protected:
     }
     void TearDown() override
     {
-        deleteForms(GLReceipt);
+        deleteForms(GLReceipt, GLPaidoutCA);
         FormTest::TearDown();
     }
 };
@@ -94,6 +99,68 @@ TEST_F(GLreceiptKeysTest, ATypedBoxTakesItsCurrency)
     f->EE4->setText(QStringLiteral("40.5"));
     f->EE4Exit();
     EXPECT_EQ(f->EE4->text(), "40.50");
+}
+
+// The voucher's date box shows the date its save keeps. The clerk 0001,
+// whose vouchers keep the server's day, finds that day in the receipt's
+// and the payment's date box, which he cannot change (before, he could type
+// 14/12/2026 and the receipt was saved on the 16th without a word). The
+// administrator types the date: a two-digit year is read near today, and
+// "85", once read as 2085 and refused with the due date's words, is refused
+// as a date far from today.
+TEST_F(GLreceiptKeysTest, TheDateBoxShowsTheDateTheSaveKeeps)
+{
+    vwin::setClockOverride(QDateTime(QDate(2026, 12, 16), QTime(8, 0), Qt::UTC));
+    MF->ServerDate = MF->GetServerDateTime();
+    MF->OperatorIDNo = QStringLiteral("0001");
+    MF->IsVantoroAdmin = false;
+    MF->RefreshContext();
+    const QDate kept = core::keptVoucherDate(MF->context(), QDate(2026, 12, 14));
+    ASSERT_EQ(kept, MF->context().serverNow().date());
+    TGLreceipt* receipt = open(GLReceipt);
+    TGLPaidoutCA* payment = open(GLPaidoutCA);
+    for (vui::Form* form : std::initializer_list<vui::Form*>{receipt, payment}) {
+        SCOPED_TRACE(form->windowTitle().toStdString());
+        auto* date = form->findChild<QDateEdit*>(QStringLiteral("DTP1"));
+        ASSERT_NE(date, nullptr);
+        EXPECT_EQ(date->date(), kept);
+        EXPECT_FALSE(date->isEnabled());
+        EXPECT_FALSE(date->toolTip().isEmpty());
+    }
+    // The due date stays the clerk's.
+    EXPECT_TRUE(receipt->DTP2->isEnabled());
+    deleteForms(GLReceipt, GLPaidoutCA);
+
+    MF->IsVantoroAdmin = true;
+    MF->RefreshContext();
+    receipt = openActive(GLReceipt);
+    auto* date = static_cast<vui::DateEdit*>(receipt->DTP1);
+    ASSERT_TRUE(date->isEnabled());
+    const struct {
+        const char* typed;
+        QDate kept;  // invalid: refused in words
+    } cases[] = {{"14/12/26", {2026, 12, 14}}, {"01/01/85", {}}, {"15/03/2085", {}}, {"31/12/1999", {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QDate before(2026, 12, 16);
+        date->setDate(before);
+        boxes->clear();
+        QTest::mouseClick(date->findChild<QLineEdit*>(), Qt::LeftButton);
+        QTest::keyClick(date, Qt::Key_Home);
+        vtest::type(date, QString::fromUtf8(c.typed));
+        QTest::keyClick(date, Qt::Key_Tab);
+        if (c.kept.isValid()) {
+            EXPECT_EQ(date->date(), c.kept);
+            EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join('|').toStdString();
+        } else {
+            EXPECT_EQ(date->date(), before);
+            ASSERT_EQ(boxes->texts().size(), 1);
+            EXPECT_TRUE(boxes->texts()[0].contains(QStringLiteral("بعيد عن اليوم"))) << boxes->texts()[0].toStdString();
+        }
+    }
+    MF->IsVantoroAdmin = false;
+    MF->RefreshContext();
+    vwin::clearClockOverride();
 }
 
 } // namespace

@@ -267,7 +267,7 @@ PaymentResult savePayment(const core::Context& ctx, const NewPayment& n)
 
     // A non-administrator's voucher takes the server's date; the entry's
     // month and year follow the date the voucher keeps.
-    const QDate date = ctx.rights.IsVantoroAdmin ? n.date : ctx.serverNow().date();
+    const QDate date = core::keptVoucherDate(ctx, n.date);
 
     if (std::optional<PaymentResult> refused = check(n))
         return *refused;

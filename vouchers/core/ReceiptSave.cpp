@@ -194,7 +194,7 @@ ReceiptResult saveReceipt(const core::Context& ctx, const NewReceipt& n)
 
     // A non-administrator's voucher takes the server's date; the entry's
     // month and year follow the date the voucher keeps.
-    const QDate date = ctx.rights.IsVantoroAdmin ? n.date : ctx.serverNow().date();
+    const QDate date = core::keptVoucherDate(ctx, n.date);
     // The due date is never before the date the voucher keeps.
     if (n.dueDate < date)
         return refuse("تاريخ الاستحقاق يجب ان يكون اكبر من او يساوي تاريخ القبض", box::PartyCode);

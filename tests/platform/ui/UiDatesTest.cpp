@@ -5,6 +5,7 @@
 #include "platform/ui/Dates.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Handlers.h"
+#include "platform/win/Win.h"
 #include "support/QtApp.h"
 
 #include <gtest/gtest.h>
@@ -148,9 +149,11 @@ TEST_F(DatesTest, WhatIsTypedDayFirstIsTheDateKeptOrIsRefusedInWords)
     }
 }
 
-// A date that cannot lie ahead (a birth): a two-digit year is the last one
-// with those digits not after the latest day; four digits stand as typed;
-// a day that does not exist stays refused.
+// A date that cannot lie ahead (a birth): a two-digit year that this
+// century puts beyond next year is the last century's; this year's and next
+// year's stay in this century, even a few days ahead (the box refuses those
+// in words); four digits stand as typed; a day that does not exist stays
+// refused.
 TEST(TypedDates, ATwoDigitYearOfAPastOnlyDateIsTheLastOneNotAhead)
 {
     const QDate current(2026, 11, 15), latest(2026, 12, 16);
@@ -159,8 +162,10 @@ TEST(TypedDates, ATwoDigitYearOfAPastOnlyDateIsTheLastOneNotAhead)
         QDate read;
     } cases[] = {
         {"15/03/85", {1985, 3, 15}},  {"150385", {1985, 3, 15}},     {"16/12/26", {2026, 12, 16}},
-        {"17/12/26", {1926, 12, 17}}, {"01/01/00", {2000, 1, 1}},    {"29/02/28", {1928, 2, 29}},
-        {"29/02/30", {}},             {"15/03/2085", {2085, 3, 15}}, {"15/03", {2026, 3, 15}},
+        {"17/12/26", {2026, 12, 17}}, {"20/12/26", {2026, 12, 20}},  {"15/06/27", {2027, 6, 15}},
+        {"31/12/27", {2027, 12, 31}}, {"01/01/28", {1928, 1, 1}},    {"01/01/00", {2000, 1, 1}},
+        {"29/02/28", {1928, 2, 29}},  {"29/02/30", {}},              {"15/03/2085", {2085, 3, 15}},
+        {"15/03", {2026, 3, 15}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -168,6 +173,42 @@ TEST(TypedDates, ATwoDigitYearOfAPastOnlyDateIsTheLastOneNotAhead)
     }
     // Without a latest day a two-digit year is of this century.
     EXPECT_EQ(vui::readTypedDate(QStringLiteral("15/03/85"), current), QDate(2085, 3, 15));
+}
+
+// A document's date box (a voucher's): a date is kept from 01/01/2000 to a
+// year after today; "85" read as 2085, or a date of the last century, is
+// refused in words and the box keeps its date.
+TEST_F(DatesTest, ADocumentsDateFarFromTodayIsRefusedInWords)
+{
+    vwin::setClockOverride(QDateTime(QDate(2026, 12, 16), QTime(8, 0), Qt::UTC));
+    box->setDocumentDate(true);
+    const struct {
+        const char* typed;
+        QDate kept;  // invalid: refused
+    } cases[] = {
+        {"14/12/26", {2026, 12, 14}}, {"01/01/2000", {2000, 1, 1}}, {"16/12/27", {2027, 12, 16}},
+        {"01/03/27", {2027, 3, 1}},   {"15/03/85", {}},             {"17/12/27", {}},
+        {"31/12/1999", {}},           {"15/03/1985", {}},           {"01/01/2085", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        box->setDate(QDate(2026, 11, 15));
+        enter(Into::Home);
+        vui::DialogRecorder boxes;
+        type(box, QString::fromUtf8(c.typed));
+        QTest::keyClick(box, Qt::Key_Tab);
+        if (c.kept.isValid()) {
+            EXPECT_EQ(box->date(), c.kept);
+            EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+        } else {
+            EXPECT_EQ(box->date(), QDate(2026, 11, 15));
+            ASSERT_EQ(boxes.texts().size(), 1);
+            const QDate read = vui::readTypedDate(QString::fromUtf8(c.typed), QDate(2026, 11, 15));
+            EXPECT_EQ(boxes.texts()[0], vui::farDateRefusal(read, QDate(2026, 12, 16)));
+            EXPECT_TRUE(box->hasFocus());
+        }
+    }
+    vwin::clearClockOverride();
 }
 
 // A section the operator moved to keeps what comes before it: the year
