@@ -75,6 +75,29 @@ TEST_F(InvoiceRecordsTest, EveryLedgerRowCarriesTheSerialOfItsOwnOperation)
     EXPECT_THROW(writeMovement(ctx, without), std::invalid_argument);
 }
 
+// An invoice's header keeps the serial of its row by invoices, given or the
+// one the statement that writes them draws: its modification and void find
+// that row by it.
+TEST_F(InvoiceRecordsTest, AnInvoicesHeaderKeepsTheSerialOfItsRowByInvoices)
+{
+    InvoicePosting p;
+    p.header.invno = 12;
+    p.header.xdate = March10;
+    p.header.custid = 12;
+    p.header.amount = p.header.total = a("100");
+    p.debit = a("100");
+    p.credit = ctx.zero();
+    p.seqsn = 601;
+    writeInvoicePosting(ctx, p);
+    EXPECT_EQ(rows("SELECT i.seqsn, m.seqsn, m.optype FROM invoices i JOIN invmovement m ON m.Docno = i.Docno"),
+              QStringList{"601|601|1"});
+    p.seqsn = 0;
+    p.serialDrawn = true;
+    const QList<vdb::Insert> drawn = invoicePostingInserts(ctx, p);
+    ASSERT_EQ(drawn.size(), 2);
+    EXPECT_TRUE(drawn[1].expandedSql(ctx.company()).contains(ledger::kDrawnSerial));
+}
+
 TEST(InvoiceSchemaTest, AnOldDatabaseGetsTheInvoiceColumnsAndAnUnpaidDefault)
 {
     vtest::TempDatabase db(vtest::TempDatabase::Empty, QStringLiteral("invold"));
