@@ -113,9 +113,9 @@ void expectSame(const Snapshot& before, const Snapshot& after)
     EXPECT_EQ(after.views, before.views);
 }
 
-// The README's section on dumps, and in it the shell block that begins with
-// the comment line `title`: its commands.
-QStringList readmeBlock(const QString& title)
+// The README's section on dumps, and in it the raw lines of the shell block
+// that begins with the comment line `title`, comments included.
+QStringList readmeRawBlock(const QString& title)
 {
     QFile f(QStringLiteral(VANTORO_SOURCE_DIR "/README.md"));
     if (!f.open(QIODevice::ReadOnly))
@@ -129,32 +129,20 @@ QStringList readmeBlock(const QString& title)
             continue;
         QStringList block;
         for (qsizetype j = i + 2; j < lines.size() && !lines[j].trimmed().startsWith(QLatin1String("```")); ++j)
-            if (!lines[j].trimmed().isEmpty() && !lines[j].trimmed().startsWith(QLatin1Char('#')))
-                block << lines[j].trimmed();
+            block << lines[j].trimmed();
         return block;
     }
     return {};
 }
 
-// The README's section on dumps, and in it the raw lines of the shell block
-// that begins with the comment line `title`, comments included.
-QStringList readmeRawBlock(const QString& title)
+// The same block's commands.
+QStringList readmeBlock(const QString& title)
 {
-    QFile f(QStringLiteral(VANTORO_SOURCE_DIR "/README.md"));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-    const qsizetype section = lines.indexOf(QStringLiteral("## Dumps and backups"));
-    for (qsizetype i = section + 1; section >= 0 && i + 1 < lines.size() && !lines[i].startsWith(QLatin1String("## "));
-         ++i) {
-        if (lines[i].trimmed() != QLatin1String("```sh") || lines[i + 1].trimmed() != QLatin1String("# ") + title)
-            continue;
-        QStringList block;
-        for (qsizetype j = i + 2; j < lines.size() && !lines[j].trimmed().startsWith(QLatin1String("```")); ++j)
-            block << lines[j].trimmed();
-        return block;
-    }
-    return {};
+    QStringList block;
+    for (const QString& line : readmeRawBlock(title))
+        if (!line.isEmpty() && !line.startsWith(QLatin1Char('#')))
+            block << line;
+    return block;
 }
 
 // The names the README's commands use for the example dump: the company

@@ -36,7 +36,8 @@ TEST(MailSecrets, ASealedPasswordOpensUnderItsOwnKeyAlone)
     EXPECT_EQ(mailsecrets::seal(installation, QString()), QString());
     // A damaged sealed value opens to nothing.
     QString damaged = mailsecrets::seal(installation, QStringLiteral("secret"));
-    damaged[damaged.size() - 3] = damaged[damaged.size() - 3] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
+    const qsizetype middle = damaged.size() / 2;  // a whole byte of the box, never the padding's spare bits
+    damaged[middle] = damaged[middle] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
     EXPECT_EQ(mailsecrets::open(installation, damaged), std::nullopt);
     EXPECT_EQ(mailsecrets::open(installation, QStringLiteral("vtxseal1:")), std::nullopt);
 }
