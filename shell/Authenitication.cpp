@@ -6,12 +6,14 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "platform/win/Desktop.h"
+#include "shell/LogThread.h"
 #include "shell/Login.h"
 #include "shell/Lookups.h"
 #include "shell/PasswordWait.h"
 #include "shell/MF.h"
 #include "shell/UserInfo.h"
 #include "shell/core/Audit.h"
+#include "shell/core/MailSecrets.h"
 #include "shell/core/Passwords.h"
 
 #include <QAction>
@@ -459,6 +461,14 @@ void TAuthenitication::finishLogin(const QString& userid, const QString& passwor
     mf.SB2->setPanelText(5, ComboBox5->currentText());
     mf.GenBranchName = ComboBox5->currentText();
 
+    // Mail passwords an earlier release stored as typed are sealed at the
+    // first login that finds them. An operators database whose columns are
+    // not yet wide enough for them keeps them until it is brought up to date.
+    try {
+        mailsecrets::sealStored(mf.MyConnection2);
+    } catch (const vdb::DbError& e) {
+        WriteLog(QStringLiteral("mail passwords not sealed: ") + e.message());
+    }
     const login::MailSettings mail = login::ReadMailSettings(mf.MyConnection2, userid, sign);
     mf.wjobtitle = mail.jobtitle;
     mf.wName = mail.Name;

@@ -79,17 +79,32 @@ TBackups::TBackups(QWidget* parent) : vui::Form(parent)
 
 TBackups::~TBackups() = default;
 
+bool TBackups::mayBackUp()
+{
+    return MF->OperatorLevel >= 4 || MF->OperatorIDNo == QLatin1String("0000");
+}
+
 void TBackups::btn1Click()
 {
+    // The backup takes the operators database with the company: every
+    // operator's digest and rights and the mail accounts. Only the
+    // administrator takes it.
+    if (!mayBackUp()) {
+        vui::messageDlg(QStringLiteral("النسخ الاحتياطي الكامل يحوي بيانات المشغلين وصلاحياتهم وحسابات البريد، "
+                                       "ولا يأخذه الا مدير النظام (المستوى 4)"),
+                        vui::MsgType::Error, vui::mbOK);
+        return;
+    }
     const QString folder = vwin::mapPath(edt2->text().trimmed());
     // A folder made here holds dumps only: this user alone reads it.
     if (!QFileInfo::exists(folder) && QDir().mkdir(folder))
         dump::ownerOnlyFolder(folder);
-    const QString file =
-        QDir(folder).filePath(dump::fileName(MF->GencompEName, vclock::nowLocal()));
+    const QString operators = MF->MyConnection2.database;
+    const QString file = dump::freeFile(QDir(folder).filePath(dump::fileName(MF->GencompEName, vclock::nowLocal())),
+                                        MF->MyConnection1.database, operators);
     btn1->setEnabled(false);
     try {
-        dump::write(MF->MyConnection1, MF->MyConnection2.database, dump::Kind::Full, file);
+        dump::write(MF->MyConnection1, operators, dump::Kind::Full, file);
     } catch (...) {
         btn1->setEnabled(true);
         throw;

@@ -1,5 +1,5 @@
 // The backup form: a dump of the company database (with its operators
-// database beside it) into a folder the operator chooses, on request.
+// database beside it) into a folder the administrator chooses, on request.
 #pragma once
 
 #include "platform/ui/Form.h"
@@ -24,6 +24,9 @@ public:
     QMenu* pm1;
     QAction *R1, *B1;       // "Restore", "Backup"
 
+    // Whether the operator signed in may take a backup: level 4 or the
+    // reserved administrator.
+    static bool mayBackUp();
     void btn1Click();
     void btn3Click();
     void R1Click();

@@ -10,6 +10,7 @@
 #include "shell/MF.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -88,11 +89,17 @@ QString TCloseKRM::localDataTarget(const QString& file)
 void TCloseKRM::writeDump(const QString& file)
 {
     pb1->setValue(0);
-    dump::write(MF->MyConnection1, MF->MyConnection2.database, dump::Kind::Daily, file, [this](int percent) {
+    const QString operators = MF->MyConnection2.database;
+    dump::write(MF->MyConnection1, operators, dump::Kind::Daily, file, [this](int percent) {
         pb1->setValue(percent);
         pb1->repaint();
     });
     pb1->setValue(100);
+    // The daily dump holds the company alone; the operators files an earlier
+    // release wrote beside it (every operator's digest, the mail passwords
+    // as typed) go.
+    if (operators.compare(MF->MyConnection1.database, Qt::CaseInsensitive) != 0)
+        dump::removeOperatorsFiles(QFileInfo(file).path(), operators);
 }
 
 bool TCloseKRM::failed(const std::exception& e)
@@ -116,9 +123,12 @@ void TCloseKRM::btn1Click()
     const QDate today = day();
     try {
         vdb::Query q(mf.MyConnection2);
-        q.add(QStringLiteral("Select sn from backups where Pcname = :x1 and xdate = :x2"));
+        // One daily dump per workstation, day and company: a workstation
+        // that closed another company today still dumps this one.
+        q.add(QStringLiteral("Select sn from backups where Pcname = :x1 and xdate = :x2 and xdatabase = :x3"));
         q.bind(QStringLiteral("x1"), mf.GenPCName);
         q.bind(QStringLiteral("x2"), today);
+        q.bind(QStringLiteral("x3"), mf.GenxDataBase);
         q.open();
         if (!q.isEmpty()) {
             vui::terminate();
@@ -137,9 +147,14 @@ void TCloseKRM::btn1Click()
         vui::reportError(e, QStringLiteral("TCloseKRM DoIt"));
     }
 
-    const QString second = documentsTarget(dump::fileName(mf.GencompEName, vclock::nowLocal()));
-    const QString third = localDataTarget(dump::fileName(mf.GencompEName, vclock::nowLocal()));
-    const QString first = driveTarget(dump::fileName(mf.GencompEName, vclock::nowLocal()));
+    // A file of another company of the same English name, dumped in the
+    // same minute, keeps its place.
+    const QString company = mf.MyConnection1.database;
+    const QString second =
+        dump::freeFile(documentsTarget(dump::fileName(mf.GencompEName, vclock::nowLocal())), company);
+    const QString third =
+        dump::freeFile(localDataTarget(dump::fileName(mf.GencompEName, vclock::nowLocal())), company);
+    const QString first = dump::freeFile(driveTarget(dump::fileName(mf.GencompEName, vclock::nowLocal())), company);
 
     btn1->setEnabled(false);
     try {

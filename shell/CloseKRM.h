@@ -1,7 +1,8 @@
 // The closing form: every orderly end of the program passes through it. Its
 // button runs the server's end-of-day procedure and, at the first close of
-// the day on this workstation, writes the company's daily dump (with its
-// operators database beside it) into three folders before the program ends.
+// the day of this company on this workstation, writes the company's daily
+// dump (the company alone, never its operators) into three folders before
+// the program ends.
 #pragma once
 
 #include "platform/ui/Form.h"

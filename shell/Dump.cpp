@@ -3,16 +3,21 @@
 #include "platform/db/Db.h"
 #include "platform/db/Tls.h"
 #include "platform/win/Win.h"
+#include "shell/core/MailSecrets.h"
+#include "shell/core/Passwords.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <optional>
 
 namespace dump {
 
@@ -39,17 +44,23 @@ struct CatalogueEntry {
     bool view = false;
 };
 
+// A connection to `database` through the account and server of `from`.
+void connectLike(vdb::Connection& c, const vdb::Connection& from, const QString& database)
+{
+    c.server = from.server;
+    c.port = from.port;
+    c.userName = from.userName;
+    c.password = from.password;
+    c.database = database;
+    c.connectTimeout = from.connectTimeout;
+}
+
 // The base tables and views of `database` as the server names them, read
 // through the account and server of `from`.
 QList<CatalogueEntry> catalogue(const vdb::Connection& from, const QString& database)
 {
     vdb::Connection c;
-    c.server = from.server;
-    c.port = from.port;
-    c.userName = from.userName;
-    c.password = from.password;
-    c.database = QStringLiteral("information_schema");
-    c.connectTimeout = from.connectTimeout;
+    connectLike(c, from, QStringLiteral("information_schema"));
     vdb::Query q(c);
     q.add(QStringLiteral("select TABLE_NAME, TABLE_TYPE from TABLES where TABLE_SCHEMA = :db"));
     q.bind(QStringLiteral("db"), database);
@@ -63,6 +74,61 @@ QList<CatalogueEntry> catalogue(const vdb::Connection& from, const QString& data
 // The version stamp of the company scripts (sql/company/99-version.sql):
 // the dump leaves it out and its header writes it as 0.
 const QLatin1String kStampTable("schemaversion");
+
+// The tables and views the operators' scripts make (sql/operators) and the
+// company's do not: in a company that keeps its operators in its own
+// database they stand beside its books, and the daily dump leaves them out.
+const QStringList kOperatorsTables = {
+    QStringLiteral("alloperators"), QStringLiteral("backups"),        QStringLiteral("branches"),
+    QStringLiteral("complogo"),     QStringLiteral("complogoqr"),     QStringLiteral("emailreadersrv"),
+    QStringLiteral("emails"),       QStringLiteral("emailsrv"),       QStringLiteral("geninfo"),
+    QStringLiteral("login"),        QStringLiteral("operators"),      QStringLiteral("ownerinfo"),
+    QStringLiteral("periodinfo"),   QStringLiteral("userights"),      QStringLiteral("xvalidate"),
+};
+
+// What the operators file says before anything else: loaded, it replaces the
+// operators database whole.
+QByteArray operatorsHeader(const QString& database)
+{
+    const QByteArray db = database.toUtf8();
+    return "-- The operators database `" + db +
+           "` as it stood at this dump: every operator with his level,\n"
+           "-- password digest and rights, the branches, the mail accounts (their passwords\n"
+           "-- sealed) and the settings of every company that shares it.\n"
+           "-- Loading this file DROPS the database `" + db +
+           "` and makes it again from these rows.\n"
+           "-- On a server that kept its operators database (one company brought back, the\n"
+           "-- others working on) do NOT load it: every operator, password, right and setting\n"
+           "-- changed since this dump would be lost. Load the company's file alone.\n\n";
+}
+
+// The name of the table a line of the client's output makes, `` for ` undone:
+// "CREATE TABLE `name` (" for a base table, "/*!50001 VIEW `name` AS" for a
+// view's final definition; nothing for any other line.
+std::optional<QString> madeName(const QByteArray& line)
+{
+    static const QByteArray table("CREATE TABLE `");
+    static const QByteArray view("/*!50001 VIEW `");
+    qsizetype at;
+    if (line.startsWith(table))
+        at = table.size();
+    else if (line.startsWith(view))
+        at = view.size();
+    else
+        return std::nullopt;
+    QByteArray name;
+    for (; at < line.size(); ++at) {
+        if (line[at] != '`') {
+            name += line[at];
+        } else if (at + 1 < line.size() && line[at + 1] == '`') {
+            name += '`';
+            ++at;
+        } else {
+            return QString::fromUtf8(name);
+        }
+    }
+    return std::nullopt;
+}
 
 // What the file runs before the tables: the stamp set to 0, so that the
 // database loaded back asks for the update that puts the triggers and
@@ -89,6 +155,7 @@ struct Part {
     QStringList names;   // its base tables and views to dump, in the catalogue's order
     bool named = false;  // the file drops, makes and uses the database by name
     bool stamped = false;
+    bool operators = false;  // the operators file: its header says what loading it does
 };
 
 // Runs the client over one part into `part.file`; `done` counts the tables
@@ -100,7 +167,8 @@ void writePart(const Part& part, Kind kind, const QString& optionsPath, const st
     const QString& file = part.file;
     const QString partial = file + QStringLiteral(".part");
     // The dump holds the whole company's data: only this user reads it. The
-    // file is made owner-only before the client writes into it.
+    // client's part is made owner-only before the client writes into it; the
+    // file itself was made so when the dump began, and is filled here.
     QFile::remove(partial);
     {
         QFile made(partial);
@@ -120,7 +188,9 @@ void writePart(const Part& part, Kind kind, const QString& optionsPath, const st
         args << QStringLiteral("--complete-insert");
     if (progress)
         args << QStringLiteral("--verbose");
-    args << part.database << part.names;
+    // After "--" every word is a name: a table named like an option of the
+    // client ("--no-data", "--result-file=...") is dumped as a table.
+    args << QStringLiteral("--") << part.database << part.names;
 
     QProcess p;
     p.setProcessChannelMode(QProcess::SeparateChannels);
@@ -160,17 +230,18 @@ void writePart(const Part& part, Kind kind, const QString& optionsPath, const st
         throw ClientFailed(err.isEmpty() ? QStringLiteral("mariadb-dump failed with code %1").arg(p.exitCode()) : err);
     }
 
-    // The file: its header (the database statement of a named part, the
-    // stamp), then what the client wrote.
-    QFile::remove(file);
+    // The file: its header (what loading the operators file does, the
+    // database statement of a named part, the stamp), then what the client
+    // wrote.
     QFile out(file);
     QFile in(partial);
-    // Made owner-only, as the client's part was before it wrote into it.
-    const bool opened = out.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnlyFile);
+    const bool opened = out.open(QIODevice::WriteOnly | QIODevice::ExistingOnly | QIODevice::Truncate);
     if (!opened || !in.open(QIODevice::ReadOnly)) {
         QFile::remove(partial);
         throw DumpError(QStringLiteral("the dump cannot be written to %1: %2").arg(file, out.errorString()));
     }
+    if (part.operators)
+        out.write(operatorsHeader(part.database));
     if (part.named) {
         const QByteArray db = part.database.toUtf8();
         out.write("USE `mysql`;\nDROP DATABASE IF EXISTS `" + db + "`;\nCREATE DATABASE `" + db +
@@ -178,16 +249,46 @@ void writePart(const Part& part, Kind kind, const QString& optionsPath, const st
     }
     if (part.stamped)
         out.write(stampHeader());
-    while (!in.atEnd())
-        if (out.write(in.read(1 << 20)) < 0)
+    // Each table and view the catalogue listed must be in the file: a dump
+    // without one of them is no dump of the company.
+    QSet<QString> missing(part.names.begin(), part.names.end());
+    while (!in.atEnd()) {
+        const QByteArray line = in.readLine();
+        if (const std::optional<QString> made = madeName(line))
+            missing.remove(*made);
+        if (out.write(line) < 0)
             break;
+    }
     const bool ok = out.error() == QFileDevice::NoError && in.error() == QFileDevice::NoError;
     out.close();
     in.close();
     QFile::remove(partial);
-    if (!ok) {
-        QFile::remove(file);
+    if (!ok)
         throw DumpError(QStringLiteral("the dump cannot be written to %1").arg(file));
+    if (!missing.isEmpty()) {
+        QStringList names(missing.begin(), missing.end());
+        names.sort();
+        throw DumpError(QStringLiteral("لم تكتمل النسخة الاحتياطية لقاعدة البيانات %1: لم يكتب فيها %2")
+                            .arg(part.database, names.join(QStringLiteral("، "))));
+    }
+}
+
+// Gives the rows a dump writes of the operators no unsalted password digest
+// and no mail password as typed, and makes sure none is left.
+void secureOperators(const vdb::Connection& from, const QString& database, const QStringList& names)
+{
+    vdb::Connection c;
+    connectLike(c, from, database);
+    const auto has = [&](const char* table) { return names.contains(QLatin1String(table), Qt::CaseInsensitive); };
+    if (has("login")) {
+        passwords::wrapUnsalted(c);
+        if (passwords::unsaltedLeft(c) > 0)
+            throw DumpError(QStringLiteral("the operators of %1 still hold unsalted password digests").arg(database));
+    }
+    if (has("emailsrv") || has("emailreadersrv")) {
+        mailsecrets::sealStored(c);
+        if (mailsecrets::clearStored(c) > 0)
+            throw DumpError(QStringLiteral("the mail passwords of %1 could not be sealed").arg(database));
     }
 }
 
@@ -211,9 +312,12 @@ void write(const vdb::Connection& connection, const QString& operatorsDatabase, 
         throw DumpError(QStringLiteral("the database name '%1' cannot be dumped").arg(connection.database));
     // The operators, their rights, the branches and the company's settings
     // live in the operators database: where that is not the company's own,
-    // a company brought back without it has nobody who may log in.
+    // a company brought back without it has nobody who may log in. Only the
+    // full dump (the administrator's) takes them.
     const QString operators = operatorsDatabase.trimmed();
-    const bool ownOperators = !operators.isEmpty() && operators.compare(connection.database, Qt::CaseInsensitive) != 0;
+    const bool companyKeepsOperators =
+        operators.isEmpty() || operators.compare(connection.database, Qt::CaseInsensitive) == 0;
+    const bool ownOperators = kind == Kind::Full && !companyKeepsOperators;
     if (ownOperators && !vdb::isSafeName(operators))
         throw DumpError(QStringLiteral("the database name '%1' cannot be dumped").arg(operators));
 
@@ -231,18 +335,35 @@ void write(const vdb::Connection& connection, const QString& operatorsDatabase, 
     // Every table of the company as the catalogue lists them, whatever
     // release made it: a table left out comes back empty or not at all
     // (the cash-box rights empty open every box to everyone). The daily
-    // dump leaves the views to the update, which makes them again; the
-    // stamp's own table is never dumped.
+    // dump leaves the views to the update, which makes them again, and the
+    // operators' tables of a company that keeps them in its own database to
+    // the administrator's full dump; the stamp's own table is never dumped.
+    // A name the client could take for one of its options is refused, whatever
+    // else keeps it a name.
     QList<Part> parts;
     try {
+        const auto listed = [&](const QString& database) {
+            const QList<CatalogueEntry> entries = catalogue(connection, database);
+            for (const CatalogueEntry& e : entries)
+                if (e.name.startsWith(QLatin1Char('-')))
+                    throw DumpError(QStringLiteral("لا يمكن اخذ النسخة الاحتياطية: في قاعدة البيانات %1 جدول اسمه "
+                                                   "\"%2\" يبدأ بالعلامة '-'، يحذفه مدير قاعدة البيانات ثم "
+                                                   "تعاد المحاولة")
+                                        .arg(database, e.name));
+            return entries;
+        };
         Part company;
         company.database = connection.database;
         company.file = file;
         company.named = kind == Kind::Full;
         company.stamped = true;
-        for (const CatalogueEntry& e : catalogue(connection, connection.database))
-            if (e.view ? kind == Kind::Full : e.name.compare(kStampTable, Qt::CaseInsensitive) != 0)
-                company.names << e.name;
+        for (const CatalogueEntry& e : listed(connection.database)) {
+            if (e.view ? kind != Kind::Full : e.name.compare(kStampTable, Qt::CaseInsensitive) == 0)
+                continue;
+            if (kind == Kind::Daily && companyKeepsOperators && kOperatorsTables.contains(e.name, Qt::CaseInsensitive))
+                continue;
+            company.names << e.name;
+        }
         if (company.names.isEmpty())
             throw DumpError(
                 QStringLiteral("the database %1 holds none of the tables to dump").arg(connection.database));
@@ -252,25 +373,55 @@ void write(const vdb::Connection& connection, const QString& operatorsDatabase, 
             ops.database = operators;
             ops.file = operatorsFile(file, operators);
             ops.named = true;
-            for (const CatalogueEntry& e : catalogue(connection, operators))
+            ops.operators = true;
+            for (const CatalogueEntry& e : listed(operators))
                 ops.names << e.name;
             if (ops.names.isEmpty())
                 throw DumpError(QStringLiteral("the database %1 holds none of the tables to dump").arg(operators));
             parts << ops;
         }
+        // The operators' rows a file holds carry no unsalted digest and no
+        // mail password as typed.
+        for (const Part& part : parts)
+            if (part.operators || companyKeepsOperators)
+                secureOperators(connection, part.database, part.names);
     } catch (const vdb::DbError& e) {
         throw DumpError(e.message());
     }
 
+    // Each file is made now, empty and owner-only, and never in the place
+    // of one already there: a dump replaces no other.
+    QStringList written;
+    for (const Part& part : parts) {
+        QFile made(part.file);
+        if (!made.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnlyFile)) {
+            for (const QString& f : written)
+                QFile::remove(f);
+            throw DumpError(QStringLiteral("the dump cannot be written to %1: %2")
+                                .arg(part.file,
+                                     QFileInfo::exists(part.file) ? QStringLiteral("a file of that name is there")
+                                                                  : made.errorString()));
+        }
+        written << part.file;
+    }
+
+    const auto removeWritten = [&written] {
+        for (const QString& f : written)
+            QFile::remove(f);
+    };
     QTemporaryDir dir;
-    if (!dir.isValid())
+    if (!dir.isValid()) {
+        removeWritten();
         throw DumpError(QStringLiteral("no temporary folder for the dump's options"));
+    }
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QString optionsPath = dir.filePath(QStringLiteral("client.cnf"));
     {
         QFile options(optionsPath);
-        if (!options.open(QIODevice::WriteOnly))
+        if (!options.open(QIODevice::WriteOnly)) {
+            removeWritten();
             throw DumpError(options.errorString());
+        }
         options.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         options.write("[client]\n");
         options.write("host=" + optionValue(connection.server) + '\n');
@@ -288,17 +439,13 @@ void write(const vdb::Connection& connection, const QString& operatorsDatabase, 
     for (const Part& part : parts)
         total += int(part.names.size());
     int done = 0;
-    QStringList written;
     try {
-        for (const Part& part : parts) {
+        for (const Part& part : parts)
             writePart(part, kind, optionsPath, progress, done, total, timeoutMs);
-            written << part.file;
-        }
     } catch (const ClientFailed& e) {
         // A dump is whole or not there: the company's file without its
         // operators' (or the other way) is not left as if it were a dump.
-        for (const QString& f : written)
-            QFile::remove(f);
+        removeWritten();
         const QString err = QString::fromUtf8(e.what());
         if (!overSocket && (err.contains(QLatin1String("SSL"), Qt::CaseInsensitive)
                             || err.contains(QLatin1String("TLS"), Qt::CaseInsensitive)
@@ -311,8 +458,7 @@ void write(const vdb::Connection& connection, const QString& operatorsDatabase, 
                                 .arg(err));
         throw DumpError(err);
     } catch (...) {
-        for (const QString& f : written)
-            QFile::remove(f);
+        removeWritten();
         throw;
     }
 }
@@ -335,6 +481,40 @@ QString fileName(const QString& companyEnglishName, const QDateTime& localNow)
         name.fill(QLatin1Char('_'));
     return name + QStringLiteral("KRMdump") + localNow.toString(QStringLiteral("ddMMyyyyHHmm")) +
            QStringLiteral(".sql");
+}
+
+QString freeFile(const QString& file, const QString& database, const QString& operatorsDatabase)
+{
+    const QString operators = operatorsDatabase.trimmed();
+    const auto free = [&](const QString& f) {
+        return !QFileInfo::exists(f) && (operators.isEmpty() || !QFileInfo::exists(operatorsFile(f, operators)));
+    };
+    if (free(file))
+        return file;
+    QString base = file;
+    if (base.endsWith(QLatin1String(".sql"), Qt::CaseInsensitive))
+        base.chop(4);
+    base += QLatin1Char('-') + database;
+    for (int n = 1;; ++n) {
+        const QString f = base + (n == 1 ? QString() : QLatin1Char('-') + QString::number(n)) + QStringLiteral(".sql");
+        if (free(f))
+            return f;
+    }
+}
+
+int removeOperatorsFiles(const QString& folder, const QString& operatorsDatabase)
+{
+    const QString operators = operatorsDatabase.trimmed();
+    if (operators.isEmpty())
+        return 0;
+    const QRegularExpression name(QStringLiteral("^.*KRMdump\\d{12}(-.*)?\\.%1\\.sql$")
+                                      .arg(QRegularExpression::escape(operators)));
+    int removed = 0;
+    const QDir dir(folder);
+    for (const QString& f : dir.entryList(QDir::Files))
+        if (name.match(f).hasMatch() && QFile::remove(dir.filePath(f)))
+            ++removed;
+    return removed;
 }
 
 bool canWrite(const QString& driveLetter)

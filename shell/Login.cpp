@@ -4,6 +4,7 @@
 #include "shell/Lookups.h"
 #include "shell/MF.h"
 #include "shell/core/Audit.h"
+#include "shell/core/MailSecrets.h"
 
 #include <QSettings>
 
@@ -133,7 +134,9 @@ MailSettings ReadMailSettings(vdb::Connection& operators, const QString& userid,
     m.server = q.field(QStringLiteral("xserver")).asString();
     m.port = q.field(QStringLiteral("xport")).asString();
     m.user = q.field(QStringLiteral("xuser")).asString();
-    m.password = q.field(QStringLiteral("xpassword")).asString();
+    // Stored sealed; one sealed under another database password is no
+    // password: the operator types it again in his mail settings.
+    m.password = mailsecrets::open(operators, q.field(QStringLiteral("xpassword")).asString()).value_or(QString());
     m.useTLS = q.field(QStringLiteral("xUseTLS")).asInteger();
     m.sslVersion = q.field(QStringLiteral("xSSLVersion")).asInteger();
     m.authType = q.field(QStringLiteral("xAuthType")).asInteger();

@@ -1,6 +1,7 @@
 #include "refdata/core/RefLists2.h"
 
 #include "shell/core/Audit.h"
+#include "shell/core/MailSecrets.h"
 
 #include <QStringList>
 #include <QVariant>
@@ -320,7 +321,7 @@ SaveResult add(vdb::Connection& operators, const core::Context& ctx, const Mailb
             {{"x1", box.xmail.trimmed()},
              {"x2", box.ximap.trimmed()},
              {"x3", box.xport.trimmed()},
-             {"x4", box.xpassword}});
+             {"x4", mailsecrets::seal(operators, box.xpassword)}});
         auditMailbox(operators, ctx, QStringLiteral("اضافة بريد قارئ التذاكر"), box, true);
         return SaveResult::Saved;
     });
@@ -338,14 +339,14 @@ SaveResult modify(vdb::Connection& operators, const core::Context& ctx, const Ma
         q.open();
         if (q.eof())
             return SaveResult::NotSaved;
-        const bool passwordChanged = q.field(0).asString() != box.xpassword;
+        const bool passwordChanged = mailsecrets::open(operators, q.field(0).asString()) != box.xpassword;
         q.close();
         run(operators,
             QStringLiteral("update emailreadersrv Set  ximap= :x2, xport= :x3, xpassword= :x4  where xmail= :x1 "),
             {{"x1", box.xmail.trimmed()},
              {"x2", box.ximap.trimmed()},
              {"x3", box.xport.trimmed()},
-             {"x4", box.xpassword}});
+             {"x4", mailsecrets::seal(operators, box.xpassword)}});
         auditMailbox(operators, ctx, QStringLiteral("تعديل بريد قارئ التذاكر"), box, passwordChanged);
         return SaveResult::Saved;
     });
@@ -359,8 +360,10 @@ std::optional<Mailbox> find(vdb::Connection& operators, const QString& xmail)
     q.open();
     if (q.eof())
         return std::nullopt;
-    // The separate ticket reader reads the password as typed.
-    return Mailbox{q.field(0).asString(), q.field(1).asString(), q.field(2).asString(), q.field(3).asString()};
+    // Stored sealed; one sealed under another database password is no
+    // password.
+    return Mailbox{q.field(0).asString(), q.field(1).asString(), q.field(2).asString(),
+                   mailsecrets::open(operators, q.field(3).asString()).value_or(QString())};
 }
 
 } // namespace mailreaders

@@ -112,7 +112,7 @@ struct Mailbox {
     QString xmail;
     QString ximap;
     QString xport;
-    QString xpassword;  // as typed; stored scrambled
+    QString xpassword;  // as typed; stored sealed (shell/core/MailSecrets.h)
 };
 
 bool exists(vdb::Connection& operators, const QString& xmail);
@@ -135,7 +135,8 @@ enum class SaveResult {
 SaveResult add(vdb::Connection& operators, const core::Context& ctx, const Mailbox& box);
 // Writes host, port and password of that address.
 SaveResult modify(vdb::Connection& operators, const core::Context& ctx, const Mailbox& box);
-// The stored row with the password as typed; nullopt when there is none.
+// The stored row with the password opened as typed; nullopt when there is
+// none.
 std::optional<Mailbox> find(vdb::Connection& operators, const QString& xmail);
 
 } // namespace mailreaders

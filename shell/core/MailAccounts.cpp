@@ -2,12 +2,13 @@
 
 #include "platform/db/Db.h"
 #include "shell/core/Audit.h"
+#include "shell/core/MailSecrets.h"
 
 namespace mailaccounts {
 
 namespace {
 
-void bindAccount(vdb::Query& q, const Account& a, bool withPassword = true)
+void bindAccount(vdb::Query& q, const vdb::Connection& operators, const Account& a, bool withPassword = true)
 {
     q.bind(QStringLiteral("x1"), a.userid);
     q.bind(QStringLiteral("x2"), a.usersign);
@@ -17,7 +18,7 @@ void bindAccount(vdb::Query& q, const Account& a, bool withPassword = true)
     q.bind(QStringLiteral("x6"), a.xport);
     q.bind(QStringLiteral("x7"), a.xuser);
     if (withPassword)
-        q.bind(QStringLiteral("x8"), a.xpassword);
+        q.bind(QStringLiteral("x8"), mailsecrets::seal(operators, a.xpassword));
     q.bind(QStringLiteral("x9"), a.xUseTLS);
     q.bind(QStringLiteral("x10"), a.xSSLVersion);
     q.bind(QStringLiteral("x11"), a.xAuthType);
@@ -43,7 +44,8 @@ std::optional<Account> read(vdb::Connection& operators, const QString& userid, c
     a.xserver = q.field(QStringLiteral("xserver")).asString();
     a.xport = q.field(QStringLiteral("xport")).asString();
     a.xuser = q.field(QStringLiteral("xuser")).asString();
-    a.xpassword = q.field(QStringLiteral("xpassword")).asString();
+    // A password sealed under another database password is no password.
+    a.xpassword = mailsecrets::open(operators, q.field(QStringLiteral("xpassword")).asString()).value_or(QString());
     a.xUseTLS = q.field(QStringLiteral("xUseTLS")).asInteger();
     a.xSSLVersion = q.field(QStringLiteral("xSSLVersion")).asInteger();
     a.xAuthType = q.field(QStringLiteral("xAuthType")).asInteger();
@@ -110,7 +112,8 @@ SaveResult save(vdb::Connection& operators, const core::Context& ctx, const Acco
         const bool exists = !q.eof();
         if (exists != (mode != Mode::Add))
             return SaveResult::NotSaved;
-        const QString storedPassword = exists ? q.field(3).asString() : QString();
+        const QString storedPassword =
+            exists ? mailsecrets::open(operators, q.field(3).asString()).value_or(QString()) : QString();
         // A stored password goes only to the server, port and TLS mode it
         // was typed for.
         if (mode == Mode::KeepPassword &&
@@ -137,7 +140,7 @@ SaveResult save(vdb::Connection& operators, const core::Context& ctx, const Acco
             q.add(QStringLiteral("where userid= :x1 and usersign= :x2"));
             break;
         }
-        bindAccount(q, a, mode != Mode::KeepPassword);
+        bindAccount(q, operators, a, mode != Mode::KeepPassword);
         try {
             q.exec();
         } catch (const vdb::DbError& e) {

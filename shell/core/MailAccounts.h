@@ -7,7 +7,8 @@
 // An account sends the statements of its operator: nobody but the reserved
 // administrator keeps the account of an operator above his own level, and
 // below level 3 an operator keeps his own alone. Every account saved writes
-// its audit row (the password only as changed, never itself).
+// its audit row (the password only as changed, never itself). The password
+// is stored sealed (shell/core/MailSecrets.h); an Account holds it as typed.
 #pragma once
 
 #include "shell/core/Context.h"

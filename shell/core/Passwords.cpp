@@ -5,6 +5,7 @@
 #include <sodium.h>
 
 #include <QByteArray>
+#include <QList>
 #include <QThread>
 
 #include <algorithm>
@@ -21,6 +22,9 @@ void initialise()
     if (!ready)
         throw std::runtime_error("the password library could not start");
 }
+
+// The slow digest of an operator's former SHA-1 digest.
+const QLatin1String kWrappedSha1("sha1:");
 
 } // namespace
 
@@ -78,12 +82,57 @@ Check check(vdb::Connection& ops, const QString& userid, const QString& password
         return Check::NoSuchOperator;
     const QString sha1 = q.field(QStringLiteral("password50")).asString();
     const QString stored = q.field(QStringLiteral("passhash")).asString();
-    if (!stored.isEmpty())
+    if (stored.startsWith(kWrappedSha1)) {
+        if (!slowHashMatches(vtext::SHA1Hex(password), stored.mid(kWrappedSha1.size())))
+            return Check::Wrong;
+    } else if (!stored.isEmpty()) {
         return slowHashMatches(password, stored) ? Check::Right : Check::Wrong;
-    if (sha1.isEmpty() || !vtext::PasswordMatches(password, sha1))
+    } else if (sha1.isEmpty() || !vtext::PasswordMatches(password, sha1)) {
         return Check::Wrong;
+    }
     store(ops, userid, password);
     return Check::Right;
+}
+
+int wrapUnsalted(vdb::Connection& ops)
+{
+    struct Row {
+        QString userid, sha1;
+        bool slow = false;
+    };
+    QList<Row> rows;
+    {
+        vdb::Query q(ops);
+        q.add(QStringLiteral("select userid, password50, passhash from login where password50 <> ''"));
+        q.open();
+        for (; !q.eof(); q.next())
+            rows.append({q.field(0).asString(), q.field(1).asString(), !q.field(2).asString().isEmpty()});
+    }
+    int changed = 0;
+    for (const Row& r : rows) {
+        vdb::Query q(ops);
+        if (r.slow) {
+            q.add(QStringLiteral("update login set password50 = NULL"));
+        } else {
+            q.add(QStringLiteral("update login set password50 = NULL, passhash = :h"));
+            q.bind(QStringLiteral("h"), kWrappedSha1 + slowHash(r.sha1));
+        }
+        q.add(QStringLiteral("where userid = :u and binary password50 = binary :d"));
+        q.add(r.slow ? QStringLiteral("and passhash <> ''") : QStringLiteral("and coalesce(passhash, '') = ''"));
+        q.bind(QStringLiteral("u"), r.userid);
+        q.bind(QStringLiteral("d"), r.sha1);
+        q.exec();
+        changed += int(q.rowsAffected());
+    }
+    return changed;
+}
+
+int unsaltedLeft(vdb::Connection& ops)
+{
+    vdb::Query q(ops);
+    q.add(QStringLiteral("select count(*) from login where password50 <> ''"));
+    q.open();
+    return q.field(0).asInteger();
 }
 
 int waitAfter(int failures)

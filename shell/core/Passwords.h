@@ -3,7 +3,11 @@
 // `password50`: that row gets the slow digest at the operator's next
 // successful login and loses the SHA-1 digest then. No workstation still
 // reads `password50`, so nothing writes it any more, and a row that has the
-// slow digest is never checked against it.
+// slow digest is never checked against it. Before the operators are written
+// into a file (a dump), wrapUnsalted() gives every row still holding only
+// the SHA-1 digest the slow digest of that digest ("sha1:" and the Argon2id
+// text) in its place: no unsalted digest leaves the server, and the operator
+// still logs in with his password (and gets its own slow digest then).
 #pragma once
 
 #include "platform/db/Db.h"
@@ -35,14 +39,24 @@ bool slowHashMatches(const QString& password, const QString& stored);
 // Returns the rows changed (0: no operator has that number).
 int store(vdb::Connection& ops, const QString& userid, const QString& password);
 
+// Replaces every SHA-1 digest of `login` by the slow digest of that digest,
+// a row at a time, each only while it still holds the digest read (a login
+// that stored the slow digest meanwhile is kept); a row that has a slow
+// digest already only loses the SHA-1 one. Returns the rows changed.
+int wrapUnsalted(vdb::Connection& ops);
+// The rows of `login` still holding a SHA-1 digest.
+int unsaltedLeft(vdb::Connection& ops);
+
 enum class Check {
     Right,           // the password is the operator's
     Wrong,           // it is not
     NoSuchOperator,  // no operator has that number
 };
 // Checks `password` against the operator's own row only: by its slow
-// digest when it has one; a row without one is checked against
-// `password50` and, when it matches, given the slow digest in its place.
+// digest when it has one (the wrapped SHA-1 digest by the slow digest of the
+// password's SHA-1 digest); a row without one is checked against
+// `password50`. A match by either SHA-1 road gives the row the password's
+// own slow digest in its place.
 Check check(vdb::Connection& ops, const QString& userid, const QString& password);
 
 // Failed checks are kept per operator in his row (`failedlogins`, the

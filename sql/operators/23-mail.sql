@@ -10,7 +10,8 @@ CREATE TABLE IF NOT EXISTS emailsrv (
   xserver     VARCHAR(40) NULL,
   xport       VARCHAR(6) NULL,
   xuser       VARCHAR(50) NULL,
-  xpassword   VARCHAR(50) NULL,
+  -- sealed under the installation's key (shell/core/MailSecrets.h)
+  xpassword   VARCHAR(400) NULL,
   -- positions in the lists of TLS modes, SSL versions and authentication types
   xUseTLS     INT NULL,
   xSSLVersion INT NULL,
@@ -18,3 +19,5 @@ CREATE TABLE IF NOT EXISTS emailsrv (
   PRIMARY KEY (id),
   UNIQUE KEY ux_emailsrv_user_sign (userid, usersign)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+-- A sealed password is longer than the 50 characters typed.
+ALTER TABLE emailsrv MODIFY COLUMN xpassword VARCHAR(400) NULL;

@@ -17,6 +17,7 @@
 #include "shell/FormTable.h"
 #include "shell/Lookups.h"
 #include "shell/MF.h"
+#include "shell/core/MailSecrets.h"
 #include "support/FormTesting.h"
 
 #include <gtest/gtest.h>
@@ -626,9 +627,11 @@ TEST_F(RefLists2Test, MailReaderChecksInOrderAndChangesOnlyOnYes)
     f->B1Click();
     EXPECT_EQ(boxes->texts(), (QStringList{QStringLiteral("تمت الاضافة بنجاح"), QStringLiteral("تمت الاضافة بنجاح")}));
     EXPECT_TRUE(f->edt0->text().isEmpty());
-    // The password is not kept readable.
-    // Stored as typed: the ticket reader that logs into the mailbox reads it.
-    EXPECT_EQ(value("select xpassword from emailreadersrv where xmail = 'a@x'").toString(), "secret");
+    // The password is not kept readable: stored sealed, it opens under the
+    // installation's key to the one typed.
+    const QString sealed = value("select xpassword from emailreadersrv where xmail = 'a@x'").toString();
+    EXPECT_TRUE(mailsecrets::isSealed(sealed)) << sealed.toStdString();
+    EXPECT_FALSE(sealed.contains("secret"));
     EXPECT_EQ(mailreaders::find(MF->MyConnection2, "a@x")->xpassword, "secret");
 
     // An existing address: No writes nothing, Yes changes that row only and
@@ -660,6 +663,18 @@ TEST_F(RefLists2Test, MailReaderChecksInOrderAndChangesOnlyOnYes)
 // every save audited, the password only as changed.
 TEST_F(RefLists2Test, MailReaderIsKeptByAnAdministratorAndEverySaveIsAudited)
 {
+    // The rows as "address|server|port|password", the password opened.
+    const auto mailboxes = [](const char* where) {
+        QStringList out;
+        for (const QString& row :
+             rows(QStringLiteral("select concat_ws('|', xmail, ximap, xport, xpassword) from emailreadersrv %1")
+                      .arg(QLatin1String(where)))) {
+            QStringList f = row.split(u'|');
+            f.last() = mailsecrets::open(MF->MyConnection2, f.last()).value_or(QStringLiteral("?"));
+            out << f.join(u'|');
+        }
+        return out;
+    };
     const QString adminOnly = QStringLiteral("بريد قارئ التذاكر يعدله مدير النظام فقط");
     const QString exists = QStringLiteral("هذا البريد موجود سابقاً، هل ترغب في تعديل بياناته");
     const QString added = QStringLiteral("تمت الاضافة بنجاح");
@@ -706,9 +721,7 @@ TEST_F(RefLists2Test, MailReaderIsKeptByAnAdministratorAndEverySaveIsAudited)
             boxes->answer(vui::mrYes);
         f->B1->click();
         EXPECT_EQ(boxes->texts(), c.shown);
-        EXPECT_EQ(rows("select concat_ws('|', xmail, ximap, xport, xpassword) from emailreadersrv"
-                       " where xmail = 'tickets@agency'"),
-                  QStringList{c.after});
+        EXPECT_EQ(mailboxes("where xmail = 'tickets@agency'"), QStringList{c.after});
         EXPECT_EQ(count("select count(*) from emailreadersrv"), c.shown == QStringList{added} ? 2 : 1);
         EXPECT_EQ(rows("select concat_ws('|', Operation, details, coalesce(more1, ''), coalesce(more2, ''))"
                        " from traceop"),
@@ -726,8 +739,7 @@ TEST_F(RefLists2Test, MailReaderIsKeptByAnAdministratorAndEverySaveIsAudited)
               mailreaders::SaveResult::BelowAdministrator);
     EXPECT_EQ(mailreaders::modify(MF->MyConnection2, clerk, {"tickets@agency", "imap.mine", "993", "mine"}),
               mailreaders::SaveResult::BelowAdministrator);
-    EXPECT_EQ(rows("select concat_ws('|', xmail, ximap, xport, xpassword) from emailreadersrv"),
-              QStringList{stored});
+    EXPECT_EQ(mailboxes(""), QStringList{stored});
 }
 
 // ---------------------------------------------------------------- registration

@@ -6,15 +6,22 @@
 // lists, one row more in each table, a settled customer-ledger row, one
 // cash box given to one operator) and its operators database (the demo's
 // operators and settings, one operator with a password of his own, a row
-// more in each table) are dumped by the program. Every table of both comes
-// back with its rows (count and checksum), the company's triggers, stored
-// routines and views are those before, the operator logs in with his own
-// password, the ledgers' guard refuses again to delete the settled row and
-// the box stays closed to those it was closed to. A company that keeps its
-// operators in its own database is restored so too.
+// more in each table, mail passwords an earlier release stored as typed)
+// are dumped by the program: the administrator's backup, and for the daily
+// dump (the company alone) that backup first, then a row more, then the
+// daily dump, restored over the backup. Every table of both comes back with
+// its rows (count and checksum), the company's triggers, stored routines
+// and views are those before, the operator logs in with his own password
+// and the one whose unsalted digest the dump wrapped with the demo's, the
+// mail passwords open to those typed, the ledgers' guard refuses again to
+// delete the settled row and the box stays closed to those it was closed
+// to. A company that keeps its operators in its own database is restored
+// so too.
 #include "shell/Dump.h"
 #include "shell/core/DatabaseUpdate.h"
 #include "shell/core/Lookups.h"
+#include "shell/core/MailAccounts.h"
+#include "shell/core/MailSecrets.h"
 #include "shell/core/Passwords.h"
 #include "support/CoreContext.h"
 #include "support/TestDb.h"
@@ -107,8 +114,9 @@ void expectSame(const Snapshot& before, const Snapshot& after)
 }
 
 // The page on dumps (docs/dumps.md, linked from the README), and in it the
-// shell block that begins with the comment line `title`: its commands.
-QStringList readmeBlock(const QString& title)
+// raw lines of the shell block that begins with the comment line `title`,
+// comments included.
+QStringList readmeRawBlock(const QString& title)
 {
     QFile f(QStringLiteral(VANTORO_SOURCE_DIR "/docs/dumps.md"));
     if (!f.open(QIODevice::ReadOnly))
@@ -122,11 +130,20 @@ QStringList readmeBlock(const QString& title)
             continue;
         QStringList block;
         for (qsizetype j = i + 2; j < lines.size() && !lines[j].trimmed().startsWith(QLatin1String("```")); ++j)
-            if (!lines[j].trimmed().isEmpty() && !lines[j].trimmed().startsWith(QLatin1Char('#')))
-                block << lines[j].trimmed();
+            block << lines[j].trimmed();
         return block;
     }
     return {};
+}
+
+// The same block's commands.
+QStringList readmeBlock(const QString& title)
+{
+    QStringList block;
+    for (const QString& line : readmeRawBlock(title))
+        if (!line.isEmpty() && !line.startsWith(QLatin1Char('#')))
+            block << line;
+    return block;
 }
 
 // The names the README's commands use for the example dump: the company
@@ -210,9 +227,21 @@ TEST(BackupRestore, EachKindOfDumpRestoredAsTheReadmeSaysOnANewServerGivesTheCom
     const QStringList dailySteps = readmeBlock(QStringLiteral("a daily dump"));
     ASSERT_FALSE(backupSteps.isEmpty()) << "docs/dumps.md gives no commands to restore a backup";
     ASSERT_FALSE(dailySteps.isEmpty()) << "docs/dumps.md gives no commands to restore a daily dump";
-    for (const QStringList& steps : {backupSteps, dailySteps})
-        EXPECT_TRUE(steps.join(QLatin1Char('\n')).contains(kExampleOperatorsFile))
-            << "the restore in docs/dumps.md does not bring the operators database back";
+    EXPECT_TRUE(backupSteps.join(QLatin1Char('\n')).contains(kExampleOperatorsFile))
+        << "the restore of a backup in docs/dumps.md does not bring the operators database back";
+    EXPECT_FALSE(dailySteps.join(QLatin1Char('\n')).contains(kExampleOperatorsFile))
+        << "a daily dump holds no operators file";
+    {
+        // Whoever runs the block as printed is told before the operators
+        // file's line, not after it, that a server that kept its operators
+        // database leaves it out.
+        const QStringList raw = readmeRawBlock(QStringLiteral("a backup"));
+        const qsizetype at = raw.indexOf(kAdminClient + QStringLiteral("< ") + kExampleOperatorsFile);
+        ASSERT_GT(at, 0) << raw.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(raw[at - 1].startsWith(QLatin1Char('#')) &&
+                    raw[at - 1].contains(QLatin1String("kept its operators database")))
+            << raw[at - 1].toStdString();
+    }
 
     struct Arrangement {
         const char* name;
@@ -244,6 +273,13 @@ TEST(BackupRestore, EachKindOfDumpRestoredAsTheReadmeSaysOnANewServerGivesTheCom
         vdb::Connection ops;
         vtest::configure(ops, operators);
         ASSERT_EQ(passwords::store(ops, QStringLiteral("0002"), QStringLiteral("Own-Secret-9")), 1);
+        // Mail passwords as an earlier release stored them, as typed.
+        ops.execute(QStringLiteral("DELETE FROM emailsrv"));
+        ops.execute(QStringLiteral("DELETE FROM emailreadersrv"));
+        ops.execute(QStringLiteral("INSERT INTO emailsrv (userid, usersign, xserver, xport, xuser, xpassword, xUseTLS) "
+                                   "VALUES ('0002', 'SB', 'smtp.acme', '465', 'salem@acme', 'Mail-Secret-1', 1)"));
+        ops.execute(QStringLiteral("INSERT INTO emailreadersrv (xmail, ximap, xport, xpassword) "
+                                   "VALUES ('tickets@acme', 'imap.acme', '993', 'Reader-Secret-2')"));
         {
             vdb::Connection c;
             vtest::configure(c, company.name());
@@ -251,21 +287,21 @@ TEST(BackupRestore, EachKindOfDumpRestoredAsTheReadmeSaysOnANewServerGivesTheCom
             c.execute(QStringLiteral("INSERT INTO casarights (userid, casaid, xview, xreceipt, xpaidout) "
                                      "VALUES ('0001', '1211', 1, 1, 1)"));
         }
-        const Snapshot before = snapshot(adminConnection, company.name());
-        const Snapshot operatorsBefore = snapshot(adminConnection, operators);
+        const Snapshot seeded = snapshot(adminConnection, company.name());
+        const Snapshot operatorsSeeded = snapshot(adminConnection, operators);
         for (const char* t : {"bankfees", "casarights", "cashier", "traceop", "currnsz", "exchangecurr", "groups",
                               "vendorspcomm", "agentmove", "details", "numberpool"})
-            ASSERT_TRUE(before.tables.contains(QLatin1String(t))) << t;
+            ASSERT_TRUE(seeded.tables.contains(QLatin1String(t))) << t;
         for (const char* t : {"login", "userights", "geninfo", "branches", "emailsrv"})
-            ASSERT_TRUE(operatorsBefore.tables.contains(QLatin1String(t))) << t;
-        for (const Snapshot* s : {&before, &operatorsBefore})
+            ASSERT_TRUE(operatorsSeeded.tables.contains(QLatin1String(t))) << t;
+        for (const Snapshot* s : {&seeded, &operatorsSeeded})
             for (auto it = s->tables.begin(); it != s->tables.end(); ++it)
                 EXPECT_FALSE(it.value().startsWith(QLatin1String("0/")))
                     << it.key().toStdString() << " holds no row: the test would not see it lost";
-        ASSERT_FALSE(before.triggers.isEmpty());
-        ASSERT_FALSE(before.routines.isEmpty());
+        ASSERT_FALSE(seeded.triggers.isEmpty());
+        ASSERT_FALSE(seeded.routines.isEmpty());
         // The operators' view (the issuing signs) is in whichever holds them.
-        ASSERT_FALSE((ownOperators ? operatorsBefore : before).views.isEmpty());
+        ASSERT_FALSE((ownOperators ? operatorsSeeded : seeded).views.isEmpty());
 
         vdb::Connection workstation;
         vtest::configure(workstation, company.name());
@@ -278,21 +314,42 @@ TEST(BackupRestore, EachKindOfDumpRestoredAsTheReadmeSaysOnANewServerGivesTheCom
         for (const Case& k : {Case{"backup", dump::Kind::Full, backupSteps},
                               Case{"daily dump", dump::Kind::Daily, dailySteps}}) {
             SCOPED_TRACE(k.name);
-            QTemporaryDir dir;
-            ASSERT_TRUE(dir.isValid());
-            const QString file = dir.filePath(kExampleFile);
-            dump::write(workstation, operators, k.kind, file);
-            ASSERT_TRUE(QFileInfo::exists(file));
-            EXPECT_EQ(QFileInfo::exists(dump::operatorsFile(file, operators)), a.ownOperatorsDatabase);
+            // The administrator's backup; for the daily dump the books go on
+            // after it (one row more), and the daily dump takes them.
+            QTemporaryDir backupDir;
+            QTemporaryDir dailyDir;
+            ASSERT_TRUE(backupDir.isValid() && dailyDir.isValid());
+            const QString backup = backupDir.filePath(kExampleFile);
+            dump::write(workstation, operators, dump::Kind::Full, backup);
+            ASSERT_TRUE(QFileInfo::exists(backup));
+            EXPECT_EQ(QFileInfo::exists(dump::operatorsFile(backup, operators)), a.ownOperatorsDatabase);
+            if (k.kind == dump::Kind::Daily) {
+                vdb::Connection c;
+                vtest::configure(c, company.name());
+                c.execute(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel) VALUES ('9', 'after', 1)"));
+                const QString daily = dailyDir.filePath(kExampleFile);
+                dump::write(workstation, operators, dump::Kind::Daily, daily);
+                ASSERT_TRUE(QFileInfo::exists(daily));
+                EXPECT_EQ(QDir(dailyDir.path()).entryList(QDir::Files), QStringList{kExampleFile})
+                    << "the daily dump holds the company alone";
+            }
+            // What the dumps hold: their rows as the dumps left them (mail
+            // passwords sealed and unsalted digests wrapped in place).
+            const Snapshot before = snapshot(adminConnection, company.name());
+            const Snapshot operatorsBefore = snapshot(adminConnection, operators);
 
             // A new server: neither database is there any more.
             adminConnection.execute(QStringLiteral("DROP DATABASE `%1`").arg(company.name()));
             if (ownOperators)
                 adminConnection.execute(QStringLiteral("DROP DATABASE `%1`").arg(operators));
 
-            const QString ran = runReadme(*admin, k.steps, dir.path(), company.name(),
-                                          ownOperators ? operators : QString());
+            QString ran = runReadme(*admin, backupSteps, backupDir.path(), company.name(),
+                                    ownOperators ? operators : QString());
             ASSERT_TRUE(ran.isEmpty()) << ran.toStdString();
+            if (k.kind == dump::Kind::Daily) {
+                ran = runReadme(*admin, k.steps, dailyDir.path(), company.name(), QString());
+                ASSERT_TRUE(ran.isEmpty()) << ran.toStdString();
+            }
 
             // Loaded, the company asks for the update; the update brings it up.
             vdb::Connection c;
@@ -319,6 +376,24 @@ TEST(BackupRestore, EachKindOfDumpRestoredAsTheReadmeSaysOnANewServerGivesTheCom
             vtest::configure(restoredOps, operators);
             EXPECT_EQ(passwords::check(restoredOps, QStringLiteral("0002"), QStringLiteral("Own-Secret-9")),
                       passwords::Check::Right);
+            // The administrator, whose unsalted digest the dump wrapped, logs
+            // in with his password as before.
+            EXPECT_EQ(passwords::check(restoredOps, QStringLiteral("0000"), QStringLiteral("admin")),
+                      passwords::Check::Right);
+            EXPECT_EQ(passwords::check(restoredOps, QStringLiteral("0001"), QStringLiteral("wrong")),
+                      passwords::Check::Wrong);
+            // The mail passwords, sealed, open to those typed.
+            const std::optional<mailaccounts::Account> account =
+                mailaccounts::read(restoredOps, QStringLiteral("0002"), QStringLiteral("SB"));
+            ASSERT_TRUE(account.has_value());
+            EXPECT_EQ(account->xpassword.toStdString(), "Mail-Secret-1");
+            vdb::Query reader(restoredOps);
+            reader.add(QStringLiteral("SELECT xpassword FROM emailreadersrv WHERE xmail = 'tickets@acme'"));
+            reader.open();
+            ASSERT_FALSE(reader.eof());
+            EXPECT_TRUE(mailsecrets::isSealed(reader.field(0).asString()));
+            EXPECT_EQ(mailsecrets::open(restoredOps, reader.field(0).asString()).value_or(QString()).toStdString(),
+                      "Reader-Secret-2");
             // The box given to the clerk alone stays closed to the manager.
             const core::Context ctx = vtest::coreContext(c);
             EXPECT_TRUE(core::HasCasaRight(ctx, QStringLiteral("0001"), QStringLiteral("1211"), QStringLiteral("P")));

@@ -7,6 +7,7 @@
 #include "shell/Login.h"
 #include "shell/MailSender.h"
 #include "shell/MF.h"
+#include "shell/core/MailSecrets.h"
 #include "support/FormTesting.h"
 #include "support/SmtpSink.h"
 
@@ -97,10 +98,18 @@ protected:
         f->E8->setCurrentIndex(3);
         f->E9->setCurrentIndex(3);
     }
+    // The rows, each password as it opens (stored sealed, or as typed by an
+    // earlier release).
     static QStringList accounts()
     {
-        return rows("select userid, usersign, jobtitle, Name, xserver, xport, xuser, xpassword, xUseTLS,"
-                    " xSSLVersion, xAuthType from emailsrv order by userid, usersign");
+        QStringList out;
+        for (const QString& row : rows("select userid, usersign, jobtitle, Name, xserver, xport, xuser, xpassword,"
+                                       " xUseTLS, xSSLVersion, xAuthType from emailsrv order by userid, usersign")) {
+            QStringList f = row.split(u'|');
+            f[7] = mailsecrets::open(MF->MyConnection2, f[7]).value_or(QStringLiteral("(not opened)"));
+            out << f.join(u'|');
+        }
+        return out;
     }
     static void settle()
     {
@@ -230,7 +239,10 @@ TEST_F(EMailSettingTest, NoAccountAboveOnesOwnLevelAndEverySaveAudited)
     boxes->answer(vui::mrYes);
     f->B1->click();
     EXPECT_EQ(boxes->texts(), QStringList{kModify});
-    EXPECT_EQ(value("select xpassword from emailsrv where userid='0007' and usersign='SA'").toString(), "new-mail-pw");
+    // Stored sealed, never as typed.
+    const QString sealed = value("select xpassword from emailsrv where userid='0007' and usersign='SA'").toString();
+    EXPECT_TRUE(mailsecrets::isSealed(sealed)) << sealed.toStdString();
+    EXPECT_EQ(mailsecrets::open(MF->MyConnection2, sealed).value_or(QString()), "new-mail-pw");
     // Then only the job title, the password kept.
     f->CB1->setCurrentIndex(-1);
     chooseOperator("0007");

@@ -7,6 +7,9 @@
 #include "shell/CloseKRM.h"
 #include "shell/Dump.h"
 #include "shell/xBranchange.h"
+#include "shell/core/MailSecrets.h"
+#include "shell/core/Passwords.h"
+#include "shell/core/Text.h"
 #include "shell/xdatabase.h"
 #include "support/FormTesting.h"
 #include "support/MainWindow.h"
@@ -20,6 +23,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -93,6 +97,32 @@ protected:
     {
         return QDir(folder).entryList({"*.sql"}, QDir::Files);
     }
+    // The tables and views the operators' scripts make and the company's do
+    // not.
+    static QStringList operatorsOnlyTables()
+    {
+        const auto made = [](const QString& folder) {
+            QStringList names;
+            const QRegularExpression create(
+                QStringLiteral("CREATE (?:TABLE IF NOT EXISTS|OR REPLACE (?:SQL SECURITY \\w+ )?VIEW) `?(\\w+)"),
+                QRegularExpression::CaseInsensitiveOption);
+            const QDir dir(vtest::sqlDir() + "/" + folder);
+            for (const QString& f : dir.entryList({"*.sql"}, QDir::Files)) {
+                QFile file(dir.filePath(f));
+                if (!file.open(QIODevice::ReadOnly))
+                    continue;
+                for (auto it = create.globalMatch(QString::fromUtf8(file.readAll())); it.hasNext();)
+                    names << it.next().captured(1).toLower();
+            }
+            return names;
+        };
+        const QStringList company = made("company");
+        QStringList out;
+        for (const QString& t : made("operators"))
+            if (!company.contains(t) && !out.contains(t))
+                out << t;
+        return out;
+    }
     // The three folders of the daily dump on this workstation (no D: or E:).
     QStringList dailyFolders() const
     {
@@ -124,8 +154,8 @@ TEST_F(ExitAndSwitchTest, ExitQuestionWritesItsAuditRowWhateverTheAnswer)
     EXPECT_FALSE(vui::terminated());
 
     // Yes: the closing form ends the program (a dump of the day exists).
-    vtest::exec(db->name(), "insert into backups (PcName, xdatabase, xdate, opid) values ('WS-TEST', 'x', '" +
-                                today() + "', 'AH')");
+    vtest::exec(db->name(), "insert into backups (PcName, xdatabase, xdate, opid) values ('WS-TEST', '" +
+                                db->name() + "', '" + today() + "', 'AH')");
     boxes.answer(vui::mrYes);
     MF->MenuItemClick("A6");
     EXPECT_EQ(closeForms, 1);
@@ -135,8 +165,8 @@ TEST_F(ExitAndSwitchTest, ExitQuestionWritesItsAuditRowWhateverTheAnswer)
 
 TEST_F(ExitAndSwitchTest, ClosingTheWindowAsksAndWritesNoAuditRow)
 {
-    vtest::exec(db->name(), "insert into backups (PcName, xdatabase, xdate, opid) values ('WS-TEST', 'x', '" +
-                                today() + "', 'AH')");
+    vtest::exec(db->name(), "insert into backups (PcName, xdatabase, xdate, opid) values ('WS-TEST', '" +
+                                db->name() + "', '" + today() + "', 'AH')");
     MF->show();
     boxes.answer(vui::mrNo);
     MF->close();
@@ -214,6 +244,19 @@ TEST_F(ExitAndSwitchTest, DailyDumpOncePerWorkstationAndDayReadableByTheClient)
     }
     EXPECT_EQ(vtest::rows(db->name(), "select PcName, xdatabase, xdate, opid from backups"),
               QStringList{"WS-TEST|" + db->name() + "|" + today() + "|AH"});
+    {
+        // The company keeps its operators in its own database: the daily
+        // dump holds its books, not one table the operators' scripts make
+        // beside them.
+        QFile f(first);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        EXPECT_TRUE(text.contains("CREATE TABLE `acclist`"));
+        const QStringList operatorsTables = operatorsOnlyTables();
+        ASSERT_TRUE(operatorsTables.contains("login") && operatorsTables.contains("emailsrv"));
+        for (const QString& t : operatorsTables)
+            EXPECT_FALSE(text.contains("CREATE TABLE `" + t.toUtf8() + '`')) << t.toStdString();
+    }
 
     // The mariadb client loads the dump into an empty database.
     TempDatabase empty(TempDatabase::Empty, QStringLiteral("exload"));
@@ -305,8 +348,8 @@ TEST_F(ExitAndSwitchTest, TheDayOfTheDumpIsTheStartupDay)
 {
     const QDate yesterday = vclock::serverNow().date().addDays(-1);
     MF->ServerDate = QDateTime(yesterday, QTime(23, 0), Qt::UTC);
-    vtest::exec(db->name(), "insert into backups (PcName, xdatabase, xdate, opid) values ('WS-TEST', 'x', '" +
-                                yesterday.toString(Qt::ISODate) + "', 'AH')");
+    vtest::exec(db->name(), "insert into backups (PcName, xdatabase, xdate, opid) values ('WS-TEST', '" +
+                                db->name() + "', '" + yesterday.toString(Qt::ISODate) + "', 'AH')");
     boxes.answer(vui::mrYes);
     MF->MenuItemClick("A6");
     EXPECT_TRUE(vui::terminated());
@@ -325,49 +368,255 @@ TEST_F(ExitAndSwitchTest, TheDayOfTheDumpIsTheStartupDay)
 }
 
 // A "qorv" company's operators, rights and settings live in the operators
-// database apart: the backup form and the closing form write that database
-// whole into a file of its own beside each company file, owner-only as it.
-TEST_F(ExitAndSwitchTest, BothDumpsTakeTheOperatorsDatabaseApartBesideTheCompany)
+// database apart: the administrator's backup writes that database whole into
+// a file of its own beside the company file, owner-only as it, which says in
+// its first lines what loading it replaces. Neither file holds an unsalted
+// digest or a mail password as typed, nor does the database any more, and
+// the operator whose digest was unsalted still logs in with his password.
+// The closing form's daily dump holds the company alone, and the operators
+// file an earlier release's daily dump left in its folder goes.
+TEST_F(ExitAndSwitchTest, OnlyTheBackupTakesTheOperatorsDatabaseAndNoPasswordInClear)
 {
     MF->MyConnection2.close();
     MF->MyConnection2.database = other->name();
-    vtest::exec(other->name(), "insert into login (userid, username, userlevel, usersign) "
-                               "values ('7777', 'مدير الفرع', 3, 'MB')");
-    const auto expectPair = [this](const QString& folder) {
-        const QStringList files = dumpsIn(folder);
-        ASSERT_EQ(files.size(), 2) << files.join(' ').toStdString();
-        const QString company = folder + "/" + (files[0].size() < files[1].size() ? files[0] : files[1]);
-        const QString operators = dump::operatorsFile(company, other->name());
-        ASSERT_TRUE(QFileInfo::exists(operators)) << operators.toStdString();
-        EXPECT_EQ(QFileInfo(operators).permissions() & 0x0777, QFileDevice::Permissions(0x0600));
-        QFile f(operators);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QString text = QString::fromUtf8(f.readAll());
-        EXPECT_TRUE(text.contains("CREATE DATABASE `" + other->name() + "`"));
-        EXPECT_TRUE(text.contains("'7777'"));
-        EXPECT_TRUE(text.contains("CREATE TABLE `userights`"));
-    };
+    const QString digest = vtext::SHA1Hex("Old-Pass-77");
+    vtest::exec(other->name(), "insert into login (userid, username, userlevel, usersign, password50) "
+                               "values ('7777', 'مدير الفرع', 3, 'MB', '" + digest + "')");
+    vtest::exec(other->name(), "insert into emailsrv (userid, usersign, xserver, xport, xuser, xpassword, xUseTLS) "
+                               "values ('7777', 'MB', 'smtp.x', '465', 'mb@x', 'Mail-Clear-31', 1)");
+    vtest::exec(other->name(), "insert into emailreadersrv (xmail, ximap, xport, xpassword) "
+                               "values ('t@x', 'imap.x', '993', 'Reader-Clear-32')");
+    const QByteArray secrets[] = {"Mail-Clear-31", "Reader-Clear-32", digest.toLatin1()};
 
     // The backup form, into the folder typed.
     auto* form = new TBackups(MF);
     const QString chosen = home->path() + "/chosen";
     form->edt2->setText(chosen);
-    form->btn1Click();
-    {
-        SCOPED_TRACE("the backup form");
-        expectPair(chosen);
-    }
+    form->btn1->click();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(' ').toStdString();
     delete form;
+    const QStringList files = dumpsIn(chosen);
+    ASSERT_EQ(files.size(), 2) << files.join(' ').toStdString();
+    const QString company = chosen + "/" + (files[0].size() < files[1].size() ? files[0] : files[1]);
+    const QString operators = dump::operatorsFile(company, other->name());
+    ASSERT_TRUE(QFileInfo::exists(operators)) << operators.toStdString();
+    EXPECT_EQ(QFileInfo(operators).permissions() & 0x0777, QFileDevice::Permissions(0x0600));
+    for (const QString& file : {company, operators}) {
+        SCOPED_TRACE(file.toStdString());
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        for (const QByteArray& secret : secrets)
+            EXPECT_FALSE(text.contains(secret)) << secret.toStdString();
+        if (file != operators)
+            continue;
+        // Its first lines say what loading it does, before any statement.
+        const QList<QByteArray> lines = text.split('\n');
+        ASSERT_GT(lines.size(), 8);
+        EXPECT_TRUE(lines[0].startsWith("-- The operators database `" + other->name().toUtf8() + "`"));
+        const QByteArray head = text.left(text.indexOf("USE `mysql`;"));
+        EXPECT_TRUE(head.contains("do NOT load it")) << head.toStdString();
+        EXPECT_TRUE(head.contains("kept its operators database")) << head.toStdString();
+        for (const QByteArray& line : text.left(head.size()).split('\n'))
+            EXPECT_TRUE(line.isEmpty() || line.startsWith("-- ")) << line.toStdString();
+        EXPECT_TRUE(text.contains("CREATE DATABASE `" + other->name().toUtf8() + "`"));
+        EXPECT_TRUE(text.contains("'7777'"));
+        for (const QString& t : operatorsOnlyTables())
+            EXPECT_TRUE(text.contains("CREATE TABLE `" + t.toUtf8() + "` (") ||
+                        text.contains("/*!50001 VIEW `" + t.toUtf8() + "` AS"))
+                << t.toStdString();
+    }
+    // The database holds none either, and nobody is locked out.
+    EXPECT_EQ(vtest::value(other->name(), "select coalesce(password50, '') from login where userid = '7777'").toString(),
+              QString());
+    EXPECT_EQ(passwords::check(MF->MyConnection2, "7777", "Old-Pass-77"), passwords::Check::Right);
+    EXPECT_EQ(mailsecrets::clearStored(MF->MyConnection2), 0);
+    const auto opened = [](const char* sql) {
+        return mailsecrets::open(MF->MyConnection2, vtest::value(other->name(), sql).toString())
+            .value_or(QStringLiteral("(not opened)"))
+            .toStdString();
+    };
+    EXPECT_EQ(opened("select xpassword from emailsrv where userid = '7777'"), "Mail-Clear-31");
+    EXPECT_EQ(opened("select xpassword from emailreadersrv"), "Reader-Clear-32");
 
-    // The closing form, into its three folders.
+    // The closing form, into its three folders: the company alone. The
+    // operators file an earlier release's daily dump left goes.
+    const QString stale = dailyFolders()[1] + "/AcmeKRMdump010120261200." + other->name() + ".sql";
+    QDir().mkpath(dailyFolders()[1]);
+    {
+        QFile f(stale);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("-- an earlier release's operators file\n");
+    }
     MF->ServerDate = vclock::serverNow();
     boxes.answer(vui::mrYes);
     MF->MenuItemClick("A6");
     EXPECT_TRUE(vui::terminated());
     for (const QString& folder : dailyFolders()) {
         SCOPED_TRACE(folder.toStdString());
-        expectPair(folder);
+        const QStringList daily = dumpsIn(folder);
+        ASSERT_EQ(daily.size(), 1) << daily.join(' ').toStdString();
+        EXPECT_FALSE(daily[0].endsWith("." + other->name() + ".sql"));
     }
+    EXPECT_FALSE(QFileInfo::exists(stale));
+}
+
+// The backup takes every operator's digest and rights and the mail
+// accounts: a clerk who holds the menu's right (the demo's 0001, level 0)
+// is refused in words and writes no file; level 4 and the reserved
+// administrator take it.
+TEST_F(ExitAndSwitchTest, ABackupIsTakenByTheAdministratorAlone)
+{
+    const QString refused = QString::fromUtf8("النسخ الاحتياطي الكامل يحوي بيانات المشغلين وصلاحياتهم وحسابات البريد، "
+                                              "ولا يأخذه الا مدير النظام (المستوى 4)");
+    const struct {
+        const char* who;
+        const char* id;
+        int level;
+        bool taken;
+    } cases[] = {
+        {"the clerk who found it", "0001", 0, false},
+        {"a senior clerk", "0005", 3, false},
+        {"a manager", "0002", 4, true},
+        {"the reserved administrator", "0000", 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.who);
+        const QString chosen = home->path() + "/backup-" + c.id;
+        MF->OperatorIDNo = c.id;
+        MF->OperatorLevel = c.level;
+        boxes.clear();
+        auto* form = new TBackups(MF);
+        form->edt2->setText(chosen);
+        form->btn1->click();
+        delete form;
+        if (c.taken) {
+            EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(' ').toStdString();
+            EXPECT_EQ(dumpsIn(chosen).size(), 1);
+        } else {
+            EXPECT_EQ(boxes.texts(), QStringList{refused});
+            EXPECT_FALSE(QFileInfo::exists(chosen));
+        }
+    }
+    MF->OperatorIDNo = QStringLiteral("0001");
+    MF->OperatorLevel = 4;
+}
+
+// The workstations' account makes tables of any name: one named like an
+// option of the dump client neither empties a dump nor sends it elsewhere.
+// The backup and the daily dump refuse in words naming it, and no file is
+// left, in their folders or where the option would have put it.
+TEST_F(ExitAndSwitchTest, ATableNamedLikeAnOptionOfTheDumpClientIsRefusedNeverObeyed)
+{
+    TempDatabase company(TempDatabase::Both, QStringLiteral("exopt"));
+    vtest::exec(company.name(), "insert into acclist (ano, aname, acclevel) values ('1', 'x', 1)");
+    for (const char* name : {"--no-data", "--result-file=leak.sql", "-rleak2.sql"}) {
+        SCOPED_TRACE(name);
+        vtest::exec(company.name(), QStringLiteral("CREATE TABLE `%1` (i INT)").arg(QLatin1String(name)));
+        for (vdb::Connection* c : {&MF->MyConnection1, &MF->MyConnection2}) {
+            c->close();
+            c->database = company.name();
+        }
+        MF->GenxDataBase = company.name();
+        const QString cwd = QDir::currentPath();
+        QDir::setCurrent(home->path());
+
+        boxes.clear();
+        auto* form = new TBackups(MF);
+        const QString chosen = home->path() + "/chosen";
+        form->edt2->setText(chosen);
+        form->btn1->click();
+        delete form;
+        ASSERT_EQ(boxes.texts().size(), 1);
+        EXPECT_TRUE(boxes.texts()[0].contains(QLatin1String(name))) << boxes.texts()[0].toStdString();
+        EXPECT_TRUE(dumpsIn(chosen).isEmpty()) << dumpsIn(chosen).join(' ').toStdString();
+
+        boxes.clear();
+        MF->ServerDate = vclock::serverNow();
+        boxes.answer(vui::mrYes);  // the exit question
+        boxes.answer(vui::mrOk);   // the dump's error
+        boxes.answer(vui::mrNo);   // stay
+        MF->MenuItemClick("A6");
+        EXPECT_FALSE(vui::terminated());
+        ASSERT_EQ(boxes.boxes().size(), 3);
+        EXPECT_TRUE(boxes.boxes()[1].text.contains(QLatin1String(name))) << boxes.boxes()[1].text.toStdString();
+        for (const QString& folder : dailyFolders())
+            EXPECT_TRUE(dumpsIn(folder).isEmpty()) << folder.toStdString();
+        EXPECT_EQ(vtest::value(company.name(), "select count(*) from backups").toInt(), 0);
+
+        // Nowhere else either.
+        for (const QString& dir : {home->path(), chosen, cwd, QDir::tempPath()})
+            for (const char* leak : {"leak.sql", "leak2.sql"})
+                EXPECT_FALSE(QFileInfo::exists(dir + "/" + leak)) << dir.toStdString();
+        QDir::setCurrent(cwd);
+        for (vdb::Connection* c : {&MF->MyConnection1, &MF->MyConnection2}) {
+            c->close();
+            c->database = db->name();
+        }
+        MF->GenxDataBase = db->name();
+        vui::resetTerminated();
+        vtest::exec(company.name(), QStringLiteral("DROP TABLE `%1`").arg(QLatin1String(name)));
+    }
+}
+
+// Two companies that share the operators database share its English name:
+// backed up in the same minute into one folder, each keeps its file and its
+// operators file, neither put in the place of the other's. A workstation
+// that closed one of them today still writes the other's daily dump at its
+// close.
+TEST_F(ExitAndSwitchTest, TwoCompaniesOfOneNameKeepTheirBackupsAndEachGetsItsDailyDump)
+{
+    TempDatabase second(TempDatabase::Company, QStringLiteral("exsecond"));
+    MF->MyConnection2.close();
+    MF->MyConnection2.database = other->name();
+    const auto workIn = [](const QString& database) {
+        MF->MyConnection1.close();
+        MF->MyConnection1.database = database;
+        MF->GenxDataBase = database;
+    };
+    vclock::setOverride(QDateTime(QDate(2026, 12, 16), QTime(15, 45, 10), Qt::UTC));
+
+    const QString chosen = home->path() + "/shared";
+    for (const QString& company : {db->name(), second.name()}) {
+        workIn(company);
+        auto* form = new TBackups(MF);
+        form->edt2->setText(chosen);
+        form->btn1->click();
+        delete form;
+    }
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(' ').toStdString();
+    const QStringList files = dumpsIn(chosen);
+    ASSERT_EQ(files.size(), 4) << files.join(' ').toStdString();
+    QStringList companies;
+    for (const QString& f : files) {
+        QFile file(chosen + "/" + f);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        const qsizetype at = text.indexOf("DROP DATABASE IF EXISTS `");
+        ASSERT_GE(at, 0) << f.toStdString();
+        companies << QString::fromUtf8(text.mid(at + 25, text.indexOf('`', at + 25) - at - 25));
+    }
+    companies.sort();
+    QStringList expected{db->name(), second.name(), other->name(), other->name()};
+    expected.sort();
+    EXPECT_EQ(companies, expected);
+
+    // The daily dumps: the first company's close, then the second's on the
+    // same workstation and day.
+    MF->ServerDate = vclock::serverNow();
+    for (const QString& company : {db->name(), second.name()}) {
+        SCOPED_TRACE(company.toStdString());
+        workIn(company);
+        vui::resetTerminated();
+        boxes.answer(vui::mrYes);
+        MF->MenuItemClick("A6");
+        EXPECT_TRUE(vui::terminated());
+    }
+    for (const QString& folder : dailyFolders())
+        EXPECT_EQ(dumpsIn(folder).size(), 2) << folder.toStdString() << ": " << dumpsIn(folder).join(' ').toStdString();
+    EXPECT_EQ(vtest::rows(other->name(), "select xdatabase from backups order by sn"),
+              (QStringList{db->name(), second.name()}));
+    workIn(db->name());
 }
 
 TEST_F(ExitAndSwitchTest, TheFirstDumpGoesToTheFirstWritableDrive)

@@ -11,6 +11,7 @@
 #include "shell/Reminder.h"
 #include "shell/Lookups.h"
 #include "shell/MF.h"
+#include "shell/core/MailSecrets.h"
 #include "shell/UserInfo.h"
 #include "shell/core/Passwords.h"
 #include "support/FormTesting.h"
@@ -875,6 +876,13 @@ TEST_F(LoginTest, MailSettingsFromTheOperatorsRowOrTheDefaults)
     EXPECT_EQ(MF->wSSLVersion, 3);
     EXPECT_EQ(MF->wAuthType, 1);
 
+    // The logins sealed the passwords stored as typed, every row's, and the
+    // operator's still reaches his mail settings as typed.
+    EXPECT_EQ(mailsecrets::clearStored(MF->MyConnection2), 0);
+    for (const char* id : {"0001", "0002"}) {
+        const QString stored = value(QStringLiteral("select xpassword from emailsrv where userid = '%1'").arg(id));
+        EXPECT_TRUE(mailsecrets::isSealed(stored)) << id << " " << stored.toStdString();
+    }
     logoutAndLogin("1", "0001", clerkPassword);
     EXPECT_EQ((QStringList{MF->wjobtitle, MF->wName, MF->wserver, MF->wport, MF->wuser, MF->wpassword}),
               (QStringList{"Cashier", "Ahmed Ali", "mail.x.ly", "587", "ahmed@x.ly", "pw"}));

@@ -38,9 +38,9 @@ protected:
         vtest::configure(c, db->name());
         c.execute("insert into geninfo (genCompID, compname) values (35, 'شركة')");
         // The closing form ends the program at once: this workstation's
-        // dump of the day is already written.
-        c.execute("insert into backups (PcName, xdatabase, xdate, opid) values ('WS-TEST', 'x', '" +
-                  vclock::serverNow().date().toString(Qt::ISODate) + "', 'AH')");
+        // dump of the day of this company is already written.
+        c.execute("insert into backups (PcName, xdatabase, xdate, opid) values ('WS-TEST', '" + db->name() +
+                  "', '" + vclock::serverNow().date().toString(Qt::ISODate) + "', 'AH')");
         TCloseKRM::modalDriver = [](TCloseKRM& f) { f.btn1Click(); };
     }
     void TearDown() override

@@ -1,0 +1,49 @@
+// Mail passwords at rest. The operators' mail accounts (`emailsrv`) and the
+// ticket reader's mailboxes (`emailreadersrv`) keep their passwords sealed,
+// never as typed: whoever carries away a dump of the operators database (or
+// reads the table) without the installation's database password holds no
+// mail password.
+//
+// The key is drawn from the installation's database password, which every
+// workstation holds to connect (`Vantoro.pwd` or $VANTORO_DB_PASSWORD): the
+// BLAKE2b digest (32 bytes) of "vantoro mail password key 1\n" followed by
+// that password in UTF-8. A sealed value is "vtxseal1:" and the base64 of a
+// 24-byte random nonce followed by the XSalsa20-Poly1305 box of the
+// password's UTF-8 (libsodium's crypto_secretbox_easy). A value without that
+// prefix was stored before passwords were sealed: it is the password as
+// typed, and sealStored() seals it in place. A value sealed under another
+// database password (the account's password changed since) opens to
+// nothing: the account's password is typed again.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace vdb {
+class Connection;
+}
+
+namespace mailsecrets {
+
+// The sealed form of `password` under the key of `connection`'s password; an
+// empty password stays empty.
+QString seal(const vdb::Connection& connection, const QString& password);
+
+// Whether a stored value is sealed (rather than a password stored as typed).
+bool isSealed(const QString& stored);
+
+// The password a stored value holds: a sealed value opened, one stored as
+// typed as it stands; nothing when the value was sealed under another key.
+std::optional<QString> open(const vdb::Connection& connection, const QString& stored);
+
+// Seals, in place, every password still stored as typed in the mail tables of
+// the connection's database (those of the two it holds); each row is written
+// only while it still holds the value read, so that a save of another
+// workstation meanwhile is never undone. Returns the rows sealed.
+int sealStored(vdb::Connection& operators);
+
+// The rows of the connection's mail tables whose password stands as typed.
+int clearStored(vdb::Connection& operators);
+
+} // namespace mailsecrets
