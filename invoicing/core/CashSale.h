@@ -74,8 +74,9 @@ using CashSaleResult = core::Outcome<SavedCashSale>;
 // written, when the amount paid is not the invoice's, or a chosen service is
 // already invoiced, or stands on another customer than the sale's (its
 // line, or a ledger row kept with it: the refusal names both customers),
-// or was moved to another customer, settled or claimed since it was chosen (the services are read under lock inside the
-// save; the refusal names who holds it now). The
+// or was moved to another customer, settled or claimed since it was chosen
+// (the services are read under lock inside the save; the refusal names who
+// holds it now). The
 // receipt takes the number drawn at the save, whatever the form proposed.
 // A database error propagates with nothing written.
 CashSaleResult saveCashSale(const core::Context& ctx, const CashSale& sale);

@@ -65,8 +65,8 @@ enum class CreditRefusal { None, NoCustomer, NoLines, ZeroTotal, Invoiced, Numbe
 // Checks, refuses or saves (see the top of this file). A chosen service on
 // another customer than the invoice's (a line of another, or a ledger row
 // kept with it on another) is refused with nothing written, naming both
-// customers. A grand total of zero is refused with no message, its "Start Credit Invoice" audit row
-// written: nothing to invoice. A chosen service already invoiced, or moved
+// customers. A grand total of zero is refused with no message, its "Start
+// Credit Invoice" audit row written: nothing to invoice. A chosen service already invoiced, or moved
 // to another customer since it was chosen (read under lock inside the
 // save), is refused with nothing written, naming the invoice or the
 // customer that holds it. A drawn number

@@ -152,8 +152,8 @@ TEST_F(CashierFormTest, CashOnTwoCustomerNumbersOfOneNameOpensNothing)
     ASSERT_EQ(form->DBGrid1->rowCount(), 6);
     select({3, 4, 5});
     form->B4->click();
-    EXPECT_EQ(boxes->texts().last(), QStringLiteral("لا يمكن اختيار اكثر من جهة في نفس الفاتورة: الجهة رقم 12 (النخيل) "
-                                                    "والجهة رقم 40 (حساب المردودات)"));
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("لا يمكن اختيار اكثر من جهة في نفس الفاتورة: الجهة رقم 12 "
+                                                         "(النخيل) والجهة رقم 40 (حساب المردودات)")});
     EXPECT_FALSE(GLproforma);
     EXPECT_FALSE(GLpurchasecash);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM `%1`").arg(mainContext().tempProforma)), 0);
