@@ -242,6 +242,12 @@ public:
 
 private:
     int below(int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng_)); }
+    // The clerk pays refunds in cash and on account in turn (taking nothing
+    // from the generator, so that a seed's month stays the same otherwise).
+    invoicing::SettlementRoad nextRefundRoad()
+    {
+        return refundsPaid_++ % 2 == 0 ? invoicing::SettlementRoad::Cash : invoicing::SettlementRoad::OnAccount;
+    }
     template <class T, size_t N>
     const T& any(const T (&list)[N])
     {
@@ -563,7 +569,7 @@ private:
         if (!chosen || !chosen->open)
             return;
         invoicing::PaidRefund r;
-        r.road = invoicing::SettlementRoad::Cash;
+        r.road = nextRefundRoad();
         r.date = s_.day();
         r.cashAccount = text(mainBox);
         r.cashAccountName = s_.accountName(r.cashAccount);
@@ -1354,7 +1360,7 @@ private:
         const Amount due = chosen->sum.abs();
         const bool over = below(5) == 0;
         invoicing::PaidRefund r;
-        r.road = invoicing::SettlementRoad::Cash;
+        r.road = nextRefundRoad();
         r.date = s_.day();
         r.cashAccount = text(mainBox);
         r.cashAccountName = s_.accountName(r.cashAccount);
@@ -1559,6 +1565,7 @@ private:
     QList<Sold> sold_;
     QList<ledger::EntryKey> entries_;
     int serial_ = 0;
+    int refundsPaid_ = 0;
     // A claim of services being prepared in the workstation's scratch
     // table, saved at a later document of the clerk: its customer.
     const Party* pendingClaim_ = nullptr;
