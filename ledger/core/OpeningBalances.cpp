@@ -305,7 +305,9 @@ ledger::Posting entryPosting(const core::Context& ctx, const Input& in, const QS
 // that month, drawn by the statement that moves it.
 // `last`: what the statement that ends the save draws and writes besides
 // (the operation serial of an opening that has none yet, the voucher row of
-// another account's opening with its number).
+// another account's opening with its number), and its statements `after`,
+// run last in it (the default offset's row among them); a rewrite that
+// draws nothing runs them last on their own.
 // An earlier entry rewritten while it has no serial carries a placeholder
 // in its lines (the posting's key); that statement puts the serial it draws
 // in its place, so that the serial's counter row is held for it only.
@@ -355,10 +357,14 @@ core::Outcome<ledger::Written> writeEntry(const core::Context& ctx, ledger::Post
             written.numbers.entry = {drawn.entityNo, mon, yr};
         return written;
     }
-    if (keep)
+    if (keep) {
+        for (const QString& sql : last.after)
+            company.execute(sql);
         return written;
+    }
     const ledger::RowSelection none = ledger::RowSelection::ofRows({});
-    written.numbers.entry = ledger::moveEntryDrawing(ctx, posting.key(), former->key, mon, yr, none, none, {}, commit);
+    written.numbers.entry =
+        ledger::moveEntryDrawing(ctx, posting.key(), former->key, mon, yr, none, none, {}, commit, false, last.after);
     return written;
 }
 
@@ -512,7 +518,7 @@ vdb::Insert voucherRow(const core::Context& ctx, const Input& in, const QString&
 }
 
 // The offset account chosen, kept as the next opening's default: one row
-// every opening writes, after its save.
+// every opening writes, the last write of its save (see save()).
 QString offsetStatement(const core::Context& ctx, const QString& accno)
 {
     return QStringLiteral("INSERT INTO openbalset (id, offsetacc) VALUES (1, %1) "
@@ -621,7 +627,7 @@ core::Outcome<Saved> save(const core::Context& ctx, const Input& in)
     Input input = in;
     input.xcurr = in.xcurr.trimmed();
     input.offsetAccno = offset;
-    const O saved = core::saveInTransaction<O>(ctx.company(), [&]() -> O {
+    return core::saveInTransaction<O>(ctx.company(), [&]() -> O {
         if (!lockParty(ctx, input.party, party))
             core::rollBackWith(refuse(Refusal::NoParty));
         // The earlier opening of this party and currency, by its own row.
@@ -720,23 +726,20 @@ core::Outcome<Saved> save(const core::Context& ctx, const Input& in)
             settled.reason = int(Refusal::Settled);
             core::rollBackWith(settled);
         }
+        // The offset account becomes the next opening's default with the
+        // opening, in its transaction, written last of all: the one row
+        // every opening writes is taken after every other row and counter
+        // it takes, so no opening holding it waits for anything but its
+        // commit (taken by a rewrite before its box's counter and by a
+        // first opening after it, two openings met there in a circle). An
+        // answer lost after the commit is told as the save's own.
+        last.after << offsetStatement(ctx, offset);
         const auto written = writeEntry(ctx, posting, input.date, line, last);
         if (!written.saved())
             core::rollBackWith(O::refusedAs(written));
         r.key = written.numbers.entry;
         return O::done(r);
     });
-    // The offset account becomes the next opening's default once the
-    // opening stands, in a statement of its own: inside the save, the one
-    // row every opening writes was taken by a rewrite before its box's
-    // counter and by a first opening after it, and two openings met there
-    // in a circle.
-    if (saved.saved()) {
-        vdb::Query q(ctx.company());
-        q.setExpandedSql(offsetStatement(ctx, offset));
-        q.exec();
-    }
-    return saved;
 }
 
 } // namespace openbal
