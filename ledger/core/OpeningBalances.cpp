@@ -13,6 +13,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <tuple>
 
 namespace openbal {
 
@@ -168,32 +169,44 @@ Former formerVoucher(const core::Context& ctx, const QString& accno, const QStri
     // Found by a read that locks nothing and locked by their keys: a
     // locking read by the number reads every box's opening and waits for
     // another workstation's, and one by the box's key may read the whole
-    // table when the box holds most of it.
+    // table when the box holds most of it. At REPEATABLE READ too the read
+    // shows every opening of the account: it is the save's first plain read,
+    // made once the account's row is locked (lockParty), which every save of
+    // the account's opening holds to its end; found again by a locking read
+    // along the number, as ledger::lockFoundKeys finds its rows there, the
+    // rows held the index past 99999 of every box against the vouchers
+    // saved into it, while the opening waited for its box's counter that
+    // such a voucher held (a deadlock). Locked, they are read again by their
+    // keys as they stand.
     Former f;
     vdb::Connection& c = ctx.company();
     const QString where = QStringLiteral(" >= %1 AND srvcode = %2 AND fracc = %3 AND xcurr = %4")
                               .arg(kVoucherNo)
                               .arg(kOpeningCode)
                               .arg(c.quote(accno), c.quote(xcurr));
-    f.receipts = ledger::lockFoundKeys(c, QStringLiteral("receipt"),
-                                       QStringLiteral("SELECT sn FROM receipt WHERE receiptno") + where);
-    f.payments = ledger::lockFoundKeys(c, QStringLiteral("paidout"),
-                                       QStringLiteral("SELECT sn FROM paidout WHERE returnno") + where);
-    f.found = !f.receipts.isEmpty() || !f.payments.isEmpty();
-    if (!f.found)
-        return f;
-    for (const auto& [table, sns] : {std::pair{QStringLiteral("receipt"), f.receipts},
-                                     std::pair{QStringLiteral("paidout"), f.payments}}) {
-        if (sns.isEmpty())
+    for (const auto& [table, number, sns] :
+         {std::tuple{QStringLiteral("receipt"), QStringLiteral("receiptno"), &f.receipts},
+          std::tuple{QStringLiteral("paidout"), QStringLiteral("returnno"), &f.payments}}) {
+        vdb::Query find(c);
+        find.setSql(QStringLiteral("SELECT sn FROM %1 WHERE %2").arg(table, number) + where);
+        find.open();
+        QList<qint64> found;
+        for (; !find.eof(); find.next())
+            found << find.field(0).asInt64();
+        if (found.isEmpty())
             continue;
+        std::sort(found.begin(), found.end());
         vdb::Query q(c);
-        // Read as they stand (they are locked): at REPEATABLE READ a plain
-        // read may show a row another save replaced meanwhile.
-        q.setSql(QStringLiteral("SELECT seqsn FROM %1 WHERE sn IN (%2) FOR UPDATE").arg(table, ledger::keyList(sns)));
+        q.setSql(QStringLiteral("SELECT sn, seqsn FROM %1 WHERE sn IN (%2) AND %3")
+                     .arg(table, ledger::keyList(found), number) +
+                 where + QStringLiteral(" ORDER BY sn FOR UPDATE"));
         q.open();
-        for (; !q.eof(); q.next())
-            f.seqsn = std::max(f.seqsn, q.field(0).asInt64());
+        for (; !q.eof(); q.next()) {
+            *sns << q.field(0).asInt64();
+            f.seqsn = std::max(f.seqsn, q.field(1).asInt64());
+        }
     }
+    f.found = !f.receipts.isEmpty() || !f.payments.isEmpty();
     return f;
 }
 

@@ -558,7 +558,8 @@ TEST_F(PaidoutSaveTest, AnOpeningBalancesPaymentNumberIsNeverGivenAgain)
 // hold: the opening's payment goes past the box's largest each time, and
 // none takes a number a payment took meanwhile, also at REPEATABLE READ
 // (where the program keeps its saves on a server that logs by statement),
-// whose plain reads show the opening's save what stood when it first read.
+// whose plain reads show the opening's save what stood when it first read;
+// and none waits for another in a circle.
 TEST_F(PaidoutSaveTest, ABoxsOpeningEnteredAgainWhilePaymentsAreSavedTakesANumberOfItsOwn)
 {
     constexpr int kEach = 40;
@@ -579,6 +580,7 @@ TEST_F(PaidoutSaveTest, ABoxsOpeningEnteredAgainWhilePaymentsAreSavedTakesANumbe
         opening.amountText = QStringLiteral("300");
         ASSERT_TRUE(openbal::save(ctx, opening).saved());
 
+        const long long retriedBefore = vdb::retryCount();
         std::mutex m;
         QStringList refused;
         QList<qint64> paid;
@@ -606,6 +608,8 @@ TEST_F(PaidoutSaveTest, ABoxsOpeningEnteredAgainWhilePaymentsAreSavedTakesANumbe
         });
         for (const std::string& f : failures)
             EXPECT_EQ(f, "");
+        // None waited for another in a circle.
+        EXPECT_EQ(vdb::retryCount() - retriedBefore, 0);
         EXPECT_EQ(refused, QStringList());
         EXPECT_EQ(paid.size(), 2 * kEach);
         // One opening stands, under a number no payment holds, past them

@@ -433,7 +433,8 @@ TEST_F(ReceiptSaveTest, AChequeNumberOfAnotherLiveReceiptIsRefusedAndAVoidedOneI
 // cheque to the look, which takes no account of case): one receipt is
 // saved, every other is refused naming the saved one's bank, and nothing
 // else of theirs is written. Then again over a cheque of another number,
-// with the first still live.
+// with the first still live, at REPEATABLE READ (where the program keeps
+// its saves on a server that logs by statement).
 TEST_F(ReceiptSaveTest, OneChequeReceivedAtOnceOnEightWorkstationsIsSavedOnce)
 {
     constexpr int kStations = 8;
@@ -449,12 +450,19 @@ TEST_F(ReceiptSaveTest, OneChequeReceivedAtOnceOnEightWorkstationsIsSavedOnce)
     const QStringList one = counts();
     db->reset();
 
-    for (const char* cheque : {"CH-250", "ch-4711"}) {
+    const struct {
+        const char* cheque;
+        bool repeatableRead;
+    } rounds[] = {{"CH-250", false}, {"ch-4711", true}};
+    for (const auto& [cheque, repeatableRead] : rounds) {
         SCOPED_TRACE(cheque);
         const QStringList before = counts();
+        const long long retriedBefore = vdb::retryCount();
         std::mutex m;
         QStringList saved, refused;
         const auto failures = vtest::atOnce(db->name(), kStations, [&](const core::Context& c, int w) {
+            if (repeatableRead)
+                c.company().execute(QStringLiteral("SET SESSION tx_isolation = 'REPEATABLE-READ'"));
             NewReceipt n = customer("250");
             n.paymentType = 1;
             n.paymentName = QStringLiteral("صك");
@@ -466,6 +474,8 @@ TEST_F(ReceiptSaveTest, OneChequeReceivedAtOnceOnEightWorkstationsIsSavedOnce)
         });
         for (const std::string& f : failures)
             EXPECT_EQ(f, "");
+        // They waited on the cheque's gate, none in a circle.
+        EXPECT_EQ(vdb::retryCount() - retriedBefore, 0);
         ASSERT_EQ(saved.size(), 1) << saved.join(QStringLiteral(", ")).toStdString();
         EXPECT_EQ(refused, QStringList(kStations - 1, QStringLiteral("يوجد صك بنفس الرقم على مصرف - ") + saved.first()));
         QStringList after = counts();
