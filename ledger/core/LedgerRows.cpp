@@ -454,15 +454,18 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
 // sign on its carrier's airlines row; a posting of a service from the
 // services report on the service's own row; the reference lists, the number
 // tables and the month's entry counter on their keys (the openings'
-// settings row, openbalset, is written after the opening is saved, in a
-// statement of its own); a claim's modification on its
+// settings row, openbalset, which every opening writes, is the last write
+// of the opening's last statement, after every counter, so no opening
+// holding it waits for anything but its commit); a claim's modification on its
 // number's row in requestsn (recorded first, under its key, when an older
 // database left it out), after its ledger rows and before its lines; the
 // daily owner reminder, in the operators database, on the contacts'
 // ownerinfo rows, where it writes the day's emails rows and commits before
 // any mail goes. At REPEATABLE READ a plain read
 // shows the transaction's first view: ledger::lockFoundKeys finds its rows
-// again by a locking read there.
+// again by a locking read there; an opening's voucher number is drawn past
+// the box's counter read with its lock (spDrawOpeningNo), which stands at
+// or past every number given since that view.
 // A look that decides whether to insert a row that may not exist yet waits
 // on a row that does (checkgate, one row per share of what is looked for):
 // a ticket's registration (the registration and issue forms, a sales-report
@@ -470,7 +473,10 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
 // step 1 (services/core/TicketGate.h); a person's save its passport's row
 // first (uxsp_InserttempPersons2); a refund request's save the requests'
 // row ('rfrequest') first, before it looks for its tickets among the
-// requests saved (tickets/core/RefundRequests.cpp); a counter row for a new scope (an
+// requests saved (tickets/core/RefundRequests.cpp); a new receipt of a
+// cheque its cheque's 'cheque' row first, with the look as its
+// transaction's first read (vouchers/core/ReceiptSave.cpp); a counter row
+// for a new scope (an
 // invoice type's year, a month's entries, a box, a customer's sub-invoices)
 // is made under its sequence's row, at that counter's place in step 2
 // (spInvNoYear, spCounterRow), and the others wait on the gate, not on the

@@ -13,6 +13,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <tuple>
 
 namespace openbal {
 
@@ -168,32 +169,44 @@ Former formerVoucher(const core::Context& ctx, const QString& accno, const QStri
     // Found by a read that locks nothing and locked by their keys: a
     // locking read by the number reads every box's opening and waits for
     // another workstation's, and one by the box's key may read the whole
-    // table when the box holds most of it.
+    // table when the box holds most of it. At REPEATABLE READ too the read
+    // shows every opening of the account: it is the save's first plain read,
+    // made once the account's row is locked (lockParty), which every save of
+    // the account's opening holds to its end; found again by a locking read
+    // along the number, as ledger::lockFoundKeys finds its rows there, the
+    // rows held the index past 99999 of every box against the vouchers
+    // saved into it, while the opening waited for its box's counter that
+    // such a voucher held (a deadlock). Locked, they are read again by their
+    // keys as they stand.
     Former f;
     vdb::Connection& c = ctx.company();
     const QString where = QStringLiteral(" >= %1 AND srvcode = %2 AND fracc = %3 AND xcurr = %4")
                               .arg(kVoucherNo)
                               .arg(kOpeningCode)
                               .arg(c.quote(accno), c.quote(xcurr));
-    f.receipts = ledger::lockFoundKeys(c, QStringLiteral("receipt"),
-                                       QStringLiteral("SELECT sn FROM receipt WHERE receiptno") + where);
-    f.payments = ledger::lockFoundKeys(c, QStringLiteral("paidout"),
-                                       QStringLiteral("SELECT sn FROM paidout WHERE returnno") + where);
-    f.found = !f.receipts.isEmpty() || !f.payments.isEmpty();
-    if (!f.found)
-        return f;
-    for (const auto& [table, sns] : {std::pair{QStringLiteral("receipt"), f.receipts},
-                                     std::pair{QStringLiteral("paidout"), f.payments}}) {
-        if (sns.isEmpty())
+    for (const auto& [table, number, sns] :
+         {std::tuple{QStringLiteral("receipt"), QStringLiteral("receiptno"), &f.receipts},
+          std::tuple{QStringLiteral("paidout"), QStringLiteral("returnno"), &f.payments}}) {
+        vdb::Query find(c);
+        find.setSql(QStringLiteral("SELECT sn FROM %1 WHERE %2").arg(table, number) + where);
+        find.open();
+        QList<qint64> found;
+        for (; !find.eof(); find.next())
+            found << find.field(0).asInt64();
+        if (found.isEmpty())
             continue;
+        std::sort(found.begin(), found.end());
         vdb::Query q(c);
-        // Read as they stand (they are locked): at REPEATABLE READ a plain
-        // read may show a row another save replaced meanwhile.
-        q.setSql(QStringLiteral("SELECT seqsn FROM %1 WHERE sn IN (%2) FOR UPDATE").arg(table, ledger::keyList(sns)));
+        q.setSql(QStringLiteral("SELECT sn, seqsn FROM %1 WHERE sn IN (%2) AND %3")
+                     .arg(table, ledger::keyList(found), number) +
+                 where + QStringLiteral(" ORDER BY sn FOR UPDATE"));
         q.open();
-        for (; !q.eof(); q.next())
-            f.seqsn = std::max(f.seqsn, q.field(0).asInt64());
+        for (; !q.eof(); q.next()) {
+            *sns << q.field(0).asInt64();
+            f.seqsn = std::max(f.seqsn, q.field(1).asInt64());
+        }
     }
+    f.found = !f.receipts.isEmpty() || !f.payments.isEmpty();
     return f;
 }
 
@@ -305,7 +318,9 @@ ledger::Posting entryPosting(const core::Context& ctx, const Input& in, const QS
 // that month, drawn by the statement that moves it.
 // `last`: what the statement that ends the save draws and writes besides
 // (the operation serial of an opening that has none yet, the voucher row of
-// another account's opening with its number).
+// another account's opening with its number), and its statements `after`,
+// run last in it (the default offset's row among them); a rewrite that
+// draws nothing runs them last on their own.
 // An earlier entry rewritten while it has no serial carries a placeholder
 // in its lines (the posting's key); that statement puts the serial it draws
 // in its place, so that the serial's counter row is held for it only.
@@ -355,10 +370,14 @@ core::Outcome<ledger::Written> writeEntry(const core::Context& ctx, ledger::Post
             written.numbers.entry = {drawn.entityNo, mon, yr};
         return written;
     }
-    if (keep)
+    if (keep) {
+        for (const QString& sql : last.after)
+            company.execute(sql);
         return written;
+    }
     const ledger::RowSelection none = ledger::RowSelection::ofRows({});
-    written.numbers.entry = ledger::moveEntryDrawing(ctx, posting.key(), former->key, mon, yr, none, none, {}, commit);
+    written.numbers.entry =
+        ledger::moveEntryDrawing(ctx, posting.key(), former->key, mon, yr, none, none, {}, commit, false, last.after);
     return written;
 }
 
@@ -512,7 +531,7 @@ vdb::Insert voucherRow(const core::Context& ctx, const Input& in, const QString&
 }
 
 // The offset account chosen, kept as the next opening's default: one row
-// every opening writes, after its save.
+// every opening writes, the last write of its save (see save()).
 QString offsetStatement(const core::Context& ctx, const QString& accno)
 {
     return QStringLiteral("INSERT INTO openbalset (id, offsetacc) VALUES (1, %1) "
@@ -621,7 +640,7 @@ core::Outcome<Saved> save(const core::Context& ctx, const Input& in)
     Input input = in;
     input.xcurr = in.xcurr.trimmed();
     input.offsetAccno = offset;
-    const O saved = core::saveInTransaction<O>(ctx.company(), [&]() -> O {
+    return core::saveInTransaction<O>(ctx.company(), [&]() -> O {
         if (!lockParty(ctx, input.party, party))
             core::rollBackWith(refuse(Refusal::NoParty));
         // The earlier opening of this party and currency, by its own row.
@@ -720,23 +739,20 @@ core::Outcome<Saved> save(const core::Context& ctx, const Input& in)
             settled.reason = int(Refusal::Settled);
             core::rollBackWith(settled);
         }
+        // The offset account becomes the next opening's default with the
+        // opening, in its transaction, written last of all: the one row
+        // every opening writes is taken after every other row and counter
+        // it takes, so no opening holding it waits for anything but its
+        // commit (taken by a rewrite before its box's counter and by a
+        // first opening after it, two openings met there in a circle). An
+        // answer lost after the commit is told as the save's own.
+        last.after << offsetStatement(ctx, offset);
         const auto written = writeEntry(ctx, posting, input.date, line, last);
         if (!written.saved())
             core::rollBackWith(O::refusedAs(written));
         r.key = written.numbers.entry;
         return O::done(r);
     });
-    // The offset account becomes the next opening's default once the
-    // opening stands, in a statement of its own: inside the save, the one
-    // row every opening writes was taken by a rewrite before its box's
-    // counter and by a first opening after it, and two openings met there
-    // in a circle.
-    if (saved.saved()) {
-        vdb::Query q(ctx.company());
-        q.setExpandedSql(offsetStatement(ctx, offset));
-        q.exec();
-    }
-    return saved;
 }
 
 } // namespace openbal

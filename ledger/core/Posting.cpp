@@ -1701,7 +1701,7 @@ std::optional<core::Outcome<>> rewriteLedgerRows(const core::Context& ctx, const
 
 EntryKey moveEntryDrawing(const core::Context& ctx, const DocumentKey& key, const EntryKey& from, const QString& mon,
                           const QString& yr, const RowSelection& customers, const RowSelection& vendors,
-                          const QList<vdb::Insert>& more, bool commit, bool keepWhenLast)
+                          const QList<vdb::Insert>& more, bool commit, bool keepWhenLast, const QStringList& after)
 {
     if (!from.valid())
         throw std::invalid_argument("an entry is moved from an entry");
@@ -1757,6 +1757,7 @@ EntryKey moveEntryDrawing(const core::Context& ctx, const DocumentKey& key, cons
     if (!vendors.empty())
         statement.after << updateStatement(ctx, vendors, Ledger::Vendor, QStringLiteral("Docno = ") + kDrawnReference,
                                            reference);
+    statement.after << after;
     const DrawnRows drawn = writeDocumentRowsDrawing(ctx, mon, yr, {}, {}, {}, statement, commit);
     return EntryKey{drawn.entityNo, mon, yr};
 }

@@ -433,10 +433,12 @@ std::optional<core::Outcome<>> rewriteLedgerRows(const core::Context& ctx, const
 // `keepWhenLast`: an entry that stays in its month keeps its number when it
 // is the month's last one given, as the same statement finds under the
 // month's counter row (so no save takes a number past it meanwhile): no
-// number above it given, only ones kept ready.
+// number above it given, only ones kept ready. `after`: statements with
+// their values written in, run last in that statement.
 EntryKey moveEntryDrawing(const core::Context& ctx, const DocumentKey& key, const EntryKey& from, const QString& mon,
                           const QString& yr, const RowSelection& customers, const RowSelection& vendors,
-                          const QList<vdb::Insert>& more = {}, bool commit = false, bool keepWhenLast = false);
+                          const QList<vdb::Insert>& more = {}, bool commit = false, bool keepWhenLast = false,
+                          const QStringList& after = {});
 
 // Marks the customer-ledger rows `which` settled under the settlement
 // number `compromise` (applyx, compromise). Returns the rows marked.

@@ -43,6 +43,11 @@ CREATE TABLE IF NOT EXISTS invnoseq (
 --               among the requests saved (tickets/core/RefundRequests.cpp);
 --               a ticket is known there by the beginning of its number,
 --               which no share of the number can stand for.
+--   'cheque'    the cheque or document numbers a new receipt looks for
+--               among the receipts not voided (vouchers/core/ReceiptSave):
+--               the number alone tells a cheque received already, and a
+--               voided receipt's number may be received again, so no key
+--               on receipt can say it.
 -- A share is the number's collation weights without trailing blanks,
 -- CRC32, modulo 1024. A save takes its gate row by writing it (`passes`
 -- counts them): on a cluster a lock is its node's alone, and only a row
@@ -59,6 +64,7 @@ INSERT IGNORE INTO checkgate (gate, share) VALUES ('invnoseq', 0), ('JournalEntr
   ('Refund', 0), ('Claim', 0), ('InvoiceClaim', 0), ('Receipt', 0), ('Paidout', 0), ('rfrequest', 0);
 INSERT IGNORE INTO checkgate (gate, share) SELECT 'ticket', seq FROM seq_0_to_1023;
 INSERT IGNORE INTO checkgate (gate, share) SELECT 'passport', seq FROM seq_0_to_1023;
+INSERT IGNORE INTO checkgate (gate, share) SELECT 'cheque', seq FROM seq_0_to_1023;
 
 -- Save-time number counters: one row per sequence and scope (a month of
 -- journal entries, a customer's invoice sub-numbers, a branch's cash account

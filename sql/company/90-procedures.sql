@@ -431,6 +431,19 @@ END$$
 -- reads them: a locking read along the number's index held other boxes'
 -- openings numbered alike, which a save removing one of them held by its
 -- key (a deadlock between two openings of two boxes).
+-- A plain read shows what was committed when the transaction first read
+-- (at REPEATABLE READ, where a server that logs by statement keeps the
+-- saves) or when the statement began: an opening has read much before its
+-- draw, and a voucher of the box committed since, while the opening waited
+-- for the counter, is not shown. Such a voucher took its number under the
+-- counter, which was left at or past it and is read here with its lock, as
+-- it stands: every number above the counter that the box holds is older
+-- (an older release's, or the opening's own, which its save has removed;
+-- the account's row its save locked first keeps any other opening of the
+-- box away). So 99999 is free when the reads find it free and either the
+-- counter is below it or they show a voucher of the box past it (vouchers
+-- are committed in the order of their numbers); the number after the box's
+-- largest is past both the counter and the largest the reads show.
 CREATE PROCEDURE spDrawOpeningNo(IN pSeq VARCHAR(16), IN pOffice INT, IN pCurr VARCHAR(120), IN pAcc VARCHAR(120),
                                  OUT pNo BIGINT)
 BEGIN
@@ -449,20 +462,20 @@ BEGIN
   IF pSeq = 'Receipt' THEN
     SELECT COUNT(*) INTO vTaken FROM receipt
       WHERE officeid = pOffice AND xcurr = pCurr AND fracc = pAcc AND receiptNo = pNo;
-    IF vTaken > 0 THEN
+    IF vTaken > 0 OR vCounter >= pNo THEN
       SELECT receiptNo INTO vTop FROM receipt
         WHERE officeid = pOffice AND xcurr = pCurr AND fracc = pAcc ORDER BY receiptNo DESC LIMIT 1;
     END IF;
   ELSE
     SELECT COUNT(*) INTO vTaken FROM paidout
       WHERE officeid = pOffice AND xcurr = pCurr AND fracc = pAcc AND returnno = pNo;
-    IF vTaken > 0 THEN
+    IF vTaken > 0 OR vCounter >= pNo THEN
       SELECT returnno INTO vTop FROM paidout
         WHERE officeid = pOffice AND xcurr = pCurr AND fracc = pAcc ORDER BY returnno DESC LIMIT 1;
     END IF;
   END IF;
-  IF vTop IS NOT NULL THEN
-    SET pNo = vTop + 1;
+  IF vTaken > 0 OR (vCounter >= pNo AND IFNULL(vTop, 0) <= pNo) THEN
+    SET pNo = GREATEST(vCounter, IFNULL(vTop, 0)) + 1;
   END IF;
 END$$
 

@@ -8,6 +8,7 @@
 #include "platform/db/Db.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/Audit.h"
+#include "shell/core/CheckGate.h"
 #include "shell/core/Lookups.h"
 #include "shell/core/Numbers.h"
 #include "shell/core/SaveRun.h"
@@ -46,16 +47,35 @@ std::optional<ReceiptResult> check(const NewReceipt& n)
 }
 
 // Another non-void receipt anywhere in the company with this cheque or
-// document number: its bank.
-std::optional<QString> chequeUsed(const core::Context& ctx, const QString& chequeNo)
+// document number: its bank. With `gated`, inside the save's transaction:
+// the cheque's gate row is taken first (core::checkGateStatement) and held
+// to the commit, so that a receipt of the same cheque saved at the same
+// moment on another workstation is either committed and found here, or
+// waits there and then finds this one. Both go in one statement, the
+// transaction's first read: at REPEATABLE READ too its plain read sees
+// every receipt committed before the gate was taken.
+std::optional<QString> chequeUsed(const core::Context& ctx, const QString& chequeNo, bool gated)
 {
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT Bank FROM receipt WHERE chequeno = :x1 AND xstatus <> :x2 LIMIT 1"));
+    const QString look = QStringLiteral("SELECT Bank FROM receipt WHERE chequeno = :x1 AND xstatus <> :x2 LIMIT 1");
+    if (gated)
+        q.setSql(QStringLiteral("BEGIN NOT ATOMIC ") +
+                 core::checkGateStatement(q, QStringLiteral("cheque"), {chequeNo.trimmed()}) + QStringLiteral("; ") +
+                 look + QStringLiteral("; END"));
+    else
+        q.setSql(look);
     q.bind(QStringLiteral("x1"), chequeNo.trimmed()).bind(QStringLiteral("x2"), QStringLiteral("VO"));
     q.open();
     if (q.isEmpty())
         return std::nullopt;
     return q.field(0).asString();
+}
+
+ReceiptResult chequeRefusal(const QString& bank)
+{
+    ReceiptResult r = refuse("يوجد صك بنفس الرقم على مصرف - ", {}, core::Severity::Warning);
+    r.message += bank;
+    return r;
 }
 
 } // namespace
@@ -203,11 +223,8 @@ ReceiptResult saveReceipt(const core::Context& ctx, const NewReceipt& n)
         if (blank(n.bank) || blank(n.chequeNo))
             return refuse("في حالة استلام اي مبلغ غير نقدي يجب تحديد اسم المصرف ورقم الصك او المستند", {},
                           core::Severity::Warning);
-        if (const std::optional<QString> bank = chequeUsed(ctx, n.chequeNo)) {
-            ReceiptResult r = refuse("يوجد صك بنفس الرقم على مصرف - ", {}, core::Severity::Warning);
-            r.message += *bank;
-            return r;
-        }
+        if (const std::optional<QString> bank = chequeUsed(ctx, n.chequeNo, false))
+            return chequeRefusal(*bank);
     }
 
     const std::optional<CurrencyCase> values = receiptrows::valuesOf(ctx, n);
@@ -220,6 +237,12 @@ ReceiptResult saveReceipt(const core::Context& ctx, const NewReceipt& n)
 
     Plan p{n, *values, date, n.paymentType != 0 && ctx.settings.GenOnHold ? 1 : 0, {}, {}};
     return core::saveInTransaction<ReceiptResult>(ctx.company(), [&] {
+        // A cheque is received once: looked for again under its gate, first
+        // of all (before any counter row is held).
+        if (n.paymentType != 0) {
+            if (const std::optional<QString> bank = chequeUsed(ctx, n.chequeNo, true))
+                core::rollBackWith(chequeRefusal(*bank));
+        }
         SavedReceipt s;
         s.date = date;
         s.localValue = values->localValue;

@@ -6,6 +6,7 @@
 #include "ledger/core/OpeningBalances.h"
 #include "shell/core/Numbers.h"
 #include "support/CoreContext.h"
+#include "support/CommitHook.h"
 #include "support/CounterProbe.h"
 #include "support/Workstations.h"
 #include "platform/db/StatementTap.h"
@@ -640,6 +641,64 @@ TEST_F(OpeningBalancesTest, OffsetAccountIsRemembered)
     EXPECT_EQ(openbal::offsetAccount(ctx), QStringLiteral("311"));
     EXPECT_EQ(openbal::rateOf(ctx, QStringLiteral("USD")), Rate::fromMicros(4852500));
     EXPECT_EQ(openbal::rateOf(ctx, QStringLiteral("lyd")), Rate::one());
+}
+
+// The offset chosen is kept as the next opening's default by the opening's
+// own transaction: a failure writing it leaves no opening behind (none
+// told unsaved while it stands), on every road an opening takes (a first
+// one; one entered again in its month, in another month, and a box's
+// with its voucher drawn again); and an answer lost with the connection
+// after the commit is told saved, the offset kept.
+TEST_F(OpeningBalancesTest, TheDefaultOffsetIsWrittenWithTheOpeningOrNotAtAll)
+{
+    const struct {
+        const char* name;
+        bool before;  // an opening of the party saved first
+        Party party;
+        const char* no;
+        QDate date;
+    } cases[] = {
+        {"first opening", false, Party::Customer, "12", QDate(2025, 1, 1)},
+        {"again in its month", true, Party::Customer, "12", QDate(2025, 1, 1)},
+        {"again in another month", true, Party::Vendor, "7", QDate(2025, 2, 1)},
+        {"a box's again", true, Party::Other, "111011001", QDate(2025, 1, 1)},
+    };
+    const QString everything = QStringLiteral(
+        "SELECT CONCAT_WS('/', (SELECT GROUP_CONCAT(CONCAT_WS('|', EntityNo, Mon, AccNo, madeen, daeen, seqsn) "
+        "ORDER BY sn) FROM details), (SELECT GROUP_CONCAT(CONCAT_WS('|', agentid, Debit, Credit) ORDER BY sn) "
+        "FROM agentmove), (SELECT GROUP_CONCAT(CONCAT_WS('|', vendorid, Debit, Credit) ORDER BY sn) FROM "
+        "vendorstatment), (SELECT GROUP_CONCAT(CONCAT_WS('|', returnno, xmoney) ORDER BY sn) FROM paidout), "
+        "(SELECT GROUP_CONCAT(CONCAT_WS('|', receiptno, xmoney) ORDER BY sn) FROM receipt), "
+        "(SELECT GROUP_CONCAT(offsetacc) FROM openbalset))");
+    vtest::CommitHookReset reset;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel) VALUES ('312', 'ارصدة اخرى', 3)"));
+        if (c.before) {
+            ASSERT_TRUE(openbal::save(ctx, input(c.party, c.no, "LYD", "50")).saved());
+        }
+        openbal::Input in = input(c.party, c.no, "LYD", "70", Side::Credit);
+        in.date = c.date;
+        in.offsetAccno = QStringLiteral("312");
+
+        const QString before = value(everything);
+        exec(QStringLiteral("CREATE TRIGGER fail_openbalset BEFORE INSERT ON openbalset FOR EACH ROW "
+                            "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'no default offset'"));
+        EXPECT_THROW(openbal::save(ctx, in), vdb::DbError);
+        exec(QStringLiteral("DROP TRIGGER fail_openbalset"));
+        EXPECT_EQ(value(everything), before);
+
+        vdb::setCommitFaultHook([](vdb::Connection&, bool beforeCommit) { return !beforeCommit; });
+        const auto lost = openbal::save(ctx, in);
+        vdb::setCommitFaultHook({});
+        ASSERT_TRUE(lost.saved()) << lost.message.toStdString();
+        EXPECT_EQ(openbal::offsetAccount(ctx), QStringLiteral("312"));
+        EXPECT_EQ(value(QStringLiteral("SELECT SUM(daeen) FROM details WHERE srvcode = 22 AND AccNo = '312'")),
+                  QStringLiteral("0.0000"));
+        EXPECT_EQ(value(QStringLiteral("SELECT SUM(madeen) FROM details WHERE srvcode = 22 AND AccNo = '312'")),
+                  QStringLiteral("70.0000"));
+    }
 }
 
 // Openings entered at once on eight workstations, half of them again and

@@ -4,6 +4,7 @@
 // check chain), the date rule, a failure at any row leaving nothing, and two
 // workstations paying from one box at once.
 #include "vouchers/core/PaidoutSave.h"
+#include "ledger/core/OpeningBalances.h"
 #include "platform/db/ToldError.h"
 #include "platform/clock/Clock.h"
 #include "shell/core/FaultHook.h"
@@ -17,6 +18,7 @@
 #include <QTimeZone>
 
 #include <functional>
+#include <mutex>
 
 using money::Amount;
 using money::Rate;
@@ -549,6 +551,80 @@ TEST_F(PaidoutSaveTest, AnOpeningBalancesPaymentNumberIsNeverGivenAgain)
     const PaymentResult next = savePayment(ctx, customer250());
     ASSERT_TRUE(next.saved()) << next.message.toStdString();
     EXPECT_EQ(next.numbers.returnNo, 2);
+}
+
+// A box's opening balance entered again and again on one workstation while
+// two others pay from the box, past 99999, which the box's own payments
+// hold: the opening's payment goes past the box's largest each time, and
+// none takes a number a payment took meanwhile, also at REPEATABLE READ
+// (where the program keeps its saves on a server that logs by statement),
+// whose plain reads show the opening's save what stood when it first read;
+// and none waits for another in a circle.
+TEST_F(PaidoutSaveTest, ABoxsOpeningEnteredAgainWhilePaymentsAreSavedTakesANumberOfItsOwn)
+{
+    constexpr int kEach = 40;
+    for (const bool repeatableRead : {false, true}) {
+        SCOPED_TRACE(repeatableRead ? "REPEATABLE READ" : "READ COMMITTED");
+        SetUp();
+        exec(QStringLiteral("INSERT INTO paidout (returnno, officeid, xcurr, fracc, srvcode, xstatus) VALUES "
+                            "(99999, 1, 'LYD', '110101', 5, 'NW'), (100005, 1, 'LYD', '110101', 5, 'NW')"));
+        openbal::Input opening;
+        opening.party = openbal::Party::Other;
+        opening.partyNo = QStringLiteral("110101");
+        opening.date = QDate(2025, 1, 1);
+        opening.xcurr = QStringLiteral("LYD");
+        opening.rate = Rate::one();
+        opening.side = ledger::Side::Credit;
+        opening.description = QStringLiteral("رصيد اول المدة");
+        opening.offsetAccno = QStringLiteral("3101001");
+        opening.amountText = QStringLiteral("300");
+        ASSERT_TRUE(openbal::save(ctx, opening).saved());
+
+        const long long retriedBefore = vdb::retryCount();
+        std::mutex m;
+        QStringList refused;
+        QList<qint64> paid;
+        const auto failures = vtest::atOnce(db->name(), 3, [&](const core::Context& c, int w) {
+            if (repeatableRead)
+                c.company().execute(QStringLiteral("SET SESSION tx_isolation = 'REPEATABLE-READ'"));
+            for (int i = 0; i < kEach; ++i) {
+                if (w == 0) {
+                    openbal::Input again = opening;
+                    again.amountText = QString::number(300 + i);
+                    const auto r = openbal::save(c, again);
+                    if (!r.saved()) {
+                        const std::lock_guard<std::mutex> hold(m);
+                        refused << r.message;
+                    }
+                } else {
+                    const PaymentResult r = savePayment(c, to(PartyKind::Other, "3101001", "10"));
+                    const std::lock_guard<std::mutex> hold(m);
+                    if (r.saved())
+                        paid << r.numbers.returnNo;
+                    else
+                        refused << r.message;
+                }
+            }
+        });
+        for (const std::string& f : failures)
+            EXPECT_EQ(f, "");
+        // None waited for another in a circle.
+        EXPECT_EQ(vdb::retryCount() - retriedBefore, 0);
+        EXPECT_EQ(refused, QStringList());
+        EXPECT_EQ(paid.size(), 2 * kEach);
+        // One opening stands, under a number no payment holds, past them
+        // all but the ones paid after it was last entered.
+        const QStringList openingRow =
+            rows(QStringLiteral("SELECT returnno, xmoney FROM paidout WHERE srvcode = 22 AND fracc = '110101'"));
+        ASSERT_EQ(openingRow.size(), 1);
+        EXPECT_FALSE(paid.contains(openingRow.first().section(u'|', 0, 0).toLongLong()));
+        EXPECT_EQ(openingRow.first().section(u'|', 1), QString::number(300 + kEach - 1) + QStringLiteral(".0000"));
+        EXPECT_EQ(QSet<qint64>(paid.cbegin(), paid.cend()).size(), 2 * kEach);
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM paidout WHERE NOT (srvcode <=> 22) AND returnno > 100005")),
+                  QStringList{QString::number(2 * kEach)});
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT EntityNo) FROM details WHERE srvcode = 22")),
+                  QStringList{QStringLiteral("2|1")});
+    }
 }
 
 TEST_F(PaidoutSaveTest, TwoWorkstationsPayingFromOneBoxTakeTheNextTwoNumbers)

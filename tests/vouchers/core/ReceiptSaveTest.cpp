@@ -15,6 +15,7 @@
 
 #include <QSet>
 #include <functional>
+#include <mutex>
 #include <QTimeZone>
 
 #include <stdexcept>
@@ -425,6 +426,64 @@ TEST_F(ReceiptSaveTest, AChequeNumberOfAnotherLiveReceiptIsRefusedAndAVoidedOneI
     EXPECT_EQ(again.message, QStringLiteral("يوجد صك بنفس الرقم على مصرف - مصرف الجمهورية"));
     exec(QStringLiteral("UPDATE receipt SET xstatus = 'VO'"));
     EXPECT_TRUE(saveReceipt(ctx, n).saved());
+}
+
+// One cheque received at the same moment on eight workstations, each
+// naming its own bank and some typing the number in other letters (one
+// cheque to the look, which takes no account of case): one receipt is
+// saved, every other is refused naming the saved one's bank, and nothing
+// else of theirs is written. Then again over a cheque of another number,
+// with the first still live, at REPEATABLE READ (where the program keeps
+// its saves on a server that logs by statement).
+TEST_F(ReceiptSaveTest, OneChequeReceivedAtOnceOnEightWorkstationsIsSavedOnce)
+{
+    constexpr int kStations = 8;
+    const char* const tables[] = {"receipt", "details", "agentmove", "invmovement", "traceop"};
+    const auto counts = [&] {
+        QStringList c;
+        for (const char* t : tables)
+            c << QString::number(count(t));
+        return c;
+    };
+    // What one receipt of the cheque writes, table by table.
+    ASSERT_TRUE(saveReceipt(ctx, customer("250")).saved());
+    const QStringList one = counts();
+    db->reset();
+
+    const struct {
+        const char* cheque;
+        bool repeatableRead;
+    } rounds[] = {{"CH-250", false}, {"ch-4711", true}};
+    for (const auto& [cheque, repeatableRead] : rounds) {
+        SCOPED_TRACE(cheque);
+        const QStringList before = counts();
+        const long long retriedBefore = vdb::retryCount();
+        std::mutex m;
+        QStringList saved, refused;
+        const auto failures = vtest::atOnce(db->name(), kStations, [&](const core::Context& c, int w) {
+            if (repeatableRead)
+                c.company().execute(QStringLiteral("SET SESSION tx_isolation = 'REPEATABLE-READ'"));
+            NewReceipt n = customer("250");
+            n.paymentType = 1;
+            n.paymentName = QStringLiteral("صك");
+            n.bank = QStringLiteral("مصرف %1").arg(w);
+            n.chequeNo = w % 2 ? QString::fromLatin1(cheque).toUpper() : QString::fromLatin1(cheque).toLower();
+            const ReceiptResult res = saveReceipt(c, n);
+            const std::lock_guard<std::mutex> hold(m);
+            (res.saved() ? saved : refused) << (res.saved() ? n.bank : res.message);
+        });
+        for (const std::string& f : failures)
+            EXPECT_EQ(f, "");
+        // They waited on the cheque's gate, none in a circle.
+        EXPECT_EQ(vdb::retryCount() - retriedBefore, 0);
+        ASSERT_EQ(saved.size(), 1) << saved.join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(refused, QStringList(kStations - 1, QStringLiteral("يوجد صك بنفس الرقم على مصرف - ") + saved.first()));
+        QStringList after = counts();
+        for (int k = 0; k < after.size(); ++k)
+            EXPECT_EQ(after[k].toInt() - before[k].toInt(), one[k].toInt()) << tables[k];
+        EXPECT_EQ(rows(QStringLiteral("SELECT bank FROM receipt WHERE chequeno = '%1'").arg(QLatin1String(cheque))),
+                  saved);
+    }
 }
 
 TEST_F(ReceiptSaveTest, AnOperatorWithoutTheReceiptRightOnTheBoxIsRefused)

@@ -1,0 +1,28 @@
+// A look that decides whether to insert a row that may not be there yet
+// (a ticket registered already, a cheque received already) finds nothing
+// to lock while the row is missing: two saves of the same value both find
+// nothing and both insert. Each first takes the row of the value's gate in
+// `checkgate` (rows the schema makes, one per share of the values; a share
+// is the value's collation weights without trailing blanks, CRC32, modulo
+// 1024), holds it until it ends, and only then looks: a second save of the
+// same value waits there and then finds the first's row. These rows come
+// first in a save's lock order, before the rows it acts on and the counters.
+#pragma once
+
+#include "platform/db/Db.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace core {
+
+// The statement that takes the rows of gate `gate` that `values` fall in
+// (compared as the look compares them: case and trailing blanks aside), by
+// writing them (a cluster certifies the rows a save writes, not its locks),
+// in ascending order, with the values bound on `q` as :cg0, :cg1, ...: for
+// a caller that sends it, inside its transaction, with its look in one
+// round trip. std::invalid_argument for a gate name that is not a plain
+// name.
+QString checkGateStatement(vdb::Query& q, const QString& gate, const QStringList& values);
+
+} // namespace core
