@@ -120,12 +120,17 @@ TCashier1::TCashier1(QWidget* parent) : vui::Form(parent)
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     auto* layout = new QVBoxLayout(this);
+    // Close rows leave the grid its rows on a small screen.
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(4);
     reportui::addTopRow(this, layout,
                         {{QStringLiteral("من تاريخ"), DTP1}, {QStringLiteral("الى تاريخ"), DTP2},
                          {QStringLiteral("العملة"), CB1}},
                         {});
+    // The status ticks share the row of the other choices: the form keeps
+    // to the width of an 800x600 screen, its grid the height left.
     auto* choice = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{RB1, RB2, RB3, CHB1})
+    for (QWidget* w : std::initializer_list<QWidget*>{RB1, RB2, RB3, CHB1, CHBStatus, CHKNW, CHKEX, CHKVO, CHKRF})
         choice->addWidget(w);
     choice->addStretch();
     layout->addLayout(choice);
@@ -134,11 +139,19 @@ TCashier1::TCashier1(QWidget* parent) : vui::Form(parent)
         {CHBAir, EAir, EAirName},     {CHBCust, ECust, ECustName}, {CHBOp, EOp},
         {CHBCashier, ECashier},       {CHBServ, CBServ},           {CHBTR, ETR},
         {CHBDoc, EDoc},               {CHBVendor, EVendor, EVendorName},
-        {CHBStatus, CHKNW, CHKEX, CHKVO, CHKRF},
     };
     for (int r = 0; r < filterRows.size(); ++r)
         for (int c = 0; c < filterRows[r].size(); ++c)
-            filters->addWidget(filterRows[r][c], r / 3, (r % 3) * 5 + c);
+            filters->addWidget(filterRows[r][c], r / 3, (r % 3) * 4 + c);
+    // A line box is as wide as what it takes, not as the widest letter of
+    // the Arabic font makes its least width.
+    const auto room = [this](int letters) { return fontMetrics().horizontalAdvance(QString(letters, u'0')) + 12; };
+    for (QLineEdit* e : {EAir, EOp, ECashier})
+        e->setMinimumWidth(room(4));
+    for (QLineEdit* e : {ECust, ETR, EDoc, EVendor})
+        e->setMinimumWidth(room(8));
+    for (QLineEdit* e : {EAirName, ECustName, EVendorName})
+        e->setMinimumWidth(room(10));
     layout->addLayout(filters);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {BB1, B3, B4, B6, B5, B7, B2})

@@ -28,6 +28,8 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <algorithm>
+
 QPointer<TMF> MF;
 
 namespace {
@@ -157,8 +159,11 @@ TMF::TMF(QWidget* parent) : QMainWindow(parent)
 bool TMF::eventFilter(QObject* watched, QEvent* event)
 {
     ApplicationEvents1Message(event);
+    // Never taller than the area: a name reaching below it would have the
+    // area scroll (and its forms lose the room of its bars) on a small screen.
     if (area && watched == area->viewport() && event->type() == QEvent::Resize)
-        lbl1->setGeometry(0, 0, area->viewport()->width(), lbl1->sizeHint().height());
+        lbl1->setGeometry(0, 0, area->viewport()->width(),
+                          std::min(lbl1->sizeHint().height(), area->viewport()->height()));
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -109,6 +109,25 @@ protected:
         QTest::keyClick(box, Qt::Key_Tab);
     }
 
+    // `typed` into `box`, which held `before`: `kept` is the date it keeps,
+    // or, invalid, the date is refused in words as one to come and the box
+    // keeps `before` and the focus.
+    void expectTyped(vui::DateEdit* box, const char* typed, const QDate& kept, const QDate& before)
+    {
+        box->setDate(before);
+        boxes->clear();
+        typeDate(box, QString::fromUtf8(typed));
+        if (kept.isValid()) {
+            EXPECT_EQ(box->date(), kept);
+            EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join('|').toStdString();
+        } else {
+            EXPECT_EQ(box->date(), before);
+            ASSERT_EQ(boxes->texts().size(), 1);
+            EXPECT_TRUE(boxes->texts()[0].contains(QStringLiteral("لم يأت بعد"))) << boxes->texts()[0].toStdString();
+            EXPECT_TRUE(box->hasFocus());
+        }
+    }
+
     QPointer<TAuthenitication> login;
 };
 
@@ -147,19 +166,7 @@ TEST_F(AgencyScreenTest, ABirthOrPassportDateTypedWithTwoDigitsLiesBehind)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.box->objectName().toStdString() + " " + c.typed);
         f->tabs->setCurrentIndex(c.page);
-        const QDate before(2000, 6, 1);
-        c.box->setDate(before);
-        boxes->clear();
-        typeDate(c.box, QString::fromUtf8(c.typed));
-        if (c.kept.isValid()) {
-            EXPECT_EQ(c.box->date(), c.kept);
-            EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join('|').toStdString();
-        } else {
-            EXPECT_EQ(c.box->date(), before);
-            ASSERT_EQ(boxes->texts().size(), 1);
-            EXPECT_TRUE(boxes->texts()[0].contains(QStringLiteral("لم يأت بعد"))) << boxes->texts()[0].toStdString();
-            EXPECT_TRUE(c.box->hasFocus());
-        }
+        expectTyped(c.box, c.typed, c.kept, QDate(2000, 6, 1));
     }
 }
 
@@ -182,18 +189,7 @@ TEST_F(AgencyScreenTest, TheRefundRequestsDatesCannotLieAhead)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.box->objectName().toStdString() + " " + c.typed);
-        const QDate before(2026, 12, 16);
-        c.box->setDate(before);
-        boxes->clear();
-        typeDate(c.box, QString::fromUtf8(c.typed));
-        if (c.kept.isValid()) {
-            EXPECT_EQ(c.box->date(), c.kept);
-            EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join('|').toStdString();
-        } else {
-            EXPECT_EQ(c.box->date(), before);
-            ASSERT_EQ(boxes->texts().size(), 1);
-            EXPECT_TRUE(boxes->texts()[0].contains(QStringLiteral("لم يأت بعد"))) << boxes->texts()[0].toStdString();
-        }
+        expectTyped(c.box, c.typed, c.kept, QDate(2026, 12, 16));
     }
 }
 

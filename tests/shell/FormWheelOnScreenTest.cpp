@@ -4,6 +4,7 @@
 // has not entered changes nothing in the form. The box keeps its value and
 // gets no focus (a box takes the focus by a click or Tab), every other box
 // keeps its value, and where the boxes scroll the wheel scrolls them.
+#include "platform/ui/Dates.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "invoicing/Cashier1.h"
@@ -112,6 +113,19 @@ protected:
         delete db;
     }
 
+    // Brings `box` into sight in the views around it; false, with the
+    // widget found there, when the pointer over its middle is over another.
+    static bool inSight(QWidget* box, QString& under)
+    {
+        for (QWidget* w = box->parentWidget(); w && !w->isWindow(); w = w->parentWidget())
+            if (auto* scroll = qobject_cast<QScrollArea*>(w))
+                vtest::scrollTo(scroll, box);
+        QApplication::processEvents();
+        QWidget* at = QApplication::widgetAt(box->mapToGlobal(box->rect().center()));
+        under = nameOf(at);
+        return at == box || box->isAncestorOf(at);
+    }
+
     // Each box of the form in turn, the focus elsewhere: brought into
     // sight, a notch of the wheel over it, and what changed.
     static QStringList wheelOverEveryBox(vui::Form* form, int& tried)
@@ -213,6 +227,8 @@ TEST_F(FormWheel, TheWheelOverABoxNotEnteredScrollsTheFormAndChangesNothing)
 TEST_F(FormWheel, TheWheelOverABoxTheFormFocusedChangesNothing)
 {
     ASSERT_EQ(MF->screen()->geometry().size(), agencyScreen);
+    MF->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(MF.data()));
     MF->OperatorIDNo = QStringLiteral("0001");
     MF->OperatorLevel = 2;
     MF->IsVantoroAdmin = false;
@@ -230,6 +246,10 @@ TEST_F(FormWheel, TheWheelOverABoxTheFormFocusedChangesNothing)
                 return;
             }
             over = box;
+        }
+        if (QString under; !inSight(over, under)) {
+            found << QStringLiteral("%1: %2 is under %3, not to be reached").arg(name, nameOf(over), under);
+            return;
         }
         QHash<QWidget*, QString> before;
         const QList<QWidget*> all = wheelBoxes(form);
@@ -255,12 +275,15 @@ TEST_F(FormWheel, TheWheelOverABoxTheFormFocusedChangesNothing)
     ASSERT_NE(receipt, nullptr);
     QApplication::processEvents();
     receipt->EE6->setCurrentIndex(receipt->EE6->findText(QStringLiteral("111011001")));
-    QTest::mouseClick(receipt->RB1, Qt::LeftButton);
+    // Ticked by a click on its mark (at the right, the form being right to left).
+    QTest::mouseClick(receipt->RB1, Qt::LeftButton, {}, QPoint(receipt->RB1->width() - 8, receipt->RB1->height() / 2));
     QApplication::processEvents();
-    ASSERT_TRUE(receipt->EE6->hasFocus());
+    ASSERT_TRUE(receipt->EE6->hasFocus()) << nameOf(QApplication::focusWidget()).toStdString();
     notch(QStringLiteral("ايصال قبض"), receipt);
     EXPECT_EQ(receipt->EE6->currentText(), QStringLiteral("111011001"));
     // Clicked by the clerk, the list is his: the wheel steps it.
+    QString under;
+    ASSERT_TRUE(inSight(receipt->EE6, under)) << under.toStdString();
     QTest::mouseClick(receipt->EE6->lineEdit(), Qt::LeftButton);
     QApplication::processEvents();
     const int was = receipt->EE6->currentIndex();
@@ -294,6 +317,8 @@ TEST_F(FormWheel, TheWheelOverABoxTheFormFocusedChangesNothing)
     // Enter moves the clerk along to the next date: that one is entered.
     QTest::keyClick(cashier->DTP1, Qt::Key_Return);
     QApplication::processEvents();
+    ASSERT_TRUE(cashier->DTP2->hasFocus());
+    ASSERT_TRUE(inSight(cashier->DTP2, under)) << under.toStdString();
     ASSERT_TRUE(cashier->DTP2->hasFocus());
     const QDate to = cashier->DTP2->date();
     vtest::wheel(cashier->DTP2, -1);
