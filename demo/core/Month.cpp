@@ -562,25 +562,30 @@ private:
                     tickets::prepareRefundPayment(ctx, {owed[below(int(owed.size()))]}, c[0].toInt(), c[1]));
         if (!chosen || !chosen->open)
             return;
+        // Paid as the refunds account hands them over: in their own
+        // currency at their rate, out of a box of that currency.
+        // Now and then moved on account to the box rather than paid in
+        // cash: the same voucher, the items stamped paid, not invoiced.
+        const bool localRefund = chosen->currency.compare(ctx.localCurrency, Qt::CaseInsensitive) == 0;
         invoicing::PaidRefund r;
-        r.road = invoicing::SettlementRoad::Cash;
+        r.road = below(3) == 0 ? invoicing::SettlementRoad::OnAccount : invoicing::SettlementRoad::Cash;
         r.date = s_.day();
-        r.cashAccount = text(mainBox);
+        r.cashAccount = text(localRefund ? mainBox : dollarBox);
         r.cashAccountName = s_.accountName(r.cashAccount);
-        r.proposedNo = proposed(s_, core::NumberSequence::Paidout, ctx.localCurrency, r.cashAccount);
+        r.proposedNo = proposed(s_, core::NumberSequence::Paidout, chosen->currency, r.cashAccount);
         r.partyId = c[0].toInt();
         r.partyName = c[1];
         r.partyAccount = c[2];
         r.oldAgent = chosen->last.oldagentid;
         r.payee = chosen->last.paxname;
-        r.amount = chosen->creditSum;
+        r.amount = chosen->ownSum;
         r.amountText = r.amount.toString();
         r.toBePaid = chosen->amountSum.abs();
         r.paymentType = 0;
         r.paymentName = QStringLiteral("نقدا");
         r.statement = QStringLiteral("سداد قيمة تذكرة");
-        r.currency = ctx.localCurrency;
-        r.rate = Rate::one();
+        r.currency = localRefund ? ctx.localCurrency : chosen->currency;
+        r.rate = localRefund ? Rate::one() : chosen->rate;
         s_.done(QStringLiteral("فاتورة ترجيع مدفوعة"), invoicing::savePaidRefund(ctx, r));
     }
 
@@ -625,6 +630,14 @@ private:
     // the figure, as its statement lists them.
     void payment()
     {
+        // Now and then a customer is paid on account, in his currency out
+        // of his box (the dollar customer in dollars).
+        if (below(4) == 0) {
+            const Party& c = customer();
+            pay(s_, vouchers::PartyKind::Customer, c, boxOf(c), c.currency, amount(figure(50, 500, 50).constData()),
+                false, "دفعة على الحساب");
+            return;
+        }
         const Party& v = *any(kVendors);
         Amount value = amount(figure(100, 2000, 50).constData());
         if (below(2)) {
