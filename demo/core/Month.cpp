@@ -50,14 +50,14 @@ const char* const kActNames[kActs] = {
     "inv settle",    "inv undo settle", "vendor settle",  "vendor undo",    "typed cell",
     "refund cell",   "note cancel",     "vendor opening", "acct opening",   "sales import",
     "cashier refund", "refund vch chg", "refund vch void", "payment change", "inv settled mv",
-    "opening twice", "import twice",
+    "invoice change", "opening twice", "import twice",
 };
 
 // How often a clerk does each kind, out of their sum.
 // The acts two workstations do together at the start of a day are never
 // drawn.
 const int kWeights[kActs] = {18, 6, 6, 5, 5, 4, 10, 5, 3, 3, 2, 4, 8, 2, 3, 2, 3, 2, 1, 2, 2, 3, 2,
-                             3, 2, 3, 2, 3, 2, 2, 4, 2, 3, 2, 5, 3, 2, 1, 1, 2, 4, 2, 2, 3, 3, 0, 0};
+                             3, 2, 3, 2, 3, 2, 2, 4, 2, 3, 2, 5, 3, 2, 1, 1, 2, 4, 2, 2, 3, 3, 3, 0, 0};
 
 // The other box of the same currency: a receipt moved between the box and
 // the bank.
@@ -300,6 +300,7 @@ private:
             return;
         }
         case Act::InvoiceVoid: return voidInvoice();
+        case Act::InvoiceChange: return changeInvoice();
         case Act::Opening: {
             const Party& c = customer();
             const QByteArray value = figure(100, 3000, 100);
@@ -1563,6 +1564,37 @@ private:
         const QStringList& i = invoices[below(int(invoices.size()))];
         s_.done(QStringLiteral("الغاء فاتورة"),
                 invoicing::voidInvoice(ctx, {i[0], s_.day(), i[1], i[2]}));
+    }
+
+    // An invoice opened in the view form and modified: its lines loaded
+    // into the scratch table as saved, its remarks typed again and, now
+    // and then, its stamp raised, which rewrites its debit by invoices.
+    void changeInvoice()
+    {
+        const core::Context& ctx = s_.ctx();
+        const QList<QStringList> invoices =
+            listed(ctx,
+                   QStringLiteral("SELECT i.invno FROM invoices i WHERE NOT (i.description <=> 'VOID') GROUP BY "
+                                  "i.invno ORDER BY i.invno"),
+                   1);
+        if (invoices.isEmpty())
+            return;
+        const qint64 invno = invoices[below(int(invoices.size()))][0].toLongLong();
+        const std::optional<invoicing::LoadedInvoice> found = invoicing::findInvoice(ctx, invno);
+        if (!found)
+            return;
+        invoicing::loadInvoiceLines(ctx, invno);
+        invoicing::InvoiceChange c;
+        c.invoiceNo = QString::number(invno);
+        c.xdate = found->xdate;
+        c.custNo = QString::number(found->custid);
+        c.custname = found->custname;
+        c.company = found->company;
+        c.remarks = QStringLiteral("فاتورة معدلة %1").arg(k_);
+        c.figures = found->figures;
+        if (below(2))
+            c.figures.stamp = c.figures.stamp + Amount::fromInt(1 + below(5));
+        s_.done(QStringLiteral("تعديل فاتورة"), invoicing::modifyInvoice(ctx, c));
     }
 
     Seeder s_;
