@@ -274,6 +274,8 @@ private:
         case Act::PaidRefund: return payRefund();
         case Act::CashSale: {
             const Party& c = below(2) ? nakheel : waha;
+            if (below(4) == 0)
+                chooseHeldRefundWithSales(c);
             return cashSale(s_, c);
         }
         case Act::CreditInvoice: return creditInvoice(s_, customer(), 30);
@@ -1564,6 +1566,38 @@ private:
         const QStringList& i = invoices[below(int(invoices.size()))];
         s_.done(QStringLiteral("الغاء فاتورة"),
                 invoicing::voidInvoice(ctx, {i[0], s_.day(), i[1], i[2]}));
+    }
+
+    // The clerk ticks in the cashier file a customer's sales together with
+    // a refund of his that the refunds account holds (its item keeps his
+    // name under the holder's number): two parties, which the file must
+    // refuse before anything opens.
+    void chooseHeldRefundWithSales(const Party& c)
+    {
+        const core::Context& ctx = s_.ctx();
+        QList<invoicing::CashierFileRow> rows = uninvoiced(s_, c, 0);
+        if (rows.isEmpty())
+            return;
+        invoicing::CashierFileFilter f;
+        f.from = s_.day().addDays(-60);
+        f.to = s_.day();
+        f.currency = ctx.localCurrency;
+        f.which = invoicing::CashierWhich::Uninvoiced;
+        f.allBranches = true;
+        f.statuses = {QStringLiteral("RF")};
+        const qint64 holder = ctx.settings.GenRFAccNo.toLongLong();
+        QList<invoicing::CashierFileRow> held;
+        for (const invoicing::CashierFileRow& r : invoicing::cashierRows(ctx, f))
+            if (r.refund() && r.custid == holder && r.agentname.trimmed() == text(c.name).trimmed())
+                held << r;
+        if (held.isEmpty())
+            return;
+        rows << held[below(int(held.size()))];
+        const auto chosen = invoicing::prepareCashierInvoice(ctx, invoicing::CashierButton::Cash, rows, true);
+        if (chosen.saved())
+            breaches_ << QStringLiteral("sales of customer %1 chosen with refund %2-%3 held by customer %4")
+                             .arg(QLatin1String(c.number), rows.last().airlineid.trimmed(), rows.last().docno.trimmed())
+                             .arg(holder);
     }
 
     // An invoice opened in the view form and modified: its lines loaded
