@@ -50,14 +50,14 @@ const char* const kActNames[kActs] = {
     "inv settle",    "inv undo settle", "vendor settle",  "vendor undo",    "typed cell",
     "refund cell",   "note cancel",     "vendor opening", "acct opening",   "sales import",
     "cashier refund", "refund vch chg", "refund vch void", "payment change", "inv settled mv",
-    "opening twice", "import twice",
+    "invoice change", "opening twice", "import twice",
 };
 
 // How often a clerk does each kind, out of their sum.
 // The acts two workstations do together at the start of a day are never
 // drawn.
 const int kWeights[kActs] = {18, 6, 6, 5, 5, 4, 10, 5, 3, 3, 2, 4, 8, 2, 3, 2, 3, 2, 1, 2, 2, 3, 2,
-                             3, 2, 3, 2, 3, 2, 2, 4, 2, 3, 2, 5, 3, 2, 1, 1, 2, 4, 2, 2, 3, 3, 0, 0};
+                             3, 2, 3, 2, 3, 2, 2, 4, 2, 3, 2, 5, 3, 2, 1, 1, 2, 4, 2, 2, 3, 3, 3, 0, 0};
 
 // The other box of the same currency: a receipt moved between the box and
 // the bank.
@@ -280,6 +280,8 @@ private:
         case Act::PaidRefund: return payRefund();
         case Act::CashSale: {
             const Party& c = below(2) ? nakheel : waha;
+            if (below(4) == 0)
+                chooseHeldRefundWithSales(c);
             return cashSale(s_, c);
         }
         case Act::CreditInvoice: return creditInvoice(s_, customer(), 30);
@@ -306,6 +308,7 @@ private:
             return;
         }
         case Act::InvoiceVoid: return voidInvoice();
+        case Act::InvoiceChange: return changeInvoice();
         case Act::Opening: {
             const Party& c = customer();
             const QByteArray value = figure(100, 3000, 100);
@@ -568,25 +571,30 @@ private:
                     tickets::prepareRefundPayment(ctx, {owed[below(int(owed.size()))]}, c[0].toInt(), c[1]));
         if (!chosen || !chosen->open)
             return;
+        // Paid as the refunds account hands them over: in their own
+        // currency at their rate, out of a box of that currency.
+        // Now and then moved on account to the box rather than paid in
+        // cash: the same voucher, the items stamped paid, not invoiced.
+        const bool localRefund = chosen->currency.compare(ctx.localCurrency, Qt::CaseInsensitive) == 0;
         invoicing::PaidRefund r;
-        r.road = nextRefundRoad();
+        r.road = below(3) == 0 ? invoicing::SettlementRoad::OnAccount : invoicing::SettlementRoad::Cash;
         r.date = s_.day();
-        r.cashAccount = text(mainBox);
+        r.cashAccount = text(localRefund ? mainBox : dollarBox);
         r.cashAccountName = s_.accountName(r.cashAccount);
-        r.proposedNo = proposed(s_, core::NumberSequence::Paidout, ctx.localCurrency, r.cashAccount);
+        r.proposedNo = proposed(s_, core::NumberSequence::Paidout, chosen->currency, r.cashAccount);
         r.partyId = c[0].toInt();
         r.partyName = c[1];
         r.partyAccount = c[2];
         r.oldAgent = chosen->last.oldagentid;
         r.payee = chosen->last.paxname;
-        r.amount = chosen->creditSum;
+        r.amount = chosen->ownSum;
         r.amountText = r.amount.toString();
         r.toBePaid = chosen->amountSum.abs();
         r.paymentType = 0;
         r.paymentName = QStringLiteral("نقدا");
         r.statement = QStringLiteral("سداد قيمة تذكرة");
-        r.currency = ctx.localCurrency;
-        r.rate = Rate::one();
+        r.currency = localRefund ? ctx.localCurrency : chosen->currency;
+        r.rate = localRefund ? Rate::one() : chosen->rate;
         s_.done(QStringLiteral("فاتورة ترجيع مدفوعة"), invoicing::savePaidRefund(ctx, r));
     }
 
@@ -631,6 +639,14 @@ private:
     // the figure, as its statement lists them.
     void payment()
     {
+        // Now and then a customer is paid on account, in his currency out
+        // of his box (the dollar customer in dollars).
+        if (below(4) == 0) {
+            const Party& c = customer();
+            pay(s_, vouchers::PartyKind::Customer, c, boxOf(c), c.currency, amount(figure(50, 500, 50).constData()),
+                false, "دفعة على الحساب");
+            return;
+        }
         const Party& v = *any(kVendors);
         Amount value = amount(figure(100, 2000, 50).constData());
         if (below(2)) {
@@ -1556,6 +1572,69 @@ private:
         const QStringList& i = invoices[below(int(invoices.size()))];
         s_.done(QStringLiteral("الغاء فاتورة"),
                 invoicing::voidInvoice(ctx, {i[0], s_.day(), i[1], i[2]}));
+    }
+
+    // The clerk ticks in the cashier file a customer's sales together with
+    // a refund of his that the refunds account holds (its item keeps his
+    // name under the holder's number): two parties, which the file must
+    // refuse before anything opens.
+    void chooseHeldRefundWithSales(const Party& c)
+    {
+        const core::Context& ctx = s_.ctx();
+        QList<invoicing::CashierFileRow> rows = uninvoiced(s_, c, 0);
+        if (rows.isEmpty())
+            return;
+        invoicing::CashierFileFilter f;
+        f.from = s_.day().addDays(-60);
+        f.to = s_.day();
+        f.currency = ctx.localCurrency;
+        f.which = invoicing::CashierWhich::Uninvoiced;
+        f.allBranches = true;
+        f.statuses = {QStringLiteral("RF")};
+        const qint64 holder = ctx.settings.GenRFAccNo.toLongLong();
+        QList<invoicing::CashierFileRow> held;
+        for (const invoicing::CashierFileRow& r : invoicing::cashierRows(ctx, f))
+            if (r.refund() && r.custid == holder && r.agentname.trimmed() == text(c.name).trimmed())
+                held << r;
+        if (held.isEmpty())
+            return;
+        rows << held[below(int(held.size()))];
+        const auto chosen = invoicing::prepareCashierInvoice(ctx, invoicing::CashierButton::Cash, rows, true);
+        if (chosen.saved())
+            breaches_ << QStringLiteral("sales of customer %1 chosen with refund %2-%3 held by customer %4")
+                             .arg(QLatin1String(c.number), rows.last().airlineid.trimmed(), rows.last().docno.trimmed())
+                             .arg(holder);
+    }
+
+    // An invoice opened in the view form and modified: its lines loaded
+    // into the scratch table as saved, its remarks typed again and, now
+    // and then, its stamp raised, which rewrites its debit by invoices.
+    void changeInvoice()
+    {
+        const core::Context& ctx = s_.ctx();
+        const QList<QStringList> invoices =
+            listed(ctx,
+                   QStringLiteral("SELECT i.invno FROM invoices i WHERE NOT (i.description <=> 'VOID') GROUP BY "
+                                  "i.invno ORDER BY i.invno"),
+                   1);
+        if (invoices.isEmpty())
+            return;
+        const qint64 invno = invoices[below(int(invoices.size()))][0].toLongLong();
+        const std::optional<invoicing::LoadedInvoice> found = invoicing::findInvoice(ctx, invno);
+        if (!found)
+            return;
+        invoicing::loadInvoiceLines(ctx, invno);
+        invoicing::InvoiceChange c;
+        c.invoiceNo = QString::number(invno);
+        c.xdate = found->xdate;
+        c.custNo = QString::number(found->custid);
+        c.custname = found->custname;
+        c.company = found->company;
+        c.remarks = QStringLiteral("فاتورة معدلة %1").arg(k_);
+        c.figures = found->figures;
+        if (below(2))
+            c.figures.stamp = c.figures.stamp + Amount::fromInt(1 + below(5));
+        s_.done(QStringLiteral("تعديل فاتورة"), invoicing::modifyInvoice(ctx, c));
     }
 
     Seeder s_;

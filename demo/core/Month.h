@@ -95,6 +95,7 @@ enum class Act {
     RefundVoucherVoid,
     PaymentChange,
     InvoiceSettledReceiptMove,
+    InvoiceChange,
     // Done at the start of each day by two workstations at once, on the
     // same party or the same report (never drawn at random).
     OpeningTwice,

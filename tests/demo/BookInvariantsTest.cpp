@@ -120,7 +120,7 @@ qint64 openReceiptRow(const core::Context& ctx)
 
 TEST_F(BookInvariantsTest, EachRuleNamesTheRowsThatBreakIt)
 {
-    ASSERT_EQ(broken(), QStringList{});
+    ASSERT_EQ(broken(), QStringList{}) << broken().join(u'\n').toStdString();
     struct Case {
         const char* name;
         const char* rule;  // "" : the books stay sound
@@ -253,16 +253,43 @@ TEST_F(BookInvariantsTest, EachRuleNamesTheRowsThatBreakIt)
                                  "'111011001', 9001, 99001)"));
              exec(QStringLiteral("INSERT INTO agentmove (agentid, Debit, srvcode, xcurr, seqsn) VALUES (1, 100, 5, "
                                  "'LYD', 99001)"));
-             exec(QStringLiteral("INSERT INTO invmovement (agencyid, Debit, Credit, optype, seqsn, xcurr, description) "
-                                 "VALUES ('1', 0, 100, 1, 99001, 'LYD', 'فاتورة مرتجعات'), ('1', 100, 0, 1, 99001, "
-                                 "'LYD', 'ايصال دفع 009001'), ('1', 100, 0, 2, 99001, 'LYD', 'صرف نقدية')"));
+             exec(QStringLiteral("INSERT INTO invmovement (agencyid, Debit, Credit, amount, optype, seqsn, xcurr, "
+                                 "description) VALUES ('1', 0, 100, -100, 1, 99001, 'LYD', 'فاتورة مرتجعات'), ('1', "
+                                 "100, 0, 100, 1, 99001, 'LYD', 'ايصال دفع 009001'), ('1', 100, 0, 100, 2, 99001, "
+                                 "'LYD', 'صرف نقدية')"));
          }},
         {"a customer's receipt gone from the ledger by invoices",
-         "each customer's vouchers stand alike in his statement by invoices and his customer ledger",
+         "each customer's statement by invoices equals his customer ledger for every document in both",
          [] {
              exec(QStringLiteral("DELETE FROM invmovement WHERE optype = 2 AND seqsn = (SELECT seqsn FROM agentmove "
                                  "WHERE sn = %1)")
                       .arg(openReceiptRow(ctx())));
+         }},
+        // A dollar paid refund: its customer-ledger row keeps 456 in the
+        // local columns and 95 in its own, its lines by invoices 95 in
+        // dollars; like is compared with like, and nothing breaks.
+        {"a dollar paid refund's payment, its lines in their own currency", "",
+         [] {
+             exec(QStringLiteral("INSERT INTO paidout (officeid, xcurr, fracc, returnno, seqsn, srvcode) SELECT 1, "
+                                 "'USD', '111011002', COALESCE(MAX(returnno), 0) + 1, 99002, 5 FROM paidout WHERE "
+                                 "officeid = 1 AND xcurr = 'USD' AND fracc = '111011002' AND NOT (srvcode <=> 22)"));
+             exec(QStringLiteral("INSERT INTO agentmove (agentid, Debit, xdebit, srvcode, xcurr, seqsn) VALUES (1, 456, "
+                                 "95, 5, 'USD', 99002)"));
+             exec(QStringLiteral("INSERT INTO invmovement (agencyid, Debit, Credit, amount, optype, seqsn, xcurr, "
+                                 "description) VALUES ('1', 0, 95, -95, 1, 99002, 'USD', 'فاتورة مرتجعات'), ('1', 95, "
+                                 "0, 95, 1, 99002, 'USD', 'ايصال دفع 000001')"));
+         }},
+        // A document other than a voucher with rows of a customer in both
+        // books (a note, an opening...): its line by invoices changed.
+        {"a document's line by invoices changed behind the program",
+         "each customer's statement by invoices equals his customer ledger for every document in both",
+         [] {
+             const QString sn = one(QStringLiteral(
+                 "SELECT MIN(i.sn) FROM invmovement i JOIN agentmove a ON a.seqsn = i.seqsn AND a.agentid = "
+                 "CAST(i.agencyid AS SIGNED) WHERE i.seqsn <> 0 AND i.seqsn NOT IN (SELECT seqsn FROM receipt) AND "
+                 "i.seqsn NOT IN (SELECT seqsn FROM paidout)"));
+             ASSERT_FALSE(sn.isEmpty());
+             exec(QStringLiteral("UPDATE invmovement SET Debit = Debit + 10, amount = amount + 10 WHERE sn = %1").arg(sn));
          }},
         {"a refund paid in the cashier file under a payment that is not there",
          "the cashier file's paid marks stand as the ledger's",

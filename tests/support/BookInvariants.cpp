@@ -26,6 +26,18 @@ struct Rule {
     "(SELECT a.seqsn FROM agentmove a JOIN traceop t ON t.usn = a.sn AND t.Operation IN "                          \
     "('تعديل في كشف حساب Debit', 'تعديل في كشف حساب xcurr'))"
 
+// Like is compared with like, in a row's own currency: a customer-ledger
+// row's credit as its statement counts it (the local columns in the local
+// currency, its own columns in any other), a row by invoices' credit as its
+// signed amount in its currency (a voucher's and a note's debit and credit
+// hold the local value, a paid refund's and an invoice's their own).
+#define VT_OWN_CREDIT(a) "IF(" a ".xcurr = :local, " a ".Credit - " a ".Debit, " a ".xcredit - " a ".xdebit)"
+#define VT_INV_CREDIT(i) "(-" i ".amount)"
+// The invoice line in the ledger by invoices of a document that pays or
+// is paid at once (a paid refund's returns invoice, a cash sale's): it
+// stands for the services' own customer-ledger rows, under their serials.
+#define VT_RETURNS_LINE(i) "(" i ".optype = 1 AND " i ".description IN ('فاتورة مرتجعات', 'فاتورة مبيعات نقدية'))"
+
 // Each query answers the rows that break its rule, the documents first;
 // `:local` is the company's currency.
 const Rule kRules[] = {
@@ -57,8 +69,8 @@ const Rule kRules[] = {
     // void.
     {"each receipt stands alike in the customer ledger and the ledger by invoices",
      "SELECT CONCAT('receipt ', r.fracc, '-', r.xcurr, '-', r.receiptno), r.xstatus, "
-     "(SELECT COALESCE(SUM(a.Credit - a.Debit), 0) FROM agentmove a WHERE a.seqsn = r.seqsn AND a.srvcode = 4) "
-     "ledger, (SELECT COALESCE(SUM(i.Credit - i.Debit), 0) FROM invmovement i WHERE i.seqsn = r.seqsn AND "
+     "(SELECT COALESCE(SUM(" VT_OWN_CREDIT("a") "), 0) FROM agentmove a WHERE a.seqsn = r.seqsn AND a.srvcode = 4) "
+     "ledger, (SELECT COALESCE(SUM(" VT_INV_CREDIT("i") "), 0) FROM invmovement i WHERE i.seqsn = r.seqsn AND "
      "i.optype = 2) byinvoices FROM receipt r WHERE r.srvcode <> 22 AND r.seqsn <> 0 AND r.seqsn NOT IN " VT_TYPED_OVER
      " HAVING ledger <> byinvoices"},
     // A line counts as its statement in its currency counts it: the local
@@ -191,22 +203,22 @@ const Rule kRules[] = {
     // invoices moves as his customer ledger for every voucher of his.
     {"each payment stands alike in the customer ledger and the ledger by invoices",
      "SELECT CONCAT('payment ', p.fracc, '-', p.xcurr, '-', p.returnno), p.xstatus, "
-     "(SELECT COALESCE(SUM(a.Debit - a.Credit), 0) FROM agentmove a WHERE a.seqsn = p.seqsn) ledger, "
-     "(SELECT COALESCE(SUM(i.Debit - i.Credit), 0) FROM invmovement i WHERE i.seqsn = p.seqsn AND NOT (i.optype = 1 "
-     "AND i.description <=> 'فاتورة مرتجعات')) byinvoices FROM paidout p WHERE NOT (p.srvcode <=> 22) AND "
+     "(SELECT COALESCE(SUM(-(" VT_OWN_CREDIT("a") ")), 0) FROM agentmove a WHERE a.seqsn = p.seqsn) ledger, "
+     "(SELECT COALESCE(SUM(-" VT_INV_CREDIT("i") "), 0) FROM invmovement i WHERE i.seqsn = p.seqsn AND NOT "
+     VT_RETURNS_LINE("i") ") byinvoices FROM paidout p WHERE NOT (p.srvcode <=> 22) AND "
      "p.seqsn <> 0 AND p.seqsn NOT IN " VT_TYPED_OVER " HAVING ledger <> byinvoices"},
-    {"each customer's vouchers stand alike in his statement by invoices and his customer ledger",
-     "SELECT CONCAT('customer ', v.c), SUM(v.l) ledger, SUM(v.b) byinvoices FROM ("
-     "SELECT a.agentid c, a.Credit - a.Debit l, 0 b FROM agentmove a JOIN receipt r ON r.seqsn = a.seqsn AND "
-     "a.srvcode = 4 WHERE NOT (r.srvcode <=> 22) AND r.seqsn <> 0 AND r.seqsn NOT IN " VT_TYPED_OVER " "
-     "UNION ALL SELECT CAST(i.agencyid AS SIGNED), 0, i.Credit - i.Debit FROM invmovement i JOIN receipt r ON "
-     "r.seqsn = i.seqsn AND i.optype = 2 WHERE NOT (r.srvcode <=> 22) AND r.seqsn <> 0 AND r.seqsn NOT IN "
-     VT_TYPED_OVER " "
-     "UNION ALL SELECT a.agentid, a.Credit - a.Debit, 0 FROM agentmove a JOIN paidout p ON p.seqsn = a.seqsn WHERE "
-     "NOT (p.srvcode <=> 22) AND p.seqsn <> 0 AND p.seqsn NOT IN " VT_TYPED_OVER " "
-     "UNION ALL SELECT CAST(i.agencyid AS SIGNED), 0, i.Credit - i.Debit FROM invmovement i JOIN paidout p ON "
-     "p.seqsn = i.seqsn AND NOT (i.optype = 1 AND i.description <=> 'فاتورة مرتجعات') WHERE NOT (p.srvcode <=> 22) "
-     "AND p.seqsn <> 0 AND p.seqsn NOT IN " VT_TYPED_OVER ") v GROUP BY v.c HAVING SUM(v.l) <> SUM(v.b)"},
+    // Every document that writes rows in both books (a voucher, also when
+    // its rows by invoices are missing; a note, a paid refund's or a cash
+    // sale's payment, an opening...) moves each customer's statement by
+    // invoices as his customer ledger, in each currency.
+    {"each customer's statement by invoices equals his customer ledger for every document in both",
+     "SELECT CONCAT('customer ', v.c, ' in ', v.x, ' operation ', v.s), GROUP_CONCAT(DISTINCT v.d), SUM(v.l) ledger, "
+     "SUM(v.b) byinvoices FROM (SELECT a.agentid c, a.xcurr x, a.seqsn s, a.Docno d, " VT_OWN_CREDIT("a") " l, 0 b "
+     "FROM agentmove a UNION ALL SELECT CAST(i.agencyid AS SIGNED), i.xcurr, i.seqsn, i.Docno, 0, " VT_INV_CREDIT("i") " "
+     "FROM invmovement i WHERE NOT " VT_RETURNS_LINE("i") ") v WHERE v.s <> 0 AND (v.s IN (SELECT a.seqsn FROM "
+     "agentmove a JOIN invmovement i ON i.seqsn = a.seqsn WHERE NOT " VT_RETURNS_LINE("i") ") OR v.s IN (SELECT seqsn "
+     "FROM receipt WHERE NOT (srvcode <=> 22)) OR v.s IN (SELECT seqsn FROM paidout WHERE NOT (srvcode <=> 22))) AND "
+     "v.s NOT IN " VT_TYPED_OVER " GROUP BY v.c, v.x, v.s HAVING SUM(v.l) <> SUM(v.b)"},
     // A refund's cashier item is marked paid while the payment that paid
     // it stands (its row in the customer's ledger, under the serial the
     // item was stamped with; an item stamped before serials, a live voucher
@@ -227,6 +239,9 @@ const Rule kRules[] = {
      "p.Debit <> 0)"},
 };
 #undef VT_TYPED_OVER
+#undef VT_OWN_CREDIT
+#undef VT_INV_CREDIT
+#undef VT_RETURNS_LINE
 
 QStringList offending(const core::Context& ctx, const QString& sql)
 {
