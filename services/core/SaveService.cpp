@@ -158,18 +158,20 @@ std::optional<SaveOutcome> checkGiven(const NewService& s, const Pricing& p)
 // A registration of the same service code, document, status and carrier
 // (the issue form: vendor). Looked for once the ticket's gate row is held
 // (lockTicketNumbers): a rival save of the same ticket holds it until it
-// ends, so every registration of it is committed by now. A locking read,
-// so that it reads what is committed now at either isolation (a plain read
-// would fix the transaction's view, which debtOf must fix after the
-// customer's lock); it finds the ticket's rows only, and locks them.
+// ends, so every registration of it is committed by now, and a plain read
+// sees it. A plain read locks nothing: at REPEATABLE READ a locking one
+// held the index's gap past the ticket, where the other saves of new
+// tickets insert theirs, and saves of different tickets of one carrier
+// each waited there for another's look. It is the transaction's first
+// plain read, which at REPEATABLE READ fixes the transaction's view: taken
+// after the customer's lock where the debt is tested (see debtOf).
 std::optional<SaveOutcome> duplicate(const core::Context& ctx, const NewService& s, const QString& carrier)
 {
     vdb::Query q(ctx.company());
     // The registration form tells services apart by carrier, the issue form
     // by vendor.
     q.setSql(QStringLiteral("SELECT xdate, clientglaccno, vendglaccno FROM foreigntrans "
-                            "WHERE docno = :doc AND status = :st AND %1 = :car AND srvscode = :code "
-                            "LIMIT 1 LOCK IN SHARE MODE")
+                            "WHERE docno = :doc AND status = :st AND %1 = :car AND srvscode = :code LIMIT 1")
                  .arg(s.issueForm ? QStringLiteral("vendglaccno") : QStringLiteral("carrier")));
     q.bind(QStringLiteral("doc"), s.docno.trimmed());
     q.bind(QStringLiteral("st"), s.pricing.status);
@@ -274,10 +276,10 @@ void lockCustomer(const core::Context& ctx, const QString& account)
 }
 
 // The customer's debt in the local currency, before this service. Read
-// after the customer's row is locked, as the transaction's first plain read
-// (which fixes the transaction's view of the tables), so it sees every save
-// for the customer committed before the lock was granted. Any plain read
-// earlier in the transaction would hide them.
+// after the customer's row is locked, in a view taken after that lock too
+// (at REPEATABLE READ the transaction's first plain read, the duplicate
+// look, fixes it), so it sees every save for the customer committed before
+// the lock was granted. A plain read before the lock would hide them.
 Amount debtOf(const core::Context& ctx, const QString& account)
 {
     vdb::Query q(ctx.company());
@@ -419,18 +421,21 @@ SaveOutcome saveNewService(const core::Context& ctx, const NewService& given)
             // the service row back. The duplicate test runs once the ticket
             // number's gate row is held, first of all: a second workstation
             // saving the same service at once waits there for the first and
-            // is refused once it is saved.
+            // is refused once it is saved. A save that tests the customer's
+            // debt locks the customer's row before it reads anything.
             SavedService r;
             r.pricing = p;
             services::lockTicketNumbers(ctx.company(), {s.docno.trimmed()});
+            const bool testsDebt = !s.debitLimit.isZero() && !pl.refund && !s.debtConfirmed;
+            if (testsDebt)
+                lockCustomer(ctx, s.customerAccount);
             if (const std::optional<SaveOutcome> dup = duplicate(ctx, s, pl.carrier))
                 core::rollBackWith(*dup);
             step("foreigntrans");
             r.usn = insertService(pl);
             if (s.settings.noConnection)
                 core::rollBackWith(refuse(Severity::Error, QStringLiteral("لا بوجد اتصال بالانترنت !!!")));
-            if (!s.debitLimit.isZero() && !pl.refund && !s.debtConfirmed) {
-                lockCustomer(ctx, s.customerAccount);
+            if (testsDebt) {
                 const Amount debt = debtOf(ctx, s.customerAccount);
                 if (debt >= s.debitLimit)
                     core::rollBackWith(SaveOutcome::ask(

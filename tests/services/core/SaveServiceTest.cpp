@@ -77,15 +77,19 @@ protected:
     }
 
     // Saves services[w] on workstation w, all at the same moment, each on a
-    // connection of its own; a save that throws leaves its text in failures[w].
+    // connection of its own (at REPEATABLE READ when `repeatableRead`, as on
+    // a server that logs by statement); a save that throws leaves its text
+    // in failures[w].
     static std::vector<SaveOutcome> saveAtOnce(const std::vector<NewService>& services,
-                                              std::vector<std::string>& failures)
+                                              std::vector<std::string>& failures, bool repeatableRead = false)
     {
         const size_t n = services.size();
         std::vector<std::unique_ptr<vdb::Connection>> connections;
         for (size_t w = 0; w < n; ++w) {
             connections.push_back(std::make_unique<vdb::Connection>());
             vtest::configure(*connections.back(), db->name());
+            if (repeatableRead)
+                connections.back()->execute(QStringLiteral("SET SESSION tx_isolation = 'REPEATABLE-READ'"));
         }
         std::latch start{std::ptrdiff_t(n)};
         std::vector<SaveOutcome> results(n);
@@ -576,33 +580,39 @@ TEST_F(SaveServiceTest, ACustomerDiscountNeedsTheDiscountAccount)
 
 // Eight workstations save for one customer with a debt limit of 3,000 at
 // once: each is tested against the debt the ones before it left, so only as
-// many saves as fit under the limit go through (here three of 1,245.623).
+// many saves as fit under the limit go through (here three of 1,245.623);
+// also at REPEATABLE READ, where the debt is read in the view the
+// transaction took after the customer's row was locked.
 TEST_F(SaveServiceTest, TheDebtLimitHoldsUnderEightConcurrentSaves)
 {
-    exec(QStringLiteral("UPDATE agencies SET maxdebit = 3000 WHERE agencyid = '13'"));
     constexpr int kStations = 8;
-    std::vector<NewService> services;
-    for (int w = 0; w < kStations; ++w) {
-        NewService s = worked();
-        s.customerNo = QStringLiteral("13");
-        s.customerName = QStringLiteral("وكالة الواحة");
-        s.customerAccount = QStringLiteral("113011002");
-        s.debitLimit = a("3000");
-        s.docno = QStringLiteral("55500%1").arg(w);
-        services.push_back(s);
+    for (const bool repeatableRead : {false, true}) {
+        SCOPED_TRACE(repeatableRead);
+        db->reset();
+        exec(QStringLiteral("UPDATE agencies SET maxdebit = 3000 WHERE agencyid = '13'"));
+        std::vector<NewService> services;
+        for (int w = 0; w < kStations; ++w) {
+            NewService s = worked();
+            s.customerNo = QStringLiteral("13");
+            s.customerName = QStringLiteral("وكالة الواحة");
+            s.customerAccount = QStringLiteral("113011002");
+            s.debitLimit = a("3000");
+            s.docno = QStringLiteral("55500%1").arg(w);
+            services.push_back(s);
+        }
+        std::vector<std::string> failures;
+        const std::vector<SaveOutcome> results = saveAtOnce(services, failures, repeatableRead);
+        int saved = 0, asked = 0;
+        for (int w = 0; w < kStations; ++w) {
+            EXPECT_EQ(failures[w], "");
+            saved += results[w].saved() ? 1 : 0;
+            asked += results[w].asking() ? 1 : 0;
+        }
+        EXPECT_EQ(saved, 3);
+        EXPECT_EQ(asked, kStations - 3);
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*), SUM(Debit) FROM agentmove WHERE GenAccno = '113011002'")),
+                  QStringList{QStringLiteral("3|3736.8690")});
     }
-    std::vector<std::string> failures;
-    const std::vector<SaveOutcome> results = saveAtOnce(services, failures);
-    int saved = 0, asked = 0;
-    for (int w = 0; w < kStations; ++w) {
-        EXPECT_EQ(failures[w], "");
-        saved += results[w].saved() ? 1 : 0;
-        asked += results[w].asking() ? 1 : 0;
-    }
-    EXPECT_EQ(saved, 3);
-    EXPECT_EQ(asked, kStations - 3);
-    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*), SUM(Debit) FROM agentmove WHERE GenAccno = '113011002'")),
-              QStringList{QStringLiteral("3|3736.8690")});
 }
 
 // ---------------------------------------------------------------- currencies
@@ -810,9 +820,10 @@ TEST_F(SaveServiceTest, WorkstationsSavingAtOnceGetTheirOwnNumbers)
 }
 
 // One ticket number registered on eight workstations at the same moment,
-// round after round: one saves it, the others are refused as a duplicate,
-// and no two of them wait on each other in a circle (a deadlock is a
-// conflict the save loop runs again: none is wanted).
+// round after round, at READ COMMITTED and at REPEATABLE READ: one saves it,
+// the others are refused as a duplicate, and no two of them wait on each
+// other in a circle (a deadlock is a conflict the save loop runs again: none
+// is wanted).
 TEST_F(SaveServiceTest, TheSameTicketSavedOnSeveralWorkstationsAtOnceIsSavedOnce)
 {
     constexpr int kStations = 8, kRounds = 10;
@@ -822,7 +833,10 @@ TEST_F(SaveServiceTest, TheSameTicketSavedOnSeveralWorkstationsAtOnceIsSavedOnce
         NewService s = worked();
         s.docno = QStringLiteral("77700%1").arg(round);
         std::vector<std::string> failures;
-        const std::vector<SaveOutcome> results = saveAtOnce(std::vector<NewService>(kStations, s), failures);
+        // The later rounds at REPEATABLE READ, where the look for the ticket
+        // sees what its view holds.
+        const std::vector<SaveOutcome> results =
+            saveAtOnce(std::vector<NewService>(kStations, s), failures, round >= kRounds / 2);
         int saved = 0;
         for (int w = 0; w < kStations; ++w) {
             EXPECT_EQ(failures[w], "");
@@ -840,6 +854,56 @@ TEST_F(SaveServiceTest, TheSameTicketSavedOnSeveralWorkstationsAtOnceIsSavedOnce
     EXPECT_EQ(count("cashier"), kRounds);
     EXPECT_EQ(count("trsn"), kRounds);
     EXPECT_TRUE(unbalanced().isEmpty());
+}
+
+// Eight workstations save different tickets of one carrier for one customer
+// at once, round after round, with and without the customer's debt limit
+// (whose save locks the customer's row), at READ COMMITTED and at
+// REPEATABLE READ: every ticket is saved and no save meets a conflict it
+// must run again. A locking look for a duplicate held the index's gap past
+// the ticket, where the others' new tickets of the carrier go, and each
+// save's insert waited there for the others' looks.
+TEST_F(SaveServiceTest, DifferentTicketsOfOneCarrierSavedAtOnceMeetNoConflict)
+{
+    constexpr int kStations = 8, kRounds = 6;
+    const struct {
+        const char* name;
+        bool limited, repeatableRead;
+    } cases[] = {
+        {"no debt limit", false, false},
+        {"debt limit", true, false},
+        {"no debt limit, REPEATABLE READ", false, true},
+        {"debt limit, REPEATABLE READ", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool limited = c.limited;
+        db->reset();
+        const long long retriedBefore = vdb::retryCount();
+        for (int round = 0; round < kRounds; ++round) {
+            SCOPED_TRACE(round);
+            std::vector<NewService> services;
+            for (int w = 0; w < kStations; ++w) {
+                NewService s = worked();
+                s.docno = QStringLiteral("14860%1%2").arg(round).arg(w);
+                if (limited)
+                    s.debitLimit = a("1000000");
+                services.push_back(s);
+            }
+            std::vector<std::string> failures;
+            const std::vector<SaveOutcome> results = saveAtOnce(services, failures, c.repeatableRead);
+            for (int w = 0; w < kStations; ++w) {
+                EXPECT_EQ(failures[w], "");
+                EXPECT_TRUE(results[w].saved()) << results[w].message.toStdString();
+            }
+        }
+        EXPECT_EQ(vdb::retryCount() - retriedBefore, 0);
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT docno), MIN(carrier), MAX(carrier), "
+                                      "COUNT(DISTINCT clientglaccno) FROM foreigntrans")),
+                  QStringList{QStringLiteral("%1|%1|148|148|1").arg(kStations * kRounds)});
+        EXPECT_EQ(count("agentmove"), kStations * kRounds);
+        EXPECT_TRUE(unbalanced().isEmpty());
+    }
 }
 
 // ---------------------------------------------------------------- after the save
