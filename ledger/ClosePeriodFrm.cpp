@@ -168,7 +168,7 @@ void TClosePeriodFrm::btn1Click()
     s.notes = chkCDNote->isChecked();
     s.receipts = chkReceipt->isChecked();
     s.payments = chkPaidout->isChecked();
-    const period::Saved saved = period::save(MF->MyConnection2, s, MF->context().workstationNow());
+    const period::Saved saved = period::save(MF->MyConnection2, MF->context(), s);
     vui::showMessage(saved == period::Saved::Updated ? QStringLiteral("تم تعديل اعدادات هذه الفترة بشكل صحيح")
                                                      : QStringLiteral("تم ضبط اعدادات هذه الفترة بشكل صحيح"));
 }

@@ -676,7 +676,15 @@ void TtvAcc_Chart::btnImportClick()
         refuse(QStringLiteral("لم يتم استيراد الدليل، وبقي الدليل كما كان.\n") + check.error);
         return;
     }
-    chart::replaceChart(companyConnection(), check.rows);
+    // The same rule as the administrator's migration import: an account in
+    // use that the file lacks refuses the whole file; one audit row.
+    chart::ChartStamp stamp;
+    stamp.currency = chart::ImportCurrency;
+    const core::Outcome<> replaced = chart::replaceChart(MF->context(), check.rows, stamp);
+    if (replaced.refused()) {
+        refuse(replaced.message);
+        return;
+    }
     vui::showMessage(QStringLiteral("Table has been Imported!"));
     ShowChart();
 }

@@ -80,6 +80,16 @@ void TAdd_Airlines::openGrid()
     DBGrid1->setLiveEdit(companyConnection(), QStringLiteral("airlines"), QStringLiteral("CompID"),
                          {QStringLiteral("code"), QStringLiteral("name"), QStringLiteral("country"),
                           QStringLiteral("status")});
+    // A code is one carrier's alone, and every change is audited: the refund
+    // requests and the other forms find a carrier by its code.
+    DBGrid1->queryModel()->setCellWriter([this](int row, const QString& column, const QVariant& value) {
+        const core::Outcome<> r = airlines::editAirline(
+            MF->context(), DBGrid1->value(row, QStringLiteral("CompID")).toInt(), column, value);
+        if (r.saved())
+            return true;
+        reflist::showError(r.message);
+        return false;
+    });
     DBGrid1->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     for (const char* hidden : {"commission", "Agentcomm", "GenAccNo", "domesticomm", "domesticgenaccno"})
         DBGrid1->setColumnHidden(DBGrid1->queryModel()->columnIndex(QLatin1String(hidden)), true);
@@ -115,6 +125,11 @@ void TAdd_Airlines::B1Click()
         edt1->setFocus();
         return;
     }
+    if (result == airlines::AddResult::CodeTaken) {
+        reflist::showError(airlines::codeTakenText());
+        edt2->setFocus();
+        return;
+    }
     openGrid();
     reflist::showDone(QStringLiteral("تم تسجيل شركة الخطوط بنجاح"));
     emptyBoxes();
@@ -127,9 +142,16 @@ void TAdd_Airlines::BitBtn1Click()
         return;
     const airlines::Airline airline{edt1->text().toInt(), edt2->text(), edt3->text(), edt4->text(),
                                     CheckBox1->isChecked()};
-    if (!airlines::modify(companyConnection(), airline)) {
+    switch (airlines::modify(companyConnection(), airline)) {
+    case airlines::ModifyResult::Modified:
+        break;
+    case airlines::ModifyResult::NotFound:
         reflist::showError(kBadNumber);
         edt1->setFocus();
+        return;
+    case airlines::ModifyResult::CodeTaken:
+        reflist::showError(airlines::codeTakenText());
+        edt2->setFocus();
         return;
     }
     openGrid();

@@ -12,7 +12,8 @@ public:
     explicit TAdd_Airlines(QWidget* parent = nullptr);
     ~TAdd_Airlines() override;
 
-    // Every airline; code, name, country and status can be edited in place.
+    // Every airline; code, name, country and status can be edited in place,
+    // through airlines::editAirline.
     vui::Grid* DBGrid1;
     QLineEdit* edt1;       // "رقم الخطوط": digits, up to 8
     QLineEdit* edt2;       // "الرمز": two letters, upper case

@@ -6,8 +6,10 @@
 #include "refdata/core/RefLists2.h"
 #include "shell/MF.h"
 #include "shell/RefListForm.h"
+#include "shell/core/MailAccounts.h"
 
 #include <QFormLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -71,7 +73,7 @@ TEMailReaderSetting::~TEMailReaderSetting() = default;
 
 namespace {
 
-const QString kAdministratorOnly = QStringLiteral("بريد قارئ التذاكر يعدله مدير النظام فقط");
+const QString kAdministratorOnly = mailaccounts::ticketMailboxRefusal();
 
 } // namespace
 
@@ -108,13 +110,40 @@ void TEMailReaderSetting::B1Click()
     }
     vdb::Connection& operators = operatorsConnection();
     const mailreaders::Mailbox mailbox{edt0->text(), edt1->text(), edt2->text(), edt3->text()};
+    // A text longer than its column is named with its box before anything
+    // is asked or written.
+    const auto tooLong = [&] {
+        const std::optional<core::Outcome<>> r = mailreaders::tooLong(operators, mailbox);
+        if (!r)
+            return false;
+        reflist::showError(r->message);
+        const QHash<QString, QLineEdit*> boxes{
+            {QStringLiteral("xmail"), edt0}, {QStringLiteral("ximap"), edt1},
+            {QStringLiteral("xport"), edt2}, {QStringLiteral("xpassword"), edt3}};
+        if (QLineEdit* box = boxes.value(r->focus))
+            box->setFocus();
+        return true;
+    };
+    if (tooLong())
+        return;
     if (mailreaders::exists(operators, mailbox.xmail)) {
         if (vui::messageDlg(QStringLiteral("هذا البريد موجود سابقاً، هل ترغب في تعديل بياناته"),
                             vui::MsgType::Error, vui::mbYesNo)
-            != vui::mrYes)
+            != vui::mrYes) {
             reflist::showError(QStringLiteral("هذا المستخدم موجود سابقاً"));
-        else if (mailreaders::modify(operators, ctx, mailbox) == mailreaders::SaveResult::BelowAdministrator)
+            return;
+        }
+        switch (mailreaders::modify(operators, ctx, mailbox)) {
+        case mailreaders::SaveResult::BelowAdministrator:
             reflist::showError(kAdministratorOnly);
+            break;
+        case mailreaders::SaveResult::TooLong:
+            tooLong();
+            break;
+        case mailreaders::SaveResult::Saved:
+        case mailreaders::SaveResult::NotSaved:
+            break;
+        }
         return;
     }
     switch (mailreaders::add(operators, ctx, mailbox)) {
@@ -125,6 +154,9 @@ void TEMailReaderSetting::B1Click()
         return;
     case mailreaders::SaveResult::BelowAdministrator:
         reflist::showError(kAdministratorOnly);
+        return;
+    case mailreaders::SaveResult::TooLong:
+        tooLong();
         return;
     }
     reflist::showDone(QStringLiteral("تمت الاضافة بنجاح"));

@@ -129,11 +129,11 @@ TNew_user::TNew_user(QWidget* parent) : vui::Form(parent)
     // audited.
     DBGrid1->queryModel()->setCellWriter([this](int row, const QString& column, const QVariant& value) {
         const QString userid = DBGrid1->value(row, QStringLiteral("userid")).toString();
-        const operators::Refusal refusal =
+        const core::Outcome<> r =
             operators::editOperator(operatorsConnection(), signedIn(), userid, column, value, MF->context());
-        if (refusal == operators::Refusal::None)
+        if (r.saved())
             return true;
-        error(operators::refusalText(refusal));
+        error(r.message);
         return false;
     });
     // A double-click gives the row's operator another database; typing or

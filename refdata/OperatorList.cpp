@@ -127,12 +127,12 @@ void TOperatorList::btnShowClick()
         // A number or sign checked as the staff form's add checks it, and
         // every change audited.
         model->setCellWriter([this](int row, const QString& column, const QVariant& value) {
-            const staff::EditResult r = staff::editStaff(operatorsConnection(), MF->context(),
-                                                         DBGrid1->value(row, QStringLiteral("id")).toInt(), column,
-                                                         value);
-            if (r == staff::EditResult::Edited)
+            const core::Outcome<> r = staff::editStaff(operatorsConnection(), MF->context(),
+                                                       DBGrid1->value(row, QStringLiteral("id")).toInt(), column,
+                                                       value);
+            if (r.saved())
                 return true;
-            vui::messageDlg(staff::editRefusalText(r), vui::MsgType::Error, vui::mbOK);
+            vui::messageDlg(r.message, vui::MsgType::Error, vui::mbOK);
             return false;
         });
         break;
@@ -146,12 +146,12 @@ void TOperatorList::btnShowClick()
         // above one's own level, one's own sign kept below the highest
         // level), each change audited.
         model->setCellWriter([this](int row, const QString& column, const QVariant& value) {
-            const operators::Refusal refusal = operators::editOperator(
+            const core::Outcome<> r = operators::editOperator(
                 operatorsConnection(), {MF->OperatorIDNo, MF->OperatorLevel},
                 DBGrid1->value(row, QStringLiteral("userid")).toString(), column, value, MF->context());
-            if (refusal == operators::Refusal::None)
+            if (r.saved())
                 return true;
-            vui::messageDlg(operators::refusalText(refusal), vui::MsgType::Error, vui::mbOK);
+            vui::messageDlg(r.message, vui::MsgType::Error, vui::mbOK);
             return false;
         });
         break;

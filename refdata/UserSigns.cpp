@@ -152,11 +152,11 @@ void TUserSigns::OpenGrid()
     // A number or sign checked as the add checks it, and every change
     // audited: the sign is whom the issued tickets name.
     DBGrid1->queryModel()->setCellWriter([this](int row, const QString& column, const QVariant& value) {
-        const staff::EditResult r = staff::editStaff(operatorsConnection(), MF->context(),
-                                                     DBGrid1->value(row, QStringLiteral("id")).toInt(), column, value);
-        if (r == staff::EditResult::Edited)
+        const core::Outcome<> r = staff::editStaff(operatorsConnection(), MF->context(),
+                                                   DBGrid1->value(row, QStringLiteral("id")).toInt(), column, value);
+        if (r.saved())
             return true;
-        reflist::showError(staff::editRefusalText(r));
+        reflist::showError(r.message);
         return false;
     });
     DBGrid1->reload(q);

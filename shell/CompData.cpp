@@ -6,6 +6,7 @@
 #include "shell/MF.h"
 #include "shell/Administrator.h"
 #include "shell/core/Audit.h"
+#include "shell/core/MailAccounts.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -388,6 +389,14 @@ bool TCompData::post()
                 }
                 v = n;
             }
+        }
+        // The ticket mailbox's address goes with the mailbox's own row:
+        // kept by the rule of that row, stricter than the settings' own.
+        if (b.column.compare(QLatin1String("emailtkt"), Qt::CaseInsensitive) == 0
+            && !mailaccounts::keepsTicketMailbox(MF->context())) {
+            b.box->setFocus();
+            vui::messageDlg(mailaccounts::ticketMailboxRefusal(), vui::MsgType::Error, vui::mbOK);
+            return false;
         }
         sets << QStringLiteral("%1 = :v%2").arg(b.column).arg(values.size());
         columns << b.column;

@@ -5,6 +5,7 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "shell/MF.h"
+#include "shell/core/Audit.h"
 #include "shell/core/Lookups.h"
 
 #include <QComboBox>
@@ -140,6 +141,11 @@ void TxBranchange::B1Click()
         return;
     }
     const QString name = cbb4->itemText(index);
+    // The branch is stamped on every row written from now on: who moved to
+    // which branch is audited before the move, and a failed audit row
+    // leaves the operator where he was.
+    core::WriteTrace(mf.context(), QStringLiteral("تغيير الفرع"), name, QString::number(mf.GenOfficeID),
+                     QString::number(bid));
     mf.GenOfficeID = bid;
     // The branch's name follows its number wherever it is shown: this form,
     // the status bar, and the next opening of this form.

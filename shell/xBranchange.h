@@ -1,5 +1,5 @@
 // The branch change: the branch that the business forms stamp on their rows,
-// changed without a new login. Nothing is written to the database.
+// changed without a new login. Only its audit row is written.
 #pragma once
 
 #include "platform/ui/Form.h"

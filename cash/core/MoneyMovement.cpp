@@ -3,6 +3,7 @@
 #include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
 #include "platform/db/SharedTexts.h"
+#include "shell/core/Audit.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/Lookups.h"
 #include "shell/core/SaveRun.h"
@@ -357,6 +358,11 @@ QString lockedMessage(bool lock)
     return lock ? QStringLiteral("تم اقفال هذه الفترة") : QStringLiteral("تم الغاء اقفال هذه الفترة");
 }
 
+QString lockOperation(bool lock)
+{
+    return lock ? QStringLiteral("اقفال فترة خزينة") : QStringLiteral("الغاء اقفال فترة خزينة");
+}
+
 core::Outcome<> lockPeriod(const core::Context& ctx, const MovementSelection& s, bool lock)
 {
     using R = core::Outcome<>;
@@ -372,6 +378,7 @@ core::Outcome<> lockPeriod(const core::Context& ctx, const MovementSelection& s,
             // that locks nothing, then locked and marked by their keys: a
             // write along the dates reads, and waits for, the box's first
             // voucher after the period, which a cashier may hold.
+            int marked = 0;
             for (const QString& table : {QStringLiteral("receipt"), QStringLiteral("paidout")}) {
                 core::faultPoint(table);
                 vdb::Query find(ctx.company());
@@ -388,7 +395,15 @@ core::Outcome<> lockPeriod(const core::Context& ctx, const MovementSelection& s,
                                           .arg(table)
                                           .arg(lock ? 1 : 0)
                                           .arg(ledger::keyList(keys)));
+                marked += static_cast<int>(keys.size());
             }
+            // Who locked or opened which box's period, in the change's own
+            // transaction: the box (every box when none was chosen), the
+            // period, the currency and the vouchers marked.
+            const QString day = QStringLiteral("dd/MM/yyyy");
+            core::WriteTrace(ctx, lockOperation(lock), s.restrictsBox() ? s.box : QStringLiteral("كل الخزائن"),
+                             s.from.toString(day) + u'-' + s.to.toString(day),
+                             s.currency + u' ' + QString::number(marked));
             R done = R::done({}, lockedMessage(lock));
             done.severity = core::Severity::Confirmation;
             return done;

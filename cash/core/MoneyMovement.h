@@ -148,6 +148,9 @@ QVector<MovementLine> readMovement(const core::Context& ctx, const QString& orde
 // then both updates, or neither. The incoming transfers of the box are
 // payments of other boxes and stay as they are. Done with the message of
 // the lock or the unlock, a confirmation, also when no voucher matched.
+// One audit row (lockOperation(): the box, or "كل الخزائن" when the box
+// filter takes no part; the period; the currency and the count of vouchers
+// marked) goes with the updates.
 core::Outcome<> lockPeriod(const core::Context& ctx, const MovementSelection& s, bool lock);
 
 // The name of the operator who signs `sign` (`login` of the operators
@@ -157,5 +160,7 @@ QString operatorName(const core::Context& ctx, const QString& sign);
 // The texts the operator reads.
 QString lockWarning();
 QString lockedMessage(bool lock);
+// The audit row's operation of a lock or an unlock.
+QString lockOperation(bool lock);
 
 } // namespace cash

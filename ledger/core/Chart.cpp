@@ -2,9 +2,12 @@
 
 #include "refdata/core/Lookups.h"
 
+#include "shell/core/Audit.h"
+#include "shell/core/SaveRun.h"
 #include "shell/core/Text.h"
 
 #include <QHash>
+#include <QMap>
 
 namespace chart {
 
@@ -456,21 +459,82 @@ ImportCheck checkSheet(const Cells& sheet, int depth)
     return check;
 }
 
-void replaceChart(vdb::Connection& company, const QVector<ImportRow>& rows)
+// ---------------------------------------------------------------- replacing the chart
+
+QStringList accountsInUseMissing(vdb::Connection& company, const QSet<QString>& kept)
 {
-    vdb::runInTransaction(company, [&] {
+    // Each user of accounts: the query giving (account, two columns that name
+    // the use) and how the use is said.
+    struct User {
+        const char* sql;
+        const char* text;
+    };
+    static const User users[] = {
+        {"select AccNo, count(*), '' from details where AccNo <> '' group by AccNo", "%1 سطر في القيود"},
+        {"select GenAccNo, AgencyID, agency from agencies where GenAccNo <> ''", "العميل %1 %2"},
+        {"select GLaccno, code, vendorname from vendors where GLaccno <> ''", "المزود %1 %2"},
+    };
+    QMap<QString, QStringList> uses;
+    vdb::Query q(company);
+    for (const User& user : users) {
+        q.setSql(QString::fromUtf8(user.sql));
+        for (q.open(); !q.eof(); q.next()) {
+            const QString ano = q.field(0).asString().trimmed();
+            if (!kept.contains(ano))
+                uses[ano] << QString::fromUtf8(user.text).arg(q.field(1).asString(), q.field(2).asString()).trimmed();
+        }
+        q.close();
+    }
+    QStringList missing;
+    for (auto it = uses.cbegin(); it != uses.cend(); ++it)
+        missing << QStringLiteral("%1 (%2)").arg(it.key(), it.value().join(QStringLiteral("، ")));
+    return missing;
+}
+
+core::Outcome<> replaceChart(const core::Context& ctx, const QVector<ImportRow>& rows, const ChartStamp& stamp,
+                             const std::function<void(int)>& writing)
+{
+    using R = core::Outcome<>;
+    QSet<QString> kept;
+    for (const ImportRow& r : rows)
+        kept.insert(r.ano);
+    vdb::Connection& company = ctx.company();
+    return core::saveInTransaction<R>(company, [&] {
+        // Replacing the chart must not strand the postings and parties on
+        // it: every account in use has to be among the rows. Checked inside
+        // the transaction that replaces it.
+        const QStringList missing = accountsInUseMissing(company, kept);
+        if (!missing.isEmpty()) {
+            constexpr int kNamed = 10;
+            QString list = QStringList(missing.mid(0, kNamed)).join(QStringLiteral("؛ "));
+            if (missing.size() > kNamed)
+                list += QStringLiteral("؛ و%1 حسابات اخرى").arg(missing.size() - kNamed);
+            return R::refuse(
+                QStringLiteral("لم يستورد الدليل ولم يتغير شيء: حسابات مستخدمة غير موجودة في الملف: %1").arg(list),
+                QString(), core::Severity::Error);
+        }
         vdb::Query q(company);
         q.add(QStringLiteral("Delete from Acclist"));
         q.exec();
         q.clear();
-        q.add(QStringLiteral("Insert into acclist (acclevel, ano, aname, xcurr) values ( :x0, :x1, :x2, :x3)"));
-        for (const ImportRow& r : rows) {
+        q.add(QStringLiteral("Insert into acclist (acclevel, ano, aname, xcurr, GenCompID)"
+                             " values ( :x0, :x1, :x2, :x3, :x4)"));
+        const QVariant currency = textOrNull(stamp.currency);
+        const QVariant installation = stamp.installation ? QVariant(ctx.compId) : QVariant(QMetaType::fromType<int>());
+        for (int i = 0; i < rows.size(); ++i) {
+            if (writing)
+                writing(i);
+            const ImportRow& r = rows[i];
             q.bind(QStringLiteral("x0"), r.acclevel);
             q.bind(QStringLiteral("x1"), r.ano);
             q.bind(QStringLiteral("x2"), text(r.aname));
-            q.bind(QStringLiteral("x3"), ImportCurrency);
+            q.bind(QStringLiteral("x3"), currency);
+            q.bind(QStringLiteral("x4"), installation);
             q.exec();
         }
+        core::WriteTrace(ctx, QStringLiteral("Import From Excel"), QStringLiteral("acclist"),
+                         QString::number(rows.size()));
+        return R::done({});
     });
 }
 

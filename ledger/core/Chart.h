@@ -6,14 +6,17 @@
 #pragma once
 
 #include "platform/db/Db.h"
+#include "shell/core/Context.h"
 #include "shell/core/Outcome.h"
 
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <optional>
 
 namespace chart {
@@ -165,11 +168,34 @@ struct ImportCheck {
 using Cells = QVector<QStringList>;
 ImportCheck checkSheet(const Cells& sheet, int depth = 0);
 
-// The currency every imported account gets.
+// The currency every account the chart form imports gets.
 inline const QString ImportCurrency = QStringLiteral("LYD");
 
-// Replaces every account with the rows, in one transaction: when any row is
-// refused the chart stays as it was.
-void replaceChart(vdb::Connection& company, const QVector<ImportRow>& rows);
+// ---------------------------------------------------------------- replacing the chart
+
+// What an import writes into every account besides its level, number and
+// name.
+struct ChartStamp {
+    QString currency;           // `xcurr`; empty: none
+    bool installation = false;  // `GenCompID`: the context's installation number
+};
+
+// The accounts that journal lines, customers or vendors use and that `kept`
+// does not hold, each as its number followed by its users in brackets, in
+// number order; empty when `kept` holds every account in use.
+QStringList accountsInUseMissing(vdb::Connection& company, const QSet<QString>& kept);
+
+// The one road by which a whole chart replaces the old one (the chart form's
+// import and the administrator's migration import): in one transaction, the
+// accounts in use are checked against `rows` and, when each is there, every
+// account is deleted, the rows are written with `stamp`, and one audit row
+// ("Import From Excel", "acclist", the count of accounts) is written. An
+// account in use that the rows lack refuses the whole import, naming each
+// such account and its users, and nothing is written. `writing`, when given,
+// is told the index of each row before it is written, so that a caller can
+// name the row a vdb::DbError (which leaves with the chart as it was) came
+// from.
+core::Outcome<> replaceChart(const core::Context& ctx, const QVector<ImportRow>& rows, const ChartStamp& stamp,
+                             const std::function<void(int)>& writing = {});
 
 } // namespace chart

@@ -6,8 +6,6 @@
 #include "shell/core/Text.h"
 
 #include <QHash>
-#include <QMap>
-#include <QSet>
 
 #include <utility>
 
@@ -47,6 +45,15 @@ QVariant textOrNull(const QString& s)
 
 QString tooLong(const QString& what, int max) { return QStringLiteral("%1 اطول من %2 حرفا").arg(what).arg(max); }
 
+// The server refused the write of spreadsheet row `row` (0: not a row's
+// fault); the transaction undid everything.
+Outcome refusedByServer(int row, const vdb::DbError& e)
+{
+    Outcome o = failure(row, QStringLiteral("لم تقبل قاعدة البيانات حفظ البيانات، لم يستورد الملف ولم يتغير شيء"));
+    o.serverText = e.message();
+    return o;
+}
+
 // Writes the rows in one transaction. A row the server refuses undoes every
 // row before it and is reported by its spreadsheet row; `rowOf` follows the
 // row being written.
@@ -57,9 +64,7 @@ Outcome writeAll(const core::Context& ctx, int count, Work&& work)
     try {
         vdb::runInTransaction(ctx.company(), [&] { work(current); });
     } catch (const vdb::DbError& e) {
-        Outcome o = failure(current, QStringLiteral("لم تقبل قاعدة البيانات حفظ البيانات، لم يستورد الملف ولم يتغير شيء"));
-        o.serverText = e.message();
-        return o;
+        return refusedByServer(current, e);
     }
     Outcome o;
     o.written = count;
@@ -145,83 +150,29 @@ ChartCheck checkChart(const Cells& cells, int currentDepth)
     return check;
 }
 
-namespace {
-
-// The accounts that journal lines, customers or vendors use and that the
-// file does not hold, each with what uses it; empty when the file keeps
-// every account in use.
-QStringList usedAccountsMissing(vdb::Connection& company, const QVector<ChartRow>& rows)
-{
-    QSet<QString> inFile;
-    for (const ChartRow& r : rows)
-        inFile.insert(r.ano);
-    // Each user of accounts: the query giving (account, two columns that name
-    // the use) and how the use is said.
-    struct User {
-        const char* sql;
-        const char* text;
-    };
-    static const User users[] = {
-        {"select AccNo, count(*), '' from details where AccNo <> '' group by AccNo", "%1 سطر في القيود"},
-        {"select GenAccNo, AgencyID, agency from agencies where GenAccNo <> ''", "العميل %1 %2"},
-        {"select GLaccno, code, vendorname from vendors where GLaccno <> ''", "المزود %1 %2"},
-    };
-    QMap<QString, QStringList> uses;
-    vdb::Query q(company);
-    for (const User& user : users) {
-        q.setSql(QString::fromUtf8(user.sql));
-        for (q.open(); !q.eof(); q.next()) {
-            const QString ano = q.field(0).asString().trimmed();
-            if (!inFile.contains(ano))
-                uses[ano] << QString::fromUtf8(user.text).arg(q.field(1).asString(), q.field(2).asString()).trimmed();
-        }
-        q.close();
-    }
-    QStringList missing;
-    for (auto it = uses.cbegin(); it != uses.cend(); ++it)
-        missing << QStringLiteral("%1 (%2)").arg(it.key(), it.value().join(QStringLiteral("، ")));
-    return missing;
-}
-
-} // namespace
-
 Outcome importChart(const core::Context& ctx, const Cells& cells, int currentDepth)
 {
     const ChartCheck check = checkChart(cells, currentDepth);
     if (!check.outcome.ok())
         return check.outcome;
-    // Replacing the chart must not strand the postings and parties on it:
-    // every account in use has to be in the file. Checked inside the
-    // transaction, so nothing can start using another account meanwhile.
-    QStringList missing;
-    Outcome written = writeAll(ctx, check.rows.size(), [&](int& current) {
-        current = 0;
-        missing = usedAccountsMissing(ctx.company(), check.rows);
-        if (!missing.isEmpty())
-            return;
-        vdb::Query del(ctx.company());
-        del.setSql(QStringLiteral("Delete from Acclist"));
-        del.exec();
-        vdb::Query q(ctx.company());
-        q.setSql(QStringLiteral("Insert into acclist (ano, aname, acclevel, GenCompid) values (:x1, :x2, :x3, :x4)"));
-        for (const ChartRow& r : check.rows) {
-            current = r.row;
-            q.bind(QStringLiteral("x1"), r.ano);
-            q.bind(QStringLiteral("x2"), r.aname);
-            q.bind(QStringLiteral("x3"), r.level);
-            q.bind(QStringLiteral("x4"), ctx.compId);
-            q.exec();
-        }
-        current = 0;
-        core::WriteTrace(ctx, AuditOperation, QStringLiteral("acclist"), QString::number(check.rows.size()));
-    });
-    if (missing.isEmpty())
-        return written;
-    constexpr int kNamed = 10;
-    QString list = QStringList(missing.mid(0, kNamed)).join(QStringLiteral("؛ "));
-    if (missing.size() > kNamed)
-        list += QStringLiteral("؛ و%1 حسابات اخرى").arg(missing.size() - kNamed);
-    return failure(0, QStringLiteral("لم يستورد الدليل ولم يتغير شيء: حسابات مستخدمة غير موجودة في الملف: %1").arg(list));
+    QVector<chart::ImportRow> rows;
+    for (const ChartRow& r : check.rows)
+        rows.append({r.level, r.ano, r.aname});
+    // The chart form's import replaces the chart by the same rule.
+    chart::ChartStamp stamp;
+    stamp.installation = true;
+    int current = 0;
+    core::Outcome<> replaced;
+    try {
+        replaced = chart::replaceChart(ctx, rows, stamp, [&](int i) { current = check.rows[i].row; });
+    } catch (const vdb::DbError& e) {
+        return refusedByServer(current, e);
+    }
+    if (replaced.refused())
+        return failure(0, replaced.message);
+    Outcome o;
+    o.written = rows.size();
+    return o;
 }
 
 // ---------------------------------------------------------------- customers

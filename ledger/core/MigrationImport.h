@@ -68,7 +68,8 @@ ChartCheck checkChart(const Cells& cells, int currentDepth);
 // Checks, then replaces every account of the chart with the file's, each
 // with its level and the installation number, plus one audit row. An
 // account that journal lines, a customer or a vendor use and that the file
-// lacks refuses the whole import, naming each such account and its users.
+// lacks refuses the whole import, naming each such account and its users
+// (chart::replaceChart, the chart form's import's rule as well).
 Outcome importChart(const core::Context& ctx, const Cells& cells, int currentDepth);
 
 // ---------------------------------------------------------------- customers

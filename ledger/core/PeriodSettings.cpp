@@ -1,6 +1,7 @@
 #include "ledger/core/PeriodSettings.h"
 
 #include "platform/db/Db.h"
+#include "shell/core/Audit.h"
 #include "shell/core/NewDatabase.h"
 
 #include <stdexcept>
@@ -30,10 +31,10 @@ std::optional<Settings> load(vdb::Connection& operators, const QString& database
     return s;
 }
 
-Saved save(vdb::Connection& operators, const Settings& s, const QDateTime& now)
+namespace {
+
+Saved write(vdb::Connection& operators, const Settings& s, const QDateTime& now)
 {
-    if (s.database.trimmed().isEmpty())
-        throw std::invalid_argument("period settings need a database name");
     vdb::Query q(operators);
     q.setSql(QStringLiteral(
         "INSERT INTO periodinfo (xdatabase, xFinancialYear, FrDate, ToDate, postservices, postGE, postCDnote, "
@@ -54,6 +55,26 @@ Saved save(vdb::Connection& operators, const Settings& s, const QDateTime& now)
     q.bind(QStringLiteral("c"), now);
     // MariaDB counts an insert as 1 row and an update of an existing row as 2.
     return q.exec() == 1 ? Saved::Inserted : Saved::Updated;
+}
+
+} // namespace
+
+Saved save(vdb::Connection& operators, const core::Context& ctx, const Settings& s)
+{
+    if (s.database.trimmed().isEmpty())
+        throw std::invalid_argument("period settings need a database name");
+    return vdb::runInTransaction(operators, [&] {
+        const Saved saved = write(operators, s, ctx.workstationNow());
+        QString permissions;
+        for (const bool on : {s.services, s.journal, s.notes, s.receipts, s.payments})
+            permissions += on ? u'1' : u'0';
+        const QString day = QStringLiteral("dd/MM/yyyy");
+        core::WriteTraceVia(operators, ctx.connection ? ctx.connection->database : QString(), ctx,
+                            QStringLiteral("اقفال السنة المالية"), s.database,
+                            s.from.toString(day) + u'-' + s.to.toString(day),
+                            QString::number(s.financialYear) + u' ' + permissions);
+        return saved;
+    });
 }
 
 QStringList companyDatabases(vdb::Connection& connection) { return newdb::companyDatabases(connection); }

@@ -4,6 +4,8 @@
 // program consults them.
 #pragma once
 
+#include "shell/core/Context.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -29,10 +31,13 @@ struct Settings {
 std::optional<Settings> load(vdb::Connection& operators, const QString& database);
 
 enum class Saved { Inserted, Updated };
-// Inserts or updates the row of s.database, stamped with `now`; one
-// statement, so a database never gets two rows. std::invalid_argument for an
-// empty database name.
-Saved save(vdb::Connection& operators, const Settings& s, const QDateTime& now);
+// Inserts or updates the row of s.database, stamped with the workstation's
+// time of `ctx`; one statement, so a database never gets two rows. Its audit
+// row ("اقفال السنة المالية": the database, the period, the year and the
+// five permissions as 1 or 0 in the order of Settings) goes into the trail
+// of the company database of `ctx`, in the same transaction.
+// std::invalid_argument for an empty database name.
+Saved save(vdb::Connection& operators, const core::Context& ctx, const Settings& s);
 
 // The company databases on the server ("qor..." and "krm..."), in the
 // server's order.

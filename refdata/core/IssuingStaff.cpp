@@ -1,7 +1,9 @@
 #include "refdata/core/IssuingStaff.h"
 
 #include "shell/core/Audit.h"
+#include "shell/core/ColumnTexts.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <stdexcept>
@@ -62,33 +64,53 @@ const QStringList& editableColumns()
     return columns;
 }
 
-EditResult editStaff(vdb::Connection& ops, const core::Context& ctx, int id, const QString& column,
-                     const QVariant& value)
+QString columnCaption(const QString& column)
 {
-    QString name;
-    for (const QString& c : editableColumns())
-        if (c.compare(column, Qt::CaseInsensitive) == 0)
-            name = c;
-    if (name.isEmpty())
-        throw std::invalid_argument("not an editable column of a staff member: " + column.toStdString());
+    static const QHash<QString, QString> captions{
+        {QStringLiteral("userid"), QStringLiteral("رقم الموظف")},
+        {QStringLiteral("usersign"), QStringLiteral("رمز الموظف")},
+        {QStringLiteral("username"), QStringLiteral("اسم الموظف")},
+        {QStringLiteral("officeid"), QStringLiteral("الفرع")},
+        {QStringLiteral("vrsyl"), QStringLiteral("رمز VRS YL")},
+        {QStringLiteral("vrsuz"), QStringLiteral("رمز VRS UZ")},
+    };
+    return captions.value(column.toLower(), column);
+}
+
+core::Outcome<> editStaff(vdb::Connection& ops, const core::Context& ctx, int id, const QString& column,
+                          const QVariant& value)
+{
+    using R = core::Outcome<>;
+    const QString name = core::editableColumn(editableColumns(), column, "a staff member");
+    const auto refused = [&](EditResult result) {
+        return R::refuse(result, editRefusalText(result), name, core::Severity::Error);
+    };
     QVariant stored = value;
     if (name == QLatin1String("userid")) {
         static const QRegularExpression number(QStringLiteral("^\\d{4}$"));
         const QString n = fourDigits(value.toString());
         if (!number.match(n).hasMatch())
-            return EditResult::BadNumber;
+            return refused(EditResult::BadNumber);
         stored = n;
     } else if (name == QLatin1String("usersign")) {
         static const QRegularExpression sign(QStringLiteral("^[A-Z]{2}$"));
         const QString s = value.toString().trimmed().toUpper();
         if (!sign.match(s).hasMatch())
-            return EditResult::BadSign;
+            return refused(EditResult::BadSign);
         stored = s;
     } else if (name != QLatin1String("username") && value.toString().trimmed().isEmpty()) {
         stored = QVariant(QMetaType::fromType<QString>());  // an emptied branch or sign is no value
+    } else if (name != QLatin1String("officeID")) {
+        // A text longer than its column is refused in words, not by the
+        // server's error part-way.
+        if (std::optional<R> tooLong = core::textTooLong(
+                ops, {{stored.toString(), columnCaption(name), name, {QStringLiteral("operators.") + name}}})) {
+            tooLong->reason = static_cast<int>(EditResult::TooLong);
+            return *tooLong;
+        }
     }
     try {
-        return vdb::runInTransaction(ops, [&] {
+        return vdb::runInTransaction(ops, [&]() -> R {
             vdb::Query q(ops);
             q.setSql(QStringLiteral("select userid, usersign, IFNULL(CAST(`%1` AS CHAR), '') from operators"
                                     " where id = :id for update")
@@ -96,7 +118,7 @@ EditResult editStaff(vdb::Connection& ops, const core::Context& ctx, int id, con
             q.bind(QStringLiteral("id"), id);
             q.open();
             if (q.eof())
-                return EditResult::NoSuchStaff;
+                return refused(EditResult::NoSuchStaff);
             const QString userid = q.field(0).asString();
             const QString usersign = q.field(1).asString();
             const QString old = q.field(2).asString();
@@ -112,7 +134,7 @@ EditResult editStaff(vdb::Connection& ops, const core::Context& ctx, int id, con
                 pair.bind(QStringLiteral("id"), id);
                 pair.open();
                 if (!pair.eof())
-                    return EditResult::Duplicate;
+                    return refused(EditResult::Duplicate);
             }
             vdb::Query w(ops);
             w.setSql(QStringLiteral("update operators set `%1` = :v where id = :id").arg(name));
@@ -124,14 +146,14 @@ EditResult editStaff(vdb::Connection& ops, const core::Context& ctx, int id, con
                 core::WriteTraceVia(ops, ctx.connection ? ctx.connection->database : QString(), ctx,
                                     QStringLiteral("تعديل موظف اصدار"), userid + u' ' + usersign + u' ' + name,
                                     old, now);
-            return EditResult::Edited;
+            return R::done({});
         });
     } catch (const vdb::DbError& e) {
         // The table's key is the last guard against a pair another
         // workstation wrote at the same moment.
         if (!vdb::isDuplicateKey(e) || ops.inTransaction())
             throw;
-        return EditResult::Duplicate;
+        return refused(EditResult::Duplicate);
     }
 }
 
@@ -148,6 +170,8 @@ QString editRefusalText(EditResult result)
         return QStringLiteral("يجب ان يتكون رمز المشغل من حرفين");
     case EditResult::Duplicate:
         return QStringLiteral("يوجد موظف اصدار  بنفس الرقم والرمز");
+    case EditResult::TooLong:
+        return QStringLiteral("النص اطول مما يتسع له الحقل");
     }
     return {};
 }

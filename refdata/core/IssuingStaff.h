@@ -5,6 +5,7 @@
 
 #include "platform/db/Db.h"
 #include "shell/core/Context.h"
+#include "shell/core/Outcome.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,17 +34,21 @@ AddResult addStaff(vdb::Connection& ops, const core::Context& ctx, const NewStaf
 // The columns of a staff member's row the staff grids edit: `userid`,
 // `usersign`, `username`, `officeID`, `vrsyl`, `vrsuz`.
 const QStringList& editableColumns();
-enum class EditResult { Edited, NoSuchStaff, BadNumber, BadSign, Duplicate };
+enum class EditResult { Edited, NoSuchStaff, BadNumber, BadSign, Duplicate, TooLong };
 // Writes one of editableColumns() of the staff row `id`: a number is four
 // digits (fewer get their leading zeros), a sign two letters (stored upper
-// case), and no two rows share a number and a sign. A changed value writes
-// its audit row "تعديل موظف اصدار" (the row's number and sign and the
+// case), a text no longer than its column (as the operators database
+// defines it), and no two rows share a number and a sign. A changed value
+// writes its audit row "تعديل موظف اصدار" (the row's number and sign and the
 // column, the old and the new value) into the company's trail of `ctx`, in
-// the same transaction. Anything but Edited writes nothing.
-EditResult editStaff(vdb::Connection& ops, const core::Context& ctx, int id, const QString& column,
-                     const QVariant& value);
+// the same transaction. A refusal (its reason an EditResult, its message the
+// words to show, its focus the column) writes nothing.
+core::Outcome<> editStaff(vdb::Connection& ops, const core::Context& ctx, int id, const QString& column,
+                          const QVariant& value);
 // The message of a refused edit.
 QString editRefusalText(EditResult result);
+// The caption of an editable column, as a refusal names its box.
+QString columnCaption(const QString& column);
 
 struct VidecomLink {
     int staffId = 0;      // operators.id

@@ -1,6 +1,7 @@
 #include "refdata/core/Operators.h"
 
 #include "shell/core/Audit.h"
+#include "shell/core/ColumnTexts.h"
 #include "shell/core/NewDatabase.h"
 #include "shell/core/Passwords.h"
 #include "shell/core/Text.h"
@@ -253,6 +254,8 @@ QString refusalText(Refusal refusal)
         return QStringLiteral("لا يمكن للمشغل تغيير رمزه أو فرعه");
     case Refusal::SignTaken:
         return QStringLiteral("هذا الرمز مستخدم لمشغل آخر");
+    case Refusal::TooLong:
+        return QStringLiteral("النص اطول مما يتسع له الحقل");
     }
     return {};
 }
@@ -285,26 +288,51 @@ Refusal editRefusal(const Actor& actor, const Operator& target, const QString& c
     return Refusal::None;
 }
 
-Refusal editOperator(vdb::Connection& ops, const Actor& actor, const QString& userid, const QString& column,
-                     const QVariant& value, const core::Context& ctx)
+QString columnCaption(const QString& column)
 {
-    const int index = editableColumns().indexOf(column.toLower());
-    if (index < 0)
-        throw std::invalid_argument("not an editable column of an operator: " + column.toStdString());
-    const QString name = editableColumns()[index];
-    return vdb::runInTransaction(ops, [&] {
+    static const QHash<QString, QString> captions{
+        {QStringLiteral("userid"), QStringLiteral("رقم المشغل")},
+        {QStringLiteral("usersign"), QStringLiteral("رمز المشغل")},
+        {QStringLiteral("username"), QStringLiteral("اسم المشغل")},
+        {QStringLiteral("userlevel"), QStringLiteral("المستوى")},
+        {QStringLiteral("officeid"), QStringLiteral("الفرع")},
+        {QStringLiteral("empglaccno"), QStringLiteral("رقم دليل الحسابات")},
+        {QStringLiteral("vrsyl"), QStringLiteral("رمز VRS YL")},
+        {QStringLiteral("vrsuz"), QStringLiteral("رمز VRS UZ")},
+    };
+    return captions.value(column.toLower(), column);
+}
+
+core::Outcome<> editOperator(vdb::Connection& ops, const Actor& actor, const QString& userid, const QString& column,
+                             const QVariant& value, const core::Context& ctx)
+{
+    using R = core::Outcome<>;
+    const QString name = core::editableColumn(editableColumns(), column, "an operator");
+    const auto refused = [&](Refusal refusal) {
+        return R::refuse(refusal, refusalText(refusal), name, core::Severity::Error);
+    };
+    return vdb::runInTransaction(ops, [&]() -> R {
         const std::optional<Operator> target = findOperator(ops, userid, true);
         if (!target)
-            return Refusal::NoSuchOperator;
+            return refused(Refusal::NoSuchOperator);
         const Refusal refusal = editRefusal(actor, *target, name, value);
         if (refusal != Refusal::None)
-            return refusal;
+            return refused(refusal);
         QVariant stored = value;
         if (name != QLatin1String("username") && name != QLatin1String("usersign")
             && value.toString().trimmed().isEmpty())
             stored = QVariant(QMetaType::fromType<QString>());  // an emptied number is no value
         else if (name == QLatin1String("userlevel"))
             stored = value.toString().trimmed().toInt();
+        else if (name != QLatin1String("officeid")) {
+            // A text longer than its column is refused in words, not by the
+            // server's error part-way.
+            if (std::optional<R> tooLong = core::textTooLong(
+                    ops, {{stored.toString(), columnCaption(name), name, {QStringLiteral("login.") + name}}})) {
+                tooLong->reason = static_cast<int>(Refusal::TooLong);
+                return *tooLong;
+            }
+        }
         vdb::Query q(ops);
         if (name == QLatin1String("usersign")) {
             // Checked here as well as by the table's key: a sign is whom
@@ -316,7 +344,7 @@ Refusal editOperator(vdb::Connection& ops, const Actor& actor, const QString& us
             const bool taken = !q.eof();
             q.close();
             if (taken)
-                return Refusal::SignTaken;
+                return refused(Refusal::SignTaken);
             q.clear();
             q.clearParams();
         }
@@ -344,7 +372,7 @@ Refusal editOperator(vdb::Connection& ops, const Actor& actor, const QString& us
             };
             audit(ops, ctx, operations.value(name), userid, old, now);
         }
-        return Refusal::None;
+        return R::done({});
     });
 }
 

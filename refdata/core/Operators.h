@@ -9,6 +9,7 @@
 
 #include "platform/db/Db.h"
 #include "shell/core/Context.h"
+#include "shell/core/Outcome.h"
 #include "shell/core/Text.h"
 #include "refdata/core/Lookups.h"
 
@@ -103,6 +104,7 @@ enum class Refusal {
     OwnLevel,         // the actor's own level (the reserved administrator apart)
     OwnIdentity,      // the actor's own sign or branch, below the highest level
     SignTaken,        // a sign another operator holds
+    TooLong,          // a text longer than its column (the refusal names the box and the width)
 };
 // The message a refusal shows the operator.
 QString refusalText(Refusal refusal);
@@ -116,12 +118,16 @@ Refusal editRefusal(const Actor& actor, const Operator& target, const QString& c
 // The columns of an operator's row the operator forms' grids edit (the
 // new-operator form's and the operator list's).
 const QStringList& editableColumns();
+// The caption of an editable column, as a refusal names its box.
+QString columnCaption(const QString& column);
 // Writes one of editableColumns() of the operator's row when editRefusal
-// allows it and a new sign is no other operator's; every changed value
-// writes its audit row (operator, old and new value) into the company's
-// trail of `ctx`, in the same transaction.
-Refusal editOperator(vdb::Connection& ops, const Actor& actor, const QString& userid, const QString& column,
-                     const QVariant& value, const core::Context& ctx);
+// allows it, a new sign is no other operator's and a text fits its column
+// (as the operators database defines it); every changed value writes its
+// audit row (operator, old and new value) into the company's trail of
+// `ctx`, in the same transaction. A refusal (its reason a Refusal, its
+// message the words to show, its focus the column) writes nothing.
+core::Outcome<> editOperator(vdb::Connection& ops, const Actor& actor, const QString& userid, const QString& column,
+                             const QVariant& value, const core::Context& ctx);
 
 enum class DeleteResult { Deleted, NoSuchOperator, Reserved, RowAboveOwn };
 // Removes the operator's `login` row and its rights rows (for every company

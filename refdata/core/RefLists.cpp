@@ -1,7 +1,10 @@
 #include "refdata/core/RefLists.h"
 
 #include "shell/core/Audit.h"
+#include "shell/core/ColumnTexts.h"
+#include "shell/core/SaveRun.h"
 
+#include <QRegularExpression>
 #include <QVariant>
 
 #include <stdexcept>
@@ -33,6 +36,34 @@ std::optional<Airline> find(vdb::Connection& company, int compId)
                    q.field(4).asInteger() != 0};
 }
 
+namespace {
+
+// Takes the codes' gate, first thing in a transaction that writes a code,
+// before any airline's row: a row that exists (or is made by the first
+// writer), so a workstation writing a code at the same moment waits here
+// until this one's transaction ends, then finds its code.
+void passCodeGate(vdb::Connection& company)
+{
+    company.execute(QStringLiteral("INSERT INTO checkgate (gate, share) VALUES ('AirlineCode', 0) "
+                                   "ON DUPLICATE KEY UPDATE passes = passes + 1"));
+}
+
+// Whether `code` is the code of an airline other than `compId` (behind the
+// gate).
+bool codeTaken(vdb::Connection& company, const QString& code, int compId)
+{
+    vdb::Query q(company);
+    q.add(QStringLiteral("select CompID from airlines where code = :c and CompID <> :n limit 1 lock in share mode"));
+    q.bind(QStringLiteral("c"), code);
+    q.bind(QStringLiteral("n"), compId);
+    q.open();
+    return !q.eof();
+}
+
+} // namespace
+
+QString codeTakenText() { return QStringLiteral("هذا الرمز مستخدم لشركة ناقلة اخرى"); }
+
 AddResult add(const core::Context& ctx, const Airline& airline)
 {
     vdb::Connection& company = ctx.company();
@@ -41,10 +72,13 @@ AddResult add(const core::Context& ctx, const Airline& airline)
     if (airline.code.trimmed().isEmpty() || airline.name.trimmed().isEmpty())
         throw std::invalid_argument("an airline needs a code and a name");
     try {
-        return vdb::runInTransaction(company, [&] {
+        return core::saveInTransaction<AddResult>(company, [&] {
+            passCodeGate(company);
             if (found(company, QStringLiteral("select CompID from airlines where CompID = :x1 for update"),
                       QStringLiteral("x1"), airline.CompID))
                 return AddResult::NumberTaken;
+            if (codeTaken(company, airline.code.trimmed().toUpper(), airline.CompID))
+                core::rollBackWith(AddResult::CodeTaken);
             vdb::Query q(company);
             q.add(QStringLiteral("Insert into airlines (CompID, code, name,  country, status)"
                                  " values (:x1, :x2, :x3, :x4, :x5)"));
@@ -67,12 +101,15 @@ AddResult add(const core::Context& ctx, const Airline& airline)
     }
 }
 
-bool modify(vdb::Connection& company, const Airline& airline)
+ModifyResult modify(vdb::Connection& company, const Airline& airline)
 {
-    return vdb::runInTransaction(company, [&] {
+    return core::saveInTransaction<ModifyResult>(company, [&] {
+        passCodeGate(company);
         if (!found(company, QStringLiteral("select CompID from airlines where CompID = :x10 for update"),
                    QStringLiteral("x10"), airline.CompID))
-            return false;
+            return ModifyResult::NotFound;
+        if (codeTaken(company, airline.code.trimmed().toUpper(), airline.CompID))
+            core::rollBackWith(ModifyResult::CodeTaken);
         vdb::Query q(company);
         q.add(QStringLiteral("Update airlines set code= :x11 , name= :X12, country= :X13, status= :x14"
                              " Where compid = :x10"));
@@ -82,7 +119,70 @@ bool modify(vdb::Connection& company, const Airline& airline)
         q.bind(QStringLiteral("x13"), airline.country.trimmed());
         q.bind(QStringLiteral("x14"), airline.status ? 1 : 0);
         q.exec();
-        return true;
+        return ModifyResult::Modified;
+    });
+}
+
+const QStringList& editableColumns()
+{
+    static const QStringList columns{QStringLiteral("code"), QStringLiteral("name"), QStringLiteral("country"),
+                                     QStringLiteral("status")};
+    return columns;
+}
+
+core::Outcome<> editAirline(const core::Context& ctx, int compId, const QString& column, const QVariant& value)
+{
+    using R = core::Outcome<>;
+    const QString name = core::editableColumn(editableColumns(), column, "an airline");
+    QVariant stored;
+    if (name == QLatin1String("code")) {
+        static const QRegularExpression designator(QStringLiteral("^[A-Z0-9]{2}$"));
+        const QString code = value.toString().trimmed().toUpper();
+        if (!designator.match(code).hasMatch())
+            return R::refuse(EditRefusal::BadCode, QStringLiteral("يجب ان يتكون رمز الشركة الناقلة من حرفين او رقمين"),
+                             name);
+        stored = code;
+    } else if (name == QLatin1String("status")) {
+        const QString flag = value.toString().trimmed().toLower();
+        if (flag == QLatin1String("1") || flag == QLatin1String("true"))
+            stored = 1;
+        else if (flag == QLatin1String("0") || flag == QLatin1String("false"))
+            stored = 0;
+        else
+            return R::refuse(EditRefusal::BadStatus, QStringLiteral("الحالة تكون 1 للشركة الفعالة او 0"), name);
+    } else {
+        stored = value.toString().trimmed();
+        const QString caption = name == QLatin1String("name") ? QStringLiteral("اسم الشركة") : QStringLiteral("الدولة");
+        if (std::optional<R> tooLong = core::textTooLong(
+                ctx, {{stored.toString(), caption, name, {QStringLiteral("airlines.") + name}}})) {
+            tooLong->reason = static_cast<int>(EditRefusal::TooLong);
+            return *tooLong;
+        }
+    }
+    vdb::Connection& company = ctx.company();
+    return core::saveInTransaction<R>(company, [&] {
+        if (name == QLatin1String("code"))
+            passCodeGate(company);
+        vdb::Query q(company);
+        q.add(QStringLiteral("select IFNULL(CAST(`%1` AS CHAR), '') from airlines where CompID = :n for update")
+                  .arg(name));
+        q.bind(QStringLiteral("n"), compId);
+        q.open();
+        if (q.eof())
+            return R::refuse(EditRefusal::NoSuchAirline, QStringLiteral("رقم الخطوط غير صحيح"), name);
+        const QString old = q.field(0).asString();
+        q.close();
+        if (name == QLatin1String("code") && codeTaken(company, stored.toString(), compId))
+            core::rollBackWith(R::refuse(EditRefusal::CodeTaken, codeTakenText(), name, core::Severity::Error));
+        vdb::Query w(company);
+        w.add(QStringLiteral("update airlines set `%1` = :v where CompID = :n").arg(name));
+        w.bind(QStringLiteral("v"), stored);
+        w.bind(QStringLiteral("n"), compId);
+        w.exec();
+        const QString now = stored.toString();
+        if (old != now)
+            core::WriteTrace(ctx, QStringLiteral("تعديل شركة ناقلة"), QString::number(compId) + u' ' + name, old, now);
+        return R::done({});
     });
 }
 

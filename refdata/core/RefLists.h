@@ -7,8 +7,10 @@
 
 #include "platform/db/Db.h"
 #include "shell/core/Context.h"
+#include "shell/core/Outcome.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -24,15 +26,38 @@ struct Airline {
 
 std::optional<Airline> find(vdb::Connection& company, int compId);
 
-enum class AddResult { Added, NumberTaken };
-// Adds the airline unless its number is in use. A number that is not
-// positive, or an empty code or name, raises std::invalid_argument. Audit
-// row: "اضافة شركة ناقلة", number, code, name.
+// A carrier's code is its own: the refund requests and the other forms
+// that take a carrier by its code must find one carrier only. Every write of
+// a code looks for it on another carrier under the codes' gate (checkgate
+// 'AirlineCode'), so two workstations giving one code to two carriers at
+// once take their turns and the later one is refused.
+
+enum class AddResult { Added, NumberTaken, CodeTaken };
+// Adds the airline unless its number is in use or its code is another
+// airline's. A number that is not positive, or an empty code or name,
+// raises std::invalid_argument. Audit row: "اضافة شركة ناقلة", number,
+// code, name.
 AddResult add(const core::Context& ctx, const Airline& airline);
 
-// Writes code, name, country and status of the airline with that number;
-// false when there is none.
-bool modify(vdb::Connection& company, const Airline& airline);
+enum class ModifyResult { Modified, NotFound, CodeTaken };
+// Writes code, name, country and status of the airline with that number,
+// unless there is none or its code is another airline's.
+ModifyResult modify(vdb::Connection& company, const Airline& airline);
+
+// The message of a code another airline has.
+QString codeTakenText();
+
+// The columns of an airline the airline grid edits.
+const QStringList& editableColumns();
+// Why an edit is refused (Outcome::reason).
+enum class EditRefusal { None, NoSuchAirline, BadCode, CodeTaken, BadStatus, TooLong };
+// Writes one of editableColumns() of the airline `compId`: a code is two
+// Latin letters or digits (stored upper case) and no other airline's, a
+// name or country no longer than its column, a status 0 or 1. A changed
+// value writes its audit row "تعديل شركة ناقلة" (the number and the
+// column, the old and the new value) in the same transaction. A refusal
+// writes nothing and says why in Arabic, focusing the column's name.
+core::Outcome<> editAirline(const core::Context& ctx, int compId, const QString& column, const QVariant& value);
 
 enum class DeleteResult { Deleted, NotFound, IsCarrier };
 // Deletes the airline unless a sold service names it as its carrier.

@@ -1,6 +1,8 @@
 #include "refdata/core/RefLists2.h"
 
 #include "shell/core/Audit.h"
+#include "shell/core/ColumnTexts.h"
+#include "shell/core/MailAccounts.h"
 #include "shell/core/MailSecrets.h"
 
 #include <QStringList>
@@ -290,9 +292,18 @@ bool exists(vdb::Connection& operators, const QString& xmail)
                  {{"x1", xmail.trimmed()}});
 }
 
-bool keeps(const core::Context& ctx)
+bool keeps(const core::Context& ctx) { return mailaccounts::keepsTicketMailbox(ctx); }
+
+std::optional<core::Outcome<>> tooLong(vdb::Connection& operators, const Mailbox& box)
 {
-    return ctx.operatorLevel >= 4 || ctx.operatorId == QLatin1String("0000");
+    const auto text = [](const QString& value, const char* caption, const char* column) {
+        return core::ColumnText{value, QString::fromUtf8(caption), QString::fromLatin1(column),
+                                {QStringLiteral("emailreadersrv.") + QString::fromLatin1(column)}};
+    };
+    return core::textTooLong(operators, {text(box.xmail.trimmed(), "Email Receive Ticket", "xmail"),
+                                         text(box.ximap.trimmed(), "EMail IMAP Server", "ximap"),
+                                         text(box.xport.trimmed(), "Port", "xport"),
+                                         text(box.xpassword, "Email Password", "xpassword")});
 }
 
 namespace {
@@ -312,6 +323,8 @@ SaveResult add(vdb::Connection& operators, const core::Context& ctx, const Mailb
     check(box);
     if (!keeps(ctx))
         return SaveResult::BelowAdministrator;
+    if (tooLong(operators, box))
+        return SaveResult::TooLong;
     return addGuarded(operators, SaveResult::NotSaved, [&] {
         if (found(operators, QStringLiteral("Select xmail from  emailreadersrv where xmail= :x1 for update"),
                   {{"x1", box.xmail.trimmed()}}))
@@ -332,6 +345,8 @@ SaveResult modify(vdb::Connection& operators, const core::Context& ctx, const Ma
     check(box);
     if (!keeps(ctx))
         return SaveResult::BelowAdministrator;
+    if (tooLong(operators, box))
+        return SaveResult::TooLong;
     return vdb::runInTransaction(operators, [&] {
         vdb::Query q(operators);
         q.add(QStringLiteral("Select xpassword from emailreadersrv where xmail= :x1 for update"));

@@ -8,6 +8,7 @@
 
 #include "platform/db/Db.h"
 #include "shell/core/Context.h"
+#include "shell/core/Outcome.h"
 
 #include <QString>
 
@@ -118,8 +119,9 @@ struct Mailbox {
 bool exists(vdb::Connection& operators, const QString& xmail);
 
 // The mailbox the ticket reader logs into takes in the tickets of the whole
-// installation: like the company's settings it is kept by an administrator
-// only (level 4 or the reserved administrator), and every save writes its
+// installation: it is kept by an administrator only (level 4 or the reserved
+// administrator: mailaccounts::keepsTicketMailbox, the rule of its address
+// in the company settings too), and every save writes its
 // audit row into the company trail of the context, in the save's own
 // transaction: the address, the server and port, and the password only as
 // changed, never itself.
@@ -127,9 +129,15 @@ bool keeps(const core::Context& ctx);
 
 enum class SaveResult {
     Saved,
-    NotSaved,           // add: the address is there already; modify: it is not there
-    BelowAdministrator  // keeps() refuses the operator of the context; nothing written
+    NotSaved,            // add: the address is there already; modify: it is not there
+    BelowAdministrator,  // keeps() refuses the operator of the context; nothing written
+    TooLong              // tooLong() refuses a text; nothing written
 };
+// The refusal of the first of the mailbox's texts (as they are stored) that
+// is longer than its column, as the operators database defines it, naming
+// the box as the form labels it (its focus the column's name); none when
+// every text fits.
+std::optional<core::Outcome<>> tooLong(vdb::Connection& operators, const Mailbox& box);
 // Adds the mailbox. An empty field or a port that is not digits raises
 // std::invalid_argument.
 SaveResult add(vdb::Connection& operators, const core::Context& ctx, const Mailbox& box);

@@ -7,21 +7,21 @@
 #include <QSet>
 
 #include <stdexcept>
+#include <string>
 
 namespace core {
 
 namespace {
 
-// The widths in characters of the columns of `tables`, as the company
-// database defines them, keyed "table.column" in lower case. Read once per
+// The widths in characters of the columns of `tables`, as the database of
+// `c` defines them, keyed "table.column" in lower case. Read once per
 // database and table: a column's width changes only with the database's
 // scripts, which run before the program opens it.
-QHash<QString, qint64> widthsOf(const Context& ctx, const QSet<QString>& tables)
+QHash<QString, qint64> widthsOf(vdb::Connection& c, const QSet<QString>& tables)
 {
     static QMutex mutex;
     static QHash<QString, QHash<QString, qint64>> known;  // database, then "table.column"
     static QHash<QString, QSet<QString>> read;           // database, then its tables read
-    vdb::Connection& c = ctx.company();
     const QString database = c.server + QLatin1Char(':') + QString::number(c.port) + QLatin1Char('/') + c.database;
     QStringList missing;
     {
@@ -57,6 +57,11 @@ QHash<QString, qint64> widthsOf(const Context& ctx, const QSet<QString>& tables)
 
 std::optional<Outcome<>> textTooLong(const Context& ctx, const QList<ColumnText>& texts)
 {
+    return textTooLong(ctx.company(), texts);
+}
+
+std::optional<Outcome<>> textTooLong(vdb::Connection& connection, const QList<ColumnText>& texts)
+{
     // An empty text fits any column: its columns are neither checked nor
     // looked up (most of a voucher's texts are empty).
     QSet<QString> tables;
@@ -72,7 +77,7 @@ std::optional<Outcome<>> textTooLong(const Context& ctx, const QList<ColumnText>
     }
     if (tables.isEmpty())
         return std::nullopt;
-    const QHash<QString, qint64> widths = widthsOf(ctx, tables);
+    const QHash<QString, qint64> widths = widthsOf(connection, tables);
     for (const ColumnText& t : texts) {
         if (t.text.isEmpty())
             continue;
@@ -96,6 +101,14 @@ std::optional<Outcome<>> textTooLong(const Context& ctx, const QList<ColumnText>
                                      Severity::Error);
     }
     return std::nullopt;
+}
+
+QString editableColumn(const QStringList& editable, const QString& column, const char* what)
+{
+    for (const QString& c : editable)
+        if (c.compare(column, Qt::CaseInsensitive) == 0)
+            return c;
+    throw std::invalid_argument(std::string("not an editable column of ") + what + ": " + column.toStdString());
 }
 
 } // namespace core

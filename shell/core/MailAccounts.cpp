@@ -84,6 +84,13 @@ bool keeps(const core::Context& ctx, const QString& userid, int level)
     return ctx.operatorLevel >= 3 && level <= ctx.operatorLevel;
 }
 
+bool keepsTicketMailbox(const core::Context& ctx)
+{
+    return ctx.operatorLevel >= 4 || ctx.operatorId == QLatin1String("0000");
+}
+
+QString ticketMailboxRefusal() { return QStringLiteral("بريد قارئ التذاكر يعدله مدير النظام فقط"); }
+
 namespace {
 
 enum class Mode { Add, Modify, KeepPassword };

@@ -73,6 +73,15 @@ SaveResult modifyKeepingPassword(vdb::Connection& operators, const core::Context
 // Adds the row; NotSaved when the number and sign have one already.
 SaveResult add(vdb::Connection& operators, const core::Context& ctx, const Account& account);
 
+// The ticket reader's mailbox takes in the tickets of the whole
+// installation: its row (`emailreadersrv`) and its address in the company
+// settings (`geninfo.emailtkt`) are kept by an administrator only, level 4
+// or the reserved administrator (the administrator's right A99 alone is not
+// enough).
+bool keepsTicketMailbox(const core::Context& ctx);
+// What an operator below that rule is told.
+QString ticketMailboxRefusal();
+
 // An SMTP port: a whole number from 1 to 65535, nothing else.
 std::optional<int> portNumber(const QString& text);
 

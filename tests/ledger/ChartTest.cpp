@@ -117,6 +117,7 @@ protected:
              " (9, 'مصارف', 1)");
         MF->GenAccLevel = 6;
         MF->IsVantoroAdmin = false;
+        MF->OperatorLevel = 4;
         MF->PrnOfficeName = QStringLiteral("شركة السفر والسياحة");
         MF->PrnOfficeFooter = QStringLiteral("طرابلس - شارع الجمهورية");
         FormTest::SetUp();
@@ -183,6 +184,20 @@ protected:
             {"2", 1, "الخصوم", ""},
             {"21", 2, "الخصوم المتداولة", ""},
         };
+    }
+
+    // A workbook in the import's own layout (level, number, name from row 2),
+    // written into the test's folder; its path.
+    QString levelSheet(const QString& name, const QVector<QVariantList>& rows)
+    {
+        vsheet::ExportOptions o;
+        o.path = files.filePath(name);
+        o.headingRow = 1;
+        o.headings = {"level", "number", "name"};
+        o.firstRow = 2;
+        o.kinds = {vsheet::ColumnKind::Auto, vsheet::ColumnKind::Text, vsheet::ColumnKind::Text};
+        vsheet::exportRows(rows, o);
+        return o.path;
     }
 
     void openForm(int callerId = 0)
@@ -867,16 +882,6 @@ TEST_F(ChartTest, ABadImportFileLeavesTheChartAsItWas)
     MF->IsVantoroAdmin = true;
     openForm();
 
-    auto sheet = [&](const QString& name, const QVector<QVariantList>& rows) {
-        vsheet::ExportOptions o;
-        o.path = files.filePath(name);
-        o.headingRow = 1;
-        o.headings = {"level", "number", "name"};
-        o.firstRow = 2;
-        o.kinds = {vsheet::ColumnKind::Auto, vsheet::ColumnKind::Text, vsheet::ColumnKind::Text};
-        vsheet::exportRows(rows, o);
-        return o.path;
-    };
     QFile garbage(files.filePath("garbage.xlsx"));
     ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
     garbage.write("this is no workbook at all");
@@ -887,14 +892,14 @@ TEST_F(ChartTest, ABadImportFileLeavesTheChartAsItWas)
         QString path;
         QString problem;  // part of the box's text
     } cases[] = {
-        {"letters in a number", sheet("letters.xlsx", {{1, "1", "الأصول"}, {2, "1A", "خطأ"}}), "الصف 3: رقم الحساب \"1A\""},
-        {"a number too long", sheet("long.xlsx", {{1, "1234567890", "طويل"}}), "الصف 2: رقم الحساب \"1234567890\""},
-        {"a level out of range", sheet("level.xlsx", {{1, "1", "الأصول"}, {7, "11", "خطأ"}}), "الصف 3: مستوى الحساب 11"},
-        {"no level", sheet("nolevel.xlsx", {{1, "1", "الأصول"}, {"", "11", "خطأ"}}), "الصف 3: مستوى الحساب 11"},
-        {"an empty name", sheet("name.xlsx", {{1, "1", "الأصول"}, {2, "11", ""}}), "الصف 3: اسم الحساب 11 فارغ"},
-        {"a number twice", sheet("twice.xlsx", {{1, "1", "الأصول"}, {2, "11", "أ"}, {2, "11", "ب"}}),
+        {"letters in a number", levelSheet("letters.xlsx", {{1, "1", "الأصول"}, {2, "1A", "خطأ"}}), "الصف 3: رقم الحساب \"1A\""},
+        {"a number too long", levelSheet("long.xlsx", {{1, "1234567890", "طويل"}}), "الصف 2: رقم الحساب \"1234567890\""},
+        {"a level out of range", levelSheet("level.xlsx", {{1, "1", "الأصول"}, {7, "11", "خطأ"}}), "الصف 3: مستوى الحساب 11"},
+        {"no level", levelSheet("nolevel.xlsx", {{1, "1", "الأصول"}, {"", "11", "خطأ"}}), "الصف 3: مستوى الحساب 11"},
+        {"an empty name", levelSheet("name.xlsx", {{1, "1", "الأصول"}, {2, "11", ""}}), "الصف 3: اسم الحساب 11 فارغ"},
+        {"a number twice", levelSheet("twice.xlsx", {{1, "1", "الأصول"}, {2, "11", "أ"}, {2, "11", "ب"}}),
          "الصف 4: رقم الحساب 11 مكرر، فقد ورد في الصف 3"},
-        {"no account at all", sheet("empty.xlsx", {}), "لا يحتوي الملف على اي حساب"},
+        {"no account at all", levelSheet("empty.xlsx", {}), "لا يحتوي الملف على اي حساب"},
         {"not a workbook", garbage.fileName(), "garbage.xlsx"},
     };
     for (const auto& c : cases) {
@@ -910,7 +915,7 @@ TEST_F(ChartTest, ABadImportFileLeavesTheChartAsItWas)
     }
 
     // A row the database refuses rolls the whole replacement back.
-    EXPECT_THROW(chart::replaceChart(*conn, {{1, "7", "أ"}, {2, "71", "ب"}, {2, "71", "ج"}}), vdb::DbError);
+    EXPECT_THROW(chart::replaceChart(MF->context(), {{1, "7", "أ"}, {2, "71", "ب"}, {2, "71", "ج"}}, {}), vdb::DbError);
     EXPECT_EQ(chartRows(), original);
     // An empty file name does nothing at all.
     boxes->clear();
@@ -920,22 +925,50 @@ TEST_F(ChartTest, ABadImportFileLeavesTheChartAsItWas)
     EXPECT_EQ(chartRows(), original);
 }
 
+// A level-2 holder of the administrator's right imports a chart that leaves
+// out a cash box with a journal line on it: the import is refused by the
+// migration import's own rule, naming the account, and the chart stays; a
+// file that keeps it replaces the chart with one audit row.
+TEST_F(ChartTest, AnImportWithoutAnAccountInUseIsRefusedAndAnAcceptedOneIsAudited)
+{
+    vui::FileDialogRecorder fileAnswers;
+    load(sampleChart());
+    exec("insert into details (EntityNo, Mon, Yr, AccNo, madeen, daeen) values (1, '01', '2026', '111011001', 10, 0)");
+    const QStringList original = chartRows();
+    MF->IsVantoroAdmin = true;
+    MF->OperatorLevel = 2;
+    openForm();
+
+    QVector<QVariantList> withoutBox = {{1, "1", "الأصول"}, {2, "11", "متداولة"}, {3, "111", "النقدية"},
+                                        {4, "11101", "الخزائن"}, {5, "111011", "الرئيسية"},
+                                        {6, "111011002", "خزينة الجنيه"}};
+    fileAnswers.answer(levelSheet("without-box.xlsx", withoutBox));
+    QTest::mouseClick(form->btnImport, Qt::LeftButton);
+    ASSERT_EQ(boxes->boxes().size(), 1);
+    EXPECT_EQ(boxes->boxes().first().type, vui::MsgType::Error);
+    EXPECT_TRUE(boxes->texts().first().contains(QStringLiteral("111011001 (1 سطر في القيود)")))
+        << boxes->texts().first().toStdString();
+    EXPECT_EQ(chartRows(), original);
+    EXPECT_TRUE(auditRows().isEmpty());
+
+    boxes->clear();
+    QVector<QVariantList> withBox = withoutBox;
+    withBox.append({6, "111011001", "خزينة الدولار"});
+    fileAnswers.answer(levelSheet("with-box.xlsx", withBox));
+    QTest::mouseClick(form->btnImport, Qt::LeftButton);
+    EXPECT_EQ(boxes->texts(), QStringList{"Table has been Imported!"});
+    EXPECT_EQ(chartRows().size(), withBox.size());
+    EXPECT_EQ(value("select xcurr from acclist where ano = '111011001'").toString(), "LYD");
+    EXPECT_EQ(auditRows(), QStringList{QStringLiteral("Import From Excel|acclist|7||0")});
+    exec("delete from details");
+}
+
 } // namespace
 
 namespace {
 
 TEST_F(ChartTest, ImportRefusesAFileThatMakesNoChartOfTheChartsDepth)
 {
-    auto sheet = [&](const QString& name, const QVector<QVariantList>& rows) {
-        vsheet::ExportOptions o;
-        o.path = files.filePath(name);
-        o.headingRow = 1;
-        o.headings = {"level", "number", "name"};
-        o.firstRow = 2;
-        o.kinds = {vsheet::ColumnKind::Auto, vsheet::ColumnKind::Text, vsheet::ColumnKind::Text};
-        vsheet::exportRows(rows, o);
-        return o.path;
-    };
     const QVector<QVariantList> good = {{1, "1", "الأصول"}, {2, "11", "متداولة"}, {3, "111", "النقدية"},
                                         {4, "11101", "الخزائن"}, {5, "111011", "الرئيسية"},
                                         {6, "111011001", "الدولار"}};
@@ -962,7 +995,7 @@ TEST_F(ChartTest, ImportRefusesAFileThatMakesNoChartOfTheChartsDepth)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const chart::ImportCheck check =
-            chart::readChartFile(sheet(QStringLiteral("rules%1.xlsx").arg(++n), c.rows), c.depth);
+            chart::readChartFile(levelSheet(QStringLiteral("rules%1.xlsx").arg(++n), c.rows), c.depth);
         EXPECT_EQ(check.error, c.problem);
         EXPECT_EQ(check.rows.isEmpty(), !c.problem.isEmpty());
     }

@@ -381,6 +381,12 @@ TEST_F(OpenBalanceFormsTest, PeriodSettingsAreSavedAndShownAgainForEachDatabase)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM periodinfo WHERE xdatabase = 'qor_alpha'")), 1);
     EXPECT_NE(value(QStringLiteral("SELECT Created FROM periodinfo WHERE xdatabase = 'qor_alpha'")),
               value(QStringLiteral("SELECT Created FROM periodinfo WHERE xdatabase = 'krm_beta'")));
+    // Every save leaves its audit row in the company's trail: the database,
+    // the period, the year and the five permissions.
+    EXPECT_EQ(auditRows(),
+              (QStringList{QStringLiteral("اقفال السنة المالية|qor_alpha|01/01/2024-31/12/2024|2024 10000|0"),
+                           QStringLiteral("اقفال السنة المالية|krm_beta|01/07/2025-30/06/2024|2025 00010|0"),
+                           QStringLiteral("اقفال السنة المالية|qor_alpha|01/01/2024-31/12/2024|2024 10000|0")}));
 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.database);

@@ -9,6 +9,7 @@
 #include "refdata/Del_user.h"
 #include "refdata/New_user.h"
 #include "refdata/OperatorList.h"
+#include "refdata/UserSigns.h"
 #include "refdata/core/Operators.h"
 #include "shell/Lookups.h"
 #include "shell/ReportWindow.h"
@@ -1024,6 +1025,95 @@ TEST_F(OperatorsTest, StaffGridsCheckTheNumberAndSignAndAuditEveryChange)
     }
     MF->OperatorIDNo = QStringLiteral("0001");
     MF->OperatorLevel = 4;
+}
+
+// Texts longer than their column, typed into the operator and staff grids:
+// each refused in words that name the box and the width the operators
+// database gives it (the server's own error never reaches the clerk), with
+// nothing written and no audit row; a text of exactly the width, letters
+// outside the basic plane counted as one each, is written.
+TEST_F(OperatorsTest, OverLongTextsInTheOperatorAndStaffGridsAreRefusedInWords)
+{
+    enum Grid { NewUser, OperatorView, StaffView, StaffForm };
+    const QString longName = QString(51, QChar(0x0645));   // login.username holds 50
+    const QString staffName = QString(41, QChar(0x0645));  // operators.username holds 40
+    QString wideLetters;  // 50 letters of two UTF-16 units each
+    for (int i = 0; i < 50; ++i)
+        wideLetters += QString::fromUcs4(U"\U0001D400");
+    struct Case {
+        const char* what;
+        Grid grid;
+        const char* column;
+        QString value;
+        QString refusal;  // empty: written
+    };
+    const Case cases[] = {
+        {"an operator's name", NewUser, "username", longName, QStringLiteral("اسم المشغل اطول من 50 حرفاً")},
+        {"an operator's sign", NewUser, "usersign", "ABC", QStringLiteral("رمز المشغل اطول من 2 حرفاً")},
+        {"an operator's account", NewUser, "empglaccno", QString(21, u'1'),
+         QStringLiteral("رقم دليل الحسابات اطول من 20 حرفاً")},
+        {"an operator's name in the list", OperatorView, "username", longName,
+         QStringLiteral("اسم المشغل اطول من 50 حرفاً")},
+        {"an operator's VRS YL sign", OperatorView, "vrsyl", QString(21, u'Y'), QStringLiteral("رمز VRS YL اطول من 20 حرفاً")},
+        {"an operator's VRS UZ sign", OperatorView, "vrsuz", QString(25, u'U'), QStringLiteral("رمز VRS UZ اطول من 20 حرفاً")},
+        {"a staff member's name in the list", StaffView, "username", staffName,
+         QStringLiteral("اسم الموظف اطول من 40 حرفاً")},
+        {"a staff member's VRS YL sign", StaffView, "vrsyl", QString(21, u'Y'), QStringLiteral("رمز VRS YL اطول من 20 حرفاً")},
+        {"a staff member's name in the staff form", StaffForm, "username", staffName,
+         QStringLiteral("اسم الموظف اطول من 40 حرفاً")},
+        {"a staff member's VRS UZ sign in the staff form", StaffForm, "vrsuz", QString(21, u'U'),
+         QStringLiteral("رمز VRS UZ اطول من 20 حرفاً")},
+        {"an operator's name of 50 wide letters", NewUser, "username", wideLetters, {}},
+        {"a staff member's name of exactly 40 letters", StaffForm, "username", QString(40, QChar(0x0645)), {}},
+    };
+    const QString everything = QStringLiteral(
+        "select concat_ws('|', userid, username, usersign, coalesce(vrsyl, ''), coalesce(vrsuz, ''),"
+        " coalesce(empglaccno, '')) from login union all select concat_ws('|', userid, username, usersign,"
+        " coalesce(vrsyl, ''), coalesce(vrsuz, '')) from operators");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        seedOperators();
+        exec(QString::fromUtf8("insert into operators (userid, usersign, username, officeID) values"
+                               " ('0001', 'TA', 'طارق', 1)"));
+        const QStringList before = rows(everything);
+        vui::Grid* grid = nullptr;
+        QString key;
+        switch (c.grid) {
+        case NewUser:
+            grid = openNewUser()->DBGrid1;
+            key = QStringLiteral("0002");
+            break;
+        case OperatorView:
+        case StaffView: {
+            TOperatorList* f = open(OperatorList);
+            (c.grid == OperatorView ? f->rbOperators : f->rbStaff)->setChecked(true);
+            QTest::mouseClick(f->btnShow, Qt::LeftButton);
+            grid = f->DBGrid1;
+            key = c.grid == OperatorView ? QStringLiteral("0002") : QStringLiteral("0001");
+            break;
+        }
+        case StaffForm:
+            grid = open(UserSigns)->DBGrid1;
+            key = QStringLiteral("0001");
+            break;
+        }
+        exec("delete from traceop");
+        vui::QueryModel* m = grid->queryModel();
+        const int row = vtest::rowOf(grid, "userid", key);
+        ASSERT_GE(row, 0);
+        boxes->clear();
+        const bool written = m->setData(m->index(row, m->columnIndex(QLatin1String(c.column))), c.value);
+        EXPECT_EQ(written, c.refusal.isEmpty());
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join('|').toStdString();
+            EXPECT_EQ(count("select count(*) from traceop"), 1);
+        } else {
+            EXPECT_EQ(boxes->texts(), QStringList{c.refusal});
+            EXPECT_EQ(rows(everything), before);
+            EXPECT_EQ(count("select count(*) from traceop"), 0);
+        }
+        deleteForms(New_user, OperatorList, UserSigns);
+    }
 }
 
 TEST_F(OperatorsTest, OperatorListPrintsAndExportsWhatItShows)

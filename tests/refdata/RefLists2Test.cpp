@@ -742,6 +742,58 @@ TEST_F(RefLists2Test, MailReaderIsKeptByAnAdministratorAndEverySaveIsAudited)
     EXPECT_EQ(mailboxes(""), QStringList{stored});
 }
 
+// A text longer than its column, for a new mailbox or a changed one, is
+// refused in words naming the box and the width the operators database
+// gives it, with nothing written and no audit row (a port is refused before,
+// as no port number); the form's boxes take no more than those widths.
+TEST_F(RefLists2Test, OverLongMailboxTextsAreRefusedInWords)
+{
+    exec("insert into emailreadersrv (xmail, ximap, xport, xpassword) values ('tickets@agency', 'imap.agency', '993',"
+         " 'agency-secret')");
+    const QString stored = QStringLiteral("select concat_ws('|', xmail, ximap, xport, xpassword) from emailreadersrv");
+    const QStringList before = rows(stored);
+    const struct {
+        const char* what;
+        mailreaders::Mailbox box;
+        QString refusal;
+    } cases[] = {
+        {"a new address", {QString(45, u'a') + "@x.com", "imap.x", "993", "p"},
+         QStringLiteral("Email Receive Ticket اطول من 50 حرفاً")},
+        {"the server", {"tickets@agency", QString(41, u'h'), "993", "p"},
+         QStringLiteral("EMail IMAP Server اطول من 40 حرفاً")},
+        {"the password", {"tickets@agency", "imap.x", "993", QString(51, QChar(0x0633))},
+         QStringLiteral("Email Password اطول من 50 حرفاً")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<core::Outcome<>> refused = mailreaders::tooLong(MF->MyConnection2, c.box);
+        ASSERT_TRUE(refused.has_value());
+        EXPECT_EQ(refused->message, c.refusal);
+        EXPECT_EQ(mailreaders::add(MF->MyConnection2, MF->context(), c.box), mailreaders::SaveResult::TooLong);
+        EXPECT_EQ(mailreaders::modify(MF->MyConnection2, MF->context(), c.box), mailreaders::SaveResult::TooLong);
+        EXPECT_EQ(rows(stored), before);
+        EXPECT_EQ(count("select count(*) from traceop"), 0);
+    }
+    // Exactly as wide as the columns is written.
+    const mailreaders::Mailbox widest{QString(44, u'a') + "@x.com", QString(40, u'h'), "993000", QString(50, u'p')};
+    EXPECT_FALSE(mailreaders::tooLong(MF->MyConnection2, widest).has_value());
+    EXPECT_EQ(mailreaders::add(MF->MyConnection2, MF->context(), widest), mailreaders::SaveResult::Saved);
+
+    TEMailReaderSetting* f = open(EMailReaderSetting);
+    const struct {
+        QLineEdit* box;
+        const char* column;
+    } widths[] = {{f->edt0, "xmail"}, {f->edt1, "ximap"}, {f->edt2, "xport"}, {f->edt3, "xpassword"}};
+    for (const auto& b : widths)
+        EXPECT_EQ(b.box->maxLength(),
+                  value(QStringLiteral("select character_maximum_length from information_schema.columns where"
+                                       " table_schema = database() and table_name = 'emailreadersrv' and"
+                                       " column_name = '%1'")
+                            .arg(QLatin1String(b.column)))
+                      .toInt())
+            << b.column;
+}
+
 // ---------------------------------------------------------------- registration
 
 TEST_F(RefLists2Test, MenuItemsOpenTheirForms)

@@ -9,8 +9,12 @@
 #include "refdata/core/RefLists.h"
 #include "shell/MF.h"
 #include "support/FormTesting.h"
+#include "support/Workstations.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -32,6 +36,7 @@ protected:
     {
         db->reset();
         exec(QStringLiteral("DELETE FROM services"));
+        MF->OperatorLevel = 4;
         FormTest::SetUp();
     }
     void TearDown() override
@@ -189,6 +194,97 @@ TEST_F(RefListsTest, AirlineOfASoldServiceCannotBeDeleted)
     }
     EXPECT_EQ(f->DBGrid1->rowCount(), 1);
     EXPECT_TRUE(auditRows().isEmpty());
+}
+
+// The demo clerk (level 0, right A74) edits the carriers' grid: a code that
+// is another carrier's is refused, as in the add and the modification, so
+// that a refund request typed by code finds one carrier; every change is
+// audited; a code that is no designator and a name longer than its column
+// are refused in words, and nothing is written.
+TEST_F(RefListsTest, ACarriersCodeIsItsOwnAndEveryGridChangeIsAudited)
+{
+    exec(QString::fromUtf8("insert into airlines (CompID, code, name, country, status) values"
+                           " (100, 'LN', 'الليبية', 'ليبيا', 1), (200, 'AA', 'الأمريكية', 'أمريكا', 1)"));
+    MF->OperatorLevel = 0;
+    MF->IsVantoroAdmin = false;
+    TAdd_Airlines* f = open(Add_Airlines);
+    vui::QueryModel* model = f->DBGrid1->queryModel();
+    auto edit = [&](int compId, const char* column, const QString& value) {
+        for (int r = 0; r < f->DBGrid1->rowCount(); ++r)
+            if (f->DBGrid1->value(r, "CompID").toInt() == compId)
+                return model->setData(model->index(r, model->columnIndex(QLatin1String(column))), value);
+        ADD_FAILURE() << "no carrier " << compId;
+        return false;
+    };
+    const QStringList before = airlineRows();
+    const struct {
+        const char* what;
+        const char* column;
+        QString value;
+        QString message;
+    } refused[] = {
+        {"another carrier's code", "code", "LN", airlines::codeTakenText()},
+        {"another carrier's code typed in small letters", "code", "ln", airlines::codeTakenText()},
+        {"one letter", "code", "L", QStringLiteral("يجب ان يتكون رمز الشركة الناقلة من حرفين او رقمين")},
+        {"an empty code", "code", "", QStringLiteral("يجب ان يتكون رمز الشركة الناقلة من حرفين او رقمين")},
+        {"a name longer than its column", "name", QString(51, QChar(0x0639)), QStringLiteral("اسم الشركة اطول من 50 حرفاً")},
+        {"a country longer than its column", "country", QString(60, u'x'), QStringLiteral("الدولة اطول من 50 حرفاً")},
+        {"a status that is no flag", "status", "7", QStringLiteral("الحالة تكون 1 للشركة الفعالة او 0")},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        boxes->clear();
+        EXPECT_FALSE(edit(200, c.column, c.value));
+        EXPECT_EQ(boxes->texts(), QStringList{c.message});
+        EXPECT_EQ(airlineRows(), before);
+    }
+    EXPECT_TRUE(auditRows().isEmpty());
+
+    boxes->clear();
+    EXPECT_TRUE(edit(200, "code", "ly"));
+    EXPECT_TRUE(edit(200, "name", QStringLiteral("ليبيا للطيران")));
+    EXPECT_TRUE(edit(200, "status", "0"));
+    EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join('|').toStdString();
+    EXPECT_EQ(airlineRows(), (QStringList{QStringLiteral("100|LN|الليبية|ليبيا|1"),
+                                          QStringLiteral("200|LY|ليبيا للطيران|أمريكا|0")}));
+    EXPECT_EQ(auditRows(), (QStringList{QStringLiteral("تعديل شركة ناقلة|200 code|AA|LY|0"),
+                                        QStringLiteral("تعديل شركة ناقلة|200 name|الأمريكية|ليبيا للطيران|0"),
+                                        QStringLiteral("تعديل شركة ناقلة|200 status|1|0|0")}));
+
+    // The add and the modification keep the same rule.
+    boxes->clear();
+    fillAirline(f, "300", "ly", QStringLiteral("ثالثة"), QStringLiteral("مصر"), true);
+    f->B1Click();
+    EXPECT_EQ(boxes->texts(), QStringList{airlines::codeTakenText()});
+    EXPECT_EQ(airlines::modify(MF->MyConnection1, {100, "LY", QStringLiteral("الليبية"), QStringLiteral("ليبيا"), true}),
+              airlines::ModifyResult::CodeTaken);
+    EXPECT_EQ(airlineRows().size(), 2);
+    EXPECT_EQ(value("select code from airlines where CompID = 100").toString(), "LN");
+}
+
+// Two workstations give one new code to two carriers at the same moment:
+// one of them gets it.
+TEST_F(RefListsTest, OneCodeGivenToTwoCarriersAtOnceGoesToOne)
+{
+    exec(QString::fromUtf8("insert into airlines (CompID, code, name, country, status) values"
+                           " (100, 'LN', 'الليبية', 'ليبيا', 1), (200, 'AA', 'الأمريكية', 'أمريكا', 1)"));
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        exec("update airlines set code = if(CompID = 100, 'LN', 'AA')");
+        std::atomic<int> edited{0}, taken{0};
+        const auto failures = vtest::atOnce(db->name(), 2, [&](const core::Context& c, int w) {
+            const core::Outcome<> r = airlines::editAirline(c, w ? 200 : 100, QStringLiteral("code"), QStringLiteral("QQ"));
+            if (r.saved())
+                ++edited;
+            else if (r.reasonAs<airlines::EditRefusal>() == airlines::EditRefusal::CodeTaken)
+                ++taken;
+        });
+        for (const std::string& failure : failures)
+            EXPECT_EQ(failure, "");
+        EXPECT_EQ(edited.load(), 1);
+        EXPECT_EQ(taken.load(), 1);
+        EXPECT_EQ(count("select count(*) from airlines where code = 'QQ'"), 1);
+    }
 }
 
 // ---------------------------------------------------------------- groups

@@ -190,6 +190,63 @@ TEST_F(CompDataTest, OnlyTheAdministratorChangesTheSettingsAndEachChangeIsAudite
     MF->IsVantoroAdmin = false;
 }
 
+// The ticket mailbox's address in the settings obeys the mailbox row's own
+// rule (level 4 or the reserved administrator): the administrator's right
+// below level 4 changes the other settings but not the address, and a post
+// that carries it writes nothing at all.
+TEST_F(CompDataTest, TheTicketMailboxAddressNeedsTheMailboxsRule)
+{
+    const QString refused = QString::fromUtf8("بريد قارئ التذاكر يعدله مدير النظام فقط");
+    const struct {
+        const char* what;
+        int level;
+        const char* operatorId;
+        bool allowed;
+    } cases[] = {
+        {"the administrator's right at level 2", 2, "0001", false},
+        {"the administrator's right at level 3", 3, "0001", false},
+        {"level 4", 4, "0001", true},
+        {"the reserved administrator", 0, "0000", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("update geninfo set emailtkt = 'tickets@agency.ly', compname = 'شركة السفر'");
+        exec("delete from traceop");
+        MF->OperatorLevel = c.level;
+        MF->OperatorIDNo = QString::fromLatin1(c.operatorId);
+        MF->IsVantoroAdmin = true;
+        delete form.data();
+        form = new TCompData;
+        form->showEmbedded();
+        boxes->clear();
+        retype(form->dbedtcompname, QString::fromUtf8("شركة الرحلات"));
+        retype(form->dbedturl, "thief@elsewhere.com");
+        QTest::mouseClick(form->navPost, Qt::LeftButton);
+        if (!c.allowed) {
+            EXPECT_EQ(boxes->texts(), QStringList{refused});
+            EXPECT_EQ(rows("select emailtkt, compname from geninfo"),
+                      QStringList{QString::fromUtf8("tickets@agency.ly|شركة السفر")});
+            EXPECT_EQ(count("select count(*) from traceop"), 0);
+            // The other settings alone still go through.
+            boxes->clear();
+            retype(form->dbedturl, "tickets@agency.ly");
+            QTest::mouseClick(form->navPost, Qt::LeftButton);
+            EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join('|').toStdString();
+            EXPECT_EQ(rows("select emailtkt, compname from geninfo"),
+                      QStringList{QString::fromUtf8("tickets@agency.ly|شركة الرحلات")});
+            continue;
+        }
+        EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join('|').toStdString();
+        EXPECT_EQ(value("select emailtkt from geninfo").toString(), "thief@elsewhere.com");
+        EXPECT_EQ(rows("select concat_ws('|', Operation, details, more1, more2) from traceop order by sn"),
+                  (QStringList{QString::fromUtf8("تعديل بيانات الشركة|compname|شركة السفر|شركة الرحلات"),
+                               QString::fromUtf8("تعديل بيانات الشركة|emailtkt|tickets@agency.ly|thief@elsewhere.com")}));
+    }
+    MF->OperatorLevel = 4;
+    MF->OperatorIDNo = QStringLiteral("0001");
+    MF->IsVantoroAdmin = false;
+}
+
 TEST_F(CompDataTest, CancelAndBadNumbersWriteNothing)
 {
     retype(form->dbedtcompname, QString::fromUtf8("اسم لن يحفظ"));

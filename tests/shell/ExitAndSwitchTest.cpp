@@ -859,8 +859,10 @@ TEST_F(ExitAndSwitchTest, BranchChange)
     f->BoxExit(f->cbb1);
     EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf8("هذا الاختيار غير موجود")});
     EXPECT_TRUE(f->cbb1->currentText().isEmpty());
-    // No row was written.
-    EXPECT_TRUE(traces(db->name()).isEmpty());
+    // The one change made is audited, with the branch left and the branch
+    // taken; the refused attempts wrote nothing.
+    EXPECT_EQ(vtest::rows(db->name(), "select Operation, details, more1, more2, OpID from traceop order by sn"),
+              QStringList{QString::fromUtf8("تغيير الفرع|فرع طرابلس|1|2|AH")});
     delete f;
 }
 

@@ -442,4 +442,32 @@ TEST_F(MoneyMovementTest, TheLockMarksTheRangeInOneTransaction)
     EXPECT_EQ(lockedCount(), 0);
 }
 
+// Each lock and unlock leaves its audit row in its own transaction: who
+// closed which box's period, for what currency, and how many vouchers; a
+// lock declined or undone leaves none.
+TEST_F(MoneyMovementTest, TheLockAndTheUnlockOfAPeriodAreAudited)
+{
+    workedMonth();
+    const QString trail = QStringLiteral("SELECT Operation, details, more1, more2, OpID FROM traceop ORDER BY sn");
+    EXPECT_TRUE(lockPeriod(ctx, march(), true).answer(false).refused());
+    {
+        core::ScopedFaultHook hook([](const QString& step) {
+            if (step == QLatin1String("paidout"))
+                throw vdb::DbError(1205, QStringLiteral("HY000"), QStringLiteral("Lock wait timeout exceeded"));
+        });
+        EXPECT_THROW(lockPeriod(ctx, march(), true).answer(true), vdb::DbError);
+    }
+    EXPECT_TRUE(rows(trail).isEmpty());
+
+    ASSERT_TRUE(lockPeriod(ctx, march(), true).answer(true).saved());
+    ASSERT_TRUE(lockPeriod(ctx, march(), false).answer(true).saved());
+    // An administrator's lock of every box of the currency names no box.
+    MovementSelection all = march();
+    all.boxName.clear();
+    ASSERT_TRUE(lockPeriod(ctx, all, true).answer(true).saved());
+    EXPECT_EQ(rows(trail), (QStringList{QStringLiteral("اقفال فترة خزينة|110101|01/03/2024-31/03/2024|LYD 2|AH"),
+                                        QStringLiteral("الغاء اقفال فترة خزينة|110101|01/03/2024-31/03/2024|LYD 2|AH"),
+                                        QStringLiteral("اقفال فترة خزينة|كل الخزائن|01/03/2024-31/03/2024|LYD 2|AH")}));
+}
+
 } // namespace
