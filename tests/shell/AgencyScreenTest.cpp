@@ -1,6 +1,7 @@
 // What a clerk meets on the agencies' common screen (1366x768, the offscreen
 // platform's screen set to it) with the demo company: a birth or a passport
-// date typed with a two-digit year lies behind, not ahead; the receipt
+// date typed with a two-digit year lies behind, not ahead, and the refund
+// request's dates cannot lie ahead; the receipt
 // forms show the names of the branch, the box and the party whole, and the
 // cash-box rights window all its columns; the service search shows its
 // date day first; the ticket search opens with one scroll bar and a box
@@ -132,9 +133,10 @@ protected:
 };
 
 // "اضافة موظف": a birth date or a passport's issue date typed with a
-// two-digit year is the last such year that is not ahead; one typed ahead
-// of today is refused in words. The passport's end of validity, which lies
-// ahead, keeps this century.
+// two-digit year that this century puts beyond next year is the last
+// century's; one typed ahead of today (this year's or next year's too, a
+// few days early: never sent back a century) is refused in words. The
+// passport's end of validity, which lies ahead, keeps this century.
 TEST_F(AgencyScreenTest, ABirthOrPassportDateTypedWithTwoDigitsLiesBehind)
 {
     vwin::setClockOverride(QDateTime(QDate(2026, 12, 16), QTime(8, 0), Qt::UTC));

@@ -3,7 +3,8 @@
 // X server: the mouse wheel turned over a list, date or number box the clerk
 // has not entered changes nothing in the form. The box keeps its value and
 // gets no focus (a box takes the focus by a click or Tab), every other box
-// keeps its value, and where the boxes scroll the wheel scrolls them.
+// keeps its value, and where the boxes scroll the wheel scrolls them. A box
+// the form itself put the focus in is no box the clerk entered either.
 #include "platform/ui/Dates.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"

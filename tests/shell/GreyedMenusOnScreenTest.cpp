@@ -4,6 +4,7 @@
 // when the mouse rests on it, in the status line when the mouse passes over
 // it, and at once when it is clicked; the click opens nothing. A command
 // that is granted again, or enabled for every right, says nothing of rights.
+// The toolbar's buttons are greyed, and say so, as the commands they run.
 #include "platform/ui/Form.h"
 #include "platform/ui/Rights.h"
 #include "shell/MF.h"

@@ -1,6 +1,7 @@
 // The receipt form's keyboard with its window active: Esc closes the voucher
-// and is not taken for the main window's "end the program" item. Runs under
-// the virtual X server.
+// and is not taken for the main window's "end the program" item; the date
+// box of a receipt and of a payment shows the date the save keeps. Runs
+// under the virtual X server.
 #include "vouchers/GLreceipt.h"
 #include "platform/ui/Dates.h"
 #include "platform/win/Win.h"
@@ -8,6 +9,7 @@
 #include "vouchers/GLPaidoutCA.h"
 #include "shell/MF.h"
 #include "support/FormTesting.h"
+#include "support/MainWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +112,8 @@ TEST_F(GLreceiptKeysTest, ATypedBoxTakesItsCurrency)
 // as a date far from today.
 TEST_F(GLreceiptKeysTest, TheDateBoxShowsTheDateTheSaveKeeps)
 {
+    // The main window over the agencies' common screen, as the clerk has it.
+    ASSERT_TRUE(mw->showAt(QRect(0, 0, 1366, 768), true));
     vwin::setClockOverride(QDateTime(QDate(2026, 12, 16), QTime(8, 0), Qt::UTC));
     MF->ServerDate = MF->GetServerDateTime();
     MF->OperatorIDNo = QStringLiteral("0001");
