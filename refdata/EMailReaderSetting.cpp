@@ -7,6 +7,7 @@
 #include "shell/MF.h"
 #include "shell/RefListForm.h"
 #include "shell/core/MailAccounts.h"
+#include "shell/core/MailSecrets.h"
 
 #include <QFormLayout>
 #include <QHash>
@@ -42,7 +43,7 @@ TEMailReaderSetting::TEMailReaderSetting(QWidget* parent) : vui::Form(parent)
     edt0 = box(this, "edt0", 50);
     edt1 = box(this, "edt1", 40);
     edt2 = box(this, "edt2", 6);
-    edt3 = box(this, "edt3", 50);
+    edt3 = box(this, "edt3", mailsecrets::kTypedPasswordMax);
     edt3->setEchoMode(QLineEdit::Password);
     form->addRow(QStringLiteral("Email Receive Ticket"), edt0);
     form->addRow(QStringLiteral("EMail IMAP Server"), edt1);

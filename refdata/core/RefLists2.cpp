@@ -300,10 +300,17 @@ std::optional<core::Outcome<>> tooLong(vdb::Connection& operators, const Mailbox
         return core::ColumnText{value, QString::fromUtf8(caption), QString::fromLatin1(column),
                                 {QStringLiteral("emailreadersrv.") + QString::fromLatin1(column)}};
     };
-    return core::textTooLong(operators, {text(box.xmail.trimmed(), "Email Receive Ticket", "xmail"),
-                                         text(box.ximap.trimmed(), "EMail IMAP Server", "ximap"),
-                                         text(box.xport.trimmed(), "Port", "xport"),
-                                         text(box.xpassword, "Email Password", "xpassword")});
+    if (auto refused = core::textTooLong(operators, {text(box.xmail.trimmed(), "Email Receive Ticket", "xmail"),
+                                                     text(box.ximap.trimmed(), "EMail IMAP Server", "ximap"),
+                                                     text(box.xport.trimmed(), "Port", "xport")}))
+        return refused;
+    // The password is stored sealed, wider than typed: it is held to what a
+    // clerk may type, which its sealed form always fits.
+    if (box.xpassword.size() > mailsecrets::kTypedPasswordMax)
+        return core::Outcome<>::refuse(
+            QStringLiteral("Email Password اطول من %1 حرفاً").arg(mailsecrets::kTypedPasswordMax),
+            QStringLiteral("xpassword"), core::Severity::Error);
+    return std::nullopt;
 }
 
 namespace {

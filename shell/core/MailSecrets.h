@@ -26,6 +26,11 @@ class Connection;
 
 namespace mailsecrets {
 
+// The longest password a clerk may type, in characters: the mail tables'
+// width from before passwords were sealed. Sealed, the widest (50 characters
+// of three bytes each) takes 265 of the columns' 400.
+constexpr int kTypedPasswordMax = 50;
+
 // The sealed form of `password` under the key of `connection`'s password; an
 // empty password stays empty.
 QString seal(const vdb::Connection& connection, const QString& password);

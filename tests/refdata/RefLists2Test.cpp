@@ -783,7 +783,7 @@ TEST_F(RefLists2Test, OverLongMailboxTextsAreRefusedInWords)
     const struct {
         QLineEdit* box;
         const char* column;
-    } widths[] = {{f->edt0, "xmail"}, {f->edt1, "ximap"}, {f->edt2, "xport"}, {f->edt3, "xpassword"}};
+    } widths[] = {{f->edt0, "xmail"}, {f->edt1, "ximap"}, {f->edt2, "xport"}};
     for (const auto& b : widths)
         EXPECT_EQ(b.box->maxLength(),
                   value(QStringLiteral("select character_maximum_length from information_schema.columns where"
@@ -792,6 +792,14 @@ TEST_F(RefLists2Test, OverLongMailboxTextsAreRefusedInWords)
                             .arg(QLatin1String(b.column)))
                       .toInt())
             << b.column;
+    // The password is stored sealed, in a wider column: its box takes what a
+    // clerk may type, and its widest sealed form fits the column.
+    EXPECT_EQ(f->edt3->maxLength(), mailsecrets::kTypedPasswordMax);
+    EXPECT_LE(mailsecrets::seal(MF->MyConnection2, QString(mailsecrets::kTypedPasswordMax, QChar(0x0633))).size(),
+              value(QStringLiteral("select character_maximum_length from information_schema.columns where"
+                                   " table_schema = database() and table_name = 'emailreadersrv' and"
+                                   " column_name = 'xpassword'"))
+                  .toInt());
 }
 
 // ---------------------------------------------------------------- registration
