@@ -470,7 +470,9 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
 // on a row that does (checkgate, one row per share of what is looked for):
 // a ticket's registration (the registration and issue forms, a sales-report
 // batch) locks its numbers' 'ticket' rows before anything else, ahead of
-// step 1 (services/core/TicketGate.h); a person's save its passport's row
+// step 1 (services/core/TicketGate.h), and then looks for the ticket by a
+// plain read (a locking one held, at REPEATABLE READ, the gaps where other
+// saves insert their own new tickets); a person's save its passport's row
 // first (uxsp_InserttempPersons2); a refund request's save the requests'
 // row ('rfrequest') first, before it looks for its tickets among the
 // requests saved (tickets/core/RefundRequests.cpp); a new receipt of a

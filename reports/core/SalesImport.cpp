@@ -724,6 +724,7 @@ struct TicketRow {
     Amount fare, tax, comm;
     int firstLine = 0;
     QString ticketText;
+    int gateShare = 0;  // the ticket gate's row its number falls in
 };
 
 // A random key of 32 hexadecimal digits.
@@ -812,12 +813,14 @@ void writeWorkLines(const core::Context& ctx, const QString& runKey, const QList
 }
 
 // The run's lines grouped into tickets, in the order their first lines
-// stand in the sheet.
+// stand in the sheet, each with its number's share of the ticket gate,
+// worked out by the server as it reads the line.
 QList<TicketRow> groupTickets(const core::Context& ctx, const QString& runKey, const ImportOptions& options)
 {
     vdb::Query q(ctx.company());
     q.setSql(QStringLiteral("SELECT vendorid, clientid, docno, pnr, status, paxname, xdate, carrier, opid, bid, SrvCode, "
-                            "salecurr, routex, fare, tax, comm, line FROM templw WHERE runkey = :run ORDER BY line"));
+                            "salecurr, routex, fare, tax, comm, line, %1 FROM templw WHERE runkey = :run ORDER BY line")
+                 .arg(services::ticketShareSql(QStringLiteral("docno"))));
     q.bind(QStringLiteral("run"), runKey);
     q.open();
     QList<TicketRow> tickets;
@@ -847,6 +850,7 @@ QList<TicketRow> groupTickets(const core::Context& ctx, const QString& runKey, c
             t.comm = amountText(q.field(15).asString(), ctx.places);
             t.firstLine = q.field(16).asInteger();
             t.ticketText = carrier + QLatin1Char('-') + docno;
+            t.gateShare = q.field(17).asInteger();
             at.insert(key, int(tickets.size()));
             tickets.append(t);
         } else {
@@ -991,18 +995,19 @@ BatchResult registerBatch(const core::Context& ctx, const QList<TicketRow>& tick
     // counter: another workstation registering one of these tickets (an
     // import of the same report, a registration form) holds its row until
     // it ends, so once they are held every registration of these tickets
-    // is committed and the look below finds it.
+    // is committed. Then which of them are registered already, in the same
+    // statement (the one that starts the transaction), by a plain read: a
+    // locking look held, at REPEATABLE READ, the gaps beside each number,
+    // where other saves insert their own new tickets.
     QStringList docnos;
+    QSet<QString> seen;
+    QList<int> shares;
     for (const TicketRow& t : tickets)
-        if (!docnos.contains(t.docno))
+        if (!seen.contains(t.docno)) {
+            seen.insert(t.docno);
             docnos << t.docno;
-    services::lockTicketNumbers(c, docnos);
-    if (tr == 0)
-        tr = drawTr(c);
-    out.tr = tr;
-
-    // Which of the batch's tickets are registered already, in one query
-    // (a locking one, which reads what is committed now).
+            shares << t.gateShare;
+        }
     QSet<QString> registered;
     {
         vdb::Query q(c);
@@ -1013,14 +1018,19 @@ BatchResult registerBatch(const core::Context& ctx, const QList<TicketRow>& tick
             q.bind(QStringLiteral("d%1").arg(names.size()), docno);
             names << QStringLiteral(":d%1").arg(names.size());
         }
-        q.setSql(QStringLiteral("SELECT carrier, status, docno FROM foreigntrans WHERE docno IN (%1) "
-                                "LOCK IN SHARE MODE")
-                     .arg(names.join(QStringLiteral(", "))));
+        q.setSql(QStringLiteral("BEGIN NOT ATOMIC %1; SELECT carrier, status, docno FROM foreigntrans "
+                                "WHERE docno IN (%2); END")
+                     .arg(services::lockTicketSharesSql(shares), names.join(QStringLiteral(", "))));
         q.open();
         for (; !q.eof(); q.next())
             registered.insert(q.field(0).asString() + QChar(1) + q.field(1).asString() + QChar(1) +
                               q.field(2).asString());
     }
+    core::faultPoint("numbers");
+    if (tr == 0)
+        tr = drawTr(c);
+    out.tr = tr;
+
     QList<int> fresh;
     QSet<QString> inBatch;
     for (int i = 0; i < tickets.size(); ++i) {

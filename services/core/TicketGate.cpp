@@ -4,6 +4,11 @@
 
 namespace services {
 
+QString ticketShareSql(const QString& operand)
+{
+    return core::checkGateShareSql(operand);
+}
+
 void lockTicketNumbers(vdb::Connection& company, const QStringList& docnos)
 {
     if (docnos.isEmpty())
@@ -11,6 +16,11 @@ void lockTicketNumbers(vdb::Connection& company, const QStringList& docnos)
     vdb::Query q(company);
     q.setSql(core::checkGateStatement(q, QStringLiteral("ticket"), docnos));
     q.exec();
+}
+
+QString lockTicketSharesSql(QList<int> shares)
+{
+    return core::checkGateSharesStatement(QStringLiteral("ticket"), std::move(shares));
 }
 
 } // namespace services

@@ -11,6 +11,7 @@
 
 #include "platform/db/Db.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -24,5 +25,15 @@ namespace core {
 // round trip. std::invalid_argument for a gate name that is not a plain
 // name.
 QString checkGateStatement(vdb::Query& q, const QString& gate, const QStringList& values);
+
+// The share a value falls in, as an expression of `operand` (a column or a
+// parameter holding the value), for a caller that lets the server compute
+// the shares as it reads the values.
+QString checkGateShareSql(const QString& operand);
+
+// The statement that takes the rows of gate `gate` for `shares` (as
+// checkGateShareSql gave them) as checkGateStatement does; empty for no
+// shares. std::invalid_argument for a share outside 0..1023.
+QString checkGateSharesStatement(const QString& gate, QList<int> shares);
 
 } // namespace core

@@ -7,6 +7,8 @@
 #include "reports/core/SalesImport.h"
 #include "reports/core/ServicePosting.h"
 #include "reports/core/ServicesReport.h"
+#include "services/core/SaveService.h"
+#include "services/core/TicketGate.h"
 
 #include "ledger/core/Posting.h"
 #include "platform/clock/Clock.h"
@@ -18,6 +20,7 @@
 #include "support/Golden.h"
 #include "support/Locks.h"
 #include "support/TestDb.h"
+#include "support/WorkedSale.h"
 #include "support/Xls.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +39,9 @@
 #include <zip.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <latch>
 #include <stdexcept>
 #include <thread>
@@ -324,6 +329,37 @@ protected:
         o.keepWorkRows = keep;
         o.unknownCustomerAccount = QStringLiteral("1201999");
         return o;
+    }
+
+    // The fixture's context on another workstation's connection `c` (at
+    // REPEATABLE READ when `repeatableRead`, as on a server that logs by
+    // statement).
+    core::Context workstation(vdb::Connection& c, bool repeatableRead = false) const
+    {
+        vtest::configure(c, db->name());
+        if (repeatableRead)
+            c.execute(QStringLiteral("SET SESSION tx_isolation = 'REPEATABLE-READ'"));
+        core::Context own = ctx;
+        own.connection = &c;
+        own.operatorsConnection = &c;
+        return own;
+    }
+
+    // Ticket 075-`docno` as the registration form saves it for customer
+    // 501 from vendor 75 (the worked sale's amounts, whose references
+    // vtest::seedWorkedSaleReferences writes): the same ticket as the
+    // sheet's line of that number.
+    static services::NewService formTicket(const QString& docno)
+    {
+        services::NewService form = vtest::workedSale();
+        form.vendorCode = QStringLiteral("75");
+        form.vendorAccount = QStringLiteral("2101075");
+        form.customerNo = QStringLiteral("501");
+        form.customerName = QStringLiteral("Customer 501");
+        form.customerAccount = QStringLiteral("1201501");
+        form.carrier = QStringLiteral("075");
+        form.docno = docno;
+        return form;
     }
 
     static vtest::TempDatabase* db;
@@ -756,6 +792,140 @@ TEST_F(SalesImportTest, TheFirstInvoicesOfAYearAfterAnImportUndoneDrawWithoutADe
                   QStringList{QStringLiteral("%1|%2").arg(year).arg(kWaiting * kTickets)});
     }
     EXPECT_EQ(vdb::retryCount() - retriedBefore, 0);
+}
+
+// One ticket registered at once by a sales-report import and by the
+// registration form, each road held in turn after its look for the ticket
+// and before its write while the other starts. The other waits on the
+// ticket's gate row (the import takes it by the share the server gave the
+// number as it read the sheet's lines, the form by the number it is given)
+// and then finds the ticket: one service is written, the form second is
+// refused as a duplicate, the import second logs it as one.
+TEST_F(SalesImportTest, ATicketImportedAndRegisteredAtOnceIsRegisteredOnce)
+{
+    for (const bool importFirst : {true, false}) {
+        SCOPED_TRACE(importFirst ? "the import first" : "the form first");
+        SetUp();
+        vtest::seedWorkedSaleReferences([](const QString& sql) { vtest::exec(db->name(), sql); });
+        Line line;
+        line.ticket = QStringLiteral("075-5300000001-1");
+        const vsheet::Sheet s = sheet({line});
+        const services::NewService form = formTicket(QStringLiteral("5300000001"));
+
+        core::Outcome<ImportSummary> imported;
+        services::SaveOutcome registered;
+        QStringList logged;
+        auto road = [&](bool import) {
+            vdb::Connection c;
+            const core::Context own = workstation(c);
+            if (import) {
+                ImportOptions o = options();
+                o.log = [&logged](const QString& l) { logged << l; };
+                imported = importSheet(own, s, o);
+            } else {
+                registered = services::saveNewService(own, form);
+            }
+        };
+        // The first road, once it has looked for the ticket and holds its
+        // gate row, lets the second start and gives it time to reach the
+        // gate before it writes the ticket.
+        std::latch holds(1), secondStarted(1);
+        std::atomic<bool> paused{false};
+        static thread_local bool firstRoad = false;
+        core::ScopedFaultHook hold([&](const QString& step) {
+            if (step == QLatin1String("foreigntrans") && firstRoad && !paused.exchange(true)) {
+                holds.count_down();
+                secondStarted.wait();
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            }
+        });
+        std::thread first([&] {
+            firstRoad = true;
+            road(importFirst);
+        });
+        holds.wait();
+        std::thread second([&] {
+            secondStarted.count_down();
+            road(!importFirst);
+        });
+        first.join();
+        second.join();
+
+        ASSERT_TRUE(imported.saved()) << imported.message.toStdString();
+        EXPECT_TRUE(imported.numbers.failure.isEmpty()) << imported.numbers.failureDetail.toStdString();
+        EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM foreigntrans WHERE docno = '5300000001'")), "1");
+        if (importFirst) {
+            EXPECT_EQ(imported.numbers.registered, 1);
+            EXPECT_TRUE(registered.refused());
+            EXPECT_TRUE(registered.message.startsWith(QStringLiteral("توجد خدمة  سابقة بنفس الرقم")))
+                << registered.message.toStdString();
+        } else {
+            EXPECT_TRUE(registered.saved()) << registered.message.toStdString();
+            EXPECT_EQ(imported.numbers.registered, 0);
+            EXPECT_EQ(logged, QStringList{duplicateLine("NW", "075", "5300000001")});
+        }
+    }
+}
+
+// A batch of a few hundred tickets takes the gate rows of its own numbers
+// only: at REPEATABLE READ, while the batch is held after its look for its
+// tickets and before it draws its numbers, another workstation registers a
+// ticket of another share without waiting for it. The batch's gate
+// statement read the whole gate table for a list that long, and held every
+// row it passed until the batch ended.
+TEST_F(SalesImportTest, ABatchHoldsOnlyItsOwnTicketsGateRows)
+{
+    constexpr int kTickets = 500;  // a whole batch
+    vtest::seedWorkedSaleReferences([](const QString& sql) { vtest::exec(db->name(), sql); });
+    QList<Line> lines;
+    QStringList numbers;
+    for (int i = 0; i < kTickets; ++i) {
+        Line l;
+        l.ticket = QStringLiteral("075-6100000%1-1").arg(i, 3, 10, QLatin1Char('0'));
+        numbers << QStringLiteral("'6100000%1'").arg(i, 3, 10, QLatin1Char('0'));
+        lines << l;
+    }
+    const vsheet::Sheet s = sheet(lines);
+    const services::NewService form = formTicket(QStringLiteral("6200000000"));
+    const QString share = services::ticketShareSql(QStringLiteral("d"));
+    ASSERT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM (SELECT %1 AS s FROM (SELECT %2 AS d) f) f "
+                                 "WHERE s IN (SELECT %1 FROM (SELECT %3 AS d) b)")
+                      .arg(share, QStringLiteral("'6200000000'"), numbers.join(QStringLiteral(" AS d UNION SELECT ")))),
+              "0");
+
+    std::promise<void> formDone;
+    std::future<void> formSaved = formDone.get_future();
+    std::atomic<bool> savedWhileHeld{false};
+    std::latch batchHeld(1);
+    static thread_local bool importing = false;
+    core::ScopedFaultHook hold([&](const QString& step) {
+        if (step == QLatin1String("numbers") && importing) {
+            batchHeld.count_down();
+            // Less than the server gives a write transaction left idle.
+            savedWhileHeld = formSaved.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
+        }
+    });
+    core::Outcome<ImportSummary> imported;
+    services::SaveOutcome registered;
+    std::thread importer([&] {
+        importing = true;
+        vdb::Connection c;
+        ImportOptions o = options();
+        o.maxTickets = kTickets;
+        imported = importSheet(workstation(c, true), s, o);
+    });
+    batchHeld.wait();
+    std::thread clerk([&] {
+        vdb::Connection c;
+        registered = services::saveNewService(workstation(c, true), form);
+        formDone.set_value();
+    });
+    clerk.join();
+    importer.join();
+    ASSERT_TRUE(imported.saved()) << imported.message.toStdString();
+    EXPECT_EQ(imported.numbers.registered, kTickets) << imported.numbers.failureDetail.toStdString();
+    EXPECT_TRUE(registered.saved()) << registered.message.toStdString();
+    EXPECT_TRUE(savedWhileHeld);
 }
 
 TEST_F(SalesImportTest, StrayCompanionRowsDoNotStopTheNewServiceOwn)
