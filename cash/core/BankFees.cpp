@@ -267,11 +267,14 @@ QList<FeeParty> feeBankAccounts(const core::Context& ctx)
 QList<BankFeeRow> listBankFees(const core::Context& ctx, const QDate& from, const QDate& to, const QString& currency)
 {
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral(
+    q.add(QStringLiteral(
         "SELECT a.id, a.FrAcc, b.aname AS MadeenName, a.ToAcc, c.aname AS DaeenName, a.xdate, a.xcurr, a.xmoney, "
         "a.xadd, a.bankName, a.chequeno, a.description, a.usersign, a.ts, a.receiptno "
         "FROM bankfees a INNER JOIN acclist b ON a.FrAcc = b.ano INNER JOIN acclist c ON a.ToAcc = c.ano "
-        "WHERE a.xdate >= :d1 AND a.xdate <= :d2 AND a.xcurr = :c ORDER BY a.xdate, a.id"));
+        "WHERE a.xdate >= :d1 AND a.xdate <= :d2 AND a.xcurr = :c"));
+    // The bank the fee was taken from.
+    core::SeenCasasOnly(ctx, q, QStringLiteral("a.ToAcc"));
+    q.add(QStringLiteral(" ORDER BY a.xdate, a.id"));
     q.bind(QStringLiteral("d1"), from).bind(QStringLiteral("d2"), to).bind(QStringLiteral("c"), currency.trimmed());
     q.open();
     QList<BankFeeRow> out;

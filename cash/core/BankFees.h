@@ -132,7 +132,8 @@ struct BankFeeRow {
 };
 
 // The fees dated `from` to `to` (both included) in `currency` whose two
-// accounts are in the chart, by date and number.
+// accounts are in the chart, taken by the banks the operator may see
+// (core::MaySeeCasa), by date and number.
 QList<BankFeeRow> listBankFees(const core::Context& ctx, const QDate& from, const QDate& to,
                                const QString& currency);
 

@@ -4,6 +4,7 @@
 #include "platform/db/Db.h"
 #include "shell/core/Audit.h"
 #include "shell/core/FaultHook.h"
+#include "shell/core/Lookups.h"
 #include "shell/core/Numbers.h"
 #include "shell/core/SaveRun.h"
 
@@ -69,6 +70,7 @@ QVector<HeldCheque> listHeldCheques(const core::Context& ctx, const HeldSelectio
         q.add(QStringLiteral(" AND a.fracc = :box"));
         q.bind(QStringLiteral("box"), s.box);
     }
+    core::SeenCasasOnly(ctx, q, QStringLiteral("a.fracc"));
     if (s.shown == HeldShown::Approved)
         q.add(QStringLiteral(" AND c.chqflg = 0"));
     else if (s.shown == HeldShown::Held)

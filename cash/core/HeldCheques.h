@@ -59,7 +59,8 @@ struct HeldCheque {
 
 enum class HeldRefusal { None, Already, Declined };
 
-// The list (and its audit row "الصكوك المعلقة").
+// The list (and its audit row "الصكوك المعلقة"), of the boxes the operator
+// may see (core::MaySeeCasa).
 QVector<HeldCheque> listHeldCheques(const core::Context& ctx, const HeldSelection& s);
 
 // Approves a held row: refused when the list shows it approved already,

@@ -228,7 +228,7 @@ core::Outcome<> checkSelection(const core::Context& ctx, const MovementSelection
     if (s.boxName.isEmpty() && ctx.operatorLevel != 4)
         return R::refuse(MovementRefusal::NoBox, QStringLiteral("يجب تحديد الخزينة المطلوبة"), QStringLiteral("EE7"),
                          core::Severity::Error);
-    if (ctx.operatorLevel < 3 && !core::HasCasaRight(ctx, core::casaRightsUser(ctx), s.box, QStringLiteral("V")))
+    if (!core::MaySeeCasa(ctx, s.box))
         return R::refuse(MovementRefusal::NoRight, QStringLiteral("انت غير مخول بالعمل على هذه الخزينة او المصرف"),
                          QString(), core::Severity::Error);
     return R::done({});

@@ -1,6 +1,7 @@
 #include "cash/core/VouchersList.h"
 
 #include "platform/db/Db.h"
+#include "shell/core/Lookups.h"
 
 namespace cash {
 
@@ -15,8 +16,10 @@ QStringList payTypeNames()
 QList<BoxAccount> cashBoxes(const core::Context& ctx)
 {
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT ano, aname FROM acclist WHERE (ano LIKE :x1 OR ano LIKE :x2) AND LENGTH(ano) > :x3 "
-                            "ORDER BY ano"));
+    q.add(QStringLiteral("SELECT a.ano, a.aname FROM acclist a WHERE (a.ano LIKE :x1 OR a.ano LIKE :x2) "
+                         "AND LENGTH(a.ano) > :x3"));
+    core::SeenCasasOnly(ctx, q, QStringLiteral("a.ano"));
+    q.add(QStringLiteral(" ORDER BY a.ano"));
     q.bind(QStringLiteral("x1"), vdb::likeBeginning(ctx.settings.GenCashAcc.trimmed()));
     q.bind(QStringLiteral("x2"), vdb::likeBeginning(ctx.settings.GenBankAcc.trimmed()));
     q.bind(QStringLiteral("x3"), 4);
@@ -78,6 +81,7 @@ VoucherList listVouchers(const core::Context& ctx, const VoucherFilter& f)
         q.add(QStringLiteral(" and a.officeid= :X99 "));
     if (f.cashAccount)
         q.add(QStringLiteral(" and a.fracc= :X808 "));
+    core::SeenCasasOnly(ctx, q, QStringLiteral("a.fracc"));
     q.add(QStringLiteral("ORDER BY a.xdate, a.sn"));
     q.bind(QStringLiteral("D1"), f.from).bind(QStringLiteral("D2"), f.to);
     q.bind(QStringLiteral("X88"), f.currency.trimmed());
@@ -137,11 +141,11 @@ QString subtotalsText(const QList<CurrencyTotal>& totals)
 QList<SummaryRow> receiptsSummary(const core::Context& ctx, const QDate& from, const QDate& to)
 {
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT a.xdate, a.ptype, c.montype, a.xcurr, SUM(a.xmoney) AS xmoney "
-                            "FROM receipt a INNER JOIN montype c ON a.ptype = c.monid "
-                            "WHERE a.xdate >= :D1 AND a.xdate <= :D2 "
-                            "GROUP BY a.xdate, a.ptype, c.montype, a.xcurr "
-                            "ORDER BY a.xdate, a.ptype, a.xcurr"));
+    q.add(QStringLiteral("SELECT a.xdate, a.ptype, c.montype, a.xcurr, SUM(a.xmoney) AS xmoney "
+                         "FROM receipt a INNER JOIN montype c ON a.ptype = c.monid "
+                         "WHERE a.xdate >= :D1 AND a.xdate <= :D2"));
+    core::SeenCasasOnly(ctx, q, QStringLiteral("a.fracc"));
+    q.add(QStringLiteral(" GROUP BY a.xdate, a.ptype, c.montype, a.xcurr ORDER BY a.xdate, a.ptype, a.xcurr"));
     q.bind(QStringLiteral("D1"), from).bind(QStringLiteral("D2"), to);
     q.open();
     QList<SummaryRow> out;

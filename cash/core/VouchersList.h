@@ -25,8 +25,8 @@ namespace cash {
 QStringList payTypeNames();
 
 // The cash boxes and bank accounts of the chart (numbers under the
-// company's cash or bank heading, longer than four characters): number and
-// name.
+// company's cash or bank heading, longer than four characters) that the
+// operator may see (core::MaySeeCasa): number and name.
 struct BoxAccount {
     QString number;
     QString name;
@@ -87,7 +87,8 @@ struct VoucherList {
 
 // The vouchers the filter asks for: dated in the period, numbered (not 0),
 // whose counter account is in the chart and whose pay type is in
-// `montype`; by date and entry order.
+// `montype`, of the boxes the operator may see (core::MaySeeCasa); by date
+// and entry order.
 VoucherList listVouchers(const core::Context& ctx, const VoucherFilter& filter);
 
 // The totals as the list's print shows them: per currency the code,
@@ -105,7 +106,8 @@ struct SummaryRow {
     money::Amount xmoney;
 };
 
-// Every receipt of the period whatever its box, branch or other filter,
+// Every receipt of the period whatever its branch or other filter, of every
+// box the operator may see (core::MaySeeCasa),
 // summed by day, pay type and currency (never adding two currencies
 // together), by day, pay type and currency; receipts whose pay type is not
 // in `montype` are left out.

@@ -68,6 +68,29 @@ bool CasaRightAhead::granted()
     return !q.isEmpty() && q.field(0).asInteger() != 0;
 }
 
+namespace {
+
+// The level from which an operator sees every box whatever his rights.
+constexpr int kSeesEveryCasa = 3;
+
+} // namespace
+
+bool MaySeeCasa(const Context& ctx, const QString& casaId)
+{
+    return ctx.operatorLevel >= kSeesEveryCasa
+           || HasCasaRight(ctx, casaRightsUser(ctx), casaId.trimmed(), QStringLiteral("V"));
+}
+
+void SeenCasasOnly(const Context& ctx, vdb::Query& q, const QString& boxColumn)
+{
+    if (ctx.operatorLevel >= kSeesEveryCasa || !casaRightsInUse(ctx))
+        return;
+    q.add(QStringLiteral(" AND EXISTS (SELECT 1 FROM casarights seen WHERE seen.userid = :seencasauser "
+                         "AND seen.casaid = %1 AND seen.xview <> 0)")
+              .arg(boxColumn));
+    q.bind(QStringLiteral("seencasauser"), casaRightsUser(ctx));
+}
+
 QList<CasaBox> CasaBoxes(const Context& ctx, const QString& userId, const QString& kind)
 {
     const QString flag = casaRightFlag(kind);

@@ -38,6 +38,18 @@ private:
     std::optional<vdb::Query> inUse_;  // none for a kind always granted
 };
 
+// Whether the operator may see the vouchers and the movement of a cash box
+// or bank account: from level 3 every box; below it only a box he holds the
+// view right on (HasCasaRight "V"). Every list, report and export of box
+// rows asks this one rule, of one box or, over many, by SeenCasasOnly.
+bool MaySeeCasa(const Context& ctx, const QString& casaId);
+
+// The same rule for a read over many boxes: adds to `q` a condition
+// (" AND ...") that keeps only the rows whose box, the column `boxColumn`,
+// the operator may see; nothing from level 3 or while `casarights` has no
+// row.
+void SeenCasasOnly(const Context& ctx, vdb::Query& q, const QString& boxColumn);
+
 // The cash boxes and bank accounts of the chart's detail level (the
 // accounts under `GenCashAcc` and `GenBankAcc`) that HasCasaRight grants the
 // operator `userId` for `kind`, by account number: the list a form offers is

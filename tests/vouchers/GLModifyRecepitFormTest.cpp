@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 
 namespace {
 
@@ -230,6 +231,41 @@ TEST_F(GLModifyRecepitFormTest, ABoxViewedOnlyOpensItsVoucherAndRefusesItsChange
                   QStringList{"NW|سالم|100.0000"});
         EXPECT_TRUE(f->loaded().has_value());
     }
+}
+
+// A clerk (below level 3) without the view right on a box opens none of its
+// receipts, whether a list's line opens the form on it or he types the box
+// and the number himself, and a number the box never used answers alike;
+// from level 3 the receipt opens.
+TEST_F(GLModifyRecepitFormTest, AClerkOpensNoReceiptOfABoxHeMayNotView)
+{
+    saveOne();
+    exec(QStringLiteral("INSERT INTO casarights (userid, casaid, xview, xreceipt, xpaidout) VALUES "
+                        "('%1', '111011001', 0, 1, 1)")
+             .arg(vouchers::changes::operatorNo(MF->context())));
+    MF->OperatorLevel = 2;
+    const auto back = qScopeGuard([] { MF->OperatorLevel = 4; });
+    const QStringList refused{QStringLiteral("انت غير مخول بالعمل على هذه الخزينة او المصرف")};
+    // The box is not in his list, which the form says first.
+    TGLModifyRecepit* f = openReceipt(key16());
+    EXPECT_FALSE(f->loaded().has_value());
+    EXPECT_EQ(boxes->texts(), QStringList({QStringLiteral("هذا الادخال غير موجود")}) + refused);
+    EXPECT_TRUE(f->Edit5->text().isEmpty());
+    for (const char* number : {"16", "99"}) {
+        SCOPED_TRACE(number);
+        boxes->clear();
+        f->EE6->setEditText(QStringLiteral("111011001"));
+        f->L1->setText(QString::fromLatin1(number));
+        f->L1Exit();
+        EXPECT_FALSE(f->loaded().has_value());
+        EXPECT_EQ(boxes->texts(), refused);
+    }
+    MF->OperatorLevel = 3;
+    boxes->clear();
+    f->L1->setText(QStringLiteral("16"));
+    f->L1Exit();
+    ASSERT_TRUE(f->loaded().has_value()) << boxes->texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(f->Edit5->text(), "سالم");
 }
 
 } // namespace

@@ -761,6 +761,11 @@ core::Outcome<LoadedPayment> loadPayment(const core::Context& ctx, const Payment
     if (key.officeId <= 0)
         return Result::refuse(PaymentRefusal::NoBranch, u("يجب تحديد الفرع بصورة صحيحة"), QStringLiteral("ComboBox4"),
                               core::Severity::Error);
+    // A box the operator may not see shows none of its vouchers, whether
+    // they exist or not.
+    if (!core::MaySeeCasa(ctx, key.cashAccount))
+        return Result::refuse(PaymentRefusal::NoRight, u("انت غير مخول بالعمل على هذه الخزينة او المصرف"), {},
+                              core::Severity::Error);
     LoadedPayment l;
     l.key = key;
     PaymentBoxes& b = l.shown;

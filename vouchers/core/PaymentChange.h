@@ -104,7 +104,8 @@ enum class PaymentRefusal {
 
 // Loads the payment `key`: the `paidout` row, the entry and tag of its own
 // journal lines, its party, and a vendor's settlement from its ledger row
-// in the voucher's branch. Refused without a branch or without a voucher.
+// in the voucher's branch. Refused without a branch, for a box the operator
+// may not see (core::MaySeeCasa) and without a voucher.
 // A vendor's live voucher without its ledger row asks whether to write the
 // row again from what the voucher holds: Yes writes it (with an audit row)
 // and loads the voucher with it, No loads it as it is; either way

@@ -566,6 +566,11 @@ core::Outcome<LoadedReceipt> loadReceipt(const core::Context& ctx, const Receipt
                                          bool withoutLedgerRow)
 {
     using Result = core::Outcome<LoadedReceipt>;
+    // A box the operator may not see shows none of its vouchers, whether
+    // they exist or not.
+    if (!core::MaySeeCasa(ctx, key.cashAccount))
+        return Result::refuse(ReceiptRefusal::NoRight, u("انت غير مخول بالعمل على هذه الخزينة او المصرف"), {},
+                              core::Severity::Error);
     LoadedReceipt l;
     l.key = key;
     {

@@ -106,8 +106,9 @@ enum class ReceiptRefusal {
 
 // Loads the voucher `key` (the receipt row, the party from its account, the
 // settlement of its ledger row, the tag of its journal line), its amounts at
-// the places of their own currencies. Refused when there is no voucher
-// under the key (the message names `branchName`). A customer's or vendor's
+// the places of their own currencies. Refused when the operator may not
+// see the key's box (core::MaySeeCasa) and when there is no voucher under
+// the key (the message names `branchName`). A customer's or vendor's
 // live voucher without its ledger row asks whether to write the row again
 // from what the voucher holds: Yes writes it (with an audit row) and loads
 // the voucher with it, No loads it as it is; either way `ledgerMissing`

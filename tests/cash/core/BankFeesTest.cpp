@@ -331,6 +331,22 @@ TEST_F(BankFeesTest, TheListTakesThePeriodAndTheCurrencyWithBothAccountsKnown)
     EXPECT_EQ(sheet[1].value(7).toString(), "2.000");
 }
 
+// The report shows a clerk (below level 3) no fee of a bank he may not
+// view; from level 3 every bank's.
+TEST_F(BankFeesTest, TheReportShowsAClerkNoFeeOfABankHeMayNotView)
+{
+    save(fee("1"));
+    exec(QStringLiteral("INSERT INTO casarights (userid, casaid, xview, xreceipt, xpaidout) VALUES "
+                        "('0001', '112001', 0, 1, 1), ('0002', '112001', 1, 1, 1)"));
+    ctx.operatorLevel = 2;
+    EXPECT_TRUE(listBankFees(ctx, March10, March10, QStringLiteral("LYD")).isEmpty());
+    exec(QStringLiteral("UPDATE casarights SET xview = 1 WHERE userid = '0001'"));
+    EXPECT_EQ(listBankFees(ctx, March10, March10, QStringLiteral("LYD")).size(), 1);
+    exec(QStringLiteral("UPDATE casarights SET xview = 0 WHERE userid = '0001'"));
+    ctx.operatorLevel = 3;
+    EXPECT_EQ(listBankFees(ctx, March10, March10, QStringLiteral("LYD")).size(), 1);
+}
+
 TEST_F(BankFeesTest, DeletingAFeePastSixDigitsLeavesTheFeeItsCutNumberNamed)
 {
     numberFrom(123456);

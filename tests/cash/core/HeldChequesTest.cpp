@@ -168,4 +168,22 @@ TEST_F(HeldChequesTest, CashReceiptsAndReceiptsWithoutTheirLedgerRowAreNotListed
     EXPECT_TRUE(listHeldCheques(ctx, march()).isEmpty());
 }
 
+// A clerk (below level 3) finds no cheque of a bank he may not view, with
+// every bank asked for or with that bank typed; from level 3 he finds it.
+TEST_F(HeldChequesTest, AClerkFindsNoChequeOfABankHeMayNotView)
+{
+    exec(QStringLiteral("INSERT INTO casarights (userid, casaid, xview, xreceipt, xpaidout) VALUES "
+                        "('0001', '112001', 0, 1, 1), ('0002', '112001', 1, 1, 1)"));
+    HeldSelection typed = march();
+    typed.box = Bank;
+    ctx.operatorLevel = 2;
+    EXPECT_TRUE(listHeldCheques(ctx, march()).isEmpty());
+    EXPECT_TRUE(listHeldCheques(ctx, typed).isEmpty());
+    exec(QStringLiteral("UPDATE casarights SET xview = 1 WHERE userid = '0001'"));
+    EXPECT_EQ(listHeldCheques(ctx, march()).size(), 1);
+    exec(QStringLiteral("UPDATE casarights SET xview = 0 WHERE userid = '0001'"));
+    ctx.operatorLevel = 3;
+    EXPECT_EQ(listHeldCheques(ctx, typed).size(), 1);
+}
+
 } // namespace

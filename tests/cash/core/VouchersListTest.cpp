@@ -166,6 +166,56 @@ TEST_F(VouchersListTest, TheSummaryKeepsEachCurrencyOnItsOwnRow)
     EXPECT_EQ(subtotalsText(summaryTotals(s)), "LYD ==> 162.500\n\rUSD ==> 20.000\n\r");
 }
 
+// A clerk (below level 3) finds in the list, its box list and its summary,
+// and so in their print and export, only the boxes he holds the view right
+// on, whatever box he types; from level 3, and while no right is kept at
+// all, every box.
+TEST_F(VouchersListTest, AClerkSeesOnlyTheBoxesHeMayView)
+{
+    receipt(1, 1, "110101", "LYD", March10, "100", "LYD", "100");
+    receipt(2, 1, "110201", "LYD", March10, "30", "LYD", "30");
+    payment(1, 1, "110201", "LYD", March10, "70");
+    core::Context clerk = ctx;
+    clerk.operatorLevel = 2;
+    clerk.settings.GenCashAcc = QStringLiteral("1101");
+    clerk.settings.GenBankAcc = QStringLiteral("1102");
+    const auto boxes = [](const core::Context& c) {
+        QStringList out;
+        for (const BoxAccount& b : cashBoxes(c))
+            out << b.number;
+        return out;
+    };
+    const auto summed = [](const core::Context& c) {
+        return subtotalsText(summaryTotals(receiptsSummary(c, March10, March10)));
+    };
+    VoucherFilter anyBox = lyd();  // a box typed that is not in the list
+    anyBox.cashAccount.reset();
+    VoucherFilter bank = lyd();
+    bank.cashAccount = QStringLiteral("110201");
+    VoucherFilter bankPayments = bank;
+    bankPayments.payments = true;
+    const QStringList everyBox{"110101", "110201"};
+
+    EXPECT_EQ(boxes(clerk), everyBox);
+    EXPECT_EQ(numbers(listVouchers(clerk, anyBox)), (QStringList{"1", "2"}));
+
+    // The clerk views the main box only: his row of the bank keeps the
+    // view off, and another operator's view of it is not his.
+    exec(QStringLiteral("INSERT INTO casarights (userid, casaid, xview, xreceipt, xpaidout) VALUES "
+                        "('0001', '110101', 1, 1, 1), ('0001', '110201', 0, 1, 1), ('0002', '110201', 1, 1, 1)"));
+    EXPECT_EQ(boxes(clerk), QStringList{"110101"});
+    EXPECT_EQ(numbers(listVouchers(clerk, anyBox)), QStringList{"1"});
+    EXPECT_TRUE(listVouchers(clerk, bank).rows.isEmpty());
+    EXPECT_TRUE(listVouchers(clerk, bankPayments).rows.isEmpty());
+    EXPECT_EQ(summed(clerk), "LYD ==> 100.000\n\r");
+
+    clerk.operatorLevel = 3;
+    EXPECT_EQ(boxes(clerk), everyBox);
+    EXPECT_EQ(numbers(listVouchers(clerk, anyBox)), (QStringList{"1", "2"}));
+    EXPECT_EQ(numbers(listVouchers(clerk, bankPayments)), QStringList{"1"});
+    EXPECT_EQ(summed(clerk), "LYD ==> 130.000\n\r");
+}
+
 TEST_F(VouchersListTest, TheExportHasThirteenColumnsInItsOrder)
 {
     receipt(7, 1, "110101", "LYD", March10, "1250.5", "LYD", "1250.5", 3);

@@ -22,6 +22,7 @@
 
 #include <functional>
 
+#include <QScopeGuard>
 #include <QTimeZone>
 
 using money::Amount;
@@ -310,6 +311,32 @@ TEST_F(PaymentChangeTest, RefusedOnTheRowsAsStoredAndWithNothingLoaded)
     });
     EXPECT_THROW(voidIt(l), vdb::DbError);
     EXPECT_EQ(everything(), open);
+}
+
+// A clerk (below level 3) without the view right on the box loads none of
+// its payments, one that exists or not alike, for a change or a reprint;
+// from level 3 he loads it.
+TEST_F(PaymentChangeTest, AClerkLoadsNoPaymentOfABoxHeMayNotView)
+{
+    payment(0);
+    exec(QStringLiteral("INSERT INTO casarights (userid, casaid, xview, xreceipt, xpaidout) VALUES "
+                        "('0001', '110101', 0, 1, 1), ('0002', '110101', 1, 1, 1)"));
+    ctx.operatorLevel = 2;
+    const auto back = qScopeGuard([] { ctx.operatorLevel = 4; });
+    for (qint64 number : {9, 99})
+        for (bool reprint : {false, true}) {
+            SCOPED_TRACE(testing::Message() << number << (reprint ? " reprint" : " change"));
+            const auto r = loadPayment(ctx, PaymentKey{1, QStringLiteral("LYD"), QStringLiteral("110101"), number},
+                                       reprint);
+            ASSERT_TRUE(r.refused());
+            EXPECT_EQ(r.reasonAs<PaymentRefusal>(), PaymentRefusal::NoRight);
+            EXPECT_EQ(r.message, "انت غير مخول بالعمل على هذه الخزينة او المصرف");
+        }
+    exec(QStringLiteral("UPDATE casarights SET xview = 1 WHERE userid = '0001'"));
+    EXPECT_TRUE(loadPayment(ctx, PaymentKey{1, QStringLiteral("LYD"), QStringLiteral("110101"), 9}).saved());
+    exec(QStringLiteral("UPDATE casarights SET xview = 0 WHERE userid = '0001'"));
+    ctx.operatorLevel = 3;
+    EXPECT_TRUE(loadPayment(ctx, PaymentKey{1, QStringLiteral("LYD"), QStringLiteral("110101"), 9}).saved());
 }
 
 TEST_F(PaymentChangeTest, AModifiedVendorPaymentKeepsItsNumberSerialAndEntryAndTouchesNoOtherLine)
