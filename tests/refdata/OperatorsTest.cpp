@@ -14,6 +14,7 @@
 #include "shell/Lookups.h"
 #include "shell/ReportWindow.h"
 #include "shell/MF.h"
+#include "shell/core/MailSecrets.h"
 #include "shell/core/Passwords.h"
 #include "support/FormTesting.h"
 #include "support/PasswordWaits.h"
@@ -163,8 +164,12 @@ TEST_F(OperatorsTest, AddWritesTheOperatorItsBareRightsRowAndOneAuditRow)
     EXPECT_EQ(q.field("tel").asString(), e.tel);
     EXPECT_EQ(q.field("email").asString(), e.email);
     EXPECT_EQ(q.field("pcname").asString(), GetPCName());
-    EXPECT_NE(q.field("emailpass").asString(), e.mailPass);
-    EXPECT_EQ(ScrambleText(q.field("emailpass").asString(), ScrambleSeed), e.mailPass);
+    // The mail password sealed: neither as typed nor merely scrambled.
+    const QString emailpass = q.field("emailpass").asString();
+    EXPECT_TRUE(mailsecrets::isSealed(emailpass)) << emailpass.toStdString();
+    EXPECT_NE(emailpass, e.mailPass);
+    EXPECT_NE(emailpass, ScrambleText(e.mailPass, ScrambleSeed));
+    EXPECT_EQ(mailsecrets::open(c, emailpass), std::optional<QString>(e.mailPass));
     EXPECT_TRUE(q.field("vrsyl").isNull());
     EXPECT_TRUE(q.field("vrsuz").isNull());
 
@@ -265,6 +270,21 @@ TEST_F(OperatorsTest, AddWritesTheLoginAndRightsRowsTogetherOrNeither)
     EXPECT_FALSE(MF->MyConnection2.inTransaction());
 }
 
+TEST_F(OperatorsTest, AddWritesTheOperatorAndItsAuditRowTogetherOrNeither)
+{
+    exec("create trigger traceop_refuse before insert on traceop for each row"
+         " signal sqlstate '45000' set message_text = 'trail refused'");
+    TNew_user* f = openNewUser();
+    fill(f, Entry());
+    QTest::mouseClick(f->btnAdd, Qt::LeftButton);
+    exec("drop trigger traceop_refuse");
+
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("حدث خطأ في قاعدة البيانات ولم تكتمل العملية (رمز الخطأ 1644)")});
+    EXPECT_EQ(count("select count(*) from login where userid = '0007'"), 0);
+    EXPECT_EQ(count("select count(*) from userights where userid = '0007'"), 0);
+    EXPECT_FALSE(MF->MyConnection2.inTransaction());
+}
+
 TEST_F(OperatorsTest, AddRefusesANumberOrSignTakenSinceTheFormChecked)
 {
     // What the save itself finds, whatever the form tested before.
@@ -281,6 +301,36 @@ TEST_F(OperatorsTest, AddRefusesANumberOrSignTakenSinceTheFormChecked)
     EXPECT_EQ(count("select count(*) from userights"), 3);
     op.userid = "0000";
     EXPECT_THROW(operators::addOperator(MF->MyConnection2, op, db->name()), std::invalid_argument);
+    // A mail password longer than a clerk may type, whatever the box let through.
+    op.userid = "0009";
+    op.usersign = "zz";
+    op.emailpass = QString(mailsecrets::kTypedPasswordMax + 1, QLatin1Char('m'));
+    EXPECT_THROW(operators::addOperator(MF->MyConnection2, op, db->name()), std::invalid_argument);
+    EXPECT_EQ(count("select count(*) from login"), 4);
+}
+
+TEST_F(OperatorsTest, NewOperatorsMailPasswordIsHeldToWhatAClerkMayType)
+{
+    TNew_user* f = openNewUser();
+    EXPECT_EQ(f->edtEmailPass->maxLength(), mailsecrets::kTypedPasswordMax);
+    const std::optional<core::Outcome<>> refused =
+        operators::mailPasswordTooLong(QString(mailsecrets::kTypedPasswordMax + 1, QChar(0x0633)));
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->message, QStringLiteral("كلمة المرور البريد اطول من 50 حرفاً"));
+    EXPECT_EQ(refused->focus, "edtEmailPass");
+    // The widest a clerk may type, of characters of three bytes, is stored
+    // sealed and opens whole.
+    Entry e;
+    e.mailPass = QString(mailsecrets::kTypedPasswordMax, QChar(0x0633));
+    EXPECT_FALSE(operators::mailPasswordTooLong(e.mailPass).has_value());
+    fill(f, e);
+    f->btnAddClick();
+    ASSERT_EQ(boxes->texts(), QStringList{kAdded});
+    vdb::Connection c;
+    vtest::configure(c, db->name());
+    const QString stored = value("select emailpass from login where userid = '0007'").toString();
+    EXPECT_TRUE(mailsecrets::isSealed(stored));
+    EXPECT_EQ(mailsecrets::open(c, stored), std::optional<QString>(e.mailPass));
 }
 
 TEST_F(OperatorsTest, NewOperatorBoxesFilterKeysAndCheckOnLeaving)
