@@ -256,33 +256,26 @@ TEST_F(OperatorsTest, AddRefusalsShowTheirMessageAndWriteNothing)
 
 TEST_F(OperatorsTest, AddWritesTheLoginAndRightsRowsTogetherOrNeither)
 {
-    exec("create trigger login_refuse before insert on login for each row"
-         " signal sqlstate '45000' set message_text = 'login refused'");
+    // The login row refused, or the audit row that follows it: the add
+    // writes nothing.
     TNew_user* f = openNewUser();
-    fill(f, Entry());
-    QTest::mouseClick(f->btnAdd, Qt::LeftButton);
-    exec("drop trigger login_refuse");
+    for (const char* table : {"login", "traceop"}) {
+        SCOPED_TRACE(table);
+        boxes->clear();
+        exec(QStringLiteral("create trigger add_refuse before insert on %1 for each row"
+                            " signal sqlstate '45000' set message_text = 'refused'")
+                 .arg(QLatin1String(table)));
+        fill(f, Entry());
+        QTest::mouseClick(f->btnAdd, Qt::LeftButton);
+        exec("drop trigger add_refuse");
 
-    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("حدث خطأ في قاعدة البيانات ولم تكتمل العملية (رمز الخطأ 1644)")});
-    EXPECT_EQ(count("select count(*) from userights where userid = '0007'"), 0);
-    EXPECT_EQ(count("select count(*) from login where userid = '0007'"), 0);
-    EXPECT_EQ(count("select count(*) from traceop"), 0);
-    EXPECT_FALSE(MF->MyConnection2.inTransaction());
-}
-
-TEST_F(OperatorsTest, AddWritesTheOperatorAndItsAuditRowTogetherOrNeither)
-{
-    exec("create trigger traceop_refuse before insert on traceop for each row"
-         " signal sqlstate '45000' set message_text = 'trail refused'");
-    TNew_user* f = openNewUser();
-    fill(f, Entry());
-    QTest::mouseClick(f->btnAdd, Qt::LeftButton);
-    exec("drop trigger traceop_refuse");
-
-    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("حدث خطأ في قاعدة البيانات ولم تكتمل العملية (رمز الخطأ 1644)")});
-    EXPECT_EQ(count("select count(*) from login where userid = '0007'"), 0);
-    EXPECT_EQ(count("select count(*) from userights where userid = '0007'"), 0);
-    EXPECT_FALSE(MF->MyConnection2.inTransaction());
+        EXPECT_EQ(boxes->texts(),
+                  QStringList{QStringLiteral("حدث خطأ في قاعدة البيانات ولم تكتمل العملية (رمز الخطأ 1644)")});
+        EXPECT_EQ(count("select count(*) from userights where userid = '0007'"), 0);
+        EXPECT_EQ(count("select count(*) from login where userid = '0007'"), 0);
+        EXPECT_EQ(count("select count(*) from traceop"), 0);
+        EXPECT_FALSE(MF->MyConnection2.inTransaction());
+    }
 }
 
 TEST_F(OperatorsTest, AddRefusesANumberOrSignTakenSinceTheFormChecked)
@@ -321,7 +314,7 @@ TEST_F(OperatorsTest, NewOperatorsMailPasswordIsHeldToWhatAClerkMayType)
     // The widest a clerk may type, of characters of three bytes, is stored
     // sealed and opens whole.
     Entry e;
-    e.mailPass = QString(mailsecrets::kTypedPasswordMax, QChar(0x0633));
+    e.mailPass = QString(mailsecrets::kTypedPasswordMax, QChar(0x20AC));
     EXPECT_FALSE(operators::mailPasswordTooLong(e.mailPass).has_value());
     fill(f, e);
     f->btnAddClick();

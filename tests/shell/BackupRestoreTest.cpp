@@ -410,20 +410,21 @@ TEST(BackupRestore, EachKindOfDumpRestoredAsTheReadmeSaysOnANewServerGivesTheCom
                 mailaccounts::read(restoredOps, QStringLiteral("0002"), QStringLiteral("SB"));
             ASSERT_TRUE(account.has_value());
             EXPECT_EQ(account->xpassword.toStdString(), "Mail-Secret-1");
-            vdb::Query reader(restoredOps);
-            reader.add(QStringLiteral("SELECT xpassword FROM emailreadersrv WHERE xmail = 'tickets@acme'"));
-            reader.open();
-            ASSERT_FALSE(reader.eof());
-            EXPECT_TRUE(mailsecrets::isSealed(reader.field(0).asString()));
-            EXPECT_EQ(mailsecrets::open(restoredOps, reader.field(0).asString()).value_or(QString()).toStdString(),
-                      "Reader-Secret-2");
-            vdb::Query own(restoredOps);
-            own.add(QStringLiteral("SELECT emailpass FROM login WHERE userid = '0002'"));
-            own.open();
-            ASSERT_FALSE(own.eof());
-            EXPECT_TRUE(mailsecrets::isSealed(own.field(0).asString()));
-            EXPECT_EQ(mailsecrets::open(restoredOps, own.field(0).asString()).value_or(QString()).toStdString(),
-                      "Own-Mail-3");
+            // The reader's mailbox and the manager's own mail password too.
+            const struct {
+                const char* sql;
+                const char* typed;
+            } sealedRows[] = {{"SELECT xpassword FROM emailreadersrv WHERE xmail = 'tickets@acme'", "Reader-Secret-2"},
+                              {"SELECT emailpass FROM login WHERE userid = '0002'", "Own-Mail-3"}};
+            for (const auto& r : sealedRows) {
+                vdb::Query stored(restoredOps);
+                stored.add(QString::fromLatin1(r.sql));
+                stored.open();
+                ASSERT_FALSE(stored.eof()) << r.sql;
+                EXPECT_TRUE(mailsecrets::isSealed(stored.field(0).asString())) << r.sql;
+                EXPECT_EQ(mailsecrets::open(restoredOps, stored.field(0).asString()).value_or(QString()).toStdString(),
+                          r.typed);
+            }
             // The box given to the clerk alone stays closed to the manager.
             const core::Context ctx = vtest::coreContext(c);
             EXPECT_TRUE(core::HasCasaRight(ctx, QStringLiteral("0001"), QStringLiteral("1211"), QStringLiteral("P")));

@@ -865,7 +865,7 @@ TEST_F(LoginTest, ProfileMailPasswordIsHeldToWhatAClerkMayType)
 {
     const QString before = value("select emailpass from login where userid = '0003'");
     // The longest a clerk may type, of characters of three bytes: sealed, it fits.
-    const QString widest(mailsecrets::kTypedPasswordMax, QChar(0x0633));
+    const QString widest(mailsecrets::kTypedPasswordMax, QChar(0x20AC));
     core::Outcome<> r = login::SaveProfile(MF->MyConnection2, "0003", "0933333333", "khaled@x.ly", "WS3", widest);
     EXPECT_TRUE(r.saved()) << r.message.toStdString();
     expectMailPasswordSealed("0003", widest);

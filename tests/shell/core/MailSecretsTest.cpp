@@ -148,7 +148,7 @@ TEST(MailSecrets, ATypedPasswordIsHeldToWhatAClerkMayTypeWhichItsSealedFormFits)
     vtest::configure(c, ops.name());
     // The widest a clerk may type: characters of three bytes (and of four,
     // two to a character), each sealed into every column that holds one.
-    const QString widest(mailsecrets::kTypedPasswordMax, QChar(0x0633));
+    const QString widest(mailsecrets::kTypedPasswordMax, QChar(0x20AC));
     const QString pairs = QString::fromUtf8("😀").repeated(mailsecrets::kTypedPasswordMax / 2);
     ASSERT_EQ(pairs.size(), mailsecrets::kTypedPasswordMax);
     for (const QString& typed : {widest, pairs}) {
