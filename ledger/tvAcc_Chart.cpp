@@ -590,7 +590,7 @@ chart::AccountValues TtvAcc_Chart::boxValues() const
 void TtvAcc_Chart::btnAddClick()
 {
     auto r = chart::addAccount(companyConnection(), SelectedNode ? nodeNumber(SelectedNode) : QString(), chartDepth(),
-                               boxValues());
+                               boxValues(), &MF->context());
     if (!vui::showOutcome(this, r))
         return;
     vui::showCompletion(r);
@@ -615,7 +615,7 @@ void TtvAcc_Chart::btnUpdateClick()
     // The other values are written only when the boxes hold this account's
     // own (loaded by a double-click on it); otherwise they may hold another
     // account's, and the rename keeps them as stored.
-    if (!chart::updateAccount(companyConnection(), ano, boxValues(), valuesOf_ == ano)) {
+    if (!chart::updateAccount(companyConnection(), ano, boxValues(), valuesOf_ == ano, &MF->context())) {
         refuse(chart::message(chart::DeleteStatus::NotFound));
         return;
     }
@@ -636,7 +636,7 @@ void TtvAcc_Chart::btnDeleteClick()
     }
     if (vui::messageDlg(QStringLiteral("هل ترغب في حذف هذا الحساب"), vui::MsgType::Warning, vui::mbYesNo) != vui::mrYes)
         return;
-    status = chart::deleteAccount(companyConnection(), ano, chartDepth());
+    status = chart::deleteAccount(companyConnection(), ano, chartDepth(), &MF->context());
     if (status != chart::DeleteStatus::Deleted) {
         refuse(chart::message(status));
         return;

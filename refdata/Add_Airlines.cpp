@@ -3,6 +3,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
+#include "platform/ui/ShowOutcome.h"
 #include "refdata/core/RefLists.h"
 #include "shell/MF.h"
 
@@ -83,12 +84,9 @@ void TAdd_Airlines::openGrid()
     // A code is one carrier's alone, and every change is audited: the refund
     // requests and the other forms find a carrier by its code.
     DBGrid1->queryModel()->setCellWriter([this](int row, const QString& column, const QVariant& value) {
-        const core::Outcome<> r = airlines::editAirline(
+        core::Outcome<> r = airlines::editAirline(
             MF->context(), DBGrid1->value(row, QStringLiteral("CompID")).toInt(), column, value);
-        if (r.saved())
-            return true;
-        reflist::showError(r.message);
-        return false;
+        return vui::showOutcome(this, r);
     });
     DBGrid1->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     for (const char* hidden : {"commission", "Agentcomm", "GenAccNo", "domesticomm", "domesticgenaccno"})

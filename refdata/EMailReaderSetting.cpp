@@ -3,6 +3,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
+#include "platform/ui/ShowOutcome.h"
 #include "refdata/core/RefLists2.h"
 #include "shell/MF.h"
 #include "shell/RefListForm.h"
@@ -114,10 +115,13 @@ void TEMailReaderSetting::B1Click()
     // A text longer than its column is named with its box before anything
     // is asked or written.
     const auto tooLong = [&] {
-        const std::optional<core::Outcome<>> r = mailreaders::tooLong(operators, mailbox);
+        std::optional<core::Outcome<>> r = mailreaders::tooLong(operators, mailbox);
         if (!r)
             return false;
-        reflist::showError(r->message);
+        // The refusal names the column; the form's boxes are named otherwise.
+        vui::OutcomeStyle style;
+        style.focus = false;
+        vui::showOutcome(this, *r, style);
         const QHash<QString, QLineEdit*> boxes{
             {QStringLiteral("xmail"), edt0}, {QStringLiteral("ximap"), edt1},
             {QStringLiteral("xport"), edt2}, {QStringLiteral("xpassword"), edt3}};

@@ -4,11 +4,12 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
+#include "platform/ui/ShowOutcome.h"
 #include "refdata/core/Operators.h"
 #include "shell/Lookups.h"
 #include "shell/MF.h"
+#include "shell/core/MailSecrets.h"
 #include "shell/core/Passwords.h"
-#include "shell/Trace.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -80,7 +81,7 @@ TNew_user::TNew_user(QWidget* parent) : vui::Form(parent)
     edtTel->setToolTip(QStringLiteral("يجب ان يكون رقم النقال يبدأ بـ 09"));
     edtEmail = lineEdit(this, "edtEmail", 50);
     edtEmail->setToolTip(QStringLiteral("يجب ادخال بريد الكتروني صحيح لاسنعماله في المراسلات وتفعيل الحساب"));
-    edtEmailPass = lineEdit(this, "edtEmailPass", 50, true);
+    edtEmailPass = lineEdit(this, "edtEmailPass", mailsecrets::kTypedPasswordMax, true);
     edtPassword = lineEdit(this, "edtPassword", 20, true);
     edtConfirm = lineEdit(this, "edtConfirm", 20, true);
     btnAdd = new QPushButton(QStringLiteral("اضافة"), this);
@@ -129,12 +130,9 @@ TNew_user::TNew_user(QWidget* parent) : vui::Form(parent)
     // audited.
     DBGrid1->queryModel()->setCellWriter([this](int row, const QString& column, const QVariant& value) {
         const QString userid = DBGrid1->value(row, QStringLiteral("userid")).toString();
-        const core::Outcome<> r =
+        core::Outcome<> r =
             operators::editOperator(operatorsConnection(), signedIn(), userid, column, value, MF->context());
-        if (r.saved())
-            return true;
-        error(r.message);
-        return false;
+        return vui::showOutcome(this, r);
     });
     // A double-click gives the row's operator another database; typing or
     // F2 edits a cell.
@@ -275,6 +273,10 @@ void TNew_user::btnAddClick()
     if (name.isEmpty() || password.isEmpty() || edtConfirm->text().isEmpty() || tel.isEmpty()
         || email.isEmpty() || edtEmailPass->text().isEmpty())
         return;
+    if (auto refused = operators::mailPasswordTooLong(edtEmailPass->text())) {
+        vui::showOutcome(this, *refused);
+        return;
+    }
     // A pasted text can pass the key filters; the checks hold what they say.
     if (!operators::isOperatorNumber(userid)) {
         error(QStringLiteral("يجب ان يكون رقم المشغل مكون من 4 ارقام"));
@@ -356,7 +358,7 @@ void TNew_user::btnAddClick()
     op.pcname = GetPCName();
     // The tests above read without a lock; the save tests again inside its
     // transaction, so another workstation's add in between is refused too.
-    switch (operators::addOperator(ops, op, MF->GenxDataBase)) {
+    switch (operators::addOperator(ops, op, MF->GenxDataBase, &MF->context())) {
     case operators::AddResult::NumberTaken:
         error(numberTaken);
         edtUserID->setFocus();
@@ -368,7 +370,6 @@ void TNew_user::btnAddClick()
     case operators::AddResult::Added:
         break;
     }
-    WriteTrace(QStringLiteral("اضافة مشغل"), name, userid, sign, QStringLiteral("0"));
 
     reopenGrid();
     vui::messageDlg(QStringLiteral("تم اضافة هذا المشغل بنجاح"), vui::MsgType::Confirmation, vui::mbOK);

@@ -8,6 +8,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Guard.h"
+#include "platform/ui/ShowOutcome.h"
 #include "refdata/core/IssuingStaff.h"
 #include "shell/MF.h"
 #include "shell/ReportWindow.h"
@@ -127,13 +128,9 @@ void TOperatorList::btnShowClick()
         // A number or sign checked as the staff form's add checks it, and
         // every change audited.
         model->setCellWriter([this](int row, const QString& column, const QVariant& value) {
-            const core::Outcome<> r = staff::editStaff(operatorsConnection(), MF->context(),
-                                                       DBGrid1->value(row, QStringLiteral("id")).toInt(), column,
-                                                       value);
-            if (r.saved())
-                return true;
-            vui::messageDlg(r.message, vui::MsgType::Error, vui::mbOK);
-            return false;
+            core::Outcome<> r = staff::editStaff(operatorsConnection(), MF->context(),
+                                                 DBGrid1->value(row, QStringLiteral("id")).toInt(), column, value);
+            return vui::showOutcome(this, r);
         });
         break;
     case operators::ListView::Operators:
@@ -146,13 +143,10 @@ void TOperatorList::btnShowClick()
         // above one's own level, one's own sign kept below the highest
         // level), each change audited.
         model->setCellWriter([this](int row, const QString& column, const QVariant& value) {
-            const core::Outcome<> r = operators::editOperator(
+            core::Outcome<> r = operators::editOperator(
                 operatorsConnection(), {MF->OperatorIDNo, MF->OperatorLevel},
                 DBGrid1->value(row, QStringLiteral("userid")).toString(), column, value, MF->context());
-            if (r.saved())
-                return true;
-            vui::messageDlg(r.message, vui::MsgType::Error, vui::mbOK);
-            return false;
+            return vui::showOutcome(this, r);
         });
         break;
     }

@@ -6,6 +6,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
+#include "platform/ui/ShowOutcome.h"
 #include "refdata/SpecialCommission.h"
 #include "refdata/VIDECOMFr.h"
 #include "refdata/core/IssuingStaff.h"
@@ -152,12 +153,9 @@ void TUserSigns::OpenGrid()
     // A number or sign checked as the add checks it, and every change
     // audited: the sign is whom the issued tickets name.
     DBGrid1->queryModel()->setCellWriter([this](int row, const QString& column, const QVariant& value) {
-        const core::Outcome<> r = staff::editStaff(operatorsConnection(), MF->context(),
-                                                   DBGrid1->value(row, QStringLiteral("id")).toInt(), column, value);
-        if (r.saved())
-            return true;
-        reflist::showError(r.message);
-        return false;
+        core::Outcome<> r = staff::editStaff(operatorsConnection(), MF->context(),
+                                             DBGrid1->value(row, QStringLiteral("id")).toInt(), column, value);
+        return vui::showOutcome(this, r);
     });
     DBGrid1->reload(q);
     DBGrid1->setColumnHidden(DBGrid1->queryModel()->columnIndex(QStringLiteral("id")), true);

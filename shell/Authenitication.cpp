@@ -525,7 +525,7 @@ void TAuthenitication::finishLogin(const QString& userid, const QString& passwor
 }
 
 void TAuthenitication::completeProfile(const QString& userid, const QString& name, const QString& tel,
-                                       const QString& email, const QString& storedMailPassword)
+                                       const QString& email, const QString& mailPassword)
 {
     auto* form = new TUserInfo(mf_);
     UserInfo = form;
@@ -536,7 +536,7 @@ void TAuthenitication::completeProfile(const QString& userid, const QString& nam
     form->E2->setText(name);
     form->E3->setText(tel);
     form->E4->setText(email);
-    form->E5->setText(ScrambleText(storedMailPassword, ScrambleSeed));
+    form->E5->setText(mailPassword);
     ShowUserInfoModal(form);
     delete form;
 }

@@ -85,7 +85,7 @@ private:
     // False when the operator cancels: the session does not go on.
     bool replacePublishedPassword(const QString& userid, const QString& name);
     void completeProfile(const QString& userid, const QString& name, const QString& tel, const QString& email,
-                         const QString& storedMailPassword);
+                         const QString& mailPassword);
 
     TMF* mf_;
     bool loggedIn_ = false;

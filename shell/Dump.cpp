@@ -274,7 +274,8 @@ void writePart(const Part& part, Kind kind, const QString& optionsPath, const st
 }
 
 // Gives the rows a dump writes of the operators no unsalted password digest
-// and no mail password as typed, and makes sure none is left.
+// and no mail password as typed or merely scrambled, and makes sure none is
+// left.
 void secureOperators(const vdb::Connection& from, const QString& database, const QStringList& names)
 {
     vdb::Connection c;
@@ -285,7 +286,7 @@ void secureOperators(const vdb::Connection& from, const QString& database, const
         if (passwords::unsaltedLeft(c) > 0)
             throw DumpError(QStringLiteral("the operators of %1 still hold unsalted password digests").arg(database));
     }
-    if (has("emailsrv") || has("emailreadersrv")) {
+    if (has("emailsrv") || has("emailreadersrv") || has("login")) {
         mailsecrets::sealStored(c);
         if (mailsecrets::clearStored(c) > 0)
             throw DumpError(QStringLiteral("the mail passwords of %1 could not be sealed").arg(database));

@@ -158,7 +158,8 @@ Profile ReadProfile(vdb::Connection& operators, const QString& userid)
     p.tel = q.field(QStringLiteral("Tel")).asString();
     p.email = q.field(QStringLiteral("email")).asString();
     p.pcname = q.field(QStringLiteral("pcname")).asString();
-    p.emailpass = q.field(QStringLiteral("emailpass")).asString();
+    p.emailpass = mailsecrets::openScrambled(operators, q.field(QStringLiteral("emailpass")).asString())
+                      .value_or(QString());
     return p;
 }
 
@@ -181,17 +182,20 @@ std::optional<QString> OperatorName(vdb::Connection& operators, const QString& u
 
 bool MobileNumberValid(const QString& tel) { return tel.size() >= 10; }
 
-void SaveProfile(vdb::Connection& operators, const QString& userid, const QString& tel, const QString& email,
-                 const QString& pcname, const QString& mailPassword)
+core::Outcome<> SaveProfile(vdb::Connection& operators, const QString& userid, const QString& tel,
+                            const QString& email, const QString& pcname, const QString& mailPassword)
 {
+    if (auto refused = mailsecrets::typedTooLong(mailPassword, QStringLiteral("كلمة المرور البريد"), QStringLiteral("E5")))
+        return *refused;
     vdb::Query q(operators);
     q.add(QStringLiteral("update login set Tel= :x1, email= :x2, pcname= :x3, emailpass= :x4 where userid= :x5"));
     q.bind(QStringLiteral("x1"), tel);
     q.bind(QStringLiteral("x2"), email);
     q.bind(QStringLiteral("x3"), pcname);
-    q.bind(QStringLiteral("x4"), ScrambleText(mailPassword, ScrambleSeed));
+    q.bind(QStringLiteral("x4"), mailsecrets::seal(operators, mailPassword));
     q.bind(QStringLiteral("x5"), userid);
     q.exec();
+    return core::Outcome<>::done({});
 }
 
 } // namespace login

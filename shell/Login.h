@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/db/Db.h"
+#include "shell/core/Outcome.h"
 #include "shell/core/Text.h"
 #include "shell/core/Lookups.h"
 
@@ -87,7 +88,9 @@ struct Profile {
     QString tel;
     QString email;
     QString pcname;
-    QString emailpass;  // as stored: scrambled
+    // The operator's mail password, opened (stored sealed, or scrambled by an
+    // earlier release); empty when it was sealed under another key.
+    QString emailpass;
 };
 Profile ReadProfile(vdb::Connection& operators, const QString& userid);
 // Mobile number, e-mail address and workstation name are all needed.
@@ -100,8 +103,9 @@ std::optional<QString> OperatorName(vdb::Connection& operators, const QString& u
 // A mobile number needs at least ten characters.
 bool MobileNumberValid(const QString& tel);
 // Stores the operator's contact details, the workstation name and the mail
-// password scrambled.
-void SaveProfile(vdb::Connection& operators, const QString& userid, const QString& tel, const QString& email,
-                 const QString& pcname, const QString& mailPassword);
+// password sealed (shell/core/MailSecrets.h). A mail password longer than a
+// clerk may type is refused (its box "E5"), writing nothing.
+core::Outcome<> SaveProfile(vdb::Connection& operators, const QString& userid, const QString& tel,
+                            const QString& email, const QString& pcname, const QString& mailPassword);
 
 } // namespace login

@@ -3,9 +3,11 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
+#include "platform/ui/ShowOutcome.h"
 #include "shell/Login.h"
 #include "shell/Lookups.h"
 #include "shell/MF.h"
+#include "shell/core/MailSecrets.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -41,7 +43,7 @@ TUserInfo::TUserInfo(TMF* mainWindow, QWidget* parent) : vui::Form(parent), mf_(
     E3->setToolTip(QStringLiteral("يجب ان يكون رقم النقال يبدأ بـ 09"));
     E4 = box("E4", 50);
     E4->setToolTip(QStringLiteral("يجب ادخال بريد الكتروني صحيح لاسنعماله في المراسلات وتفعيل الحساب"));
-    E5 = box("E5", 50);
+    E5 = box("E5", mailsecrets::kTypedPasswordMax);
     E5->setEchoMode(QLineEdit::Password);
     E5->setToolTip(QStringLiteral("كلمة المرور الخاصة بالبريد الالكتروني "));
 
@@ -122,12 +124,15 @@ void TUserInfo::SB1Click()
         E3->setFocus();
         return;
     }
+    core::Outcome<> saved;
     try {
-        login::SaveProfile(mf_->MyConnection2, E1->text(), E3->text(), E4->text(), GetPCName(), E5->text());
+        saved = login::SaveProfile(mf_->MyConnection2, E1->text(), E3->text(), E4->text(), GetPCName(), E5->text());
     } catch (const std::exception& e) {
         TMF::ApplicationException(e);
         return;
     }
+    if (!vui::showOutcome(this, saved))
+        return;
     vui::messageDlg(QStringLiteral("تم تحديث بيانات  هذا المشغل بنجاح"), vui::MsgType::Information, vui::mbOK);
     E1->clear();
     E2->clear();

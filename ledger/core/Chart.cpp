@@ -182,7 +182,21 @@ AddResult nextNumber(vdb::Connection& company, const QString& parent, int depth)
     return numberUnder(company, parent, depth, false);
 }
 
-AddResult addSubAccount(vdb::Connection& company, const QString& parent, int depth, const AccountValues& values)
+namespace {
+
+// The chart's audit row, written through the writer's own connection so that
+// it joins its transaction.
+void auditAccount(vdb::Connection& company, const core::Context* ctx, const QString& what, const QString& ano,
+                  const QString& name)
+{
+    if (ctx)
+        core::WriteTraceVia(company, company.database, *ctx, QStringLiteral("دليل الحسابات"), what, ano, name);
+}
+
+} // namespace
+
+AddResult addSubAccount(vdb::Connection& company, const QString& parent, int depth, const AccountValues& values,
+                        const core::Context* ctx)
 {
     if (values.aname.trimmed().isEmpty()) {
         AddResult r;
@@ -194,12 +208,14 @@ AddResult addSubAccount(vdb::Connection& company, const QString& parent, int dep
         AddResult r = numberUnder(company, parent, depth, true);
         if (r.status == AddStatus::Proposed)
             r.status = insertAccount(company, r.ano, r.acclevel, values);
+        if (r.status == AddStatus::Added)
+            auditAccount(company, ctx, QStringLiteral("اضافة حساب"), r.ano, values.aname.trimmed());
         return r;
     });
 }
 
 core::Outcome<AddResult> addAccount(vdb::Connection& company, const QString& parent, int depth,
-                                    const AccountValues& values)
+                                    const AccountValues& values, const core::Context* ctx)
 {
     using Result = core::Outcome<AddResult>;
     if (values.aname.trimmed().isEmpty()) {
@@ -210,7 +226,7 @@ core::Outcome<AddResult> addAccount(vdb::Connection& company, const QString& par
     }
     if (parent.isEmpty())
         return Result::refuse(QString());
-    const AddResult r = addSubAccount(company, parent, depth, values);
+    const AddResult r = addSubAccount(company, parent, depth, values, ctx);
     if (r.status != AddStatus::Added)
         return Result::refuse(r.status, r.message(), QString(), core::Severity::Error);
     Result done = Result::done(r, r.message());
@@ -253,7 +269,8 @@ AddStatus insertAccount(vdb::Connection& company, const QString& ano, int acclev
 
 // ---------------------------------------------------------------- changing
 
-bool updateAccount(vdb::Connection& company, const QString& ano, const AccountValues& values, bool allValues)
+bool updateAccount(vdb::Connection& company, const QString& ano, const AccountValues& values, bool allValues,
+                   const core::Context* ctx)
 {
     return vdb::runInTransaction(company, [&] {
         vdb::Query q(company);
@@ -278,6 +295,7 @@ bool updateAccount(vdb::Connection& company, const QString& ano, const AccountVa
         q.bind(QStringLiteral("x1"), text(values.aname.trimmed()));
         q.bind(QStringLiteral("x2"), ano);
         q.exec();
+        auditAccount(company, ctx, QStringLiteral("تعديل حساب"), ano, values.aname.trimmed());
         return true;
     });
 }
@@ -357,13 +375,22 @@ DeleteStatus checkDelete(vdb::Connection& company, const QString& ano, int depth
     return deleteCheck(company, ano, depth, false);
 }
 
-DeleteStatus deleteAccount(vdb::Connection& company, const QString& ano, int depth)
+DeleteStatus deleteAccount(vdb::Connection& company, const QString& ano, int depth, const core::Context* ctx)
 {
     return vdb::runInTransaction(company, [&] {
         const DeleteStatus status = deleteCheck(company, ano, depth, true);
         if (status != DeleteStatus::Allowed)
             return status;
         vdb::Query q(company);
+        if (ctx) {
+            q.add(QStringLiteral("Select aname from acclist where ano = :x1"));
+            q.bind(QStringLiteral("x1"), ano);
+            q.open();
+            auditAccount(company, ctx, QStringLiteral("حذف حساب"), ano, q.field(0).asString());
+            q.close();
+            q.clear();
+            q.clearParams();
+        }
         q.add(QStringLiteral("Delete from acclist where ano= :x1 limit 1"));
         q.bind(QStringLiteral("x1"), ano);
         q.exec();

@@ -106,14 +106,18 @@ AddResult nextNumber(vdb::Connection& company, const QString& parent, int depth)
 // Adds a sub-account under `parent` with the next number, in one
 // transaction that holds the parent's row while it numbers and writes, so
 // that two workstations adding under one parent do not take one number.
-AddResult addSubAccount(vdb::Connection& company, const QString& parent, int depth, const AccountValues& values);
+// With `ctx` (whose company connection is `company`), the account added
+// writes its audit row ("دليل الحسابات", "اضافة حساب": the number and the
+// name) in the same transaction.
+AddResult addSubAccount(vdb::Connection& company, const QString& parent, int depth, const AccountValues& values,
+                        const core::Context* ctx = nullptr);
 
 // The add as its form shows it: the account added (its confirmation the
 // completion text), or the refusal as an error, on the name box when the
 // name is missing. No parent chosen (an empty `parent`) is a refusal that
 // says nothing and writes nothing.
 core::Outcome<AddResult> addAccount(vdb::Connection& company, const QString& parent, int depth,
-                                    const AccountValues& values);
+                                    const AccountValues& values, const core::Context* ctx = nullptr);
 
 // Writes one account with the given number and level: `acctype` 0 for an
 // odd first digit and 1 for an even one, `accgroup` "-1" when none is given.
@@ -124,8 +128,11 @@ AddStatus insertAccount(vdb::Connection& company, const QString& ano, int acclev
 
 // Renames the account; with `allValues` also writes its group ("0" when
 // none), English name, short name and currency. The number and level never
-// change. False when the account is no longer in the chart.
-bool updateAccount(vdb::Connection& company, const QString& ano, const AccountValues& values, bool allValues);
+// change. False when the account is no longer in the chart. With `ctx`, its
+// audit row ("دليل الحسابات", "تعديل حساب": the number and the new name) in
+// the same transaction.
+bool updateAccount(vdb::Connection& company, const QString& ano, const AccountValues& values, bool allValues,
+                   const core::Context* ctx = nullptr);
 
 enum class DeleteStatus { Deleted, Allowed, NotFound, TopLevel, HasMovements, HasSubAccounts, OwnedByCustomer,
                           OwnedByVendor };
@@ -136,8 +143,10 @@ QString message(DeleteStatus status);
 // customer or a vendor, no sub-account (an account whose number begins with
 // its own). Allowed when nothing stands in the way.
 DeleteStatus checkDelete(vdb::Connection& company, const QString& ano, int depth);
-// Checks again and deletes, in one transaction.
-DeleteStatus deleteAccount(vdb::Connection& company, const QString& ano, int depth);
+// Checks again and deletes, in one transaction; with `ctx`, its audit row
+// ("دليل الحسابات", "حذف حساب": the number and the name) in it.
+DeleteStatus deleteAccount(vdb::Connection& company, const QString& ano, int depth,
+                           const core::Context* ctx = nullptr);
 
 // ---------------------------------------------------------------- import
 

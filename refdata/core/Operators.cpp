@@ -2,6 +2,7 @@
 
 #include "shell/core/Audit.h"
 #include "shell/core/ColumnTexts.h"
+#include "shell/core/MailSecrets.h"
 #include "shell/core/NewDatabase.h"
 #include "shell/core/Passwords.h"
 #include "shell/core/Text.h"
@@ -100,7 +101,26 @@ std::optional<Operator> find(vdb::Connection& ops, const QString& userid)
 
 QStringList companyDatabases(vdb::Connection& conn) { return newdb::companyDatabases(conn); }
 
-AddResult addOperator(vdb::Connection& ops, const NewOperator& op, const QString& companyDatabase)
+namespace {
+
+// The audit row of a change to the operators, written by the operators'
+// connection into the company's trail, in the change's own transaction.
+void audit(vdb::Connection& ops, const core::Context& ctx, const QString& operation, const QString& details,
+           const QString& more1, const QString& more2)
+{
+    core::WriteTraceVia(ops, ctx.connection ? ctx.connection->database : QString(), ctx, operation, details, more1,
+                        more2);
+}
+
+} // namespace
+
+std::optional<core::Outcome<>> mailPasswordTooLong(const QString& emailpass)
+{
+    return mailsecrets::typedTooLong(emailpass, QStringLiteral("كلمة المرور البريد"), QStringLiteral("edtEmailPass"));
+}
+
+AddResult addOperator(vdb::Connection& ops, const NewOperator& op, const QString& companyDatabase,
+                      const core::Context* ctx)
 {
     if (!isOperatorNumber(op.userid))
         throw std::invalid_argument("an operator number has four digits");
@@ -108,6 +128,8 @@ AddResult addOperator(vdb::Connection& ops, const NewOperator& op, const QString
         throw std::invalid_argument("the reserved administrator's number is not given to an operator");
     if (!isOperatorSign(op.usersign))
         throw std::invalid_argument("an operator sign has two Latin letters");
+    if (mailPasswordTooLong(op.emailpass))
+        throw std::invalid_argument("the mail password is longer than a clerk may type");
     const QString sign = op.usersign.toUpper();
 
     try {
@@ -145,9 +167,11 @@ AddResult addOperator(vdb::Connection& ops, const NewOperator& op, const QString
             q.bind(QStringLiteral("t"), op.tel);
             q.bind(QStringLiteral("e"), op.email);
             q.bind(QStringLiteral("pc"), op.pcname);
-            q.bind(QStringLiteral("ep"), vtext::ScrambleText(op.emailpass, vtext::ScrambleSeed));
+            q.bind(QStringLiteral("ep"), mailsecrets::seal(ops, op.emailpass));
             q.exec();
             passwords::store(ops, op.userid, op.password);
+            if (ctx)
+                audit(ops, *ctx, QStringLiteral("اضافة مشغل"), op.username, op.userid, sign);
             return AddResult::Added;
         });
     } catch (const vdb::DbError& e) {
@@ -162,19 +186,6 @@ AddResult addOperator(vdb::Connection& ops, const NewOperator& op, const QString
         throw;
     }
 }
-
-namespace {
-
-// The audit row of a change to the operators, written by the operators'
-// connection into the company's trail, in the change's own transaction.
-void audit(vdb::Connection& ops, const core::Context& ctx, const QString& operation, const QString& userid,
-           const QString& more1, const QString& more2)
-{
-    core::WriteTraceVia(ops, ctx.connection ? ctx.connection->database : QString(), ctx, operation, userid, more1,
-                        more2);
-}
-
-} // namespace
 
 GrantResult grantDatabase(vdb::Connection& ops, const QString& userid, const QString& database,
                           const core::Context* ctx)

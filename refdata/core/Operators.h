@@ -61,17 +61,24 @@ struct NewOperator {
     int officeid = 0;
     QString tel;
     QString email;
-    QString emailpass;  // plain; stored scrambled
+    QString emailpass;  // as typed; stored sealed (shell/core/MailSecrets.h)
     QString pcname;
 };
+// The refusal of a mail password longer than a clerk may type, naming the
+// new-operator form's box; none when it fits.
+std::optional<core::Outcome<>> mailPasswordTooLong(const QString& emailpass);
+
 enum class AddResult { Added, NumberTaken, SignTaken };
 // Writes the operator's `login` row and a rights row for `companyDatabase`
 // that grants nothing, in one transaction. Rights rows left under the number
 // by an operator deleted before are removed first, so a new operator never
 // inherits them. A number or a sign in use writes nothing. A number that is
-// not four digits, the reserved number or a sign that is not two letters
-// raises std::invalid_argument.
-AddResult addOperator(vdb::Connection& ops, const NewOperator& op, const QString& companyDatabase);
+// not four digits, the reserved number, a sign that is not two letters or a
+// mail password that mailPasswordTooLong refuses raises std::invalid_argument.
+// With `ctx`, its audit row ("اضافة مشغل": the name, the number, the sign)
+// goes into the company's trail of `ctx` in the same transaction.
+AddResult addOperator(vdb::Connection& ops, const NewOperator& op, const QString& companyDatabase,
+                      const core::Context* ctx = nullptr);
 
 enum class GrantResult { Granted, AlreadyGranted, NoSuchOperator };
 // Gives an existing operator a rights row (granting nothing) for another

@@ -306,11 +306,7 @@ std::optional<core::Outcome<>> tooLong(vdb::Connection& operators, const Mailbox
         return refused;
     // The password is stored sealed, wider than typed: it is held to what a
     // clerk may type, which its sealed form always fits.
-    if (box.xpassword.size() > mailsecrets::kTypedPasswordMax)
-        return core::Outcome<>::refuse(
-            QStringLiteral("Email Password اطول من %1 حرفاً").arg(mailsecrets::kTypedPasswordMax),
-            QStringLiteral("xpassword"), core::Severity::Error);
-    return std::nullopt;
+    return mailsecrets::typedTooLong(box.xpassword, QStringLiteral("Email Password"), QStringLiteral("xpassword"));
 }
 
 namespace {

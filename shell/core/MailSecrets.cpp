@@ -1,6 +1,7 @@
 #include "shell/core/MailSecrets.h"
 
 #include "platform/db/Db.h"
+#include "shell/core/Text.h"
 
 #include <sodium.h>
 
@@ -33,13 +34,19 @@ QByteArray keyOf(const vdb::Connection& connection)
     return key;
 }
 
-// A mail table and the column that names its row.
+// A table holding mail passwords: the column that names its row, the
+// password's column, and whether a value not sealed was stored scrambled
+// rather than as typed.
 struct MailTable {
     QLatin1String table;
     QLatin1String key;
+    QLatin1String column;
+    bool scrambled;
 };
-const MailTable kTables[] = {{QLatin1String("emailsrv"), QLatin1String("id")},
-                             {QLatin1String("emailreadersrv"), QLatin1String("xmail")}};
+const MailTable kTables[] = {
+    {QLatin1String("emailsrv"), QLatin1String("id"), QLatin1String("xpassword"), false},
+    {QLatin1String("emailreadersrv"), QLatin1String("xmail"), QLatin1String("xpassword"), false},
+    {QLatin1String("login"), QLatin1String("userid"), QLatin1String("emailpass"), true}};
 
 bool holds(vdb::Connection& c, const QLatin1String& table)
 {
@@ -62,7 +69,7 @@ QList<ClearRow> clearRows(vdb::Connection& c, const MailTable& t)
     if (!holds(c, t.table))
         return out;
     vdb::Query q(c);
-    q.add(QStringLiteral("select %1, xpassword from %2 where xpassword <> ''").arg(t.key, t.table));
+    q.add(QStringLiteral("select %1, %2 from %3 where %2 <> ''").arg(t.key, t.column, t.table));
     q.open();
     for (; !q.eof(); q.next()) {
         const QString stored = q.field(1).asString();
@@ -92,6 +99,21 @@ QString seal(const vdb::Connection& connection, const QString& password)
 
 bool isSealed(const QString& stored) { return stored.startsWith(kPrefix); }
 
+std::optional<QString> openScrambled(const vdb::Connection& connection, const QString& stored)
+{
+    if (!isSealed(stored))
+        return vtext::ScrambleText(stored, vtext::ScrambleSeed);
+    return open(connection, stored);
+}
+
+std::optional<core::Outcome<>> typedTooLong(const QString& password, const QString& caption, const QString& focus)
+{
+    if (password.size() <= kTypedPasswordMax)
+        return std::nullopt;
+    return core::Outcome<>::refuse(QStringLiteral("%1 اطول من %2 حرفاً").arg(caption).arg(kTypedPasswordMax), focus,
+                                   core::Severity::Error);
+}
+
 std::optional<QString> open(const vdb::Connection& connection, const QString& stored)
 {
     if (!isSealed(stored))
@@ -116,9 +138,10 @@ int sealStored(vdb::Connection& operators)
     for (const MailTable& t : kTables) {
         for (const ClearRow& row : clearRows(operators, t)) {
             vdb::Query q(operators);
-            q.add(QStringLiteral("update %1 set xpassword = :sealed where %2 = :k and binary xpassword = binary :old")
-                      .arg(t.table, t.key));
-            q.bind(QStringLiteral("sealed"), seal(operators, row.stored));
+            q.add(QStringLiteral("update %1 set %3 = :sealed where %2 = :k and binary %3 = binary :old")
+                      .arg(t.table, t.key, t.column));
+            const QString typed = t.scrambled ? vtext::ScrambleText(row.stored, vtext::ScrambleSeed) : row.stored;
+            q.bind(QStringLiteral("sealed"), seal(operators, typed));
             q.bind(QStringLiteral("k"), row.key);
             q.bind(QStringLiteral("old"), row.stored);
             q.exec();

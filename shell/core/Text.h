@@ -34,7 +34,9 @@ QString SHA1Hex(const QString& text);
 // password's own letters, so another letter case is another password.
 bool PasswordMatches(const QString& password, const QString& storedHash);
 
-// The seed every caller scrambles and unscrambles stored e-mail passwords with.
+// The seed an earlier release scrambled the operators' own e-mail passwords
+// with; they are now stored sealed (shell/core/MailSecrets.h), and a value
+// still scrambled is unscrambled with it.
 inline constexpr qint32 ScrambleSeed = 0x56544F52;
 
 // Scrambles a text with a pseudo-random stream drawn from `seed`; applying it

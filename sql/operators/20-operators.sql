@@ -16,7 +16,9 @@ CREATE TABLE IF NOT EXISTS login (
   tel         VARCHAR(20) NULL,
   email       VARCHAR(50) NULL,
   pcname      VARCHAR(256) NULL,
-  emailpass   VARCHAR(200) NULL,
+  -- the operator's own mail password, sealed under the installation's key
+  -- (shell/core/MailSecrets.h)
+  emailpass   VARCHAR(400) NULL,
   vrsyl       VARCHAR(20) NULL,
   vrsuz       VARCHAR(20) NULL,
   empglaccno  VARCHAR(20) NULL,
@@ -28,6 +30,8 @@ CREATE TABLE IF NOT EXISTS login (
 
 -- An operators database made before the slow digest was kept.
 ALTER TABLE login ADD COLUMN IF NOT EXISTS passhash VARCHAR(255) NULL AFTER password50;
+-- A sealed mail password is longer than the 50 characters typed.
+ALTER TABLE login MODIFY COLUMN emailpass VARCHAR(400) NULL;
 
 CREATE TABLE IF NOT EXISTS branches (
   bid   INT NOT NULL,

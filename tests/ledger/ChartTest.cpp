@@ -16,6 +16,7 @@
 #include "shell/PickList.h"
 #include "shell/ReportWindow.h"
 #include "shell/MF.h"
+#include "support/CoreContext.h"
 #include "support/FormTesting.h"
 #include "support/MainWindow.h"
 #include "support/PdfText.h"
@@ -623,6 +624,30 @@ TEST_F(ChartTest, AddUpdateAndDeleteThroughTheForm)
     QTest::mouseClick(form->btnDelete, Qt::LeftButton);
     EXPECT_FALSE(chart::find(*conn, "111011003"));
     EXPECT_EQ(form->nodeOf("111011003"), nullptr);
+
+    // Every change made is audited, as the chart's accounts added by the
+    // customers' and vendors' forms are; a refusal or a No writes none.
+    EXPECT_EQ(rows("select Operation, details, more1, more2 from traceop where Operation = 'دليل الحسابات'"
+                   " order by sn"),
+              (QStringList{QStringLiteral("دليل الحسابات|اضافة حساب|111011003|خزينة اليورو"),
+                           QStringLiteral("دليل الحسابات|تعديل حساب|111011001|خزينة الدولار الامريكي"),
+                           QStringLiteral("دليل الحسابات|تعديل حساب|111011001|خزينة الدولار الامريكي"),
+                           QStringLiteral("دليل الحسابات|حذف حساب|111011003|خزينة اليورو")}));
+}
+
+TEST_F(ChartTest, AChartChangeAndItsAuditRowAreWrittenTogetherOrNeither)
+{
+    load(sampleChart());
+    const core::Context ctx = vtest::coreContext(*conn);
+    exec("create trigger traceop_refuse before insert on traceop for each row"
+         " signal sqlstate '45000' set message_text = 'trail refused'");
+    const QStringList before = chartRows();
+    EXPECT_THROW(chart::addAccount(*conn, "111011", 6, {"خزينة اليورو", "", "", "", ""}, &ctx), vdb::DbError);
+    EXPECT_THROW(chart::updateAccount(*conn, "111011001", {"اسم اخر", "", "", "", ""}, false, &ctx), vdb::DbError);
+    EXPECT_THROW(chart::deleteAccount(*conn, "112", 6, &ctx), vdb::DbError);
+    exec("drop trigger traceop_refuse");
+    EXPECT_EQ(chartRows(), before);
+    EXPECT_FALSE(conn->inTransaction());
 }
 
 TEST_F(ChartTest, EnterMovesThroughTheValueBoxesToTheAddButton)

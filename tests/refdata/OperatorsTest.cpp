@@ -14,6 +14,7 @@
 #include "shell/Lookups.h"
 #include "shell/ReportWindow.h"
 #include "shell/MF.h"
+#include "shell/core/MailSecrets.h"
 #include "shell/core/Passwords.h"
 #include "support/FormTesting.h"
 #include "support/PasswordWaits.h"
@@ -163,8 +164,12 @@ TEST_F(OperatorsTest, AddWritesTheOperatorItsBareRightsRowAndOneAuditRow)
     EXPECT_EQ(q.field("tel").asString(), e.tel);
     EXPECT_EQ(q.field("email").asString(), e.email);
     EXPECT_EQ(q.field("pcname").asString(), GetPCName());
-    EXPECT_NE(q.field("emailpass").asString(), e.mailPass);
-    EXPECT_EQ(ScrambleText(q.field("emailpass").asString(), ScrambleSeed), e.mailPass);
+    // The mail password sealed: neither as typed nor merely scrambled.
+    const QString emailpass = q.field("emailpass").asString();
+    EXPECT_TRUE(mailsecrets::isSealed(emailpass)) << emailpass.toStdString();
+    EXPECT_NE(emailpass, e.mailPass);
+    EXPECT_NE(emailpass, ScrambleText(e.mailPass, ScrambleSeed));
+    EXPECT_EQ(mailsecrets::open(c, emailpass), std::optional<QString>(e.mailPass));
     EXPECT_TRUE(q.field("vrsyl").isNull());
     EXPECT_TRUE(q.field("vrsuz").isNull());
 
@@ -251,18 +256,26 @@ TEST_F(OperatorsTest, AddRefusalsShowTheirMessageAndWriteNothing)
 
 TEST_F(OperatorsTest, AddWritesTheLoginAndRightsRowsTogetherOrNeither)
 {
-    exec("create trigger login_refuse before insert on login for each row"
-         " signal sqlstate '45000' set message_text = 'login refused'");
+    // The login row refused, or the audit row that follows it: the add
+    // writes nothing.
     TNew_user* f = openNewUser();
-    fill(f, Entry());
-    QTest::mouseClick(f->btnAdd, Qt::LeftButton);
-    exec("drop trigger login_refuse");
+    for (const char* table : {"login", "traceop"}) {
+        SCOPED_TRACE(table);
+        boxes->clear();
+        exec(QStringLiteral("create trigger add_refuse before insert on %1 for each row"
+                            " signal sqlstate '45000' set message_text = 'refused'")
+                 .arg(QLatin1String(table)));
+        fill(f, Entry());
+        QTest::mouseClick(f->btnAdd, Qt::LeftButton);
+        exec("drop trigger add_refuse");
 
-    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("حدث خطأ في قاعدة البيانات ولم تكتمل العملية (رمز الخطأ 1644)")});
-    EXPECT_EQ(count("select count(*) from userights where userid = '0007'"), 0);
-    EXPECT_EQ(count("select count(*) from login where userid = '0007'"), 0);
-    EXPECT_EQ(count("select count(*) from traceop"), 0);
-    EXPECT_FALSE(MF->MyConnection2.inTransaction());
+        EXPECT_EQ(boxes->texts(),
+                  QStringList{QStringLiteral("حدث خطأ في قاعدة البيانات ولم تكتمل العملية (رمز الخطأ 1644)")});
+        EXPECT_EQ(count("select count(*) from userights where userid = '0007'"), 0);
+        EXPECT_EQ(count("select count(*) from login where userid = '0007'"), 0);
+        EXPECT_EQ(count("select count(*) from traceop"), 0);
+        EXPECT_FALSE(MF->MyConnection2.inTransaction());
+    }
 }
 
 TEST_F(OperatorsTest, AddRefusesANumberOrSignTakenSinceTheFormChecked)
@@ -281,6 +294,36 @@ TEST_F(OperatorsTest, AddRefusesANumberOrSignTakenSinceTheFormChecked)
     EXPECT_EQ(count("select count(*) from userights"), 3);
     op.userid = "0000";
     EXPECT_THROW(operators::addOperator(MF->MyConnection2, op, db->name()), std::invalid_argument);
+    // A mail password longer than a clerk may type, whatever the box let through.
+    op.userid = "0009";
+    op.usersign = "zz";
+    op.emailpass = QString(mailsecrets::kTypedPasswordMax + 1, QLatin1Char('m'));
+    EXPECT_THROW(operators::addOperator(MF->MyConnection2, op, db->name()), std::invalid_argument);
+    EXPECT_EQ(count("select count(*) from login"), 4);
+}
+
+TEST_F(OperatorsTest, NewOperatorsMailPasswordIsHeldToWhatAClerkMayType)
+{
+    TNew_user* f = openNewUser();
+    EXPECT_EQ(f->edtEmailPass->maxLength(), mailsecrets::kTypedPasswordMax);
+    const std::optional<core::Outcome<>> refused =
+        operators::mailPasswordTooLong(QString(mailsecrets::kTypedPasswordMax + 1, QChar(0x0633)));
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->message, QStringLiteral("كلمة المرور البريد اطول من 50 حرفاً"));
+    EXPECT_EQ(refused->focus, "edtEmailPass");
+    // The widest a clerk may type, of characters of three bytes, is stored
+    // sealed and opens whole.
+    Entry e;
+    e.mailPass = QString(mailsecrets::kTypedPasswordMax, QChar(0x20AC));
+    EXPECT_FALSE(operators::mailPasswordTooLong(e.mailPass).has_value());
+    fill(f, e);
+    f->btnAddClick();
+    ASSERT_EQ(boxes->texts(), QStringList{kAdded});
+    vdb::Connection c;
+    vtest::configure(c, db->name());
+    const QString stored = value("select emailpass from login where userid = '0007'").toString();
+    EXPECT_TRUE(mailsecrets::isSealed(stored));
+    EXPECT_EQ(mailsecrets::open(c, stored), std::optional<QString>(e.mailPass));
 }
 
 TEST_F(OperatorsTest, NewOperatorBoxesFilterKeysAndCheckOnLeaving)

@@ -23,6 +23,7 @@
 #include "shell/core/MailAccounts.h"
 #include "shell/core/MailSecrets.h"
 #include "shell/core/Passwords.h"
+#include "shell/core/Text.h"
 #include "support/CoreContext.h"
 #include "support/TestDb.h"
 
@@ -280,6 +281,14 @@ TEST(BackupRestore, EachKindOfDumpRestoredAsTheReadmeSaysOnANewServerGivesTheCom
                                    "VALUES ('0002', 'SB', 'smtp.acme', '465', 'salem@acme', 'Mail-Secret-1', 1)"));
         ops.execute(QStringLiteral("INSERT INTO emailreadersrv (xmail, ximap, xport, xpassword) "
                                    "VALUES ('tickets@acme', 'imap.acme', '993', 'Reader-Secret-2')"));
+        // The manager's own mail password, as an earlier release scrambled it.
+        {
+            vdb::Query own(ops);
+            own.add(QStringLiteral("UPDATE login SET emailpass = :p WHERE userid = '0002'"));
+            own.bind(QStringLiteral("p"), vtext::ScrambleText(QStringLiteral("Own-Mail-3"), vtext::ScrambleSeed));
+            own.exec();
+            ASSERT_EQ(own.rowsAffected(), 1);
+        }
         {
             vdb::Connection c;
             vtest::configure(c, company.name());
@@ -332,6 +341,20 @@ TEST(BackupRestore, EachKindOfDumpRestoredAsTheReadmeSaysOnANewServerGivesTheCom
                 ASSERT_TRUE(QFileInfo::exists(daily));
                 EXPECT_EQ(QDir(dailyDir.path()).entryList(QDir::Files), QStringList{kExampleFile})
                     << "the daily dump holds the company alone";
+            }
+            // The files hold no mail password as typed nor merely scrambled.
+            for (const QString& file : {backup, dump::operatorsFile(backup, operators)}) {
+                QFile f(file);
+                if (!f.exists())
+                    continue;
+                ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+                const QString text = QString::fromUtf8(f.readAll());
+                for (const QString& typed : {QStringLiteral("Mail-Secret-1"), QStringLiteral("Reader-Secret-2"),
+                                             QStringLiteral("Own-Mail-3")}) {
+                    EXPECT_FALSE(text.contains(typed)) << file.toStdString() << " holds " << typed.toStdString();
+                    EXPECT_FALSE(text.contains(vtext::ScrambleText(typed, vtext::ScrambleSeed)))
+                        << file.toStdString() << " holds " << typed.toStdString() << " scrambled";
+                }
             }
             // What the dumps hold: their rows as the dumps left them (mail
             // passwords sealed and unsalted digests wrapped in place).
@@ -387,13 +410,21 @@ TEST(BackupRestore, EachKindOfDumpRestoredAsTheReadmeSaysOnANewServerGivesTheCom
                 mailaccounts::read(restoredOps, QStringLiteral("0002"), QStringLiteral("SB"));
             ASSERT_TRUE(account.has_value());
             EXPECT_EQ(account->xpassword.toStdString(), "Mail-Secret-1");
-            vdb::Query reader(restoredOps);
-            reader.add(QStringLiteral("SELECT xpassword FROM emailreadersrv WHERE xmail = 'tickets@acme'"));
-            reader.open();
-            ASSERT_FALSE(reader.eof());
-            EXPECT_TRUE(mailsecrets::isSealed(reader.field(0).asString()));
-            EXPECT_EQ(mailsecrets::open(restoredOps, reader.field(0).asString()).value_or(QString()).toStdString(),
-                      "Reader-Secret-2");
+            // The reader's mailbox and the manager's own mail password too.
+            const struct {
+                const char* sql;
+                const char* typed;
+            } sealedRows[] = {{"SELECT xpassword FROM emailreadersrv WHERE xmail = 'tickets@acme'", "Reader-Secret-2"},
+                              {"SELECT emailpass FROM login WHERE userid = '0002'", "Own-Mail-3"}};
+            for (const auto& r : sealedRows) {
+                vdb::Query stored(restoredOps);
+                stored.add(QString::fromLatin1(r.sql));
+                stored.open();
+                ASSERT_FALSE(stored.eof()) << r.sql;
+                EXPECT_TRUE(mailsecrets::isSealed(stored.field(0).asString())) << r.sql;
+                EXPECT_EQ(mailsecrets::open(restoredOps, stored.field(0).asString()).value_or(QString()).toStdString(),
+                          r.typed);
+            }
             // The box given to the clerk alone stays closed to the manager.
             const core::Context ctx = vtest::coreContext(c);
             EXPECT_TRUE(core::HasCasaRight(ctx, QStringLiteral("0001"), QStringLiteral("1211"), QStringLiteral("P")));

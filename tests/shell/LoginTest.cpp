@@ -105,6 +105,17 @@ protected:
     static QString value(const QString& sql) { return vtest::rows(db->name(), sql).value(0); }
     static QStringList rows(const QString& sql) { return vtest::rows(db->name(), sql); }
     static int count(const QString& sql) { return value(sql).toInt(); }
+    // The operator's stored mail password is sealed: neither the text typed
+    // nor its old scramble, and it opens to the text typed.
+    static void expectMailPasswordSealed(const char* userid, const QString& typed)
+    {
+        const QString stored = value(QStringLiteral("select emailpass from login where userid = '%1'").arg(userid));
+        EXPECT_TRUE(mailsecrets::isSealed(stored)) << userid << " " << stored.toStdString();
+        EXPECT_NE(stored, typed);
+        EXPECT_NE(stored, ScrambleText(typed, ScrambleSeed));
+        EXPECT_EQ(mailsecrets::open(MF->MyConnection2, stored), std::optional<QString>(typed)) << userid;
+        EXPECT_EQ(login::ReadProfile(MF->MyConnection2, QString::fromLatin1(userid)).emailpass, typed) << userid;
+    }
     static void addOperator(const char* id, const char* name, const QString& password, int level, const char* sign,
                             const char* office, const char* tel, const char* email, const char* pc)
     {
@@ -772,8 +783,9 @@ TEST_F(LoginTest, IncompleteProfileAnsweredYesShowsTheProfileForm)
     EXPECT_TRUE(UserInfo.isNull());
     EXPECT_EQ(value("select pcname from login where userid = '0001'"), "  ");
 
-    // Operator 0003 fills his mobile number and saves; the stored mail
-    // password comes back readable and is stored scrambled again.
+    // Operator 0003 fills his mobile number and saves; the mail password an
+    // earlier release stored scrambled comes back readable and is stored
+    // sealed.
     TUserInfo::modalDriver = [&](TUserInfo& u) {
         shown = {u.E1->text(), u.E2->text(), u.E3->text(), u.E4->text(), u.E5->text()};
         u.E3->setFocus();
@@ -791,8 +803,7 @@ TEST_F(LoginTest, IncompleteProfileAnsweredYesShowsTheProfileForm)
     EXPECT_EQ(MF->OperatorIDNo, "0003");
     EXPECT_EQ(value("select tel from login where userid = '0003'"), "0933333333");
     EXPECT_EQ(value("select pcname from login where userid = '0003'"), GetPCName());
-    EXPECT_EQ(value("select emailpass from login where userid = '0003'"),
-              ScrambleText("mailSecret", ScrambleSeed));
+    expectMailPasswordSealed("0003", "mailSecret");
 }
 
 TEST_F(LoginTest, ProfileSave)
@@ -820,8 +831,13 @@ TEST_F(LoginTest, ProfileSave)
     EXPECT_TRUE(u->E2->hasFocus());
 
     // Nothing happens while a box is empty; a short mobile number is refused.
+    // The mail password an earlier release stored scrambled still reads.
+    EXPECT_EQ(stored, ScrambleText("mailSecret", ScrambleSeed));
+    const login::Profile profile = login::ReadProfile(MF->MyConnection2, "0003");
+    EXPECT_EQ(profile.emailpass, "mailSecret");
+    EXPECT_EQ(u->E5->maxLength(), mailsecrets::kTypedPasswordMax);
     u->E4->setText("khaled@x.ly");
-    u->E5->setText(ScrambleText(stored, ScrambleSeed));
+    u->E5->setText(profile.emailpass);
     u->SB1Click();
     EXPECT_TRUE(boxes.texts().isEmpty());
     u->E3->setFocus();
@@ -832,17 +848,37 @@ TEST_F(LoginTest, ProfileSave)
     EXPECT_TRUE(u->E3->hasFocus());
     EXPECT_EQ(value("select tel from login where userid = '0003'"), "");
 
-    // Saved without touching the mail password: the same scrambled value.
+    // Saved without touching the mail password: the same password, now sealed.
     boxes.clear();
     type(u->E3, "8");
     u->SB1Click();
     EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf8("تم تحديث بيانات  هذا المشغل بنجاح")});
     EXPECT_EQ(value("select tel from login where userid = '0003'"), "0912345678");
-    EXPECT_EQ(value("select emailpass from login where userid = '0003'"), stored);
+    expectMailPasswordSealed("0003", "mailSecret");
     EXPECT_EQ(value("select pcname from login where userid = '0003'"), GetPCName());
     EXPECT_TRUE(u->E1->text().isEmpty());
     EXPECT_FALSE(u->isVisible());
     delete guard.data();
+}
+
+TEST_F(LoginTest, ProfileMailPasswordIsHeldToWhatAClerkMayType)
+{
+    const QString before = value("select emailpass from login where userid = '0003'");
+    // The longest a clerk may type, of characters of three bytes: sealed, it fits.
+    const QString widest(mailsecrets::kTypedPasswordMax, QChar(0x20AC));
+    core::Outcome<> r = login::SaveProfile(MF->MyConnection2, "0003", "0933333333", "khaled@x.ly", "WS3", widest);
+    EXPECT_TRUE(r.saved()) << r.message.toStdString();
+    expectMailPasswordSealed("0003", widest);
+
+    // One character more is refused in words naming the box, writing nothing.
+    exec(QStringLiteral("update login set tel = '', emailpass = %1 where userid = '0003'").arg(quoted(before)));
+    r = login::SaveProfile(MF->MyConnection2, "0003", "0933333333", "khaled@x.ly", "WS3", widest + "x");
+    ASSERT_TRUE(r.refused());
+    EXPECT_EQ(r.message, QString::fromUtf8("كلمة المرور البريد اطول من 50 حرفاً"));
+    EXPECT_EQ(r.focus, "E5");
+    EXPECT_EQ(r.severity, core::Severity::Error);
+    EXPECT_EQ(rows("select concat(tel, '|', emailpass) from login where userid = '0003'"),
+              QStringList{"|" + before});
 }
 
 TEST_F(LoginTest, MailSettingsFromTheOperatorsRowOrTheDefaults)

@@ -1,7 +1,9 @@
 // Mail passwords at rest: sealed under the key of the installation's
-// database password, opened only under it; a password stored as typed by an
-// earlier release is sealed in place without being lost.
+// database password, opened only under it; a password stored as typed (or,
+// an operator's own, scrambled) by an earlier release is sealed in place
+// without being lost.
 #include "shell/core/MailSecrets.h"
+#include "shell/core/Text.h"
 #include "support/Printing.h"
 #include "support/TestDb.h"
 
@@ -80,6 +82,99 @@ TEST(MailSecrets, PasswordsStoredAsTypedAreSealedInPlaceWithoutLosingAny)
     vdb::Connection co;
     vtest::configure(co, company.name());
     EXPECT_EQ(mailsecrets::sealStored(co), 0);
+}
+
+TEST(MailSecrets, OperatorsOwnScrambledPasswordsAreSealedOnceAndStillOpen)
+{
+    vtest::TempDatabase ops(vtest::TempDatabase::Operators, QStringLiteral("mailsealown"));
+    vdb::Connection c;
+    vtest::configure(c, ops.name());
+    const auto scrambled = [](const QString& typed) { return vtext::ScrambleText(typed, vtext::ScrambleSeed); };
+    const QString arabic = QString::fromUtf8("كلمة-سر-البريد");
+    const QString alreadySealed = mailsecrets::seal(c, QStringLiteral("Sealed-4"));
+    struct Row {
+        const char* userid;
+        QString stored;  // as an earlier release (or this one) left it
+        QString typed;   // what the operator's mail is to get
+    };
+    const QList<Row> rows{{"0001", scrambled(QStringLiteral("Own-Mail-1")), QStringLiteral("Own-Mail-1")},
+                          {"0002", scrambled(arabic), arabic},
+                          {"0003", QString(), QString()},
+                          {"0004", alreadySealed, QStringLiteral("Sealed-4")}};
+    for (const Row& r : rows) {
+        vdb::Query q(c);
+        q.add(QStringLiteral("INSERT INTO login (userid, usersign, emailpass) VALUES (:u, :s, :p)"));
+        q.bind(QStringLiteral("u"), QString::fromLatin1(r.userid));
+        q.bind(QStringLiteral("s"), QStringLiteral("S") + QLatin1Char(r.userid[3]));
+        q.bind(QStringLiteral("p"), r.stored);
+        q.exec();
+    }
+    c.execute(QStringLiteral("INSERT INTO login (userid, usersign, emailpass) VALUES ('0005', 'S5', NULL)"));
+    const auto stored = [&](const char* userid) {
+        vdb::Query q(c);
+        q.add(QStringLiteral("select coalesce(emailpass, 'null') from login where userid = :u"));
+        q.bind(QStringLiteral("u"), QString::fromLatin1(userid));
+        q.open();
+        return q.field(0).asString();
+    };
+
+    // Read before the conversion, a scrambled value gives the password typed.
+    for (const Row& r : rows)
+        EXPECT_EQ(mailsecrets::openScrambled(c, stored(r.userid)), std::optional<QString>(r.typed)) << r.userid;
+
+    EXPECT_EQ(mailsecrets::clearStored(c), 2);
+    EXPECT_EQ(mailsecrets::sealStored(c), 2);
+    EXPECT_EQ(mailsecrets::clearStored(c), 0);
+    EXPECT_EQ(mailsecrets::sealStored(c), 0);
+    const QString sealedOnce = stored("0001");
+    EXPECT_EQ(mailsecrets::sealStored(c), 0);
+    EXPECT_EQ(stored("0001"), sealedOnce) << "converted a second time";
+    for (const Row& r : rows) {
+        const QString now = stored(r.userid);
+        if (!r.typed.isEmpty()) {
+            EXPECT_TRUE(mailsecrets::isSealed(now)) << r.userid;
+            EXPECT_NE(now, r.typed);
+        }
+        EXPECT_EQ(mailsecrets::openScrambled(c, now), std::optional<QString>(r.typed)) << r.userid;
+    }
+    EXPECT_EQ(stored("0004"), alreadySealed);
+    EXPECT_EQ(stored("0005"), QStringLiteral("null"));
+}
+
+TEST(MailSecrets, ATypedPasswordIsHeldToWhatAClerkMayTypeWhichItsSealedFormFits)
+{
+    vtest::TempDatabase ops(vtest::TempDatabase::Operators, QStringLiteral("mailsealwide"));
+    vdb::Connection c;
+    vtest::configure(c, ops.name());
+    // The widest a clerk may type: characters of three bytes (and of four,
+    // two to a character), each sealed into every column that holds one.
+    const QString widest(mailsecrets::kTypedPasswordMax, QChar(0x20AC));
+    const QString pairs = QString::fromUtf8("😀").repeated(mailsecrets::kTypedPasswordMax / 2);
+    ASSERT_EQ(pairs.size(), mailsecrets::kTypedPasswordMax);
+    for (const QString& typed : {widest, pairs}) {
+        EXPECT_FALSE(mailsecrets::typedTooLong(typed, QStringLiteral("Box"), QStringLiteral("b")).has_value());
+        const QString sealed = mailsecrets::seal(c, typed);
+        for (const char* column : {"login.emailpass", "emailsrv.xpassword", "emailreadersrv.xpassword"}) {
+            const QStringList where = QString::fromLatin1(column).split(QLatin1Char('.'));
+            vdb::Query q(c);
+            q.add(QStringLiteral("select CHARACTER_MAXIMUM_LENGTH from information_schema.COLUMNS where "
+                                 "TABLE_SCHEMA = database() and TABLE_NAME = :t and COLUMN_NAME = :c"));
+            q.bind(QStringLiteral("t"), where[0]);
+            q.bind(QStringLiteral("c"), where[1]);
+            q.open();
+            ASSERT_FALSE(q.eof()) << column;
+            EXPECT_LE(sealed.size(), q.field(0).asInteger()) << column;
+        }
+    }
+
+    const std::optional<core::Outcome<>> refused =
+        mailsecrets::typedTooLong(widest + QLatin1Char('x'), QString::fromUtf8("كلمة المرور البريد"),
+                                  QStringLiteral("E5"));
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_TRUE(refused->refused());
+    EXPECT_EQ(refused->message, QString::fromUtf8("كلمة المرور البريد اطول من 50 حرفاً"));
+    EXPECT_EQ(refused->focus, QStringLiteral("E5"));
+    EXPECT_EQ(refused->severity, core::Severity::Error);
 }
 
 } // namespace
