@@ -329,10 +329,20 @@ TEST_F(BookInvariantsTest, EachRuleNamesTheRowsThatBreakIt)
          }},
         {"a custody's funding changed behind the program",
          "each custody movement stands in the custody account's journal",
-         [] { exec(QStringLiteral("UPDATE pettydetails SET pcredit = pcredit + 10 WHERE pcredit <> 0 ORDER BY sn LIMIT 1")); }},
+         [] {
+             exec(QStringLiteral("UPDATE pettydetails SET pcredit = pcredit + 10 WHERE pcredit <> 0 ORDER BY sn "
+                                 "LIMIT 1"));
+         }},
         {"a custody's spending changed behind the program",
          "each custody movement stands in the custody account's journal",
-         [] { exec(QStringLiteral("UPDATE pettydetails SET pdebit = pdebit - 5 WHERE pdebit <> 0 ORDER BY sn LIMIT 1")); }},
+         [] {
+             exec(QStringLiteral("UPDATE pettydetails SET pdebit = pdebit - 5 WHERE pdebit <> 0 ORDER BY sn LIMIT 1"));
+         }},
+        {"a custody's spending left under a number nothing was handed out under",
+         "every custody spent from was handed out",
+         [] {
+             exec(QStringLiteral("UPDATE pettydetails SET pid = 'X-000001' WHERE pdebit <> 0 ORDER BY sn LIMIT 1"));
+         }},
         {"an entry filed under the year before its date", "each journal line stands in its date's year and month",
          [] {
              exec(QStringLiteral("UPDATE details SET Yr = CAST(CAST(Yr AS UNSIGNED) - 1 AS CHAR) WHERE seqsn = (SELECT "

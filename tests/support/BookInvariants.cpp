@@ -234,6 +234,13 @@ const Rule kRules[] = {
      "GROUP_CONCAT(DISTINCT pid) pids, SUM(pcredit - pdebit) net FROM pettydetails WHERE seqsn <> 0 AND xcurr = :local "
      "GROUP BY seqsn) m LEFT JOIN (SELECT seqsn, SUM(madeen - daeen) net FROM details WHERE AccNo LIKE "
      "CONCAT(:petty, '%') AND seqsn <> 0 GROUP BY seqsn) j ON j.seqsn = m.seqsn WHERE m.net <> COALESCE(j.net, 0)"},
+    // A custody is spent from under the number it was handed out under:
+    // each custody's spending stands beside a funding movement of its own
+    // (a voided one included), also after its payment took a record's
+    // number.
+    {"every custody spent from was handed out",
+     "SELECT CONCAT('custody ', pid), SUM(pdebit), GROUP_CONCAT(settleno ORDER BY sn) FROM pettydetails WHERE "
+     "TRIM(IFNULL(pid, '')) <> '' GROUP BY pid HAVING SUM(settleno IS NULL) = 0"},
     // An entry is numbered within its month: its lines stand in the year
     // and month of their date, across a year's end too.
     {"each journal line stands in its date's year and month",
