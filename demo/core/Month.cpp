@@ -64,7 +64,7 @@ const char* const kActNames[kActs] = {
 // The acts two workstations do together at the start of a day, and the
 // year's close, are never drawn.
 const int kWeights[kActs] = {18, 6, 6, 5, 5, 4, 10, 5, 3, 3, 2, 4, 8, 2, 3, 2, 3, 2, 1, 2, 2, 3, 2, 3, 2, 3, 2,
-                             3,  2, 2, 4, 2, 3, 2, 5, 3, 2, 1, 1, 2, 4, 2, 2, 3, 3, 3, 2, 2, 2, 1, 1, 1, 2, 0,
+                             3,  2, 2, 4, 2, 3, 2, 5, 3, 2, 1, 1, 2, 4, 2, 2, 3, 3, 3, 2, 2, 2, 1, 2, 1, 2, 0,
                              0,  0, 0};
 
 // The other box of the same currency: a receipt moved between the box and
@@ -1723,12 +1723,13 @@ private:
         s_.done(QStringLiteral("حذف عمولة مصرفية"), cash::deleteBankFee(ctx, fees[below(int(fees.size()))].id));
     }
 
-    // A box's closed period: its vouchers of a week that ended two days or
-    // more before today, of the clerk's branch, locked or opened again.
+    // A dinar box's closed period: its vouchers of a week that ended two
+    // days or more before today, of the clerk's branch, locked or opened
+    // again.
     void lockPeriod(bool lock)
     {
         const core::Context& ctx = s_.ctx();
-        const char* const* box = kBoxes[below(4)];
+        const char* const* box = kBoxes[below(2)];
         cash::MovementSelection sel;
         sel.to = s_.day().addDays(-2 - below(5));
         sel.from = sel.to.addDays(-6);
