@@ -190,10 +190,14 @@ QList<QStringList> listed(const core::Context& ctx, const QString& sql, int colu
     return out;
 }
 
+// The period unlocks the month's workstations began, and those that ended.
+struct Unlocks {
+    std::atomic<int> begun{0}, ended{0};
+};
+
 class Clerk {
 public:
-    // `unlocks` counts the period unlocks the month's workstations began.
-    Clerk(const core::Context& ctx, int k, quint32 seed, MonthTally& tally, std::atomic<int>& unlocks)
+    Clerk(const core::Context& ctx, int k, quint32 seed, MonthTally& tally, Unlocks& unlocks)
         : s_(ctx, QDate()), k_(k), rng_(seed * 1000u + quint32(k)), tally_(tally), unlocks_(unlocks)
     {
     }
@@ -1737,20 +1741,24 @@ private:
         sel.box = text(box[0]);
         sel.boxName = s_.accountName(sel.box);
         sel.branch = ctx.officeId;
-        // Whoever opens a voucher before this unlock's end may find it
-        // open, and may save it.
+        // Whoever found a voucher locked before this unlock's end may find
+        // it open when he saves it, and may save it.
         if (!lock)
-            ++unlocks_;
+            ++unlocks_.begun;
         s_.done(lock ? QStringLiteral("اقفال الخزينة") : QStringLiteral("فتح الخزينة"),
                 cash::lockPeriod(ctx, sel, lock));
+        if (!lock)
+            ++unlocks_.ended;
     }
 
     // A voucher of the branch that a period lock holds, opened and modified
-    // or voided: the program refuses it, naming the lock. Saved while no
-    // unlock began since it was opened, it is kept.
+    // or voided: the program refuses it, naming the lock. Saved although
+    // every unlock begun by then had ended before it was found locked, it
+    // is kept.
     void changeLocked()
     {
         const core::Context& ctx = s_.ctx();
+        const int endedBefore = unlocks_.ended;
         const bool receipt = below(2) == 0;
         const QList<QStringList> rows =
             listed(ctx,
@@ -1763,7 +1771,6 @@ private:
         if (rows.isEmpty())
             return;
         const QStringList& v = rows[below(int(rows.size()))];
-        const int unlocksBefore = unlocks_;
         const bool voiding = below(2) == 0;
         bool saved = false;
         if (receipt) {
@@ -1793,7 +1800,7 @@ private:
                 saved = bool(s_.done(QStringLiteral("تعديل ايصال دفع مقفل"), vouchers::modifyPayment(ctx, *loaded, now)));
             }
         }
-        if (saved && unlocks_ == unlocksBefore)
+        if (saved && unlocks_.begun == endedBefore)
             breaches_ << QStringLiteral("%1 %2-%3-%4 %5 under its period lock")
                              .arg(receipt ? QStringLiteral("receipt") : QStringLiteral("payment"), v[1], v[0], v[2],
                                   voiding ? QStringLiteral("voided") : QStringLiteral("modified"));
@@ -1819,7 +1826,7 @@ private:
     int k_;
     std::mt19937 rng_;
     MonthTally& tally_;
-    std::atomic<int>& unlocks_;
+    Unlocks& unlocks_;
     QList<Sold> sold_;
     QList<ledger::EntryKey> entries_;
     int serial_ = 0;
@@ -1889,7 +1896,7 @@ MonthTally runMonth(std::vector<Station>& stations, const MonthPlan& plan)
     const int n = int(stations.size());
     std::vector<MonthTally> tallies(static_cast<size_t>(n));
     std::vector<std::unique_ptr<Clerk>> clerks;
-    std::atomic<int> unlocks{0};
+    Unlocks unlocks;
     for (int k = 0; k < n; ++k)
         clerks.push_back(
             std::make_unique<Clerk>(stations[size_t(k)].ctx, k, plan.seed, tallies[size_t(k)], unlocks));
