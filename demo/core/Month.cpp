@@ -32,6 +32,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <atomic>
 #include <barrier>
 #include <exception>
@@ -64,7 +65,7 @@ const char* const kActNames[kActs] = {
 // The acts two workstations do together at the start of a day, and the
 // year's close, are never drawn.
 const int kWeights[kActs] = {18, 6, 6, 5, 5, 4, 10, 5, 3, 3, 2, 4, 8, 2, 3, 2, 3, 2, 1, 2, 2, 3, 2, 3, 2, 3, 2,
-                             3,  2, 2, 4, 2, 3, 2, 5, 3, 2, 1, 1, 2, 4, 2, 2, 3, 3, 3, 2, 2, 2, 1, 2, 1, 2, 0,
+                             3,  2, 2, 4, 2, 3, 2, 5, 3, 2, 1, 1, 2, 4, 2, 2, 3, 3, 3, 2, 2, 2, 2, 2, 1, 2, 0,
                              0,  0, 0};
 
 // The other box of the same currency: a receipt moved between the box and
@@ -1716,7 +1717,8 @@ private:
     }
 
     // A fee of the fees report deleted, with its entry and its customer's
-    // ledger row.
+    // ledger row: one of the last three the report lists (a fee entered by
+    // mistake is found soon), which a claim or a settlement may hold.
     void deleteBankFee()
     {
         const core::Context& ctx = s_.ctx();
@@ -1724,7 +1726,9 @@ private:
             cash::listBankFees(ctx, s_.day().addDays(-60), s_.day(), ctx.localCurrency);
         if (fees.isEmpty())
             return;
-        s_.done(QStringLiteral("حذف عمولة مصرفية"), cash::deleteBankFee(ctx, fees[below(int(fees.size()))].id));
+        const int last = int(std::min<qsizetype>(fees.size(), 3));
+        s_.done(QStringLiteral("حذف عمولة مصرفية"),
+                cash::deleteBankFee(ctx, fees[fees.size() - 1 - below(last)].id));
     }
 
     // A dinar box's closed period: its vouchers of a week that ended two
