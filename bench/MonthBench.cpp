@@ -9,7 +9,11 @@
 // and each rule PASS or FAIL; answers 1 when any of those is not empty or
 // a rule broke.
 //
-//   build/bench/MonthBench [seed] [workstations] [days] [documents a day each]
+//   build/bench/MonthBench [seed] [workstations] [days] [documents a day each] [first day]
+//
+// The month starts on 2 June 2026 unless its first day is given
+// (yyyy-mm-dd; e.g. 2026-12-28 runs it across a year end, the old year
+// closed on the new one's first day); the demo's weeks end the day before.
 //
 // VANTORO_MONTH_KEEP=1 leaves the company database behind (its name is
 // printed) to look at the rows that broke a rule; drop it afterwards.
@@ -32,8 +36,9 @@ int main(int argc, char** argv)
     plan.stations = bench::countArgument(argc, argv, 2, 8);
     plan.days = bench::countArgument(argc, argv, 3, 30);
     plan.documentsPerDay = bench::countArgument(argc, argv, 4, 25);
-    const QDate madeOn(2026, 6, 1);
-    plan.first = madeOn.addDays(1);
+    const QDate given = argc > 5 ? QDate::fromString(QString::fromLatin1(argv[5]), Qt::ISODate) : QDate();
+    plan.first = given.isValid() ? given : QDate(2026, 6, 2);
+    const QDate madeOn = plan.first.addDays(-1);
 
     vtest::TempDatabase db(vtest::TempDatabase::Both, QStringLiteral("monthb"));
     vtest::loadScript(db.name(), QStringLiteral("demo/operators.sql"));

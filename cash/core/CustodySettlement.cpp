@@ -327,6 +327,25 @@ SaveResult saveSettlement(const core::Context& ctx, const Settlement& s)
     const Line& first = plan.first().line;
 
     return core::saveInTransaction<SaveResult>(ctx.company(), [&] {
+        // The custodies spent from are held to the commit, first of all: a
+        // custody's payment modified at the same moment gives the custody
+        // its record's number either after this settlement, taking what it
+        // spent along, or before it, and then nothing stands under the
+        // number the lines name any more.
+        QStringList held;
+        for (const Planned& p : plan)
+            if (!p.line.custody.trimmed().isEmpty() && !held.contains(p.line.custody.trimmed()))
+                held << p.line.custody.trimmed();
+        for (const QString& pid : std::as_const(held)) {
+            vdb::Query q(ctx.company());
+            q.setSql(QStringLiteral("SELECT sn FROM pettydetails WHERE pid = :p ORDER BY sn FOR UPDATE"));
+            q.bind(QStringLiteral("p"), pid);
+            q.open();
+            if (q.eof())
+                core::rollBackWith(refuseText(QStringLiteral("لا توجد عهدة بالرقم ") + pid +
+                                                  QStringLiteral("، يرجى اختيار العهدة من جديد"),
+                                              box::CustodyName));
+        }
         Saved out;
         out.total = ctx.zero();
         for (const Planned& p : plan)

@@ -130,7 +130,10 @@ struct Saved {
 using SaveResult = core::Outcome<Saved>;
 
 // Saves the settlement (see the top of this file). No lines: refused with
-// no message, nothing written and no number taken. A database error
+// no message, nothing written and no number taken. The custodies the lines
+// name are held from the start of the save to its commit; a named custody
+// with no movement under its number (renumbered meanwhile by its payment's
+// modification) is refused naming it, nothing written. A database error
 // propagates with nothing written.
 SaveResult saveSettlement(const core::Context& ctx, const Settlement& settlement);
 

@@ -84,7 +84,7 @@ namespace {
 template <class Voucher>
 void fillVoucher(Voucher& n, Seeder& s, vouchers::PartyKind kind, const Party& party, const char* box,
                  const char* currency, const Amount& value, bool cheque, const char* statement, const QString& bank,
-                 char chequeDigit)
+                 char chequeDigit, const QString& chequeNo = {})
 {
     n.kind = kind;
     n.date = s.day();
@@ -100,7 +100,9 @@ void fillVoucher(Voucher& n, Seeder& s, vouchers::PartyKind kind, const Party& p
     n.paymentName = cheque ? QStringLiteral("صك") : QStringLiteral("نقدا");
     if (cheque) {
         n.bank = bank;
-        n.chequeNo = QLatin1Char(chequeDigit) + QStringLiteral("%1").arg(s.report.saved, 5, 10, QLatin1Char('0'));
+        n.chequeNo = !chequeNo.isEmpty()
+                         ? chequeNo
+                         : QLatin1Char(chequeDigit) + QStringLiteral("%1").arg(s.report.saved, 5, 10, QLatin1Char('0'));
     }
     n.statement = text(statement);
 }
@@ -109,10 +111,11 @@ void fillVoucher(Voucher& n, Seeder& s, vouchers::PartyKind kind, const Party& p
 
 std::optional<vouchers::SavedReceipt> receive(Seeder& s, vouchers::PartyKind kind, const Party& from, const char* box,
                                               const char* currency, const Amount& value, bool cheque,
-                                              const char* statement)
+                                              const char* statement, const QString& chequeNo)
 {
     vouchers::NewReceipt n;
-    fillVoucher(n, s, kind, from, box, currency, value, cheque, statement, QStringLiteral("مصرف الوحدة"), '5');
+    fillVoucher(n, s, kind, from, box, currency, value, cheque, statement, QStringLiteral("مصرف الوحدة"), '5',
+                chequeNo);
     n.dueDate = cheque ? s.day().addDays(3) : s.day();
     n.cashAccountName = s.accountName(n.cashAccount);
     n.proposedNo = proposed(s, core::NumberSequence::Receipt, n.boxCurrency, n.cashAccount);
@@ -272,7 +275,7 @@ void invoiceClaim(Seeder& s, const Party& customer, int daysBack)
            claims::saveInvoiceClaim(ctx, {s.day(), id, QStringLiteral("فواتير الشهر")}));
 }
 
-void bankFee(Seeder& s, const Party& customer)
+void bankFee(Seeder& s, const Party& customer, const QString& fee, const QString& added)
 {
     cash::NewBankFee f;
     f.chargedCode = text(customer.number);
@@ -280,8 +283,8 @@ void bankFee(Seeder& s, const Party& customer)
     f.bankAccount = text(bank);
     f.date = s.day();
     f.currency = s.ctx().localCurrency;
-    f.feeText = QStringLiteral("15");
-    f.addedText = QStringLiteral("0");
+    f.feeText = fee;
+    f.addedText = added;
     f.bankName = QStringLiteral("مصرف الجمهورية");
     f.chequeNo = QStringLiteral("C-1204");
     f.description = QStringLiteral("عمولة تحصيل صك");
@@ -290,28 +293,30 @@ void bankFee(Seeder& s, const Party& customer)
 
 void spendCustody(Seeder& s, const QString& custody)
 {
+    spendCustody(s, custody,
+                 {{amount("120"), QStringLiteral("ضيافة المكتب"), QStringLiteral("F-311")},
+                  {amount("85.5"), QStringLiteral("قرطاسية"), QStringLiteral("F-312")}});
+}
+
+void spendCustody(Seeder& s, const QString& custody, const QList<Spent>& spent)
+{
     const core::Context& ctx = s.ctx();
     custody::ensureScratch(ctx);
     custody::clearLines(ctx);
-    const struct {
-        const char* value;
-        const char* description;
-        const char* docno;
-    } spent[] = {{"120", "ضيافة المكتب", "F-311"}, {"85.5", "قرطاسية", "F-312"}};
-    for (const auto& line : spent) {
+    for (const Spent& line : spent) {
         custody::LineInput in;
         in.custody = custody;
         in.custodyAccount = text(custodyAccount);
         in.custodyAccountName = QStringLiteral("عهدة المكتب الرئيسي");
         in.date = s.day();
-        in.amountText = QString::fromLatin1(line.value);
-        in.amount = amount(line.value);
+        in.amountText = line.value.toString();
+        in.amount = line.value;
         in.currency = ctx.localCurrency;
         in.rate = Rate::one();
         in.account = text(expenses);
         in.accountName = QStringLiteral("مصروفات المكتب");
-        in.description = text(line.description);
-        in.docno = text(line.docno);
+        in.description = line.description;
+        in.docno = line.docno;
         if (!s.step(QStringLiteral("سطر تسوية عهدة"), custody::addLine(ctx, in)))
             return;
     }

@@ -173,9 +173,10 @@ std::optional<services::SavedService> saveService(Seeder& s, const Sale& sale);
 // draws its own.
 QString proposed(Seeder& s, core::NumberSequence seq, const QString& currency, const QString& box);
 
+// A cheque's number is the one given, or one of the demo's own.
 std::optional<vouchers::SavedReceipt> receive(Seeder& s, vouchers::PartyKind kind, const Party& from, const char* box,
                                               const char* currency, const Amount& value, bool cheque,
-                                              const char* statement);
+                                              const char* statement, const QString& chequeNo = {});
 std::optional<vouchers::SavedPayment> pay(Seeder& s, vouchers::PartyKind kind, const Party& to, const char* box,
                                           const char* currency, const Amount& value, bool cheque,
                                           const char* statement);
@@ -199,8 +200,18 @@ void settleLines(Seeder& s, const Party& customer, const QList<ledger::Settlemen
 void serviceClaim(Seeder& s, const Party& customer, int daysBack);
 void invoiceClaim(Seeder& s, const Party& customer, int daysBack);
 
-void bankFee(Seeder& s, const Party& customer);
+// A fee the bank took for collecting the customer's cheque, passed on with
+// the amount added.
+void bankFee(Seeder& s, const Party& customer, const QString& fee = QStringLiteral("15"),
+             const QString& added = QStringLiteral("0"));
+// What the holder of the custody spent on the office's expenses, settled:
+// the demo's two lines, or the lines given.
+struct Spent {
+    Amount value;  // in the local currency
+    QString description, docno;
+};
 void spendCustody(Seeder& s, const QString& custody);
+void spendCustody(Seeder& s, const QString& custody, const QList<Spent>& spent);
 void approveFirstHeld(Seeder& s, const QString& box);
 
 // The balance a party or account brought into the company's books,

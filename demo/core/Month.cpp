@@ -1,5 +1,8 @@
 #include "demo/core/Month.h"
 
+#include "cash/core/BankFees.h"
+#include "cash/core/CustodySettlement.h"
+#include "cash/core/MoneyMovement.h"
 #include "demo/core/DemoDocuments.h"
 #include "demo/core/SalesReportSample.h"
 #include "invoicing/core/CashierFile.h"
@@ -7,6 +10,7 @@
 #include "invoicing/core/PaidRefund.h"
 #include "ledger/core/JournalEntry.h"
 #include "ledger/core/LineEdits.h"
+#include "ledger/core/PeriodSettings.h"
 #include "ledger/core/Posting.h"
 #include "platform/db/Retries.h"
 #include "platform/sheet/Sheet.h"
@@ -28,6 +32,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+#include <atomic>
 #include <barrier>
 #include <exception>
 #include <functional>
@@ -50,14 +56,17 @@ const char* const kActNames[kActs] = {
     "inv settle",    "inv undo settle", "vendor settle",  "vendor undo",    "typed cell",
     "refund cell",   "note cancel",     "vendor opening", "acct opening",   "sales import",
     "cashier refund", "refund vch chg", "refund vch void", "payment change", "inv settled mv",
-    "invoice change", "opening twice", "import twice",
+    "invoice change", "custody issue", "custody settle", "bank fee",       "bank fee delete",
+    "period lock",    "period unlock", "locked change",  "opening twice",  "import twice",
+    "cheque twice",   "year close",
 };
 
 // How often a clerk does each kind, out of their sum.
-// The acts two workstations do together at the start of a day are never
-// drawn.
-const int kWeights[kActs] = {18, 6, 6, 5, 5, 4, 10, 5, 3, 3, 2, 4, 8, 2, 3, 2, 3, 2, 1, 2, 2, 3, 2,
-                             3, 2, 3, 2, 3, 2, 2, 4, 2, 3, 2, 5, 3, 2, 1, 1, 2, 4, 2, 2, 3, 3, 3, 0, 0};
+// The acts two workstations do together at the start of a day, and the
+// year's close, are never drawn.
+const int kWeights[kActs] = {18, 6, 6, 5, 5, 4, 10, 5, 3, 3, 2, 4, 8, 2, 3, 2, 3, 2, 1, 2, 2, 3, 2, 3, 2, 3, 2,
+                             3,  2, 2, 4, 2, 3, 2, 5, 3, 2, 1, 1, 2, 4, 2, 2, 3, 3, 3, 2, 2, 2, 2, 2, 1, 2, 0,
+                             0,  0, 0};
 
 // The other box of the same currency: a receipt moved between the box and
 // the bank.
@@ -83,6 +92,8 @@ bool namesNoNumber(const QString& refusal)
 }
 
 const Party* const kCustomers[] = {&nakheel, &waha, &madar};
+// The office's custody account, paid as another account.
+const Party kCustody{custodyAccount, "عهدة المكتب الرئيسي", custodyAccount, "LYD"};
 const Party* const kVendors[] = {&libyan, &afriqiyah, &qatar, &turkish};
 // The boxes and banks whose opening balances are brought in, with their
 // currencies.
@@ -180,10 +191,15 @@ QList<QStringList> listed(const core::Context& ctx, const QString& sql, int colu
     return out;
 }
 
+// The period unlocks the month's workstations began, and those that ended.
+struct Unlocks {
+    std::atomic<int> begun{0}, ended{0};
+};
+
 class Clerk {
 public:
-    Clerk(const core::Context& ctx, int k, quint32 seed, MonthTally& tally)
-        : s_(ctx, QDate()), k_(k), rng_(seed * 1000u + quint32(k)), tally_(tally)
+    Clerk(const core::Context& ctx, int k, quint32 seed, MonthTally& tally, Unlocks& unlocks)
+        : s_(ctx, QDate()), k_(k), rng_(seed * 1000u + quint32(k)), tally_(tally), unlocks_(unlocks)
     {
     }
 
@@ -237,7 +253,8 @@ public:
     {
         pair_ = std::mt19937(pairSeed);
         pairNo_ = pair;
-        document(day, pair_() % 2 == 0 ? Act::OpeningTwice : Act::ImportTwice);
+        const Act together[] = {Act::OpeningTwice, Act::ImportTwice, Act::ChequeTwice};
+        document(day, together[pair_() % 3]);
     }
 
 private:
@@ -363,6 +380,21 @@ private:
             return openParty(kind, which, debit, figure(100, 3000, 100));
         }
         case Act::ImportTwice: return importTogether(day);
+        case Act::ChequeTwice: return receiveChequeTogether(day);
+        case Act::CustodyIssue:
+            pay(s_, vouchers::PartyKind::Other, kCustody, mainBox, "LYD", amount(figure(200, 1000, 50).constData()),
+                false, "عهدة مصروفات المكتب");
+            return;
+        case Act::CustodySettlement: return settleCustody();
+        case Act::BankFee:
+            bankFee(s_, below(2) ? nakheel : waha, QString::fromLatin1(figure(5, 50, 5)),
+                    QString::fromLatin1(figure(0, 20, 5)));
+            return;
+        case Act::BankFeeDelete: return deleteBankFee();
+        case Act::PeriodLock: return lockPeriod(true);
+        case Act::PeriodUnlock: return lockPeriod(false);
+        case Act::LockedChange: return changeLocked();
+        case Act::YearClose: return closeYear();
         case Act::Count: return;
         }
     }
@@ -1559,19 +1591,28 @@ private:
                 ledger::undoSettlement(ctx, ledger::SettlementBook::Customer, n[0], n[1], ctx.places));
     }
 
-    void voidInvoice()
+    // An invoice of the list the invoice forms open (not voided), one at
+    // random: its number, its customer and the customer's name; none when
+    // there is none.
+    std::optional<QStringList> anyInvoice()
     {
-        const core::Context& ctx = s_.ctx();
         const QList<QStringList> invoices =
-            listed(ctx,
+            listed(s_.ctx(),
                    QStringLiteral("SELECT i.invno, i.custid, g.Agency FROM invoices i JOIN agencies g ON g.AgencyID "
                                   "= i.custid WHERE NOT (i.description <=> 'VOID') GROUP BY i.invno ORDER BY i.invno"),
                    3);
         if (invoices.isEmpty())
+            return std::nullopt;
+        return invoices[below(int(invoices.size()))];
+    }
+
+    void voidInvoice()
+    {
+        const std::optional<QStringList> i = anyInvoice();
+        if (!i)
             return;
-        const QStringList& i = invoices[below(int(invoices.size()))];
         s_.done(QStringLiteral("الغاء فاتورة"),
-                invoicing::voidInvoice(ctx, {i[0], s_.day(), i[1], i[2]}));
+                invoicing::voidInvoice(s_.ctx(), {(*i)[0], s_.day(), (*i)[1], (*i)[2]}));
     }
 
     // The clerk ticks in the cashier file a customer's sales together with
@@ -1612,14 +1653,10 @@ private:
     void changeInvoice()
     {
         const core::Context& ctx = s_.ctx();
-        const QList<QStringList> invoices =
-            listed(ctx,
-                   QStringLiteral("SELECT i.invno FROM invoices i WHERE NOT (i.description <=> 'VOID') GROUP BY "
-                                  "i.invno ORDER BY i.invno"),
-                   1);
-        if (invoices.isEmpty())
+        const std::optional<QStringList> invoice = anyInvoice();
+        if (!invoice)
             return;
-        const qint64 invno = invoices[below(int(invoices.size()))][0].toLongLong();
+        const qint64 invno = invoice->first().toLongLong();
         const std::optional<invoicing::LoadedInvoice> found = invoicing::findInvoice(ctx, invno);
         if (!found)
             return;
@@ -1637,10 +1674,163 @@ private:
         s_.done(QStringLiteral("تعديل فاتورة"), invoicing::modifyInvoice(ctx, c));
     }
 
+
+    // One cheque of a customer, the same on both workstations of the pair:
+    // the same number, bank, customer and amount, received into the bank.
+    // The program takes it once: one receipt saved, the other refused.
+    void receiveChequeTogether(int day)
+    {
+        const Party& c = pair_() % 2 ? nakheel : waha;
+        const Amount value = Amount::fromInt(100 + 50 * int(pair_() % 39));
+        const QString chequeNo = QStringLiteral("8%1%2").arg(day, 3, 10, QLatin1Char('0')).arg(pairNo_, 2, 10,
+                                                                                               QLatin1Char('0'));
+        receive(s_, vouchers::PartyKind::Customer, c, bank, "LYD", value, true, "دفعة بصك", chequeNo);
+    }
+
+    // What the holder of one of the office's custodies spent, settled: one
+    // or two lines, as much as the custody holds as the clerk reads it.
+    void settleCustody()
+    {
+        const core::Context& ctx = s_.ctx();
+        const QString account = text(custodyAccount);
+        QList<std::pair<QString, Amount>> held;
+        for (const QString& pid : custody::custodiesOf(ctx, account)) {
+            const std::optional<Amount> left = custody::custodyBalance(ctx, pid, account);
+            if (left && !left->isNegative() && !left->isZero())
+                held.append({pid, *left});
+        }
+        if (held.isEmpty())
+            return;
+        const auto& [pid, left] = held[below(int(held.size()))];
+        QList<Spent> spent;
+        Amount rest = left;
+        const int lines = 1 + below(2);
+        for (int i = 0; i < lines && !rest.isNegative() && !rest.isZero(); ++i) {
+            Amount value = amount(figure(10, 150, 5).constData());
+            if (rest < value)
+                value = rest;
+            rest = rest - value;
+            spent.append({value, i == 0 ? QStringLiteral("ضيافة المكتب") : QStringLiteral("قرطاسية"),
+                          QStringLiteral("F-%1%2").arg(k_).arg(++serial_, 4, 10, QLatin1Char('0'))});
+        }
+        spendCustody(s_, pid, spent);
+    }
+
+    // A fee of the fees report deleted, with its entry and its customer's
+    // ledger row: one of the last three the report lists (a fee entered by
+    // mistake is found soon), which a claim or a settlement may hold.
+    void deleteBankFee()
+    {
+        const core::Context& ctx = s_.ctx();
+        const QList<cash::BankFeeRow> fees =
+            cash::listBankFees(ctx, s_.day().addDays(-60), s_.day(), ctx.localCurrency);
+        if (fees.isEmpty())
+            return;
+        const int last = int(std::min<qsizetype>(fees.size(), 3));
+        s_.done(QStringLiteral("حذف عمولة مصرفية"),
+                cash::deleteBankFee(ctx, fees[fees.size() - 1 - below(last)].id));
+    }
+
+    // A dinar box's closed period: its vouchers of a week that ended two
+    // days or more before today, of the clerk's branch, locked or opened
+    // again.
+    void lockPeriod(bool lock)
+    {
+        const core::Context& ctx = s_.ctx();
+        const char* const* box = kBoxes[below(2)];
+        cash::MovementSelection sel;
+        sel.to = s_.day().addDays(-2 - below(5));
+        sel.from = sel.to.addDays(-6);
+        sel.currency = text(box[1]);
+        sel.box = text(box[0]);
+        sel.boxName = s_.accountName(sel.box);
+        sel.branch = ctx.officeId;
+        // Whoever found a voucher locked before this unlock's end may find
+        // it open when he saves it, and may save it.
+        if (!lock)
+            ++unlocks_.begun;
+        s_.done(lock ? QStringLiteral("اقفال الخزينة") : QStringLiteral("فتح الخزينة"),
+                cash::lockPeriod(ctx, sel, lock));
+        if (!lock)
+            ++unlocks_.ended;
+    }
+
+    // A voucher of the branch that a period lock holds, opened and modified
+    // or voided: the program refuses it, naming the lock. Saved although
+    // every unlock begun by then had ended before it was found locked, it
+    // is kept.
+    void changeLocked()
+    {
+        const core::Context& ctx = s_.ctx();
+        const int endedBefore = unlocks_.ended;
+        const bool receipt = below(2) == 0;
+        const QList<QStringList> rows =
+            listed(ctx,
+                   QStringLiteral("SELECT xcurr, fracc, %1 FROM %2 WHERE CasaClosed <> 0 AND officeid = %3 AND NOT "
+                                  "(xstatus <=> 'VO') AND NOT (srvcode <=> 22) ORDER BY sn")
+                       .arg(receipt ? QStringLiteral("receiptno") : QStringLiteral("returnno"),
+                            receipt ? QStringLiteral("receipt") : QStringLiteral("paidout"))
+                       .arg(ctx.officeId),
+                   3);
+        if (rows.isEmpty())
+            return;
+        const QStringList& v = rows[below(int(rows.size()))];
+        const bool voiding = below(2) == 0;
+        bool saved = false;
+        if (receipt) {
+            const auto loaded = s_.step(QStringLiteral("فتح ايصال قبض"),
+                                        vouchers::loadReceipt(ctx, {ctx.officeId, v[0], v[1], v[2].toLongLong()}));
+            if (!loaded)
+                return;
+            if (voiding) {
+                saved = bool(s_.done(QStringLiteral("الغاء ايصال قبض مقفل"),
+                                     vouchers::voidReceipt(ctx, *loaded, loaded->shown)));
+            } else {
+                vouchers::ReceiptBoxes now = loaded->shown;
+                now.voucher.statement = QStringLiteral("ايصال معدل %1").arg(k_);
+                saved = bool(s_.done(QStringLiteral("تعديل ايصال قبض مقفل"), vouchers::modifyReceipt(ctx, *loaded, now)));
+            }
+        } else {
+            const auto loaded = s_.step(QStringLiteral("فتح ايصال دفع"),
+                                        vouchers::loadPayment(ctx, {ctx.officeId, v[0], v[1], v[2].toLongLong()}));
+            if (!loaded)
+                return;
+            if (voiding) {
+                saved = bool(s_.done(QStringLiteral("الغاء ايصال دفع مقفل"),
+                                     vouchers::voidPayment(ctx, *loaded, loaded->shown)));
+            } else {
+                vouchers::PaymentBoxes now = loaded->shown;
+                now.statement = QStringLiteral("دفعة معدلة %1").arg(k_);
+                saved = bool(s_.done(QStringLiteral("تعديل ايصال دفع مقفل"), vouchers::modifyPayment(ctx, *loaded, now)));
+            }
+        }
+        if (saved && unlocks_.begun == endedBefore)
+            breaches_ << QStringLiteral("%1 %2-%3-%4 %5 under its period lock")
+                             .arg(receipt ? QStringLiteral("receipt") : QStringLiteral("payment"), v[1], v[0], v[2],
+                                  voiding ? QStringLiteral("voided") : QStringLiteral("modified"));
+    }
+
+    // The year just ended closed as the program closes one: the company's
+    // fiscal-period settings set to the new year, every kind of document
+    // allowed in it.
+    void closeYear()
+    {
+        const core::Context& ctx = s_.ctx();
+        period::Settings y;
+        y.database = ctx.connection->database;
+        y.financialYear = s_.day().year();
+        y.from = QDate(y.financialYear, 1, 1);
+        y.to = QDate(y.financialYear, 12, 31);
+        y.services = y.journal = y.notes = y.receipts = y.payments = true;
+        period::save(*ctx.operatorsConnection, ctx, y);
+        ++s_.report.saved;
+    }
+
     Seeder s_;
     int k_;
     std::mt19937 rng_;
     MonthTally& tally_;
+    Unlocks& unlocks_;
     QList<Sold> sold_;
     QList<ledger::EntryKey> entries_;
     int serial_ = 0;
@@ -1710,8 +1900,10 @@ MonthTally runMonth(std::vector<Station>& stations, const MonthPlan& plan)
     const int n = int(stations.size());
     std::vector<MonthTally> tallies(static_cast<size_t>(n));
     std::vector<std::unique_ptr<Clerk>> clerks;
+    Unlocks unlocks;
     for (int k = 0; k < n; ++k)
-        clerks.push_back(std::make_unique<Clerk>(stations[size_t(k)].ctx, k, plan.seed, tallies[size_t(k)]));
+        clerks.push_back(
+            std::make_unique<Clerk>(stations[size_t(k)].ctx, k, plan.seed, tallies[size_t(k)], unlocks));
     int day = 0;
     setDay(plan.first);
     // Every workstation ends the day before the clock moves to the next.
@@ -1732,6 +1924,11 @@ MonthTally runMonth(std::vector<Station>& stations, const MonthPlan& plan)
                 // The pair's document first, both of it released at once
                 // by the barrier that began the day.
                 c.together(d, plan.seed * 7919u + quint32(d) * 131u + quint32(k / 2), k / 2);
+                // A new year begins with the old one closed, on the first
+                // workstation, while the others save.
+                const QDate today = plan.first.addDays(d);
+                if (k == 0 && today.month() == 1 && today.day() == 1)
+                    c.document(d, Act::YearClose);
                 for (int i = 0; i < plan.documentsPerDay; ++i)
                     c.document(d);
                 dayEnds.arrive_and_wait();

@@ -15,10 +15,17 @@
 // values the ledger must refuse); openings of vendors and accounts, sales
 // reports imported and posted, refunds paid through the cashier file and
 // their vouchers modified and voided, payments modified, and receipts
-// settled by invoices moved to another box. Each day starts with the
-// workstations in pairs, the two of a pair at the same moment on the same
-// road: an opening of one party entered again on both, or one sales report
-// imported on both. What it chooses it chooses as a clerk
+// settled by invoices moved to another box; custodies handed out of the box
+// and their spending settled, bank fees charged to customers and deleted,
+// a box's closed period locked and opened again, and locked vouchers
+// opened to be modified or voided, which the program refuses. Each day
+// starts with the workstations in pairs, the two of a pair at the same
+// moment on the same road: an opening of one party entered again on both,
+// one sales report imported on both, or one cheque of a customer received
+// on both (one receipt saved, the other refused). A month that crosses a
+// year end begins the new year's first day with the old year closed
+// ("اقفال السنة المالية") by the first workstation while the others save.
+// What it chooses it chooses as a clerk
 // does, from what the lists show at that moment, so two workstations may
 // reach for the same rows: the saves must sort that out. The workstations
 // work in two branches (every other one in branch 2), and a statement
@@ -96,10 +103,21 @@ enum class Act {
     PaymentChange,
     InvoiceSettledReceiptMove,
     InvoiceChange,
+    CustodyIssue,
+    CustodySettlement,
+    BankFee,
+    BankFeeDelete,
+    PeriodLock,
+    PeriodUnlock,
+    LockedChange,
     // Done at the start of each day by two workstations at once, on the
-    // same party or the same report (never drawn at random).
+    // same party, the same report or the same cheque (never drawn at
+    // random).
     OpeningTwice,
     ImportTwice,
+    ChequeTwice,
+    // Done once, on the first day of a new year (never drawn at random).
+    YearClose,
     Count
 };
 inline constexpr int kActs = int(Act::Count);
@@ -111,7 +129,7 @@ int branchOf(int k);
 struct MonthPlan {
     quint32 seed = 1;
     int stations = 4;
-    QDate first;             // the month's first day
+    QDate first;             // the month's first day (late December: it crosses a year end)
     int days = 30;
     int documentsPerDay = 8;  // each workstation's
 };

@@ -312,6 +312,42 @@ TEST_F(BookInvariantsTest, EachRuleNamesTheRowsThatBreakIt)
              exec(QStringLiteral("INSERT INTO agentmove (agentid, Debit, srvcode, xcurr, applyx, compromise) VALUES (1, "
                                  "100, 5, 'LYD', 1, '990077')"));
          }},
+        // The demo's cheques, each received once; then one of them on a
+        // second receipt, as two workstations saving it at once without
+        // its gate would leave it.
+        {"a cheque received on two receipts", "each cheque is received once",
+         [] {
+             exec(QStringLiteral("INSERT INTO receipt (officeid, xcurr, fracc, receiptno, chequeno, bank, srvcode, "
+                                 "xstatus) SELECT officeid, xcurr, fracc, receiptno + 1000, chequeno, bank, srvcode, "
+                                 "xstatus FROM receipt WHERE TRIM(IFNULL(chequeno, '')) <> '' ORDER BY sn LIMIT 1"));
+         }},
+        {"a cheque's receipt voided and the cheque received on another", "",
+         [] {
+             exec(QStringLiteral("UPDATE receipt SET chequeno = (SELECT c FROM (SELECT MIN(chequeno) c FROM receipt "
+                                 "WHERE TRIM(IFNULL(chequeno, '')) <> '') k), xstatus = 'VO' WHERE sn = (SELECT sn "
+                                 "FROM (SELECT MAX(sn) sn FROM receipt WHERE TRIM(IFNULL(chequeno, '')) <> '') k)"));
+         }},
+        {"a custody's funding changed behind the program",
+         "each custody movement stands in the custody account's journal",
+         [] {
+             exec(QStringLiteral("UPDATE pettydetails SET pcredit = pcredit + 10 WHERE pcredit <> 0 ORDER BY sn "
+                                 "LIMIT 1"));
+         }},
+        {"a custody's spending changed behind the program",
+         "each custody movement stands in the custody account's journal",
+         [] {
+             exec(QStringLiteral("UPDATE pettydetails SET pdebit = pdebit - 5 WHERE pdebit <> 0 ORDER BY sn LIMIT 1"));
+         }},
+        {"a custody's spending left under a number nothing was handed out under",
+         "every custody spent from was handed out",
+         [] {
+             exec(QStringLiteral("UPDATE pettydetails SET pid = 'X-000001' WHERE pdebit <> 0 ORDER BY sn LIMIT 1"));
+         }},
+        {"an entry filed under the year before its date", "each journal line stands in its date's year and month",
+         [] {
+             exec(QStringLiteral("UPDATE details SET Yr = CAST(CAST(Yr AS UNSIGNED) - 1 AS CHAR) WHERE seqsn = (SELECT "
+                                 "MAX(seqsn) FROM (SELECT seqsn FROM details) k)"));
+         }},
         {"a customer's invoice sub-number skipped", "numbers are given without gaps",
          [] {
              exec(QStringLiteral("UPDATE invoices SET subinvno = subinvno + 5 WHERE sn = (SELECT sn FROM (SELECT "

@@ -5,8 +5,9 @@
 // month's normal outcomes, with its reason and naming the document it
 // names; a save that throws is a fault, and so is a save of what the
 // program must refuse (a typed cell that unbalances a settlement, a claimed
-// mark cleared under its claim). The default seed does every kind of
-// document at least once.
+// mark cleared under its claim). The month crosses a year end, the old
+// year closed on the new one's first day while the others save. The
+// default seed does every kind of document at least once.
 //
 // VANTORO_MONTH_SEED runs another seed (to look again at one that broke).
 #include "demo/core/DemoCompany.h"
@@ -26,7 +27,8 @@
 
 namespace {
 
-const QDate madeOn(2026, 6, 1);
+// The demo's weeks end in mid-December: the month runs into January.
+const QDate madeOn(2026, 12, 16);
 
 quint32 monthSeed()
 {
@@ -153,6 +155,20 @@ TEST_F(MonthTest, AMonthOfFourWorkstationsKeepsTheRules)
         {demo::Act::RefundVoucherVoid, true, false},
         {demo::Act::PaymentChange, true, false},
         {demo::Act::InvoiceSettledReceiptMove, true, false},
+        // Custodies handed out and spent; bank fees charged and deleted; a
+        // box's closed period locked and opened, its vouchers refused a
+        // change while it is locked; the year closed.
+        {demo::Act::CustodyIssue, true, false},
+        {demo::Act::CustodySettlement, true, false},
+        {demo::Act::BankFee, true, false},
+        {demo::Act::BankFeeDelete, true, false},
+        {demo::Act::PeriodLock, true, false},
+        {demo::Act::PeriodUnlock, true, false},
+        {demo::Act::LockedChange, false, true},
+        {demo::Act::YearClose, true, false},
+        // One cheque on both workstations of a pair: one receipt saved,
+        // the other refused.
+        {demo::Act::ChequeTwice, true, true},
     };
     for (const auto& m : met) {
         if (m.saved) {
@@ -162,6 +178,15 @@ TEST_F(MonthTest, AMonthOfFourWorkstationsKeepsTheRules)
             EXPECT_GT(t.refused[size_t(m.act)], 0) << "seed " << plan.seed << ", " << demo::actName(m.act);
         }
     }
+    // Each pair that received one cheque saved it once (the rules see no
+    // cheque on two receipts) and was refused it once, for the cheque.
+    const size_t cheque = size_t(demo::Act::ChequeTwice);
+    EXPECT_EQ(t.saved[cheque], t.refused[cheque]) << "seed " << plan.seed;
+    for (const QString& why : t.refusals[cheque])
+        EXPECT_TRUE(why.contains(QStringLiteral("يوجد صك بنفس الرقم"))) << why.toStdString();
+    // A locked voucher is refused for its lock.
+    for (const QString& why : t.refusals[size_t(demo::Act::LockedChange)])
+        EXPECT_TRUE(why.contains(QStringLiteral("مقفل"))) << why.toStdString();
     // A document of one branch met rows of the other: a settlement holds
     // rows of both.
     vdb::Query across(stations->front().ctx.company());

@@ -39,7 +39,8 @@ struct Rule {
 #define VT_RETURNS_LINE(i) "(" i ".optype = 1 AND " i ".description IN ('فاتورة مرتجعات', 'فاتورة مبيعات نقدية'))"
 
 // Each query answers the rows that break its rule, the documents first;
-// `:local` is the company's currency.
+// `:local` is the company's currency, `:petty` the heading of its custody
+// accounts.
 const Rule kRules[] = {
     {"each journal entry balances",
      "SELECT CONCAT('entry ', Yr, '/', Mon, '/', EntityNo), GROUP_CONCAT(DISTINCT docno), SUM(madeen), SUM(daeen) "
@@ -219,6 +220,33 @@ const Rule kRules[] = {
      "agentmove a JOIN invmovement i ON i.seqsn = a.seqsn WHERE NOT " VT_RETURNS_LINE("i") ") OR v.s IN (SELECT seqsn "
      "FROM receipt WHERE NOT (srvcode <=> 22)) OR v.s IN (SELECT seqsn FROM paidout WHERE NOT (srvcode <=> 22))) AND "
      "v.s NOT IN " VT_TYPED_OVER " GROUP BY v.c, v.x, v.s HAVING SUM(v.l) <> SUM(v.b)"},
+    // A cheque is received once, on whichever workstation, box or branch:
+    // one live receipt holds its number (a voided one gives it back).
+    {"each cheque is received once",
+     "SELECT CONCAT('cheque ', TRIM(chequeno)), COUNT(*), GROUP_CONCAT(CONCAT(officeid, '/', fracc, '-', xcurr, '-', "
+     "receiptno) ORDER BY sn) FROM receipt WHERE TRIM(IFNULL(chequeno, '')) <> '' AND NOT (xstatus <=> 'VO') "
+     "GROUP BY TRIM(chequeno) HAVING COUNT(*) > 1"},
+    // A custody's movements (what a payment handed out, what a settlement
+    // spent) move its account in the journal by as much, per document, in
+    // the local currency: also after the payment's change or void.
+    {"each custody movement stands in the custody account's journal",
+     "SELECT CONCAT('operation ', m.seqsn), m.pids, m.net, COALESCE(j.net, 0) FROM (SELECT seqsn, "
+     "GROUP_CONCAT(DISTINCT pid) pids, SUM(pcredit - pdebit) net FROM pettydetails WHERE seqsn <> 0 AND xcurr = :local "
+     "GROUP BY seqsn) m LEFT JOIN (SELECT seqsn, SUM(madeen - daeen) net FROM details WHERE AccNo LIKE "
+     "CONCAT(:petty, '%') AND seqsn <> 0 GROUP BY seqsn) j ON j.seqsn = m.seqsn WHERE m.net <> COALESCE(j.net, 0)"},
+    // A custody is spent from under the number it was handed out under:
+    // each custody's spending stands beside a funding movement of its own
+    // (a voided one included), also after its payment took a record's
+    // number.
+    {"every custody spent from was handed out",
+     "SELECT CONCAT('custody ', pid), SUM(pdebit), GROUP_CONCAT(settleno ORDER BY sn) FROM pettydetails WHERE "
+     "TRIM(IFNULL(pid, '')) <> '' GROUP BY pid HAVING SUM(settleno IS NULL) = 0"},
+    // An entry is numbered within its month: its lines stand in the year
+    // and month of their date, across a year's end too.
+    {"each journal line stands in its date's year and month",
+     "SELECT CONCAT('entry ', Yr, '/', Mon, '/', EntityNo), GROUP_CONCAT(DISTINCT docno), GROUP_CONCAT(DISTINCT xdate) "
+     "FROM details WHERE xdate IS NOT NULL AND (CAST(Yr AS UNSIGNED) <> YEAR(xdate) OR CAST(Mon AS UNSIGNED) <> "
+     "MONTH(xdate)) GROUP BY Yr, Mon, EntityNo"},
     // A refund's cashier item is marked paid while the payment that paid
     // it stands (its row in the customer's ledger, under the serial the
     // item was stamped with; an item stamped before serials, a live voucher
@@ -250,6 +278,8 @@ QStringList offending(const core::Context& ctx, const QString& sql)
     q.setSql(sql);
     if (sql.contains(QLatin1String(":local")))
         q.bind(QStringLiteral("local"), ctx.localCurrency);
+    if (sql.contains(QLatin1String(":petty")))
+        q.bind(QStringLiteral("petty"), ctx.settings.GenPettyCashCode.trimmed());
     q.open();
     const int columns = q.fieldCount();
     for (; !q.eof(); q.next()) {

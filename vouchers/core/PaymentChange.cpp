@@ -474,6 +474,22 @@ qint64 rewriteCustody(const core::Context& ctx, const paymentrows::Plan& p, cons
         }
     } else {
         core::faultPoint("pettydetails");
+        // A custody known so far by the voucher's number takes its record's
+        // number: what was spent of it under the former one goes along, so
+        // that the custody stays whole (its spending is never left on a
+        // number nothing was handed out under).
+        if (drawnPetty) {
+            vdb::Query q(ctx.company());
+            q.setSql(QStringLiteral("SELECT pid FROM pettydetails WHERE sn = :sn"));
+            q.bind(QStringLiteral("sn"), s.custody.first());
+            q.open();
+            const QString was = q.eof() ? QString() : q.field(0).asString();
+            q.close();
+            if (!was.trimmed().isEmpty())
+                update(QStringLiteral("UPDATE pettydetails SET pid = ") + pettyVariable +
+                           QStringLiteral(" WHERE pid = :w AND sn <> :sn"),
+                       {{QStringLiteral("w"), was}, {QStringLiteral("sn"), s.custody.first()}});
+        }
         // The balance is set first: it reads the amount handed out before.
         QList<std::pair<QString, QVariant>> values{{QStringLiteral("a"), n.equivalent.toVariant()}};
         if (!drawnPetty)

@@ -3,7 +3,8 @@
 // customer's and a vendor's account, a line in another currency, the
 // refusals of a line and of a customer account without its customer, the
 // custodies of an account and their balance, a failure at any step leaving
-// nothing, and two workstations settling at once.
+// nothing, two workstations settling at once, and a custody given another
+// number by its payment's modification while its lines wait.
 #include "cash/core/CustodySettlement.h"
 
 #include "platform/clock/Clock.h"
@@ -12,6 +13,7 @@
 #include "support/CoreContext.h"
 #include "support/Workstations.h"
 #include "vouchers/core/PaidoutSave.h"
+#include "vouchers/core/PaymentChange.h"
 
 #include <gtest/gtest.h>
 
@@ -347,6 +349,34 @@ TEST_F(CustodySettlementTest, TwoWorkstationsSettlingAtOnceTakeTwoNumbers)
     EXPECT_EQ((QSet<qint64>{numbers[0], numbers[1]}), (QSet<qint64>{5, 6}));
     EXPECT_EQ(rows("SELECT COUNT(DISTINCT EntityNo), COUNT(*) FROM details WHERE srvcode = 20"), QStringList{"2|4"});
     EXPECT_EQ(custody::custodyBalance(ctx, kCustody, QStringLiteral("1150001")), a("970"));
+}
+
+// The lines wait on the workstation while the custody's payment is
+// modified elsewhere, which gives the custody its record's number: the
+// save finds nothing under the number the lines name and is refused naming
+// it, nothing written (spending saved there would stand on a number
+// nothing was handed out under, beside the custody that holds the money).
+TEST_F(CustodySettlementTest, ACustodyRenumberedByItsPaymentsModificationIsRefusedNamingIt)
+{
+    fund();
+    add(line("5101", "100"));
+    core::Context admin = ctx;
+    admin.rights.IsVantoroAdmin = true;
+    const auto loaded = vouchers::loadPayment(admin, {1, QStringLiteral("LYD"), QStringLiteral("110101"), 10});
+    ASSERT_TRUE(loaded.saved()) << loaded.message.toStdString();
+    vouchers::PaymentBoxes now = loaded.numbers.shown;
+    now.statement = QStringLiteral("عهدة مصروفات مارس وابريل");
+    auto modified = vouchers::modifyPayment(admin, loaded.numbers, now);
+    for (int asked = 0; modified.asking() && asked < 3; ++asked)
+        modified = modified.answer(true);
+    ASSERT_TRUE(modified.saved()) << modified.message.toStdString();
+    ASSERT_FALSE(custody::custodiesOf(ctx, QStringLiteral("1150001")).contains(kCustody));
+
+    const custody::SaveResult r = save();
+    EXPECT_TRUE(r.refused());
+    EXPECT_EQ(r.message, QStringLiteral("لا توجد عهدة بالرقم 110101-000010، يرجى اختيار العهدة من جديد"));
+    expectNothingSettled("renumbered");
+    EXPECT_EQ(custody::lines(ctx).size(), 1);
 }
 
 TEST_F(CustodySettlementTest, NoLinesSavesNothing)

@@ -563,6 +563,27 @@ TEST_F(PaymentChangeTest, ACustodyPaymentModifiedTwiceHoldsOneCustodyAndItsVoidG
     EXPECT_EQ(rows(balance), QStringList{"100.0000"});
 }
 
+// A custody known by its payment's number, spent from and then its payment
+// modified for the first time: the custody takes its record's number with
+// what was spent of it, so that its balance stays what was handed out less
+// what was spent (another custody's spending stays where it is).
+TEST_F(PaymentChangeTest, ACustodySpentBeforeItsPaymentIsModifiedTakesItsRecordsNumberWithItsSpending)
+{
+    const SavedPayment was = saved(PartyKind::Other, "200");
+    const QString pid =
+        rows(QStringLiteral("SELECT pid FROM pettydetails WHERE seqsn = %1").arg(was.seqsn)).value(0);
+    ASSERT_EQ(pid, QStringLiteral("110101-000009"));
+    exec(QStringLiteral("INSERT INTO pettydetails (pid, pdebit, balance, Frmacc, toacc, settleno, seqsn) VALUES "
+                        "('%1', 80, 80, '511', '115011001', 1, 77), ('110101-000001', 5, 5, '511', '115011001', 2, 78)")
+             .arg(pid));
+    const LoadedPayment l = load();
+    const auto r = modify(l, withAmount(l, "250"));
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(r.numbers.pettyId, 1);
+    EXPECT_EQ(rows(QStringLiteral("SELECT pid, SUM(pcredit) - SUM(pdebit) FROM pettydetails GROUP BY pid ORDER BY pid")),
+              (QStringList{"1|170.0000", "110101-000001|-5.0000"}));
+}
+
 TEST_F(PaymentChangeTest, AModificationIsRefusedOnTheRowsAsStoredAndFailsWhole)
 {
     saved(PartyKind::Vendor, "300");
