@@ -114,8 +114,8 @@ struct DrawTimer {
 
 // The save sent bare by a plain client, round trip for round trip as the
 // program sends it: the read of the references, the transaction's start,
-// the service row (written first, for the duplicate test), the duplicate
-// test with its lock, then one compound statement that draws the four
+// the ticket number's gate row, the duplicate test (a plain read under the
+// gate), the service row, then one compound statement that draws the four
 // numbers from the counter rows the program draws from (by the same
 // procedures), writes every other row with them and commits.
 void bareSave(bench::BareClient& b, qint64 i, int year)
@@ -127,6 +127,13 @@ void bareSave(bench::BareClient& b, qint64 i, int year)
         "= '211011001'), (SELECT COUNT(*) FROM acclist WHERE ano = '113011001'), (SELECT COUNT(*) FROM acclist "
         "WHERE ano = '211011001'), (SELECT COUNT(*) FROM acclist WHERE ano = '412011001')"));
     b.run(QStringLiteral("START TRANSACTION"));
+    b.run(QStringLiteral("UPDATE checkgate FORCE INDEX (PRIMARY) SET passes = passes + 1 WHERE gate = 'ticket' AND "
+                         "share IN (CRC32(WEIGHT_STRING(RTRIM(CONVERT('%1' USING utf8mb4) COLLATE "
+                         "utf8mb4_unicode_ci))) MOD 1024) ORDER BY share")
+              .arg(doc));
+    b.run(QStringLiteral("SELECT xdate, clientglaccno, vendglaccno FROM foreigntrans WHERE docno = '%1' AND status = "
+                         "'NW' AND carrier = '148' AND srvscode = '1' LIMIT 1")
+              .arg(doc));
     b.run(QStringLiteral(
               "INSERT INTO foreigntrans (xdate, vendglaccno, clientglaccno, srvscode, docno, status, paxage, "
               "Paxname, xfrom, xto, remarks, xcurr, xrate, fcrvendprice, fcvendctype, fcvendcvalue, fcvendcamount, "
@@ -140,9 +147,6 @@ void bareSave(bench::BareClient& b, qint64 i, int year)
               "'LYD', '1.000000', '0.000', '0.000', '0.000', '1.000000', '', 0, 0, 0, 0, 1, 1, 0, 'BN', 1, 0)")
               .arg(doc));
     const QString usn = QString::number(b.insertId());
-    b.run(QStringLiteral("SELECT xdate, clientglaccno, vendglaccno FROM foreigntrans WHERE docno = '%1' AND status = "
-                         "'NW' AND carrier = '148' AND srvscode = '1' AND sn <> %2 FOR UPDATE")
-              .arg(doc, usn));
     QString lines;
     const char* accounts[][4] = {{"113011001", "1245.000", "0.000", "طرابلس - اسطنبول"},
                                  {"412011001", "20.000", "0.000", "طرابلس - اسطنبول"},

@@ -465,7 +465,14 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
 // shows the transaction's first view: ledger::lockFoundKeys finds its rows
 // again by a locking read there; an opening's voucher number is drawn past
 // the box's counter read with its lock (spDrawOpeningNo), which stands at
-// or past every number given since that view.
+// or past every number given since that view, and a voucher's draw looks
+// again with a lock, by the box's unique key, at a number from 99999 up,
+// where an opening committed since that view may stand (spDrawBoxNo). A
+// service's change, cancel or move holds the service's row first and then
+// finds its cashier items, taxes and route by plain reads (the first of its
+// transaction) and locks and writes them by their keys
+// (services::lockCashierItems): along the service's index a locking read or
+// a write held, at REPEATABLE READ, the gap where new services put theirs.
 // A look that decides whether to insert a row that may not exist yet waits
 // on a row that does (checkgate, one row per share of what is looked for):
 // a ticket's registration (the registration and issue forms, a sales-report
@@ -473,7 +480,7 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
 // step 1 (services/core/TicketGate.h), and then looks for the ticket by a
 // plain read (a locking one held, at REPEATABLE READ, the gaps where other
 // saves insert their own new tickets); a person's save its passport's row
-// first (uxsp_InserttempPersons2); a refund request's save the requests'
+// first, then a plain look (uxsp_InserttempPersons2); a refund request's save the requests'
 // row ('rfrequest') first, before it looks for its tickets among the
 // requests saved (tickets/core/RefundRequests.cpp); a new receipt of a
 // cheque its cheque's 'cheque' row first, with the look as its

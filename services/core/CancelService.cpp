@@ -76,10 +76,8 @@ CancelOutcome cancelServiceByKey(const core::Context& ctx, qint64 sn, const std:
             // The cashier rows, then the ledger rows by their keys: the
             // order a sale of the service takes them in
             // (ledger/core/LedgerRows.cpp).
-            q.setSql(QStringLiteral("SELECT COALESCE(MAX(invstatus), 0) FROM cashier WHERE usn = :k FOR UPDATE"));
-            q.open();
-            const bool invoiced = q.field(0).asInteger() == 1;
-            q.close();
+            const CashierItems cashier = lockCashierItems(ctx, sn);
+            const bool invoiced = cashier.invoiced;
             const ledger::RowSelection own = ledger::RowSelection::ofService(sn);
             const QList<qint64> customerRows = ledger::lockRows(ctx, ledger::RowLedger::Customer, own);
             if (!customerRows.isEmpty()) {
@@ -116,18 +114,35 @@ CancelOutcome cancelServiceByKey(const core::Context& ctx, qint64 sn, const std:
                 core::WriteTrace(ctx, operation, status, QStringLiteral("Vnd= ") + carrier, QString(),
                                  QString::number(sn));
 
-            auto remove = [&](const char* table, const char* key) {
+            // Each table's rows by their keys: the taxes and the route found
+            // by reads that lock nothing (written and removed only under
+            // the service's row, which is held), the cashier items as
+            // locked above. A delete along the service's index held, at
+            // REPEATABLE READ, the gap past its rows, where every new
+            // service puts its own while it holds its numbers.
+            const auto keysOf = [&](const char* table) {
+                vdb::Query k(ctx.company());
+                k.setSql(QStringLiteral("SELECT sn FROM %1 WHERE usn = :k ORDER BY sn").arg(QLatin1String(table)));
+                k.bind(QStringLiteral("k"), sn);
+                k.open();
+                QList<qint64> keys;
+                for (; !k.eof(); k.next())
+                    keys << k.field(0).asInt64();
+                return keys;
+            };
+            const auto remove = [&](const char* table, const QList<qint64>& keys) {
                 core::faultPoint(table);
+                if (keys.isEmpty())
+                    return;
                 vdb::Query d(ctx.company());
-                d.setSql(QStringLiteral("DELETE FROM %1 WHERE %2 = :k").arg(QLatin1String(table), QLatin1String(key)));
-                d.bind(QStringLiteral("k"), sn);
+                d.setSql(QStringLiteral("DELETE FROM %1 WHERE sn IN (%2)").arg(QLatin1String(table), ledger::keyList(keys)));
                 d.exec();
             };
-            remove("foreigntrans", "sn");
-            remove("foretax", "usn");
-            remove("foredetails", "usn");
+            remove("foreigntrans", {sn});
+            remove("foretax", keysOf("foretax"));
+            remove("foredetails", keysOf("foredetails"));
             ledger::removeCustomerRows(ctx, own);
-            remove("cashier", "usn");
+            remove("cashier", cashier.keys);
             ledger::removeVendorRows(ctx, own);
             Cancelled c;
             c.sn = sn;

@@ -61,17 +61,25 @@ bool readInto(const core::Context& ctx, const QString& sql, qint64 key, const QS
 }
 
 // The service's own rows: the register, its taxes and its route (what the
-// form edits), read with a lock when `lock`. Empty when there is no service.
+// form edits), the register's row locked when `lock`. Empty when there is
+// no service. The taxes and the route are read plainly: every save that
+// writes them holds the register's row first (a change, a cancel, the
+// services report's posting), so once it is held they stand as committed,
+// and the read, the transaction's first plain one, sees them so also at
+// REPEATABLE READ. A locking read along the service's index held there the
+// gap past its rows, where every new service puts its own, and a new
+// service holding its numbers waited there while the change waited for
+// them.
 QMap<QString, QString> readImage(const core::Context& ctx, qint64 sn, bool lock)
 {
-    const QString forUpdate = lock ? QStringLiteral(" FOR UPDATE") : QString();
     QMap<QString, QString> image;
-    if (!readInto(ctx, QStringLiteral("SELECT * FROM foreigntrans WHERE sn = :k") + forUpdate, sn,
-                  QStringLiteral("foreigntrans"), image))
+    if (!readInto(ctx, QStringLiteral("SELECT * FROM foreigntrans WHERE sn = :k") +
+                           (lock ? QStringLiteral(" FOR UPDATE") : QString()),
+                  sn, QStringLiteral("foreigntrans"), image))
         return {};
-    readInto(ctx, QStringLiteral("SELECT * FROM foretax WHERE usn = :k ORDER BY sn LIMIT 1") + forUpdate, sn,
+    readInto(ctx, QStringLiteral("SELECT * FROM foretax WHERE usn = :k ORDER BY sn LIMIT 1"), sn,
              QStringLiteral("foretax"), image);
-    readInto(ctx, QStringLiteral("SELECT * FROM foredetails WHERE usn = :k ORDER BY sn LIMIT 1") + forUpdate, sn,
+    readInto(ctx, QStringLiteral("SELECT * FROM foredetails WHERE usn = :k ORDER BY sn LIMIT 1"), sn,
              QStringLiteral("foredetails"), image);
     return image;
 }
@@ -471,8 +479,7 @@ ModifyOutcome repost(const core::Context& ctx, const LoadedService& loaded, cons
     // The service's cashier item before its ledger rows, in the order every
     // save takes them (ledger/core/LedgerRows.cpp), by its key: a sale of the
     // service locks the item first and then its ledger rows.
-    const QList<qint64> cashierItems = ledger::lockFoundKeys(
-        ctx.company(), QStringLiteral("cashier"), QStringLiteral("SELECT sn FROM cashier WHERE usn = %1").arg(loaded.sn));
+    const QList<qint64> cashierItems = lockCashierItems(ctx, loaded.sn).keys;
     const LedgerRow customer = readLedgerRow(ctx, "agentmove", loaded.sn, true);
     const LedgerRow vendor = readLedgerRow(ctx, "vendorstatment", loaded.sn, true);
     ServiceFields f = effective(ctx, given);
@@ -551,10 +558,14 @@ ModifyOutcome repost(const core::Context& ctx, const LoadedService& loaded, cons
     v.officeId = f.officeId;
     ledger::rewriteVendorRows(ctx, own, v, {customerChanged, false});
 
+    // The taxes and the route by the keys read with the service (a write
+    // along the service's index held its gap, as a locking read did).
     step("foretax");
-    rows::updateRow(ctx, QStringLiteral("foretax"), QStringLiteral("usn"), loaded.sn, rows::taxColumns(pl));
+    if (const qint64 key = now.value(QStringLiteral("foretax.sn")).toLongLong(); key > 0)
+        rows::updateRow(ctx, QStringLiteral("foretax"), QStringLiteral("sn"), key, rows::taxColumns(pl));
     step("foredetails");
-    rows::updateRow(ctx, QStringLiteral("foredetails"), QStringLiteral("usn"), loaded.sn, rows::routeColumns(pl));
+    if (const qint64 key = now.value(QStringLiteral("foredetails.sn")).toLongLong(); key > 0)
+        rows::updateRow(ctx, QStringLiteral("foredetails"), QStringLiteral("sn"), key, rows::routeColumns(pl));
 
     // The audit rows of the changed boxes, before the journal: a new entry
     // number is drawn by the statement that ends the save.
@@ -791,6 +802,26 @@ bool isSettled(const QString& settlement)
 {
     const QString s = settlement.trimmed();
     return !s.isEmpty() && s != QLatin1String("0");
+}
+
+CashierItems lockCashierItems(const core::Context& ctx, qint64 sn)
+{
+    CashierItems items;
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT sn FROM cashier WHERE usn = :k ORDER BY sn"));
+    q.bind(QStringLiteral("k"), sn);
+    q.open();
+    for (; !q.eof(); q.next())
+        items.keys << q.field(0).asInt64();
+    q.close();
+    if (items.keys.isEmpty())
+        return items;
+    q.setSql(QStringLiteral("SELECT COALESCE(MAX(invstatus), 0) FROM cashier WHERE sn IN (%1) FOR UPDATE")
+                 .arg(ledger::keyList(items.keys)));
+    q.clearParams();
+    q.open();
+    items.invoiced = q.field(0).asInteger() == 1;
+    return items;
 }
 
 bool LoadedService::vendorSettled() const { return isSettled(vendorSettlement); }

@@ -180,6 +180,21 @@ struct LoadedService {
 // A settlement number that marks a settled ledger row: neither empty nor "0".
 bool isSettled(const QString& settlement);
 
+// The cashier items of the service `sn`, locked by their keys until the
+// transaction ends, for a save that holds the service's row already (its
+// change, cancel or move): found by a read that locks nothing (the items of
+// a service are written with it and removed with it, under that row's
+// lock, so the read sees them all once the row is held, also at REPEATABLE
+// READ when it is the transaction's first plain read), then read again by
+// their keys with the lock, which sees their marks as they stand. A
+// locking read along the service's index held, at REPEATABLE READ, the
+// gap past the service's items, where every new service puts its own.
+struct CashierItems {
+    QList<qint64> keys;     // ascending
+    bool invoiced = false;  // on an invoice: their largest invstatus is 1
+};
+CashierItems lockCashierItems(const core::Context& ctx, qint64 sn);
+
 // The service `sn`; none when there is no such service.
 std::optional<LoadedService> loadService(const core::Context& ctx, qint64 sn);
 // Every service the filter finds, loaded, in key order: each the same as

@@ -40,6 +40,7 @@ struct Held {
     QString docno, status, account;
     qint64 seqsn = 0;
     int oldAgent = 0;
+    QList<qint64> cashierItems;  // its cashier rows' keys, locked
     bool invoiced = false, settled = false;
 };
 
@@ -66,11 +67,9 @@ QList<Held> lockPicked(const core::Context& ctx, const QString& table)
     // keys: the order a sale of the services takes them in
     // (ledger/core/LedgerRows.cpp).
     for (Held& h : held) {
-        q.setSql(QStringLiteral("SELECT COALESCE(MAX(invstatus), 0) FROM cashier WHERE usn = :k FOR UPDATE"));
-        q.bind(QStringLiteral("k"), h.sn);
-        q.open();
-        h.invoiced = q.field(0).asInteger() == 1;
-        q.close();
+        const CashierItems items = lockCashierItems(ctx, h.sn);
+        h.cashierItems = items.keys;
+        h.invoiced = items.invoiced;
     }
     QList<qint64> usns;
     for (const Held& h : held)
@@ -157,16 +156,20 @@ MoveOutcome move(const core::Context& ctx, const QString& table, const MoveTarge
                     q.bind(QStringLiteral("d"), *target.date);
                 q.exec();
 
+                // By the keys locked above: along the service's index the
+                // write held, at REPEATABLE READ, the gap past its rows.
                 core::faultPoint("cashier");
-                q.setSql(QStringLiteral("UPDATE cashier SET custid = :n, genaccno = :acc, agentname = :name") +
-                         (target.date ? QStringLiteral(", xdate = :d") : QString()) +
-                         QStringLiteral(" WHERE usn = :k"));
-                q.clearParams();
-                q.bind(QStringLiteral("n"), to.number).bind(QStringLiteral("acc"), to.account);
-                q.bind(QStringLiteral("name"), to.name).bind(QStringLiteral("k"), h.sn);
-                if (target.date)
-                    q.bind(QStringLiteral("d"), *target.date);
-                q.exec();
+                if (!h.cashierItems.isEmpty()) {
+                    q.setSql(QStringLiteral("UPDATE cashier SET custid = :n, genaccno = :acc, agentname = :name") +
+                             (target.date ? QStringLiteral(", xdate = :d") : QString()) +
+                             QStringLiteral(" WHERE sn IN (%1)").arg(ledger::keyList(h.cashierItems)));
+                    q.clearParams();
+                    q.bind(QStringLiteral("n"), to.number).bind(QStringLiteral("acc"), to.account);
+                    q.bind(QStringLiteral("name"), to.name);
+                    if (target.date)
+                        q.bind(QStringLiteral("d"), *target.date);
+                    q.exec();
+                }
 
                 moveJournalLine(ctx, h, journals.value(h.sn), to.account);
 

@@ -343,7 +343,8 @@ END$$
 -- (the counter never falls behind numbers written around it). Every save
 -- that puts a number into a box holds this counter row (here or in
 -- spDrawOpeningNo) until it ends, so once it is held every number of the box
--- is committed and a plain read sees it. The reads lock nothing: a locked
+-- is committed and a plain read sees it (at READ COMMITTED; at REPEATABLE
+-- READ see below). The reads lock nothing: a locked
 -- one waited on the box's top voucher while a modification moving that
 -- voucher to another box held it, and that modification, drawing there,
 -- waited on the top voucher of a move the other way, in a circle.
@@ -354,6 +355,17 @@ END$$
 -- is given twice (the box's unique key is the last guard). In the
 -- common case the top of the box is a voucher of its own and one read
 -- decides; only a box with an opening voucher on top reads further.
+-- At REPEATABLE READ (where a server that logs by statement keeps the
+-- saves) a plain read shows what was committed when the transaction first
+-- read: a voucher of the box committed since took its number under the
+-- counter, which stands past it, but an opening committed since, while
+-- this save waited for the counter, is not shown, and its number is not
+-- below the counter. An opening's number is 99999 or above, so a number
+-- from there up is looked for again by the box's unique key with a lock,
+-- which reads it as committed (a number below is never an opening's). A
+-- look that finds the number locks that voucher alone; one that finds it
+-- free holds the gap at it, where only a save holding this counter puts a
+-- number of the box.
 CREATE PROCEDURE spDrawBoxNo(IN pSeq VARCHAR(16), IN pOffice INT, IN pCurr VARCHAR(120), IN pAcc VARCHAR(120),
                              OUT pNo BIGINT)
 BEGIN
@@ -409,6 +421,20 @@ BEGIN
       ELSE
         SELECT COUNT(*) INTO vTaken FROM paidout
           WHERE officeid = pOffice AND xcurr = pCurr AND fracc = pAcc AND returnno = pNo;
+      END IF;
+      IF vTaken > 0 THEN
+        SET pNo = pNo + 1;
+      END IF;
+    UNTIL vTaken = 0 END REPEAT;
+  END IF;
+  IF pNo >= 99999 THEN
+    REPEAT
+      IF pSeq = 'Receipt' THEN
+        SELECT COUNT(*) INTO vTaken FROM receipt
+          WHERE officeid = pOffice AND xcurr = pCurr AND fracc = pAcc AND boxno = pNo LOCK IN SHARE MODE;
+      ELSE
+        SELECT COUNT(*) INTO vTaken FROM paidout
+          WHERE officeid = pOffice AND xcurr = pCurr AND fracc = pAcc AND boxno = pNo LOCK IN SHARE MODE;
       END IF;
       IF vTaken > 0 THEN
         SET pNo = pNo + 1;

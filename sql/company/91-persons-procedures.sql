@@ -62,11 +62,15 @@ BEGIN
     -- Two workstations saving the same passport must not make two persons
     -- of it: the passport's gate row (checkgate, which exists beforehand)
     -- is locked first, so the second waits there for the first to end and
-    -- then finds its person; the read alone finds no row to lock when the
-    -- passport is new.
+    -- then finds its person. The look reads plainly, as the transaction's
+    -- first read (its view, at REPEATABLE READ, taken once the gate is
+    -- held, holds every save of the passport): a locking one found no row
+    -- to lock when the passport is new and held, at REPEATABLE READ, the
+    -- index's gap there, where two saves of different new passports each
+    -- waited to put theirs in for the other's look.
     UPDATE checkgate SET passes = passes + 1
       WHERE gate = 'passport' AND share = CRC32(WEIGHT_STRING(RTRIM(vPPNo))) MOD 1024;
-    SELECT MIN(personid) INTO vPerson FROM uxpassportemp WHERE PPNo = vPPNo FOR UPDATE;
+    SELECT MIN(personid) INTO vPerson FROM uxpassportemp WHERE PPNo = vPPNo;
   END IF;
   IF vPerson IS NOT NULL AND vPerson <> IFNULL(@uxOpenedPerson, 0) THEN
     SELECT IF(TRIM(IFNULL(FirstName, '')) = TRIM(IFNULL(PFirstName, ''))

@@ -76,6 +76,26 @@ protected:
             value(QStringLiteral("select hex(%1) from uxpassphototemp").arg(QLatin1String(column))).toByteArray());
     }
 
+    // A test trigger that holds each save's first write of a person (its
+    // row in uxtemppersons) while a holder's transaction locks the row of
+    // `testhold`, for the life of the object.
+    struct HeldPersonWrites {
+        HeldPersonWrites()
+        {
+            exec("create table testhold (id int primary key) engine=innodb");
+            exec("insert into testhold values (1)");
+            exec("create trigger testhold_person before insert on uxtemppersons for each row begin "
+                 "declare v int; select id into v from testhold where id = 1 lock in share mode; end");
+        }
+        ~HeldPersonWrites()
+        {
+            exec("drop trigger if exists testhold_person");
+            exec("drop table if exists testhold");
+        }
+        HeldPersonWrites(const HeldPersonWrites&) = delete;
+        HeldPersonWrites& operator=(const HeldPersonWrites&) = delete;
+    };
+
     QTemporaryDir dir;
     std::unique_ptr<vui::FileDialogRecorder> files;
 };
@@ -270,17 +290,7 @@ TEST_F(PersonsTest, PassportOfAnotherPersonIsRefusedNamingItsHolder)
 TEST_F(PersonsTest, ANewPassportSavedOnSeveralWorkstationsAtOnceIsOnePerson)
 {
     constexpr int kStations = 8;
-    exec("create table testhold (id int primary key) engine=innodb");
-    exec("insert into testhold values (1)");
-    exec("create trigger testhold_person before insert on uxtemppersons for each row begin "
-         "declare v int; select id into v from testhold where id = 1 lock in share mode; end");
-    struct Dropped {
-        ~Dropped()
-        {
-            exec("drop trigger if exists testhold_person");
-            exec("drop table if exists testhold");
-        }
-    } dropped;
+    const HeldPersonWrites held;
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         persons::Person p;
@@ -313,6 +323,59 @@ TEST_F(PersonsTest, ANewPassportSavedOnSeveralWorkstationsAtOnceIsOnePerson)
         EXPECT_EQ(count(QStringLiteral("select count(*) from uxpassportemp where PPNo = '%1'").arg(p.ppNo)), 1);
     }
     EXPECT_EQ(count("select count(*) from uxtemppersons"), 3);
+}
+
+// Eight new persons, each with a passport of his own, saved on eight
+// workstations at the same moment, at READ COMMITTED and at REPEATABLE READ
+// (where the saves stay on a server that logs by statement): each is made
+// once and none of the saves meets a conflict it must run again. The test
+// trigger holds each save's first write of a person until all eight have
+// looked for their passports. A locking look for a passport not yet there
+// held, at REPEATABLE READ, the index's gap where all eight numbers go,
+// and each save's passport then waited there for the others' looks.
+TEST_F(PersonsTest, NewPassportsSavedOnSeveralWorkstationsAtOnceMeetNoConflict)
+{
+    constexpr int kStations = 8;
+    const HeldPersonWrites held;
+    for (const bool repeatableRead : {false, true}) {
+        SCOPED_TRACE(repeatableRead ? "REPEATABLE READ" : "READ COMMITTED");
+        exec("delete from uxpassphototemp");
+        exec("delete from uxpassportemp");
+        exec("delete from uxtemppersons");
+        const long long retriedBefore = vdb::retryCount();
+        vdb::Connection holder;
+        vtest::configure(holder, db->name());
+        holder.startTransaction();
+        holder.execute(QStringLiteral("select id from testhold where id = 1 for update"));
+        std::vector<int> ids(kStations, 0);
+        std::vector<std::atomic<quint64>> sessions(kStations);
+        std::vector<std::atomic<bool>> done(kStations);
+        std::vector<std::string> failures;
+        std::thread stations([&] {
+            failures = vtest::atOnce(db->name(), kStations, [&](const core::Context& c, int w) {
+                if (repeatableRead)
+                    c.company().execute(QStringLiteral("SET SESSION tx_isolation = 'REPEATABLE-READ'"));
+                sessions[size_t(w)] = vtest::sessionId(c.company());
+                persons::Person p;
+                p.aFirstName = QStringLiteral("علي");
+                p.aLastName = QStringLiteral("سالم %1").arg(w);
+                p.ppNo = QStringLiteral("GH5%1").arg(w);
+                ids[size_t(w)] = persons::save(c, 7, p);
+                done[size_t(w)] = true;
+            });
+        });
+        for (int w = 0; w < kStations; ++w)
+            EXPECT_TRUE(vtest::waitUntilLockWait(sessions[size_t(w)], done[size_t(w)])) << w;
+        holder.rollback();
+        stations.join();
+        for (int w = 0; w < kStations; ++w) {
+            EXPECT_EQ(failures[size_t(w)], "") << w;
+            EXPECT_GT(ids[size_t(w)], 0) << w;
+        }
+        EXPECT_EQ(vdb::retryCount() - retriedBefore, 0);
+        EXPECT_EQ(count("select count(distinct PPNo) from uxpassportemp where PPNo like 'GH5_'"), kStations);
+        EXPECT_EQ(count("select count(*) from uxtemppersons"), kStations);
+    }
 }
 
 TEST_F(PersonsTest, RefusedSaveWritesNothingAndKeepsTheForm)

@@ -69,4 +69,30 @@ RowsHeldElsewhere::~RowsHeldElsewhere()
     }
 }
 
+bool insertsWithoutWaiting(const QString& database, const QString& insert)
+{
+    vdb::Connection other;
+    configure(other, database);
+    other.execute(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+    other.startTransaction();
+    bool went = true;
+    try {
+        other.execute(insert);
+    } catch (const vdb::DbError&) {
+        went = false;
+    }
+    other.rollback();
+    return went;
+}
+
+QStringList tablesWhereAnInsertWaits(const QString& database, const QStringList& tables,
+                                     const QString& columnsAndValues)
+{
+    QStringList waited;
+    for (const QString& table : tables)
+        if (!insertsWithoutWaiting(database, QStringLiteral("INSERT INTO ") + table + QLatin1Char(' ') + columnsAndValues))
+            waited << table;
+    return waited;
+}
+
 } // namespace vtest

@@ -12,6 +12,8 @@
 
 #include "platform/db/Db.h"
 
+#include <QStringList>
+
 #include <atomic>
 #include <chrono>
 
@@ -47,5 +49,16 @@ private:
     vdb::Connection& waiting_;
     bool held_ = false;
 };
+
+// Whether `insert` (another workstation's new row) goes in at once beside
+// whatever the caller's transaction holds in `database`: run on a
+// connection of its own, in a transaction rolled back at once, with a lock
+// wait that ends after a second (false then). For a save paused in the
+// middle (core::ScopedFaultHook) to show the gaps it holds.
+bool insertsWithoutWaiting(const QString& database, const QString& insert);
+// The tables of `tables` where "INSERT INTO table " + `columnsAndValues`
+// does not go in at once (insertsWithoutWaiting), in their order.
+QStringList tablesWhereAnInsertWaits(const QString& database, const QStringList& tables,
+                                     const QString& columnsAndValues);
 
 } // namespace vtest

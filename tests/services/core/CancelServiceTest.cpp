@@ -9,6 +9,7 @@
 #include "shell/core/FaultHook.h"
 #include "support/CoreContext.h"
 #include "support/WorkedSale.h"
+#include "support/Locks.h"
 #include "support/Printing.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <QTimeZone>
 
 #include <stdexcept>
+#include <utility>
 
 using namespace services;
 
@@ -239,6 +241,43 @@ TEST_F(CancelServiceTest, TheRefundsAccountCancelsByTheKey)
     EXPECT_TRUE(cancelServiceByKey(ctx, sn).saved());
     EXPECT_EQ(rowsOf501(), 0);
     EXPECT_EQ(cancelServiceByKey(ctx, sn).message, QStringLiteral("لا توجد خدمة بهذا الرقم لنفس الخطوط بهذه الحالة"));
+}
+
+// A cancel holds no gap where a newer service's cashier item, taxes and
+// route go: paused before it zeroes its journal lines (its rows looked at,
+// locked and deleted), another workstation's rows of a newer service go in
+// at once, at READ COMMITTED and at REPEATABLE READ (where the saves stay on
+// a server that logs by statement). At REPEATABLE READ a locking look for
+// the cashier items along the service's index, and deletes along it, held
+// the gap past the newest service's rows until the cancel ended, and a new
+// service's save, holding its numbers, waited there.
+TEST_F(CancelServiceTest, ACancelHoldsNoGapWhereANewServicesRowsGo)
+{
+    for (const bool repeatableRead : {false, true}) {
+        SCOPED_TRACE(repeatableRead ? "REPEATABLE READ" : "READ COMMITTED");
+        SetUp();
+        const qint64 sn = sell501();
+        vdb::Connection station;
+        vtest::configure(station, db->name());
+        if (repeatableRead)
+            station.execute(QStringLiteral("SET SESSION tx_isolation = 'REPEATABLE-READ'"));
+        core::Context c = vtest::coreContext(station);
+        c.operatorLevel = 4;
+        QStringList waited;
+        bool paused = false;
+        {
+            core::ScopedFaultHook hook([&](const QString& step) {
+                if (step == QLatin1String("details") && !std::exchange(paused, true))
+                    waited = vtest::tablesWhereAnInsertWaits(
+                        db->name(), {QStringLiteral("cashier"), QStringLiteral("foretax"), QStringLiteral("foredetails")},
+                        QStringLiteral("(usn, seqsn) VALUES (%1, 0)").arg(sn + 1));
+            });
+            EXPECT_TRUE(cancelServiceByKey(c, sn).saved());
+        }
+        EXPECT_TRUE(paused);
+        EXPECT_EQ(waited, QStringList{});
+        EXPECT_EQ(rowsOf501(), 0);
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "support/CoreContext.h"
 #include "support/WorkedSale.h"
 #include "support/Printing.h"
+#include "support/Locks.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include <memory>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 using money::Amount;
 using money::Rate;
@@ -1026,6 +1028,48 @@ TEST_F(ModifyServiceTest, TheSecondOfTwoWorkstationsIsToldAndNothingIsLost)
     exec(QStringLiteral("DELETE FROM foreigntrans"));
     const ModifyOutcome gone = saveModification(ctx, reloaded, both);
     EXPECT_EQ(kindOf(gone), Kind::Changed);
+}
+
+// A change holds no gap where a newer service's cashier item, taxes and
+// route go: paused before its audit rows (the service's rows looked at,
+// locked and written), another workstation's rows of a newer service go in
+// at once, at READ COMMITTED and at REPEATABLE READ (where the saves stay
+// on a server that logs by statement). At REPEATABLE READ the locking reads
+// of the taxes and the route along the service's index, the cashier item
+// found again so, and the writes along that index, held the gap past the
+// newest service's rows until the change ended, and a new service's save,
+// holding the numbers the change then draws, waited there.
+TEST_F(ModifyServiceTest, AChangeHoldsNoGapWhereANewServicesRowsGo)
+{
+    for (const bool repeatableRead : {false, true}) {
+        SCOPED_TRACE(repeatableRead ? "REPEATABLE READ" : "READ COMMITTED");
+        SetUp();
+        const LoadedService loaded = savedAndLoaded(worked());
+        vdb::Connection station;
+        vtest::configure(station, db->name());
+        if (repeatableRead)
+            station.execute(QStringLiteral("SET SESSION tx_isolation = 'REPEATABLE-READ'"));
+        core::Context c = vtest::coreContext(station);
+        c.places = 3;
+        ServiceFields f = loaded.fields;
+        f.pricing.baseFare = a("1100");
+        QStringList waited;
+        bool paused = false;
+        {
+            core::ScopedFaultHook hook([&](const QString& step) {
+                if (step == QLatin1String("traceop") && !std::exchange(paused, true))
+                    waited = vtest::tablesWhereAnInsertWaits(
+                        db->name(), {QStringLiteral("cashier"), QStringLiteral("foretax"), QStringLiteral("foredetails")},
+                        QStringLiteral("(usn, seqsn) VALUES (%1, 0)").arg(loaded.sn + 1));
+            });
+            EXPECT_TRUE(saveModification(c, loaded, f).saved());
+        }
+        EXPECT_TRUE(paused);
+        EXPECT_EQ(waited, QStringList{});
+        EXPECT_EQ(rows(QStringLiteral("SELECT fare FROM foretax WHERE usn = %1").arg(loaded.sn)),
+                  QStringList{QStringLiteral("1100.0000")});
+        EXPECT_TRUE(unbalanced().isEmpty());
+    }
 }
 
 TEST_F(ModifyServiceTest, TwoWorkstationsSavingAtOnceOneWinsWhole)

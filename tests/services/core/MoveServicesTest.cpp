@@ -12,12 +12,14 @@
 #include "support/CoreContext.h"
 #include "support/WorkedSale.h"
 #include "support/Printing.h"
+#include "support/Locks.h"
 
 #include <gtest/gtest.h>
 
 #include <QTimeZone>
 
 #include <stdexcept>
+#include <utility>
 
 using namespace services;
 
@@ -307,6 +309,46 @@ TEST_F(MoveServicesTest, AFailurePartWayMovesNothing)
         ASSERT_TRUE(asked.asking());
         EXPECT_THROW(asked.answer(true), std::runtime_error);
         EXPECT_EQ(dump(), before);
+    }
+}
+
+// A move holds no gap where a newer service's cashier item goes: paused
+// before its audit row (the service's rows looked at, locked and moved),
+// another workstation's item of a newer service goes in at once, at READ
+// COMMITTED and at REPEATABLE READ (where the saves stay on a server that
+// logs by statement). At REPEATABLE READ a locking look for the cashier
+// items along the service's index, and the write along it, held the gap
+// past the newest service's items until the move ended, and a new
+// service's save, holding its numbers, waited there.
+TEST_F(MoveServicesTest, AMoveHoldsNoGapWhereANewServicesCashierItemGoes)
+{
+    for (const bool repeatableRead : {false, true}) {
+        SCOPED_TRACE(repeatableRead ? "REPEATABLE READ" : "READ COMMITTED");
+        SetUp();
+        const qint64 sn = sell();
+        pick(sn);
+        vdb::Connection station;
+        vtest::configure(station, db->name());
+        if (repeatableRead)
+            station.execute(QStringLiteral("SET SESSION tx_isolation = 'REPEATABLE-READ'"));
+        const core::Context c = vtest::coreContext(station);
+        QStringList waited;
+        bool paused = false;
+        {
+            core::ScopedFaultHook hook([&](const QString& step) {
+                if (step == QLatin1String("traceop") && !std::exchange(paused, true))
+                    waited = vtest::tablesWhereAnInsertWaits(db->name(), {QStringLiteral("cashier")},
+                                                             QStringLiteral("(usn, seqsn) VALUES (%1, 0)").arg(sn + 1));
+            });
+            const MoveOutcome asked =
+                moveServices(c, table, {QStringLiteral("15"), QStringLiteral("شركة النخيل"), {}});
+            ASSERT_TRUE(asked.asking()) << asked.message.toStdString();
+            EXPECT_TRUE(asked.answer(true).saved());
+        }
+        EXPECT_TRUE(paused);
+        EXPECT_EQ(waited, QStringList{});
+        EXPECT_EQ(rows(QStringLiteral("SELECT genaccno FROM cashier WHERE usn = %1").arg(sn)),
+                  QStringList{QStringLiteral("1201015")});
     }
 }
 

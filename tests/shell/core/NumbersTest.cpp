@@ -1207,6 +1207,55 @@ TEST_F(NumbersTest, RowsFoundAgainAfterTheLockAreTheCommittedOnesAtRepeatableRea
 }
 
 
+// A box's draw at REPEATABLE READ, whose transaction read before an
+// opening of the box took its number (99999, which does not raise the
+// box's counter) and was committed, steps over the opening's number: the
+// transaction's view does not show the opening, and the draw gave its
+// number again (the voucher then refused by the box's unique key).
+TEST_F(NumbersTest, ABoxsDrawAtRepeatableReadStepsOverAnOpeningCommittedSinceItsView)
+{
+    const struct {
+        NumberSequence seq;
+        const char *name, *table, *number;
+    } boxes[] = {{NumberSequence::Receipt, "Receipt", "receipt", "receiptno"},
+                 {NumberSequence::Paidout, "Paidout", "paidout", "returnno"}};
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.name);
+        db->reset();
+        // The box's own vouchers reach 99998.
+        exec(QStringLiteral("INSERT INTO %1 (sn, %2, officeid, xcurr, fracc, srvcode) VALUES "
+                            "(1, 99998, 1, 'LYD', '111', 4)")
+                 .arg(QLatin1String(b.table), QLatin1String(b.number)));
+        auto voucher = connect();
+        auto opening = connect();
+        voucher->execute(QStringLiteral("SET SESSION tx_isolation = 'REPEATABLE-READ'"));
+        vdb::Transaction tv(*voucher);
+        {
+            vdb::Query q(*voucher);
+            q.setSql(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(b.table)));
+            q.open();
+            EXPECT_EQ(q.field(0).asInteger(), 1);
+        }
+        {
+            vdb::Transaction to(*opening);
+            vdb::Query q(*opening);
+            q.setSql(QStringLiteral("BEGIN NOT ATOMIC DECLARE v BIGINT; CALL spDrawOpeningNo('%1', 1, 'LYD', '111', v); "
+                                    "INSERT INTO %2 (sn, %3, officeid, xcurr, fracc, srvcode) VALUES "
+                                    "(2, v, 1, 'LYD', '111', 22); SELECT v; END")
+                         .arg(QLatin1String(b.name), QLatin1String(b.table), QLatin1String(b.number)));
+            q.open();
+            EXPECT_EQ(q.field(0).asInt64(), 99999);
+            q.close();
+            to.commit();
+        }
+        EXPECT_EQ(drawNumber(*voucher, b.seq, NumberScope::cashAccount(1, QStringLiteral("LYD"), QStringLiteral("111"))),
+                  100000);
+        tv.commit();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT lastno FROM numbercounter WHERE seq = '%1'").arg(QLatin1String(b.name))),
+                  QStringLiteral("100000"));
+    }
+}
+
 TEST_F(NumbersTest, ConcurrentInvoiceNumbersFromTheStoredProcedureAreDistinct)
 {
     expectDistinctInvoiceNumbers(db->name(), false);
