@@ -5,6 +5,7 @@
 #include "platform/db/Db.h"
 #include "shell/core/Audit.h"
 #include "shell/core/Numbers.h"
+#include "shell/core/VoucherRows.h"
 
 #include <QSet>
 
@@ -150,20 +151,18 @@ struct Voucher {
     money::Rate xrate;     // local currency per unit of xcurr
 };
 
-// The customer's receipt vouchers: those of a customer (servcode 4) whose
-// party number (toacc) is the customer's, compared as numbers ("0101" is
-// customer 101). An account in toacc is another account's voucher, a
-// vendor's code a vendor's: neither is the customer's whatever its digits.
-// A box's own opening balance (a note into the box) names the box there,
+// The customer's receipt vouchers (core::customerReceiptCondition). A
+// box's own opening balance (a note into the box) names the box there,
 // and an opening balance's voucher (srvcode 22) keeps its own ledger row;
 // a voided voucher stays as its void left it.
 QVector<Voucher> receiptsOf(const core::Context& ctx, qint64 agencyId)
 {
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT xdate, receiptno, xmoney, name, xcurr, xrate, seqsn, fracc, officeid FROM receipt "
-                            "WHERE TRIM(servcode) = '4' AND TRIM(toacc) REGEXP '^[0-9]+$' "
-                            "AND CAST(TRIM(toacc) AS SIGNED) = :x1 AND toacc <> IFNULL(fracc, '') "
-                            "AND srvcode <> :x2 AND IFNULL(xstatus, '') <> 'VO' ORDER BY sn"));
+    q.setSql(QStringLiteral("SELECT r.xdate, r.receiptno, r.xmoney, r.name, r.xcurr, r.xrate, r.seqsn, r.fracc, "
+                            "r.officeid FROM receipt r WHERE ") +
+             core::customerReceiptCondition(QStringLiteral("r"), QStringLiteral("x1")) +
+             QStringLiteral(" AND r.toacc <> IFNULL(r.fracc, '') AND r.srvcode <> :x2 "
+                            "AND IFNULL(r.xstatus, '') <> 'VO' ORDER BY r.sn"));
     q.bind(QStringLiteral("x1"), agencyId);
     q.bind(QStringLiteral("x2"), OpeningBalanceCode);
     q.open();
