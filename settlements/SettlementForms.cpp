@@ -173,7 +173,9 @@ ledger::SettlementValue SettlementForm::value() const
     // The line value of the party's statement in the settlement's currency:
     // a settled group then shows balanced there.
     if (book_ == SettlementBook::Invoice)
-        return statements::invoiceSettlementValue();
+        return statements::invoiceSettlementValue(Edit5->text().trimmed().isEmpty()
+                                                      ? statements::Amounts::Local
+                                                      : statements::amountsFor(context(), Edit5->text().trimmed()));
     const statements::Descriptor& d =
         book_ == SettlementBook::Vendor ? statements::vendorLedger() : statements::customerLedger();
     const statements::Amounts amounts =

@@ -294,9 +294,10 @@ void TInvComp_Rep::showSide(bool debitSide)
     if (!customerChosen())
         return;
     const core::Context& ctx = context();
+    if (!readLines(debitSide ? Shown::DebitSide : Shown::CreditSide))
+        return;
     Before = shown(Amount());
     shown_ = debitSide ? Shown::DebitSide : Shown::CreditSide;
-    readLines(shown_);
     showLines();
     L01->setText(shown(statement_.credit));
     L02->setText(shown(statement_.debit));
@@ -315,10 +316,14 @@ bool TInvComp_Rep::readLines(Shown which)
     const core::Context& ctx = context();
     switch (which) {
     case Shown::DebitSide:
-    case Shown::CreditSide:
-        statement_ = statements::sideView(ctx, CB2->currentText().trimmed().toLongLong(), DTP1->date(), DTP2->date(),
-                                          which == Shown::DebitSide, RB1->isChecked());
+    case Shown::CreditSide: {
+        auto o = statements::sideView(ctx, CB2->currentText().trimmed().toLongLong(), request().currency, DTP1->date(),
+                                      DTP2->date(), which == Shown::DebitSide, RB1->isChecked());
+        if (!vui::showOutcome(this, o))
+            return false;
+        statement_ = std::move(o.numbers);
         return true;
+    }
     case Shown::Statement: {
         // The balances shown are run from the lines; the stored ones are
         // written only by "ضبط".
@@ -382,7 +387,10 @@ void TInvComp_Rep::BB1Click()
     }
     ledger::handLines(context(), ledger::SettlementBook::Invoice, statements::handedInvoiceLines(statement_, chosen));
     vui::Form* f = createForm(QStringLiteral("TcompromiseFr"));
-    QMetaObject::invokeMethod(f, "openFromStatement", Q_ARG(QString, QString()), Q_ARG(QString, CB2->currentText()),
+    // The settlement counts the lines in the statement's currency, as the
+    // statement does.
+    QMetaObject::invokeMethod(f, "openFromStatement", Q_ARG(QString, request().currency),
+                              Q_ARG(QString, CB2->currentText()),
                               Q_ARG(QString, CB1->currentText()), Q_ARG(QString, parties_.chosen()->account),
                               Q_ARG(int, 0));
 }

@@ -320,8 +320,11 @@ core::Outcome<> fillEmptyAccounts(const core::Context& ctx)
             return R::refuse(RepairRefusal::Declined, QString());
         return core::saveInTransaction<R>(c->company(), [&] {
             vdb::Query q(c->company());
+            // Only a customer's voucher names a customer in toacc: a
+            // vendor's code or another account's number of the same digits
+            // is no customer's, and his account is not theirs.
             q.setSql(QStringLiteral("UPDATE receipt a INNER JOIN agencies b ON a.toacc = b.agencyid "
-                                    "SET a.glaccno = b.genaccno WHERE a.glaccno = :x1"));
+                                    "SET a.glaccno = b.genaccno WHERE a.glaccno = :x1 AND TRIM(a.servcode) = '4'"));
             q.bind(QStringLiteral("x1"), QString(QLatin1String("")));
             q.exec();
             return R::done({}, QStringLiteral("Ok"));

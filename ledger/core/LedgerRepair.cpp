@@ -4,6 +4,8 @@
 #include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
 #include "shell/core/Audit.h"
+#include "shell/core/Numbers.h"
+#include "shell/core/VoucherRows.h"
 
 #include <QSet>
 
@@ -134,66 +136,128 @@ std::optional<Customer> findCustomer(const core::Context& ctx, qint64 agencyId)
     return Customer{agencyId, q.field(1).asString(), q.field(2).asString()};
 }
 
+namespace {
+
+// A receipt voucher of the customer, with what finds its ledger rows.
+struct Voucher {
+    qint64 seqsn = 0;      // the operation serial; 0: saved before serials
+    QDate xdate;
+    QString receiptno;
+    QString docno;         // the document number its own rows carry: box-000000
+    QVariant officeId;     // its branch; null: none kept
+    money::Amount xmoney;  // in the voucher's currency
+    QString name;
+    QString xcurr;
+    money::Rate xrate;     // local currency per unit of xcurr
+};
+
+// The customer's receipt vouchers (core::customerReceiptCondition). A
+// box's own opening balance (a note into the box) names the box there,
+// and an opening balance's voucher (srvcode 22) keeps its own ledger row;
+// a voided voucher stays as its void left it.
+QVector<Voucher> receiptsOf(const core::Context& ctx, qint64 agencyId)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT r.xdate, r.receiptno, r.xmoney, r.name, r.xcurr, r.xrate, r.seqsn, r.fracc, "
+                            "r.officeid FROM receipt r WHERE ") +
+             core::customerReceiptCondition(QStringLiteral("r"), QStringLiteral("x1")) +
+             QStringLiteral(" AND r.toacc <> IFNULL(r.fracc, '') AND r.srvcode <> :x2 "
+                            "AND IFNULL(r.xstatus, '') <> 'VO' ORDER BY r.sn"));
+    q.bind(QStringLiteral("x1"), agencyId);
+    q.bind(QStringLiteral("x2"), OpeningBalanceCode);
+    q.open();
+    QVector<Voucher> out;
+    for (; !q.eof(); q.next()) {
+        Voucher v;
+        v.xdate = q.field(0).asDate();
+        v.receiptno = q.field(1).asString();
+        v.xmoney = money::Amount::of(q.field(2), ctx.places);
+        v.name = q.field(3).asString();
+        // A voucher without a currency is one of the local currency.
+        v.xcurr = q.field(4).asString().trimmed();
+        if (v.xcurr.isEmpty())
+            v.xcurr = ctx.localCurrency;
+        v.xrate = money::Rate::one();
+        if (v.xcurr != ctx.localCurrency) {
+            v.xrate = money::Rate::of(q.field(5));
+            // Booking a foreign payment at some guessed rate would put a
+            // wrong local value on the customer: refuse.
+            if (v.xrate.isZero())
+                throw std::runtime_error(QStringLiteral("ايصال القبض رقم %1 بعملة %2 بلا سعر صرف: لم يتغير شيء")
+                                             .arg(v.receiptno, v.xcurr)
+                                             .toStdString());
+        }
+        v.seqsn = q.field(6).asInt64();
+        const QString box = q.field(7).asString().trimmed();
+        v.docno = box.isEmpty() ? v.receiptno : box + QLatin1Char('-') + core::sixDigits(q.field(1).asInt64());
+        v.officeId = q.field(8).asVariant();
+        out.append(std::move(v));
+    }
+    return out;
+}
+
+// The customer's ledger rows of the voucher, locked: by its serial, or for
+// a voucher saved before serials among the customer's credit rows without
+// one, by its document number (the box's, or the bare number an earlier
+// repair wrote).
+QList<qint64> rowsOf(const core::Context& ctx, qint64 agencyId, const Voucher& v)
+{
+    vdb::Query q(ctx.company());
+    if (v.seqsn > 0) {
+        q.setSql(QStringLiteral("SELECT sn FROM agentmove WHERE agentid = :a AND seqsn = :s AND srvcode = 4 "
+                                "ORDER BY sn FOR UPDATE"));
+        q.bind(QStringLiteral("s"), v.seqsn);
+    } else {
+        q.setSql(QStringLiteral("SELECT sn FROM agentmove WHERE agentid = :a AND IFNULL(seqsn, 0) = 0 "
+                                "AND (srvcode IS NULL OR srvcode IN (0, 4)) AND Credit <> 0 "
+                                "AND Docno IN (:d1, :d2) ORDER BY sn FOR UPDATE"));
+        q.bind(QStringLiteral("d1"), v.docno);
+        q.bind(QStringLiteral("d2"), v.receiptno);
+    }
+    q.bind(QStringLiteral("a"), agencyId);
+    q.open();
+    QList<qint64> sns;
+    for (; !q.eof(); q.next())
+        sns << q.field(0).asInt64();
+    return sns;
+}
+
+} // namespace
+
 Result repostReceipts(const core::Context& ctx, const Customer& customer)
 {
     return vdb::runInTransaction(ctx.company(), [&] {
         Result r;
-        struct Voucher {
-            QDate xdate;
-            QString receiptno;
-            money::Amount xmoney;  // in the voucher's currency
-            QString name;
-            QString xcurr;
-            money::Rate xrate;     // local currency per unit of xcurr
-        };
-        QVector<Voucher> vouchers;
-        QSet<QString> numbers;
-        if (!customer.account.isEmpty()) {
-            vdb::Query q(ctx.company());
-            q.setSql(QStringLiteral("Select a.toacc, a.xdate, a.receiptno, a.xmoney, a.name, a.docno, a.xcurr, a.xrate"
-                                    " From receipt a "
-                                    "where a.toacc= :x1 and (a.srvcode is null or a.srvcode <> :x2) order by a.sn"));
-            // An opening balance keeps its own ledger row; its voucher is no payment.
-            q.bind(QStringLiteral("x2"), OpeningBalanceCode);
-            q.bind(QStringLiteral("x1"), customer.account);
-            q.open();
-            for (; !q.eof(); q.next()) {
-                // A voucher without a currency is one of the local currency.
-                QString xcurr = q.field(6).asString().trimmed();
-                if (xcurr.isEmpty())
-                    xcurr = ctx.localCurrency;
-                money::Rate rate = money::Rate::one();
-                if (xcurr != ctx.localCurrency) {
-                    rate = money::Rate::of(q.field(7));
-                    // Booking a foreign payment at some guessed rate would
-                    // put a wrong local value on the customer: refuse.
-                    if (rate.isZero())
-                        throw std::runtime_error(QStringLiteral("ايصال القبض رقم %1 بعملة %2 بلا سعر صرف: لم يتغير شيء")
-                                                     .arg(q.field(2).asString(), xcurr)
-                                                     .toStdString());
-                }
-                vouchers.append({q.field(1).asDate(), q.field(2).asString(),
-                                 money::Amount::of(q.field(3), ctx.places), q.field(4).asString(), xcurr, rate});
-                numbers.insert(q.field(2).asString());
-            }
-        }
+        const QVector<Voucher> vouchers = receiptsOf(ctx, customer.agencyId);
 
-        vdb::Query rows(ctx.company());
-        rows.setSql(QStringLiteral("select sn, Docno from agentmove where agentid = :x1 and Credit <> 0 "
-                                "and (srvcode is null or srvcode in (0, 4)) for update"));
-        rows.bind(QStringLiteral("x1"), customer.agencyId);
-        rows.open();
+        // Each voucher's own rows go. A voucher without a serial names its
+        // rows by a number that another box's voucher may carry too: where
+        // its number finds more than one row, or a row another voucher
+        // found, which row is whose cannot be told, and nothing changes.
         QList<qint64> replaced;
-        for (; !rows.eof(); rows.next())
-            if (numbers.contains(rows.field(1).asString()))
-                replaced << rows.field(0).asInt64();
-        rows.close();
+        QSet<qint64> taken;
+        for (const Voucher& v : vouchers) {
+            const QList<qint64> own = rowsOf(ctx, customer.agencyId, v);
+            const bool ambiguous =
+                v.seqsn <= 0 && (own.size() > 1 || (own.size() == 1 && taken.contains(own.first())));
+            if (ambiguous)
+                throw std::runtime_error(
+                    QStringLiteral("ايصال القبض رقم %1 بلا رقم عملية وللجهة اكثر من قيد بهذا الرقم: لم يتغير شيء")
+                        .arg(v.receiptno)
+                        .toStdString());
+            for (qint64 sn : own)
+                if (!taken.contains(sn)) {
+                    taken.insert(sn);
+                    replaced << sn;
+                }
+        }
         r.removed += int(ledger::removeCustomerRows(ctx, ledger::RowSelection::ofRows(replaced)));
 
         for (const Voucher& v : vouchers) {
             // The credit in the local currency is the voucher's amount at
-            // its own rate; the row keeps the amount in the voucher's currency.
-            ledger::CustomerRow row = localRow(ctx, customer.agencyId, customer.account, v.xdate, v.receiptno,
+            // its own rate; the row keeps the amount in the voucher's
+            // currency, and the voucher's serial and branch that find it.
+            ledger::CustomerRow row = localRow(ctx, customer.agencyId, customer.account, v.xdate, v.docno,
                                                ctx.zero(), v.xmoney.times(v.xrate, ctx.places));
             row.paxname = v.name;
             row.srvcode = 4;
@@ -201,6 +265,9 @@ Result repostReceipts(const core::Context& ctx, const Customer& customer)
             row.xrate = v.xrate;
             row.amount = v.xmoney;
             row.xcredit = v.xmoney;
+            row.seqsn = v.seqsn;
+            if (!v.officeId.isNull())
+                row.officeId = v.officeId.toInt();
             postRow(ctx, row);
             ++r.written;
         }

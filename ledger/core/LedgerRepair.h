@@ -27,14 +27,19 @@ struct Result {
     int skipped = 0;  // documents already in the ledger
 };
 
-// Writes one credit row per receipt voucher on the customer's account
-// (receipt.toacc; the vouchers of opening balances are not payments), dated with the voucher's day,
-// in the voucher's currency at its rate (the local value is the amount times
-// the rate; a voucher without a currency is a local one; a foreign voucher
-// without a rate refuses the whole repair with std::runtime_error). The customer's receipt
-// credit rows that carry one of these receipt numbers are removed first, each by its row
-// number, so running the repair twice leaves one row per voucher and no
-// other credit row of the customer is touched.
+// Writes one credit row per receipt voucher of the customer (a customer's
+// voucher, servcode 4, whose party number toacc is the customer's; not an
+// opening balance's, not a voided one), dated with the voucher's day, under
+// its document number, serial and branch, in the voucher's currency at its
+// rate (the local value is the amount times the rate; a voucher without a
+// currency is a local one; a foreign voucher without a rate refuses the
+// whole repair with std::runtime_error). Each voucher's own rows of the
+// customer are removed first, each by its row number: found by the
+// voucher's serial, or for a voucher saved before serials among the
+// customer's credit rows without one by its document number; where such a
+// number finds more than one row, or a row another voucher found, the whole
+// repair is refused (std::runtime_error). Running it twice leaves one row
+// per voucher, and no other row is touched.
 Result repostReceipts(const core::Context& ctx, const Customer& customer);
 
 // The fixed periods of the booking repairs.

@@ -8,6 +8,7 @@
 #include "shell/core/Audit.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/SaveRun.h"
+#include "shell/core/VoucherRows.h"
 
 #include <QStringList>
 
@@ -266,9 +267,12 @@ core::Outcome<CashReport> cashReport(const core::Context& ctx, ServicesFilter fi
         r.remitTotal += due - cash;
     }
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT COALESCE(SUM(xmoney), 0) FROM receipt WHERE toacc = :x1 AND xdate >= :d1 "
-                            "AND xdate <= :d2 AND fracc = :x2"));
-    q.bind(QStringLiteral("x1"), customerNumber.trimmed())
+    // What the customer paid into the box: his own vouchers, never a
+    // vendor's or another account's whose party number has his digits.
+    q.setSql(QStringLiteral("SELECT COALESCE(SUM(r.xmoney), 0) FROM receipt r WHERE ") +
+             core::customerReceiptCondition(QStringLiteral("r"), QStringLiteral("x1")) +
+             QStringLiteral(" AND r.xdate >= :d1 AND r.xdate <= :d2 AND r.fracc = :x2"));
+    q.bind(QStringLiteral("x1"), customerNumber.trimmed().toLongLong())
         .bind(QStringLiteral("d1"), filter.from)
         .bind(QStringLiteral("d2"), filter.to)
         .bind(QStringLiteral("x2"), casaNo.trimmed());

@@ -280,12 +280,15 @@ void lockCustomer(const core::Context& ctx, const QString& account)
 // (at REPEATABLE READ the transaction's first plain read, the duplicate
 // look, fixes it), so it sees every save for the customer committed before
 // the lock was granted. A plain read before the lock would hide them.
-Amount debtOf(const core::Context& ctx, const QString& account)
+// The rows are the customer's by his number: a database made before a
+// customer's account was unique may give another customer the same account,
+// whose debt is not his.
+Amount debtOf(const core::Context& ctx, const QString& customerNo)
 {
     vdb::Query q(ctx.company());
     q.setSql(QStringLiteral("SELECT COALESCE(SUM(credit), 0) + COALESCE(SUM(extracomm), 0) - COALESCE(SUM(Debit), 0) "
-                            "FROM agentmove WHERE GenAccno = :x1 AND xcurr = :x2"));
-    q.bind(QStringLiteral("x1"), account.trimmed()).bind(QStringLiteral("x2"), ctx.localCurrency);
+                            "FROM agentmove WHERE agentid = :x1 AND xcurr = :x2"));
+    q.bind(QStringLiteral("x1"), customerNo.trimmed().toLongLong()).bind(QStringLiteral("x2"), ctx.localCurrency);
     q.open();
     return -Amount::of(q.field(0), money::kMaxPlaces);
 }
@@ -436,7 +439,7 @@ SaveOutcome saveNewService(const core::Context& ctx, const NewService& given)
             if (s.settings.noConnection)
                 core::rollBackWith(refuse(Severity::Error, QStringLiteral("لا بوجد اتصال بالانترنت !!!")));
             if (testsDebt) {
-                const Amount debt = debtOf(ctx, s.customerAccount);
+                const Amount debt = debtOf(ctx, s.customerNo);
                 if (debt >= s.debitLimit)
                     core::rollBackWith(SaveOutcome::ask(
                         QStringLiteral("مديونية ") + s.customerName + QStringLiteral(" بلغت ") + plainNumber(debt) +

@@ -48,6 +48,13 @@ vdb::Insert voucherInsert(const Context& ctx, const char* table, const char* num
 
 } // namespace
 
+QString customerReceiptCondition(const QString& alias, const QString& param)
+{
+    return QStringLiteral("TRIM(%1.servcode) = '4' AND TRIM(%1.toacc) REGEXP '^[0-9]+$' "
+                          "AND CAST(TRIM(%1.toacc) AS SIGNED) = :%2")
+        .arg(alias, param);
+}
+
 vdb::Insert receiptInsert(const Context& ctx, const ReceiptRow& r)
 {
     vdb::Insert ins = voucherInsert(ctx, "receipt", "receiptno", r.receiptno, r, ctx.officeId);

@@ -49,6 +49,13 @@ struct ReceiptRow : VoucherRow {
 // The `receipt` row, status "NW". Runs the fault point "receipt" first.
 vdb::Insert receiptInsert(const Context& ctx, const ReceiptRow& row);
 
+// The condition that a `receipt` row (named `alias`) is a voucher of the
+// customer whose number the parameter `param` binds: a customer's voucher
+// (servcode 4) whose party number (toacc) is his, compared as numbers
+// ("0101" is customer 101). An account in toacc is another account's
+// voucher and a vendor's code a vendor's, whatever its digits.
+QString customerReceiptCondition(const QString& alias, const QString& param);
+
 struct PaidoutRow : VoucherRow {
     qint64 returnno = 0;
     int officeid = 0;           // 0: the context's branch

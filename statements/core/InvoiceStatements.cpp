@@ -21,9 +21,16 @@ Descriptor makeInvoiceLedger()
     d.settled = QStringLiteral("applyx");
     d.stored = QStringLiteral("Balance");
     d.textParty = true;
-    // The rows keep one debit and one credit, whatever their currency.
+    // A row's debit and credit are the invoice's total in its own currency,
+    // but a voucher's or a note's local value, whatever the row's currency;
+    // the amount in the row's currency (negative on the credit side) is
+    // kept alike by every writer. A statement in a foreign currency counts
+    // that amount, so that a dollar customer's receipt is set against his
+    // dollar invoices in dollars; a row without one (written before it was
+    // kept, a carried settlement difference) counts its debit and credit.
     d.local = {QStringLiteral("a.Credit"), QStringLiteral("a.Debit"), QString()};
-    d.foreign = d.local;
+    d.foreign = {QStringLiteral("if(a.amount <> 0, greatest(-a.amount, 0), a.Credit)"),
+                 QStringLiteral("if(a.amount <> 0, greatest(a.amount, 0), a.Debit)"), QString()};
     d.signedAmount = {QStringLiteral("-a.amount"), QStringLiteral("0"), QString()};
     d.views = {QString(), QStringLiteral("a.applyx = 0"), QStringLiteral("a.applyx = 1")};
     d.texts = {
@@ -48,9 +55,9 @@ const Descriptor& invoiceLedger()
     return d;
 }
 
-ledger::SettlementValue invoiceSettlementValue()
+ledger::SettlementValue invoiceSettlementValue(Amounts amounts)
 {
-    const LineValue& v = invoiceLedger().local;
+    const LineValue& v = invoiceLedger().value(amounts);
     return {v.credit, v.debit};
 }
 
@@ -70,30 +77,42 @@ core::Outcome<Statement> invoiceStatementInCurrency(const core::Context& ctx, co
     // store them, and the stored ones change only on "ضبط" (a view of the
     // open lines alone would otherwise overwrite the figures of the whole
     // account, and an undo or a delete would lose the balances it keeps).
-    auto o = computed(ctx, invoiceLedger(), r);
+    Request inCurrency = r;
+    inCurrency.amounts = amountsFor(ctx, r.currency.trimmed());
+    auto o = computed(ctx, invoiceLedger(), inCurrency);
     if (o.saved() && !o.numbers.lines.isEmpty())
         o.numbers.lastStored = o.numbers.lines.constLast().balance;
     return o;
 }
 
-Statement sideView(const core::Context& ctx, qint64 customer, const QDate& from, const QDate& to, bool debitSide,
-                   bool unsettledOnly)
+core::Outcome<Statement> sideView(const core::Context& ctx, qint64 customer, const QString& currency, const QDate& from,
+                                  const QDate& to, bool debitSide, bool unsettledOnly)
 {
+    const QString curr = currency.trimmed();
+    if (curr.isEmpty())
+        return core::Outcome<Statement>::refuse(QString::fromUtf8(kNoCurrency));
     const Descriptor& d = invoiceLedger();
+    // Counted as the statement in the currency counts its lines.
+    const Amounts amounts = amountsFor(ctx, curr);
+    const LineValue& v = d.value(amounts);
     vdb::Query q(ctx.company());
-    q.add(QStringLiteral("select a.sn, a.xdate, a.optype, a.Status, a.applyx, a.Credit, a.Debit, a.amount, a.xrate"));
+    q.add(QStringLiteral("select a.sn, a.xdate, a.optype, a.Status, a.applyx, ") + v.credit + QStringLiteral(", ") +
+          v.debit + QStringLiteral(", a.amount, a.xrate"));
     for (const TextColumn& t : d.texts)
         q.add(QStringLiteral("  , ") + t.sql + QStringLiteral(" as ") + t.name);
-    q.add(QStringLiteral("from invmovement a where a.agencyid = :party and a.xdate between :dfrom and :dto"));
-    q.add(debitSide ? QStringLiteral("  and a.Debit <> 0") : QStringLiteral("  and a.Credit <> 0"));
+    q.add(QStringLiteral("from invmovement a where a.agencyid = :party and a.xcurr = :curr "
+                         "and a.xdate between :dfrom and :dto"));
+    q.add(QStringLiteral("  and ") + (debitSide ? v.debit : v.credit) + QStringLiteral(" <> 0"));
     if (unsettledOnly)
         q.add(QStringLiteral("  and a.applyx = 0"));
     q.add(QStringLiteral("order by a.xdate, a.sn"));
     q.bind(QStringLiteral("party"), QString::number(customer));
+    q.bind(QStringLiteral("curr"), curr);
     q.bind(QStringLiteral("dfrom"), from);
     q.bind(QStringLiteral("dto"), to);
     q.open();
     Statement s;
+    s.amounts = amounts;
     s.texts = d.texts;
     for (; !q.eof(); q.next()) {
         Line l;
@@ -112,7 +131,7 @@ Statement sideView(const core::Context& ctx, qint64 customer, const QDate& from,
         s.debit += l.debit;
         s.lines.append(std::move(l));
     }
-    return s;
+    return core::Outcome<Statement>::done(std::move(s));
 }
 
 QString invoiceSettleRefusal(const Statement& s, const QList<int>& indexes)
@@ -133,13 +152,30 @@ QList<ledger::HandedLine> handedInvoiceLines(const Statement& s, const QList<int
 InvoiceDetails invoiceDetails(const core::Context& ctx, qint64 customer, const QDate& from, const QDate& to)
 {
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT invno, xdate, docno, custname, amount, paxname, description FROM invdetails "
-                            "WHERE custid = :c AND xdate BETWEEN :dfrom AND :dto ORDER BY xdate, invno, docno"));
+    // Each line's currency is its invoice's: the header of its serial, or
+    // for a line that keeps none the header of its invoice number for the
+    // same customer; a header without a currency is a local invoice.
+    q.setSql(QStringLiteral(
+        "SELECT d.invno, d.xdate, d.docno, d.custname, d.amount, d.paxname, d.description, "
+        "(SELECT UPPER(TRIM(IFNULL(h.xcurr, ''))) FROM invoices h WHERE h.custid = d.custid AND "
+        "IF(IFNULL(d.seqsn, 0) <> 0, h.seqsn = d.seqsn, h.invno = d.invno) ORDER BY h.sn LIMIT 1) "
+        "FROM invdetails d WHERE d.custid = :c AND d.xdate BETWEEN :dfrom AND :dto ORDER BY d.xdate, d.invno, d.docno"));
     q.bind(QStringLiteral("c"), customer);
     q.bind(QStringLiteral("dfrom"), from);
     q.bind(QStringLiteral("dto"), to);
     q.open();
+    const QString local = ctx.localCurrency.trimmed().toUpper();
+    const auto orLocal = [&](const QString& currency) { return currency.isEmpty() ? local : currency; };
     InvoiceDetails out;
+    {
+        // Customer numbers are text compared as numbers ("0101" is 101).
+        vdb::Query c(ctx.company());
+        c.setSql(QStringLiteral("SELECT UPPER(TRIM(IFNULL(xcurr, ''))) FROM agencies "
+                                "WHERE CAST(agencyid AS SIGNED) = :c LIMIT 1"));
+        c.bind(QStringLiteral("c"), customer);
+        c.open();
+        out.currency = orLocal(c.eof() ? QString() : c.field(0).asString());
+    }
     for (; !q.eof(); q.next()) {
         InvoiceDetailLine l;
         l.invno = q.field(0).asString();
@@ -149,7 +185,11 @@ InvoiceDetails invoiceDetails(const core::Context& ctx, qint64 customer, const Q
         l.amount = Amount::of(q.field(4));
         l.paxname = q.field(5).asString();
         l.description = q.field(6).asString();
-        out.total += l.amount;
+        l.currency = orLocal(q.field(7).asString());
+        // The total is the customer's account in his own currency: a line
+        // of another currency is listed, never added to it.
+        if (l.currency == out.currency)
+            out.total += l.amount;
         out.lines.append(std::move(l));
     }
     return out;

@@ -186,7 +186,7 @@ TEST_F(UnitedRepActionsFormTest, CashReportPrintsOnItsInstallationOnly)
 {
     add(vtest::workedReportService(40));
     exec(QStringLiteral("UPDATE vendors SET casaNo = 'C7' WHERE code = 7"));
-    exec(QStringLiteral("INSERT INTO receipt (xmoney, toacc, fracc, xdate) VALUES (50, '12', 'C7', '2025-03-12')"));
+    exec(QStringLiteral("INSERT INTO receipt (xmoney, toacc, servcode, fracc, xdate) VALUES (50, '12', '4', 'C7', '2025-03-12')"));
     const int installation = MF->GenCompID;
     TUnitedRep* f = listed();
     f->CB1->setText(QStringLiteral("12"));

@@ -75,8 +75,9 @@ protected:
 
 TEST_F(RepairFormsTest, ReceiptsArePostedAgainReplacingOnlyTheirOwnRows)
 {
-    exec("INSERT INTO receipt (receiptno, toacc, xdate, xmoney, name) VALUES (5, '1201001', '2025-03-01', 100, 'علي'), "
-         "(6, '1201001', '2025-03-02', 50.5, 'سالم'), (7, '1201002', '2025-03-03', 70, 'other')");
+    exec("INSERT INTO receipt (receiptno, toacc, servcode, xdate, xmoney, name) VALUES "
+         "(5, '0101', '4', '2025-03-01', 100, 'علي'), (6, '101', '4', '2025-03-02', 50.5, 'سالم'), "
+         "(7, '102', '4', '2025-03-03', 70, 'other')");
     // An opening balance's voucher, with its own ledger row.
     exec("INSERT INTO receipt (receiptno, toacc, xdate, xmoney, name, srvcode) VALUES "
          "(99999, '1201001', '2025-01-01', 400, 'رصيد مرحل', 22)");
@@ -113,10 +114,10 @@ TEST_F(RepairFormsTest, ReceiptsArePostedAgainReplacingOnlyTheirOwnRows)
 
 TEST_F(RepairFormsTest, ReceiptsArePostedInTheirOwnCurrencyAndRate)
 {
-    exec("INSERT INTO receipt (receiptno, toacc, xdate, xmoney, name, xcurr, xrate) VALUES "
-         "(8, '1201001', '2025-03-04', 200, 'دولار', 'USD', 4.85), "
-         "(9, '1201001', '2025-03-05', 60, 'دينار', 'LYD', 1), "
-         "(10, '1201001', '2025-03-06', 40, 'بلا عملة', NULL, NULL)");
+    exec("INSERT INTO receipt (receiptno, toacc, servcode, xdate, xmoney, name, xcurr, xrate) VALUES "
+         "(8, '101', '4', '2025-03-04', 200, 'دولار', 'USD', 4.85), "
+         "(9, '101', '4', '2025-03-05', 60, 'دينار', 'LYD', 1), "
+         "(10, '101', '4', '2025-03-06', 40, 'بلا عملة', NULL, NULL)");
     TForm14* f = openRepair();
     ASSERT_NE(f, nullptr);
     f->Edit4->setText("101");
@@ -130,8 +131,8 @@ TEST_F(RepairFormsTest, ReceiptsArePostedInTheirOwnCurrencyAndRate)
     // A foreign voucher without a rate: refused, and the ledger stays.
     boxes->clear();
     const QStringList before = ledger();
-    exec("INSERT INTO receipt (receiptno, toacc, xdate, xmoney, name, xcurr) VALUES "
-         "(11, '1201001', '2025-03-07', 10, 'يورو', 'EUR')");
+    exec("INSERT INTO receipt (receiptno, toacc, servcode, xdate, xmoney, name, xcurr) VALUES "
+         "(11, '101', '4', '2025-03-07', 10, 'يورو', 'EUR')");
     f->Button1->click();
     ASSERT_EQ(boxes->texts().size(), 1);
     EXPECT_TRUE(boxes->texts()[0].contains(QStringLiteral("ايصال القبض رقم 11"))) << boxes->texts()[0].toStdString();

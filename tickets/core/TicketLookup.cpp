@@ -7,10 +7,25 @@ namespace tickets {
 TicketLookup lookUpTicket(const core::Context& ctx, const QString& airline, const QString& ticket)
 {
     TicketLookup found;
+    // The ticket's customer is the one its own ledger rows name: the rows
+    // of the ticket's services (the carrier's ticket of that number, each
+    // registration its serial), and a row written before service serials
+    // by the carrier and the number it carries. Another document of the
+    // same number (a receipt, an invoice, another carrier's ticket) names
+    // another customer. Without an airline, the ticket of any carrier.
+    const QString carrier = airline.trimmed();
+    const bool anyCarrier = carrier.isEmpty();
     vdb::Query q(ctx.company());
-    q.add(QStringLiteral("SELECT m.agentid, g.Agency FROM agentmove m JOIN agencies g ON m.agentid = g.agencyid"));
-    q.add(QStringLiteral("WHERE m.docno = :x1 ORDER BY m.sn LIMIT 1"));
-    q.bind(QStringLiteral("x1"), ticket);
+    q.add(QStringLiteral("SELECT t.agentid, g.Agency FROM ("));
+    q.add(QStringLiteral("  SELECT m.sn, m.agentid FROM foreigntrans f JOIN agentmove m ON m.usn = f.sn"));
+    q.add(QStringLiteral("  WHERE f.docno = :t1") + (anyCarrier ? QString() : QStringLiteral(" AND f.carrier = :a1")));
+    q.add(QStringLiteral("  UNION ALL"));
+    q.add(QStringLiteral("  SELECT m.sn, m.agentid FROM agentmove m WHERE m.Docno = :t2 AND m.usn = 0 AND ") +
+          (anyCarrier ? QStringLiteral("m.airlineid NOT IN ('', '0')") : QStringLiteral("m.airlineid = :a2")));
+    q.add(QStringLiteral(") t JOIN agencies g ON t.agentid = g.agencyid ORDER BY t.sn LIMIT 1"));
+    q.bind(QStringLiteral("t1"), ticket).bind(QStringLiteral("t2"), ticket);
+    if (!anyCarrier)
+        q.bind(QStringLiteral("a1"), carrier).bind(QStringLiteral("a2"), carrier);
     q.open();
     if (q.eof())
         return found;

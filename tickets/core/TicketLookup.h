@@ -11,8 +11,11 @@
 namespace tickets {
 
 struct TicketLookup {
-    // The customer of the first ledger row of the ticket; none when no
-    // customer's ledger holds it.
+    // The customer of the ticket's first ledger row: a row of one of the
+    // ticket's services (carrier and ticket number), or one written before
+    // service serials that carries the carrier and the number; never a row
+    // of another document that carries the same number. Without an airline,
+    // the ticket of any carrier. None when no customer's ledger holds it.
     std::optional<QString> customerNo, customerName;
     // The invoice whose line is "<airline>-<ticket>"; none when no invoice
     // billed it (or the ledger had no such ticket, and it was not looked for).

@@ -487,7 +487,10 @@ core::Outcome<> performVoid(const core::Context& ctx, const LoadedReceipt& l, co
         // voucher's number, they were locked after a settlement's rows that
         // a move of their services, holding them, waited for.
         vdb::Query findPaid(ctx.company());
-        findPaid.setSql(QStringLiteral("SELECT sn FROM cashier WHERE receiptno = :d AND genofficeid = :b AND xcurr = :x"));
+        // A refund item (status 2) is paid out by a payment voucher, whose
+        // box and number may be this receipt's too: it is never this one's.
+        findPaid.setSql(QStringLiteral("SELECT sn FROM cashier WHERE receiptno = :d AND genofficeid = :b AND xcurr = :x "
+                                       "AND NOT (status <=> 2)"));
         findPaid.bind(QStringLiteral("d"), l.key.docno());
         findPaid.bind(QStringLiteral("b"), l.key.officeId);
         findPaid.bind(QStringLiteral("x"), kind == PartyKind::Other ? l.key.currency : l.accountCurrency);

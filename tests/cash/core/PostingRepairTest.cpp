@@ -411,16 +411,19 @@ TEST_F(PostingRepairTest, AnIncomingTransferAndALowLevelGetNothing)
 
 TEST_F(PostingRepairTest, EmptyAccountsAreFilledFromTheCustomerAndNullOnesStay)
 {
-    exec(QStringLiteral("INSERT INTO receipt (receiptno, officeid, xcurr, fracc, toacc, glaccno, xdate) VALUES "
-                        "(50, 1, 'LYD', '110101', '12', '', '2024-03-02'), "
-                        "(51, 1, 'LYD', '110101', '12', NULL, '2024-03-02'), "
-                        "(52, 1, 'LYD', '110101', '99', '', '2024-03-02')"));
+    exec(QStringLiteral("INSERT INTO receipt (receiptno, officeid, xcurr, fracc, toacc, servcode, glaccno, xdate) VALUES "
+                        "(50, 1, 'LYD', '110101', '12', '4', '', '2024-03-02'), "
+                        "(51, 1, 'LYD', '110101', '12', '4', NULL, '2024-03-02'), "
+                        "(52, 1, 'LYD', '110101', '99', '4', '', '2024-03-02'), "
+                        // A vendor's voucher whose code has the customer's digits.
+                        "(53, 1, 'LYD', '110101', '12', '16', '', '2024-03-02')"));
     const auto r = answered(fillEmptyAccounts(ctx));
     ASSERT_TRUE(r.saved());
     EXPECT_EQ(r.message, QStringLiteral("Ok"));
     EXPECT_EQ(rows(QStringLiteral("SELECT receiptno, COALESCE(glaccno, 'NULL') FROM receipt WHERE receiptno >= 50 "
                                   "ORDER BY receiptno")),
-              (QStringList{QStringLiteral("50|113011012"), QStringLiteral("51|NULL"), QStringLiteral("52|")}));
+              (QStringList{QStringLiteral("50|113011012"), QStringLiteral("51|NULL"), QStringLiteral("52|"),
+                           QStringLiteral("53|")}));
 }
 
 } // namespace

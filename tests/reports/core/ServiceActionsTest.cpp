@@ -326,8 +326,11 @@ TEST_F(ServiceActionsTest, CashReportListsEachServiceOnceWithItsCashShare)
     add(vtest::workedReportService(40));
     // A former invoice's dead line and the live one.
     exec(QStringLiteral("INSERT INTO invdetails (invno, usn, seqsn, status) VALUES (5, 40, 540, 0), (6, 40, 540, 1)"));
-    exec(QStringLiteral("INSERT INTO receipt (xmoney, toacc, fracc, xdate) VALUES (50, '12', 'C7', '2025-03-12'), "
-                        "(20, '12', 'C7', '2025-04-01'), (30, '12', 'C8', '2025-03-12')"));
+    exec(QStringLiteral("INSERT INTO receipt (xmoney, toacc, servcode, fracc, xdate) VALUES "
+                        "(50, '12', '4', 'C7', '2025-03-12'), (5, '012', '4', 'C7', '2025-03-13'), "
+                        "(20, '12', '4', 'C7', '2025-04-01'), (30, '12', '4', 'C8', '2025-03-12'), "
+                        // A vendor's and another account's vouchers whose party number has the customer's digits.
+                        "(700, '12', '16', 'C7', '2025-03-12'), (800, '12', '0', 'C7', '2025-03-12')"));
     ServicesFilter f = march();
     f.customerAccount = QStringLiteral("113011001");
     f.vendorAccount = QStringLiteral("211011001");
@@ -351,7 +354,8 @@ TEST_F(ServiceActionsTest, CashReportListsEachServiceOnceWithItsCashShare)
     EXPECT_EQ(c.clientdue, a("134"));
     EXPECT_EQ(c.cashTotal, a("2.68"));
     EXPECT_EQ(c.remitTotal, a("131.32"));
-    EXPECT_EQ(c.paid, a("50"));
+    // His own vouchers in the box and the period only.
+    EXPECT_EQ(c.paid, a("55"));
 }
 
 TEST_F(ServiceActionsTest, RebuildsGiveMissingTaxAndSegmentRows)

@@ -553,6 +553,21 @@ TEST_F(SaveServiceTest, TheDebtLimitIsAQuestionForSalesOnly)
     EXPECT_EQ(count("foreigntrans"), before + 1);
 }
 
+// A database made before a customer's account was unique may give two
+// customers one account: the other customer's debt is not this one's.
+TEST_F(SaveServiceTest, TheDebtIsTheCustomersOwnWhereAnotherSharesHisAccount)
+{
+    const vtest::SharedCustomerAccount shared(*company, QStringLiteral("14"), QStringLiteral("113011002"));
+    exec(QStringLiteral("INSERT INTO agentmove (agentid, GenAccno, Debit, xcurr) VALUES (14, '113011002', 5000, 'LYD')"));
+    NewService s = worked();
+    s.customerNo = QStringLiteral("13");
+    s.customerName = QStringLiteral("وكالة الواحة");
+    s.customerAccount = QStringLiteral("113011002");
+    s.debitLimit = a("1000");
+    const SaveOutcome r = save(s);
+    EXPECT_TRUE(r.saved()) << r.message.toStdString();
+}
+
 TEST_F(SaveServiceTest, NoConnectionToAHostedServer)
 {
     NewService s = worked();

@@ -3,7 +3,9 @@
 // its undo, two workstations at once), the repair of the stored balances per
 // currency in date and key order, the one-currency statement's opening and
 // final balance in that order whatever order the rows came in, the side
-// views, and the balances of all customers by invoices with their bound.
+// views, a dollar customer's account counted in like figures (his dollar
+// invoices against his receipts' dollars, his local invoice apart), and the
+// balances of all customers by invoices with their bound.
 #include "ledger/core/Settlements.h"
 #include "statements/core/Balances.h"
 #include "statements/core/InvoiceStatements.h"
@@ -225,19 +227,77 @@ TEST_F(InvoiceLedgerTest, TheOneCurrencyStatementTakesItsOpeningAndFinalBalanceI
     EXPECT_EQ(statements::invoiceStatementInCurrency(ctx, r).message, QString::fromUtf8(statements::kNoCurrency));
 }
 
-TEST_F(InvoiceLedgerTest, TheSideViewsListEveryCurrencyWithoutABalance)
+TEST_F(InvoiceLedgerTest, TheSideViewsListTheStatementsCurrencyWithoutABalance)
 {
     row(1, 15, D(1, 1), "100", "0", "LYD", "-100");
     row(2, 15, D(2, 1), "0", "30", "LYD", "-70");
     row(3, 15, D(3, 1), "40", "0", "USD", "-40");
     row(4, 15, D(4, 1), "7", "0", "USD", "0", 1);
-    const statements::Statement debit = statements::sideView(ctx, 15, D(1, 1), D(31, 1), true, true);
-    ASSERT_EQ(debit.lines.size(), 2);
-    EXPECT_EQ(debit.lines[1].sn, 3);
-    EXPECT_EQ(debit.lines[1].balance, Amount());
-    EXPECT_EQ(debit.debit, Amount::fromInt(140));
-    EXPECT_EQ(statements::sideView(ctx, 15, D(1, 1), D(31, 1), true, false).lines.size(), 3);
-    EXPECT_EQ(statements::sideView(ctx, 15, D(1, 1), D(31, 1), false, false).credit, Amount::fromInt(30));
+    const auto side = [&](const char* currency, bool debitSide, bool unsettled) {
+        const auto o = statements::sideView(ctx, 15, QString::fromLatin1(currency), D(1, 1), D(31, 1), debitSide,
+                                            unsettled);
+        EXPECT_TRUE(o.saved()) << o.message.toStdString();
+        return o.numbers;
+    };
+    const statements::Statement dollars = side("USD", true, true);
+    ASSERT_EQ(dollars.lines.size(), 1);
+    EXPECT_EQ(dollars.lines[0].sn, 3);
+    EXPECT_EQ(dollars.lines[0].balance, Amount());
+    // Dinars and dollars are never one total.
+    EXPECT_EQ(dollars.debit, Amount::fromInt(40));
+    EXPECT_EQ(side("LYD", true, true).debit, Amount::fromInt(100));
+    EXPECT_EQ(side("USD", true, false).lines.size(), 2);
+    EXPECT_EQ(side("LYD", false, false).credit, Amount::fromInt(30));
+    EXPECT_EQ(statements::sideView(ctx, 15, QString(), D(1, 1), D(31, 1), true, false).message,
+              QString::fromUtf8(statements::kNoCurrency));
+}
+
+TEST_F(InvoiceLedgerTest, ADollarCustomersAccountIsCountedInLikeFigures)
+{
+    // A dollar customer: a dollar invoice and a local one; a receipt of 100
+    // dollars and a debit note of 10, whose rows keep their local values
+    // (at 4.85) beside their dollars.
+    exec("INSERT INTO agencies (agencyid, agency, GenAccNo, xcurr) VALUES ('17', 'شركة الدولار', '1130017', 'USD')");
+    exec("INSERT INTO invmovement (sn, agencyid, XDate, Docno, Debit, Credit, xcurr, xrate, amount, optype, seqsn) "
+         "VALUES (1, '17', '2026-01-01', '000001', 100, 0, 'USD', 4.85, 100, 1, 501), "
+         "(2, '17', '2026-01-02', '000002', 300, 0, 'LYD', 1, 300, 1, 502), "
+         "(3, '17', '2026-01-03', '1101-000005', 0, 485, 'USD', 4.85, -100, 2, 503), "
+         "(4, '17', '2026-01-04', 'DN-1', 48.5, 0, 'USD', 4.85, 10, 2, 504)");
+    statements::Request r{QStringLiteral("17"), QStringLiteral("USD"), D(1, 1), D(31, 1), View::All, {}};
+    const auto usd = statements::invoiceStatementInCurrency(ctx, r);
+    ASSERT_TRUE(usd.saved()) << usd.message.toStdString();
+    ASSERT_EQ(usd.numbers.lines.size(), 3);
+    EXPECT_EQ(usd.numbers.debit, Amount::fromInt(110));
+    EXPECT_EQ(usd.numbers.credit, Amount::fromInt(100));
+    EXPECT_EQ(usd.numbers.lines[1].balance, Amount());  // the receipt pays the dollar invoice
+    EXPECT_EQ(usd.numbers.closing(), Amount::fromInt(-10));
+    EXPECT_EQ(usd.numbers.lastStored, Amount::fromInt(-10));
+    r.currency = QStringLiteral("LYD");
+    const auto lyd = statements::invoiceStatementInCurrency(ctx, r);
+    ASSERT_EQ(lyd.numbers.lines.size(), 1);
+    EXPECT_EQ(lyd.numbers.closing(), Amount::fromInt(-300));
+
+    // The side views, the stored balances and a settlement count alike.
+    EXPECT_EQ(statements::sideView(ctx, 17, QStringLiteral("USD"), D(1, 1), D(31, 1), false, false).numbers.credit,
+              Amount::fromInt(100));
+    statements::repairInvoiceBalances(ctx, 17, QString(), false);
+    EXPECT_EQ(balances(), (QStringList{"1|-100.0000", "2|-300.0000", "3|0.0000", "4|-10.0000"}));
+    const ledger::SettlementTotals paid = ledger::settlementTotals(
+        ctx, SettlementBook::Invoice, {1, 3},
+        statements::invoiceSettlementValue(statements::amountsFor(ctx, QStringLiteral("USD"))));
+    EXPECT_EQ(paid.debit, Amount::fromInt(100));
+    EXPECT_EQ(paid.credit, Amount::fromInt(100));
+
+    // The detailed account lists every invoice line; its total is his
+    // account in dollars, the local invoice's line no part of it.
+    exec("INSERT INTO invoices (invno, custid, xcurr, seqsn) VALUES (1, 17, 'USD', 501), (2, 17, 'LYD', 502)");
+    exec("INSERT INTO invdetails (invno, custid, xdate, docno, amount) VALUES (1, 17, '2026-01-01', 'A', 60), "
+         "(1, 17, '2026-01-01', 'B', 40), (2, 17, '2026-01-02', 'C', 300)");
+    const statements::InvoiceDetails details = statements::invoiceDetails(ctx, 17, D(1, 1), D(31, 1));
+    ASSERT_EQ(details.lines.size(), 3);
+    EXPECT_EQ(details.lines[2].currency, "LYD");
+    EXPECT_EQ(details.currency, "USD");
+    EXPECT_EQ(details.total, Amount::fromInt(100));
 }
 
 TEST_F(InvoiceLedgerTest, BalancesByInvoicesCountTheChosenLinesAndRefuseABoundThatIsNoNumber)

@@ -514,6 +514,9 @@ TEST_F(ReceiptChangeTest, VoidingZeroesEveryRowOfTheVoucherInItsOwnCurrency)
     clear({"receipt", "details", "agentmove", "invmovement", "traceop"});
     exec(QStringLiteral("INSERT INTO receipt (receiptno, officeid, xcurr, fracc, srvcode) VALUES (15, 1, 'USD', '110101', 4)"));
     exec(QStringLiteral("INSERT INTO cashier (receiptno, genofficeid, xcurr, paid) VALUES ('110101-000016', 1, 'USD', 40)"));
+    // A refund paid out by the box's payment voucher of the same number.
+    exec(QStringLiteral("INSERT INTO cashier (receiptno, genofficeid, xcurr, paid, status) VALUES "
+                        "('110101-000016', 1, 'USD', 25, 2)"));
     save(usdCustomer("40"));
     l = load(usdCustomer("40"));
     r = voidIt(l);
@@ -523,7 +526,8 @@ TEST_F(ReceiptChangeTest, VoidingZeroesEveryRowOfTheVoucherInItsOwnCurrency)
     // A voided receipt pays no invoice: its row by invoices is gone.
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM invmovement")), QStringList{"0"});
     EXPECT_EQ(rows(QStringLiteral("SELECT SUM(madeen) + SUM(daeen) FROM details")), QStringList{"0.0000"});
-    EXPECT_EQ(rows(QStringLiteral("SELECT paid, receiptno FROM cashier")), QStringList{"0.0000|"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT paid, receiptno FROM cashier ORDER BY sn")),
+              (QStringList{"0.0000|", "25.0000|110101-000016"}));
 }
 
 // A void marks the voucher's ledger row alike whether the voucher was saved
