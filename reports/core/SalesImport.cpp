@@ -1027,8 +1027,6 @@ BatchResult registerBatch(const core::Context& ctx, const QList<TicketRow>& tick
                               q.field(2).asString());
     }
     core::faultPoint("numbers");
-    if (tr == 0)
-        tr = drawTr(c);
     out.tr = tr;
 
     QList<int> fresh;
@@ -1049,6 +1047,15 @@ BatchResult registerBatch(const core::Context& ctx, const QList<TicketRow>& tick
     const int n = int(fresh.size());
     const BatchNumbers numbers = stepCounters(c, ctx.workstationNow().date().year(), n);
     const qint64 firstSerial = numbers.firstSerial, firstInvoice = numbers.firstInvoice;
+    // The run's TR number after the invoice numbers and the serials, in
+    // the order a registration's statement draws them: a batch holding the
+    // TR counter while it waited for the invoice counter, which such a
+    // statement held while it waited for the TR counter, was a deadlock. A
+    // batch of duplicates alone draws none (the run claims its number at
+    // its end when no batch drew it).
+    if (tr == 0)
+        tr = drawTr(c);
+    out.tr = tr;
 
     core::faultPoint("foreigntrans");
     vdb::Insert services(QStringLiteral("foreigntrans"));

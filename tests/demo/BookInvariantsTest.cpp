@@ -303,14 +303,28 @@ TEST_F(BookInvariantsTest, EachRuleNamesTheRowsThatBreakIt)
              exec(QStringLiteral("UPDATE cashier SET paid = 100, receiptno = '000001', paidseqsn = 999999 WHERE "
                                  "status = 2 ORDER BY sn LIMIT 1"));
          }},
+        // A paid refund's payment (its returns invoice beside it by
+        // invoices) settled with the refund's row, of its customer and at
+        // its figure.
         {"a refund settled by a paid refund's payment, unpaid in the cashier file",
          "the cashier file's paid marks stand as the ledger's",
          [] {
              exec(QStringLiteral("UPDATE agentmove SET applyx = 1, compromise = '990077' WHERE Status = 'RF' AND usn IN "
                                  "(SELECT usn FROM cashier WHERE status = 2 AND COALESCE(paid, 0) = 0) ORDER BY sn "
                                  "LIMIT 1"));
-             exec(QStringLiteral("INSERT INTO agentmove (agentid, Debit, srvcode, xcurr, applyx, compromise) VALUES (1, "
-                                 "100, 5, 'LYD', 1, '990077')"));
+             exec(QStringLiteral("INSERT INTO agentmove (agentid, Debit, srvcode, xcurr, applyx, compromise, seqsn) "
+                                 "SELECT agentid, Credit + extracomm, 5, xcurr, 1, '990077', 99003 FROM agentmove "
+                                 "WHERE compromise = '990077'"));
+             exec(QStringLiteral("INSERT INTO invmovement (agencyid, Debit, Credit, amount, optype, seqsn, xcurr, "
+                                 "description) SELECT agentid, 0, Debit, -Debit, 1, 99003, xcurr, 'فاتورة مرتجعات' "
+                                 "FROM agentmove WHERE seqsn = 99003"));
+         }},
+        {"a paid refund's payment settled without its refund", "no refund is paid twice or above what it owes",
+         [] {
+             exec(QStringLiteral("INSERT INTO agentmove (agentid, Debit, srvcode, xcurr, applyx, compromise, seqsn) "
+                                 "VALUES (1, 100, 5, 'LYD', 1, '990078', 99004)"));
+             exec(QStringLiteral("INSERT INTO invmovement (agencyid, Debit, Credit, amount, optype, seqsn, xcurr, "
+                                 "description) VALUES ('1', 0, 100, -100, 1, 99004, 'LYD', 'فاتورة مرتجعات')"));
          }},
         // The demo's cheques, each received once; then one of them on a
         // second receipt, as two workstations saving it at once without

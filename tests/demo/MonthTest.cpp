@@ -9,7 +9,10 @@
 // year closed on the new one's first day while the others save. The
 // default seed does every kind of document at least once.
 //
-// VANTORO_MONTH_SEED runs another seed (to look again at one that broke).
+// VANTORO_MONTH_SEED runs another seed (to look again at one that broke);
+// VANTORO_MONTH_KEEP=1 leaves the company database behind when a test
+// failed (its name is printed) to look at the rows that broke a rule; drop
+// it afterwards.
 #include "demo/core/DemoCompany.h"
 #include "demo/core/Month.h"
 #include "platform/clock/Clock.h"
@@ -53,7 +56,14 @@ protected:
     {
         delete seeded;
         delete stations;
-        delete db;
+        // Kept: the object goes without its destructor, which drops the
+        // database.
+        const ::testing::TestSuite* suite = ::testing::UnitTest::GetInstance()->current_test_suite();
+        if (qEnvironmentVariableIsSet("VANTORO_MONTH_KEEP") && suite && suite->Failed())
+            std::printf("kept: %s\n", qPrintable(db->name()));
+        else
+            delete db;
+        db = nullptr;
         vclock::clearOverride();
     }
 

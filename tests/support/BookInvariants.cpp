@@ -37,6 +37,20 @@ struct Rule {
 // is paid at once (a paid refund's returns invoice, a cash sale's): it
 // stands for the services' own customer-ledger rows, under their serials.
 #define VT_RETURNS_LINE(i) "(" i ".optype = 1 AND " i ".description IN ('فاتورة مرتجعات', 'فاتورة مبيعات نقدية'))"
+// A paid refund's payment row (code 5 in the customer ledger, `p`): the
+// returns invoice stands beside it by invoices, under its serial. A
+// payment voucher of the payments list has none.
+#define VT_PAID_REFUND(p)                                                                                          \
+    "(" p ".srvcode = 5 AND " p ".Debit <> 0 AND EXISTS (SELECT 1 FROM invmovement i WHERE i.seqsn = " p ".seqsn " \
+    "AND i.description = 'فاتورة مرتجعات'))"
+// The settlement a customer-ledger row `p` stands in is one the statement
+// made (its last audit row names the number and the customer), not one
+// that the row's own document wrote: a paid refund's payment released by
+// an undone settlement is an open debit of its customer, which his
+// statement may settle with any lines that cancel it out.
+#define VT_STATEMENT_SETTLED(p)                                                                                    \
+    "EXISTS (SELECT 1 FROM traceop t WHERE t.Operation = 'تسوية' AND t.details = " p ".compromise AND t.more2 = " \
+    "CAST(" p ".agentid AS CHAR))"
 
 // Each query answers the rows that break its rule, the documents first;
 // `:local` is the company's currency, `:petty` the heading of its custody
@@ -125,13 +139,15 @@ const Rule kRules[] = {
     // A paid refund settles the refund's row with its payment: while that
     // settlement stands, the refunds it holds owe at least what was paid
     // (a refund taken by another settlement since leaves the payment with
-    // none). An undone settlement releases both, and is no payment.
+    // none). An undone settlement releases both, and is no payment; the
+    // payment settled again on the statement afterwards (with a receipt, a
+    // note...) is a settlement of the statement's, held to zero by the
+    // settlements' rules.
     {"no refund is paid twice or above what it owes",
      "SELECT CONCAT('paid refund ', p.Docno, ' settlement ', p.compromise), p.Debit, "
      "(SELECT COALESCE(SUM(r.Credit + r.extracomm), 0) FROM agentmove r WHERE r.applyx = 1 AND r.compromise = "
      "p.compromise AND r.agentid = p.agentid AND r.Status = 'RF') owed FROM agentmove p "
-     "WHERE p.srvcode = 5 AND p.Debit <> 0 AND p.applyx = 1 AND EXISTS (SELECT 1 FROM invmovement i WHERE i.seqsn = p.seqsn AND "
-     "i.description = 'فاتورة مرتجعات') HAVING owed < p.Debit"},
+     "WHERE p.applyx = 1 AND " VT_PAID_REFUND("p") " AND NOT " VT_STATEMENT_SETTLED("p") " HAVING owed < p.Debit"},
     {"every claim line's ledger row exists",
      "SELECT CONCAT('claim ', f.requestno), f.movesn, f.tktno, f.agentid FROM finalrequest f WHERE f.movesn <> 0 "
      "AND NOT EXISTS (SELECT 1 FROM agentmove a WHERE a.sn = f.movesn AND a.agentid = f.agentid)"},
@@ -251,9 +267,12 @@ const Rule kRules[] = {
     // it stands (its row in the customer's ledger, under the serial the
     // item was stamped with; an item stamped before serials, a live voucher
     // of a paid refund under the number it was stamped with), and a refund
-    // the ledger settles with a paid refund's payment is marked paid in the
-    // cashier file: a voided payment unpays its refunds, so that they may
-    // be paid again.
+    // that a paid refund's own settlement holds with its payment is marked
+    // paid in the cashier file: a voided payment unpays its refunds, so that
+    // they may be paid again. (A refund the statement settles with a
+    // payment voucher, or with a paid refund's payment released by an
+    // undone settlement, is taken as credit there, and no refund road pays
+    // it again; the cashier file does not follow the statement.)
     {"the cashier file's paid marks stand as the ledger's",
      "SELECT CONCAT('refund item ', c.sn, ' of service ', c.usn), c.paid, c.receiptno, 'paid, no payment stands' "
      "FROM cashier c WHERE c.status = 2 AND c.usn > 0 AND COALESCE(c.paid, 0) <> 0 AND IF(c.paidseqsn > 0, "
@@ -263,13 +282,15 @@ const Rule kRules[] = {
      "UNION ALL SELECT CONCAT('refund row ', r.sn, ' of service ', r.usn), r.compromise, c.sn, "
      "'settled by a payment, not paid in the cashier file' FROM agentmove r JOIN cashier c ON c.usn = r.usn AND "
      "c.status = 2 WHERE r.Status = 'RF' AND r.usn > 0 AND r.applyx = 1 AND COALESCE(c.paid, 0) = 0 AND EXISTS "
-     "(SELECT 1 FROM agentmove p WHERE p.compromise = r.compromise AND p.applyx = 1 AND p.srvcode = 5 AND "
-     "p.Debit <> 0)"},
+     "(SELECT 1 FROM agentmove p WHERE p.compromise = r.compromise AND p.applyx = 1 AND " VT_PAID_REFUND("p") " AND "
+     "NOT " VT_STATEMENT_SETTLED("p") ")"},
 };
 #undef VT_TYPED_OVER
 #undef VT_OWN_CREDIT
 #undef VT_INV_CREDIT
 #undef VT_RETURNS_LINE
+#undef VT_PAID_REFUND
+#undef VT_STATEMENT_SETTLED
 
 QStringList offending(const core::Context& ctx, const QString& sql)
 {

@@ -4,6 +4,7 @@
 // opener's keys the scratch rows carry, and the refusals before anything is
 // written.
 #include "invoicing/core/PaidRefund.h"
+#include "ledger/core/Settlements.h"
 #include "platform/clock/Clock.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/RowWriters.h"
@@ -20,6 +21,7 @@
 #include <QTimeZone>
 
 #include <string>
+#include <utility>
 
 using money::Amount;
 using money::Rate;
@@ -329,6 +331,61 @@ TEST_F(PaidRefundTest, VoidingTheVoucherOwesTheRefundsAgainOnEitherRoad)
         EXPECT_EQ(rows(oldRows), oldBefore);
         EXPECT_EQ(brokenRules(), booksBefore);
     }
+}
+
+// The statement undoes a paid refund's settlement (the refunds and the
+// payment open again, the refunds' items still paid by the voucher that
+// stands) and then settles the payment with a receipt of the customer that
+// cancels it out, and a refund unpaid in the cashier file with a payment
+// voucher of the payments list: settlements of the statement's, whose
+// lines net to zero, and the books keep every rule. Neither settlement is
+// the paid refund's own, which holds its refunds with its payment.
+TEST_F(PaidRefundTest, APaymentReleasedByAnUndoneSettlementIsSettledAgainOnTheStatement)
+{
+    refundsInTheLocalCurrency();
+    // A receipt of 140 and a refund of 30 with its item (unpaid), and a
+    // payment voucher of 30, as the older documents wrote their rows.
+    exec(QStringLiteral("INSERT INTO agentmove (sn, agentid, GenAccno, Docno, Debit, Credit, Status, srvcode, usn, "
+                        "seqsn, xcurr, xrate, xdebit, xcredit) VALUES "
+                        "(80, 12, '1201012', '110101-000050', 0, 140, 'NW', 4, 0, 0, 'LYD', 1, 0, 140), "
+                        "(81, 12, '1201012', '3333333333', 0, 30, 'RF', 1, 403, 0, 'LYD', 1, 0, 30), "
+                        "(82, 12, '1201012', '110101-000060', 30, 0, 'NW', 5, 0, 0, 'LYD', 1, 30, 0)"));
+    exec(QStringLiteral("INSERT INTO cashier (sn, usn, docno, airlineid, status, custid, total, amount) VALUES "
+                        "(7, 403, '3333333333', 148, 2, 12, -30, -30)"));
+    const std::string booksBefore = brokenRules();
+
+    chooseFromLedger();
+    const PaidRefundResult res = savePaidRefund(ctx, refund140());
+    ASSERT_TRUE(res.saved()) << res.message.toStdString();
+    const QString own = QStringLiteral("%1").arg(res.numbers.compromiseNo, 6, 10, QLatin1Char('0'));
+    ASSERT_EQ(vtest::answered(ledger::undoSettlement(ctx, ledger::SettlementBook::Customer, own,
+                                                     QStringLiteral("شركة النخيل"), ctx.places)),
+              QString());
+    const qint64 payment =
+        rows(QStringLiteral("SELECT sn FROM agentmove WHERE srvcode = 5 AND seqsn = %1").arg(res.numbers.seqsn))
+            .value(0)
+            .toLongLong();
+    ASSERT_GT(payment, 0);
+    QStringList numbers;
+    for (const auto& [debit, credit] : {std::pair<qint64, qint64>{payment, 80}, {82, 81}}) {
+        ledger::SettleRequest r;
+        r.lines = {{debit, QString()}, {credit, QString()}};
+        r.value = {QStringLiteral("a.Credit + a.extracomm"), QStringLiteral("a.Debit")};
+        r.partyNo = QStringLiteral("12");
+        r.partyName = QStringLiteral("شركة النخيل");
+        const auto settled = ledger::settle(ctx, r);
+        ASSERT_TRUE(settled.saved()) << settled.message.toStdString();
+        numbers << settled.numbers.number;
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT sn, applyx, compromise FROM agentmove WHERE sn IN (71, 72, 80, 81, 82, %1) "
+                                  "ORDER BY sn")
+                       .arg(payment)),
+              (QStringList{"71|0|", "72|0|", "80|1|" + numbers[0], "81|1|" + numbers[1], "82|1|" + numbers[1],
+                           QStringLiteral("%1|1|").arg(payment) + numbers[0]}));
+    EXPECT_EQ(rows("SELECT usn, paid, paidseqsn FROM cashier WHERE status = 2 ORDER BY usn"),
+              (QStringList{QStringLiteral("401|90.0000|%1").arg(res.numbers.seqsn),
+                           QStringLiteral("402|50.0000|%1").arg(res.numbers.seqsn), "403|NULL|0"}));
+    EXPECT_EQ(brokenRules(), booksBefore);
 }
 
 TEST_F(PaidRefundTest, RefusalsWriteNothing)

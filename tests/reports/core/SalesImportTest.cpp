@@ -867,6 +867,57 @@ TEST_F(SalesImportTest, ATicketImportedAndRegisteredAtOnceIsRegisteredOnce)
     }
 }
 
+// A registration's statement draws the invoice number, the serial and then
+// the TR number (services/core/SaveService), and a batch of an import takes
+// the same counters in the same order. Another workstation holds the
+// invoice counter, as a registration's statement does halfway, while a
+// batch waits for it; then it draws a serial and a TR number. The batch
+// holds none of them yet, so neither waits for the other in a circle (a
+// deadlock, which the save loop runs again: none is wanted), and once the
+// other commits the batch registers its ticket under a TR number of its own.
+TEST_F(SalesImportTest, ABatchWaitingForTheInvoiceCounterHoldsNoTrNumber)
+{
+    Line line;
+    line.ticket = QStringLiteral("075-6300000001-1");
+    const vsheet::Sheet s = sheet({line});
+    const long long retriedBefore = vdb::retryCount();
+    vdb::Connection other;
+    vtest::configure(other, db->name());
+    other.execute(QStringLiteral("START TRANSACTION"));
+    other.execute(QStringLiteral("CALL spStepInvNo('Inv', %1, @vtInv)").arg(ctx.workstationNow().date().year()));
+
+    std::atomic<quint64> session{0};
+    std::atomic<bool> done{false};
+    core::Outcome<ImportSummary> imported;
+    std::thread importer([&] {
+        vdb::Connection c;
+        const core::Context own = workstation(c);
+        session = vtest::sessionId(c);
+        imported = importSheet(own, s, options());
+        done = true;
+    });
+    const bool waited = vtest::waitUntilLockWait(session, done);
+    std::string drawn;
+    try {
+        other.execute(QStringLiteral("CALL spStepGenUSN(@vtSeq)"));
+        other.execute(QStringLiteral("CALL spDrawTR(@vtTr)"));
+        other.execute(QStringLiteral("COMMIT"));
+    } catch (const std::exception& e) {
+        drawn = e.what();
+        other.execute(QStringLiteral("ROLLBACK"));
+    }
+    importer.join();
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(drawn, "");
+    ASSERT_TRUE(imported.saved()) << imported.message.toStdString();
+    EXPECT_EQ(imported.numbers.registered, 1) << imported.numbers.failureDetail.toStdString();
+    EXPECT_EQ(vdb::retryCount() - retriedBefore, 0);
+    vdb::Query q(other);
+    q.setSql(QStringLiteral("SELECT @vtTr"));
+    q.open();
+    EXPECT_NE(QString::number(imported.numbers.tr), q.field(0).asString());
+}
+
 // A batch of a few hundred tickets takes the gate rows of its own numbers
 // only: at REPEATABLE READ, while the batch is held after its look for its
 // tickets and before it draws its numbers, another workstation registers a
