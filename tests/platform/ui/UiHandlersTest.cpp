@@ -138,6 +138,26 @@ TEST_F(HandlersTest, ClerkEntryRunsOnlyWhenTheClerkEntersTheBox)
     EXPECT_EQ(runs, 4);
 }
 
+// Enter moving along the boxes shows the next box's text selected, so what
+// is typed replaces it; the focus the program gives (after a load, a save)
+// selects nothing, so a key pressed then does not replace what it shows.
+TEST_F(HandlersTest, EnterSelectsTheNextBoxsTextTheProgramsFocusDoesNot)
+{
+    selectWhenEntered(window);
+    onEnter(E1, [this] { E2->setFocus(); });
+    E2->setText(QStringLiteral("Ahmed"));
+    E1->setFocus();
+    QTest::keyClick(E1, Qt::Key_Return);
+    ASSERT_TRUE(E2->hasFocus());
+    EXPECT_EQ(E2->selectedText(), QStringLiteral("Ahmed"));
+
+    E1->setFocus();
+    QApplication::processEvents();
+    E2->setFocus();
+    ASSERT_TRUE(E2->hasFocus());
+    EXPECT_FALSE(E2->hasSelectedText());
+}
+
 TEST_F(HandlersTest, ExitWhenChangedRunsOnlyForANewValue)
 {
     QStringList seen;
