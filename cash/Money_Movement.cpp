@@ -259,6 +259,8 @@ TMoney_Movement::TMoney_Movement(QWidget* parent) : reportui::ReportWindow(paren
     EE6->setMinimumWidth(110);
     EE7->setMinimumWidth(200);
     XE7->setFixedWidth(70);
+    cbbBoxCurr = list(this, "cbbBoxCurr");
+    cbbBoxCurr->setVisible(false);
     CheckBox3 = check(this, "CheckBox3", QStringLiteral("خزينة"), true);
     CheckBox3->setEnabled(false);
     B1 = makeButton("B1", QStringLiteral("عرض"));
@@ -424,8 +426,13 @@ TMoney_Movement::TMoney_Movement(QWidget* parent) : reportui::ReportWindow(paren
 
     // The box, its name and its currency move together, and the places of
     // the amounts follow the currency however the box was chosen.
-    vouchers::form::follow(EE6, {EE7, XE7}, syncing_);
-    vouchers::form::follow(EE7, {EE6, XE7}, syncing_);
+    vouchers::form::follow(EE6, {EE7, cbbBoxCurr}, syncing_);
+    vouchers::form::follow(EE7, {EE6, cbbBoxCurr}, syncing_);
+    // The currency list names each currency once, however many boxes keep
+    // it: a chosen box shows its own there.
+    vui::connect(cbbBoxCurr, &QComboBox::currentIndexChanged, this, [this](int i) {
+        XE7->setCurrentIndex(i < 0 ? -1 : XE7->findText(cbbBoxCurr->itemText(i)));
+    });
     vouchers::form::follow(CB66, {CB77}, syncing_);
     vouchers::form::follow(cbb1, {cbbXE73}, syncing_);
     vui::connect(XE7, &QComboBox::currentTextChanged, this, [this] { takePlaces(); });
@@ -461,8 +468,12 @@ TMoney_Movement::TMoney_Movement(QWidget* parent) : reportui::ReportWindow(paren
 void TMoney_Movement::FormShow()
 {
     const core::Context& ctx = context();
-    vouchers::form::loadCashBoxes(EE6, EE7, XE7, QStringLiteral("V"));
-    vouchers::form::emptyAll({EE6, EE7, XE7});
+    vouchers::form::loadCashBoxes(EE6, EE7, cbbBoxCurr, QStringLiteral("V"));
+    XE7->clear();
+    for (int i = 0; i < cbbBoxCurr->count(); ++i)
+        if (XE7->findText(cbbBoxCurr->itemText(i)) < 0)
+            XE7->addItem(cbbBoxCurr->itemText(i));
+    vouchers::form::emptyAll({EE6, EE7, cbbBoxCurr, XE7});
     CB66->clear();
     CB77->clear();
     for (const lookups::Branch& b : lookups::branches(ctx.operators())) {

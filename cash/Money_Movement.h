@@ -61,7 +61,8 @@ public:
     explicit TMoney_Movement(QWidget* parent = nullptr);
 
     vui::DateEdit *DTP1, *DTP2;              // from, to
-    QComboBox *EE6, *EE7, *XE7;              // box: number, name, currency (in step)
+    QComboBox *EE6, *EE7, *XE7;              // box: number, name, currency (follows the box)
+    QComboBox* cbbBoxCurr;                   // each box's currency (hidden; in step with EE6)
     QCheckBox* CheckBox3;                    // "خزينة": only the chosen box
     QCheckBox* CB4;                          // "حسب المشغل"
     QLineEdit *Edit1, *Edit2;                // the operator's sign and name

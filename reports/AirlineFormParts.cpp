@@ -104,8 +104,11 @@ void StaffButtons::make(QWidget* form, const char* listName)
     list->setObjectName(QLatin1String(listName));
     list->setMinimumWidth(160);
     group->layout()->addWidget(list);
-    vui::onFocusIn(RB2, [this] { reload(); });
-    vui::onFocusIn(RB3, [this] { reload(); });
+    // The clerk's own step onto a choice lists the signs afresh; the focus
+    // coming back from a message, another window or the list's popup keeps
+    // his ticks.
+    vui::onClerkEntry(RB2, [this] { reload(); });
+    vui::onClerkEntry(RB3, [this] { reload(); });
     vui::onExit(RB1, [this] { reload(); });
     // Chosen without the focus (a click the window did not see, a key of the
     // group): the list is filled all the same.

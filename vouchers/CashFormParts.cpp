@@ -17,7 +17,6 @@
 #include <QCheckBox>
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QPushButton>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -197,32 +196,13 @@ void chooseTyped(QComboBox* box)
         box->setCurrentIndex(typed);
 }
 
-namespace {
-
-class DropDownWatcher : public QObject {
-public:
-    explicit DropDownWatcher(QComboBox* list) : QObject(list), list_(list) { list->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() != QEvent::FocusIn)
-            return false;
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
-            return false;
-        if (!list_->view()->isVisible())
-            vui::runGuarded([this] { list_->showPopup(); }, list_);
-        return false;
-    }
-
-private:
-    QComboBox* list_;
-};
-
-} // namespace
-
-void dropDownWhenEntered(QComboBox* list) { new DropDownWatcher(list); }
+void dropDownWhenEntered(QComboBox* list)
+{
+    vui::onClerkEntry(list, [list] {
+        if (!list->view()->isVisible())
+            list->showPopup();
+    });
+}
 
 void amountKeys(QLineEdit* box) { vui::applyKeyFilter(box, vui::KeyFilter::Decimal); }
 

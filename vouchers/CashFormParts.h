@@ -94,9 +94,11 @@ bool inList(const QComboBox* box);
 // moves no index), so the lists that follow the box follow it.
 void chooseTyped(QComboBox* box);
 
-// The list drops down when the focus enters it from another box (Tab,
-// Enter, a click), not when it comes back from the list's own popup or from
-// another window: a list that opened again there swallowed the next click.
+// The list drops down when the clerk enters it (Tab, his Enter from the box
+// before, a click), not when the program puts the focus there (a form
+// showing, a load, a save or a check sending him back to it), nor when it
+// comes back from the list's own popup or from another window: a list that
+// opened by itself took the next key or click.
 void dropDownWhenEntered(QComboBox* list);
 
 // The amount boxes take digits, one decimal point, and copy, cut and paste.

@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "Guard.h"
+#include "Handlers.h"
 #include "Internal.h"
 
 #include <QAbstractButton>
@@ -49,6 +50,8 @@ bool Application::notify(QObject* receiver, QEvent* event)
 
 namespace {
 QString programTitle_;
+// The window whose box the clerk pressed Enter in, while the key is handled.
+QPointer<QWidget> walkIn_;
 
 // A wheel turned over a form moves the form, never the value of a box the
 // clerk is not in. Qt lets a list or a date box take the focus from a wheel
@@ -90,7 +93,7 @@ protected:
             break;
         case QEvent::FocusIn:
             if (QWidget* box = boxOf(watched))
-                focusCame(box, static_cast<QFocusEvent*>(event)->reason());
+                focusCame(box, static_cast<QFocusEvent*>(event));
             break;
         case QEvent::FocusOut: {
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
@@ -138,23 +141,12 @@ private:
         return box->hasFocus() && box->property(kEntered).toBool();
     }
 
-    void focusCame(QWidget* box, Qt::FocusReason reason)
+    void focusCame(QWidget* box, const QFocusEvent* event)
     {
-        switch (reason) {
-        case Qt::MouseFocusReason:
-        case Qt::TabFocusReason:
-        case Qt::BacktabFocusReason:
-        case Qt::ShortcutFocusReason: box->setProperty(kEntered, true); break;
-        case Qt::PopupFocusReason:
-        case Qt::ActiveWindowFocusReason:
-            // Back from a list or another window: as the box was left.
-            break;
-        default:
-            // Sent by code: by the clerk's hand only while his Enter in a
-            // box of the same window moves him along the boxes.
-            box->setProperty(kEntered, walkIn_ && walkIn_ == box->window());
-            break;
-        }
+        // Back from a list or another window: as the box was left.
+        if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
+            return;
+        box->setProperty(kEntered, enteredByClerk(box, event));
     }
 
     void keyPressed(QObject* watched, const QKeyEvent* key)
@@ -170,13 +162,13 @@ private:
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !qobject_cast<QAbstractButton*>(w)) {
             walkIn_ = w->window();
             // The key is handled before the events posted now come round.
-            QMetaObject::invokeMethod(this, [this] { walkIn_ = nullptr; }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [] { walkIn_ = nullptr; }, Qt::QueuedConnection);
         }
     }
-
-    QPointer<QWidget> walkIn_;  // the window whose box Enter was pressed in, while it is handled
 };
 } // namespace
+
+bool detail::enterWalkingIn(const QWidget* window) { return walkIn_ && walkIn_ == window; }
 
 QString applicationTitle() { return programTitle_; }
 

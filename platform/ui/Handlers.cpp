@@ -5,6 +5,7 @@
 
 #include "Form.h"
 #include "Guard.h"
+#include "Internal.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -190,6 +191,27 @@ private:
     std::function<void()> handler_;
 };
 
+class ClerkEntryWatcher : public QObject {
+public:
+    ClerkEntryWatcher(QWidget* box, std::function<void()> handler)
+        : QObject(box), box_(box), handler_(std::move(handler))
+    {
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn && enteredByClerk(box_, static_cast<QFocusEvent*>(event)))
+            handler_();
+        return false;
+    }
+
+private:
+    QWidget* box_;
+    std::function<void()> handler_;
+};
+
 class SelectOnEnterWatcher : public QObject {
 public:
     explicit SelectOnEnterWatcher(QWidget* box) : QObject(box) { box->installEventFilter(this); }
@@ -197,8 +219,14 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::FocusIn ||
-            static_cast<QFocusEvent*>(event)->reason() != Qt::OtherFocusReason)
+        // Tab selects by itself and a click only places the cursor; the focus
+        // the program gives (a form showing, a load, a save) leaves the text
+        // as it is, so a key pressed then does not replace what it loaded.
+        if (event->type() != QEvent::FocusIn)
+            return false;
+        const auto* focus = static_cast<QFocusEvent*>(event);
+        auto* box = static_cast<QWidget*>(watched);
+        if (focus->reason() != Qt::OtherFocusReason || !enteredByClerk(box, focus))
             return false;
         QLineEdit* edit = qobject_cast<QLineEdit*>(watched);
         if (auto* list = qobject_cast<QComboBox*>(watched))
@@ -287,6 +315,26 @@ void onKeyPress(QWidget* box, std::function<bool(QKeyEvent*)> handler)
 void onFocusIn(QWidget* box, std::function<void()> handler)
 {
     new FocusInWatcher(box, underGuard(box, std::move(handler)));
+}
+
+bool enteredByClerk(const QWidget* box, const QFocusEvent* event)
+{
+    switch (event->reason()) {
+    case Qt::MouseFocusReason:
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason: return true;
+    case Qt::OtherFocusReason:
+        // Given by code: by the clerk's hand only while his Enter in a box
+        // of the same window moves him along the boxes.
+        return detail::enterWalkingIn(box->window());
+    default: return false;
+    }
+}
+
+void onClerkEntry(QWidget* box, std::function<void()> handler)
+{
+    new ClerkEntryWatcher(box, underGuard(box, std::move(handler)));
 }
 
 void selectWhenEntered(QWidget* form)

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QFocusEvent;
 class QKeyEvent;
 class QWidget;
 
@@ -41,6 +42,18 @@ void onDblClick(QWidget* widget, std::function<void()> handler);
 // Runs when the box receives the focus (the keyboard language of a box is set here).
 void onFocusIn(QWidget* box, std::function<void()> handler);
 
+// True when the focus came into `box` by the clerk's own hand: a click, Tab
+// or Shift+Tab, a shortcut, or his Enter moving along the boxes of the form.
+// Focus the program gives (a form showing, a load, a save or a check putting
+// the focus on a box), a window coming to the front and a list closing are
+// not: the clerk did not choose the box then.
+bool enteredByClerk(const QWidget* box, const QFocusEvent* event);
+// Runs when the clerk enters the box (enteredByClerk), never when the
+// program puts the focus there: what a box does as the clerk chooses it
+// (drop its list down, fill a list he is about to tick) does not happen
+// behind his back, nor takes the key he presses next.
+void onClerkEntry(QWidget* box, std::function<void()> handler);
+
 // Lets only the digits 0-9 (and the characters of `alsoAllowed`, e.g. ".")
 // be typed into the box; editing and moving keys still work. A line box also
 // refuses pasted or dropped text with any other character.
@@ -59,9 +72,10 @@ void focusBox(QWidget* form, const QString& boxName);
 void focusNext(QWidget* box);
 
 // Every line box and editable list of `form` shows its whole text selected
-// when the program sends the focus there (Enter moving along the boxes), as
-// Tab already does: what the operator types then replaces a shown "0.000"
-// instead of landing after it. A click still only places the cursor.
+// when the operator's Enter moves him there along the boxes, as Tab already
+// does: what he types then replaces a shown "0.000" instead of landing after
+// it. A click still only places the cursor, and the focus the program gives
+// a box (a form showing, a load, a save) selects nothing.
 void selectWhenEntered(QWidget* form);
 
 } // namespace vui

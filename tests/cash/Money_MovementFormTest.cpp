@@ -254,6 +254,33 @@ TEST_F(Money_MovementFormTest, TheBoxListHoldsTheLoggedInOperatorsBoxes)
     EXPECT_EQ(listed, (QStringList{MainBox, DinarBox}));
 }
 
+// Two boxes keep dinars: the currency list names each currency once, and a
+// box chosen by its number or its name still shows its own currency there.
+TEST_F(Money_MovementFormTest, TheCurrencyListNamesEachCurrencyOnce)
+{
+    TMoney_Movement* f = opened(Money_Movement);
+    QStringList currencies;
+    for (int i = 0; i < f->XE7->count(); ++i)
+        currencies << f->XE7->itemText(i);
+    EXPECT_EQ(currencies, (QStringList{"LYD", "TND"}));
+    EXPECT_TRUE(f->XE7->currentText().isEmpty());
+    const std::pair<QComboBox*, QString> chosen[] = {
+        {f->EE6, BranchBox}, {f->EE7, QStringLiteral("خزينة الدينار التونسي")}, {f->EE6, MainBox}};
+    const char* shown[] = {"LYD", "TND", "LYD"};
+    for (int i = 0; i < 3; ++i) {
+        chosen[i].first->setCurrentIndex(chosen[i].first->findText(chosen[i].second));
+        EXPECT_EQ(f->XE7->currentText(), QLatin1String(shown[i])) << chosen[i].second.toStdString();
+        EXPECT_EQ(f->XE7->count(), 2);
+    }
+    f->EE6->setCurrentIndex(-1);
+    EXPECT_TRUE(f->XE7->currentText().isEmpty());
+    // Shown again, the lists are filled afresh, not added to.
+    f->hide();
+    f->show();
+    EXPECT_EQ(f->XE7->count(), 2);
+    EXPECT_EQ(f->EE6->count(), 3);
+}
+
 TEST_F(Money_MovementFormTest, AChosenBoxBringsItsPlaces)
 {
     receipt(1, DinarBox, "TND", "2024-03-05", "10.125");

@@ -192,6 +192,34 @@ TEST_F(AirlineSalesFormsTest, EachWindowRefusesAStaffChoiceWithNoSignTicked)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM traceop")), 1);  // the one listing of the details
 }
 
+// The ticked signs stay when the focus comes back to a staff choice by the
+// program's hand or from another window; the clerk's own step onto a choice
+// (here a click) lists the signs afresh, unticked.
+TEST_F(AirlineSalesFormsTest, TheTickedSignsStayUntilTheClerkStepsOntoAChoice)
+{
+    TTJQ* q = openActive(TJQ);
+    airlineui::StaffButtons& staff = q->staff;
+    chooseSigns(staff, staff.RB2, {QStringLiteral("AH")});
+    ASSERT_EQ(staff.list->checkedCount(), 1);
+
+    q->DTP1->setFocus();
+    staff.RB2->setFocus();
+    ASSERT_TRUE(staff.RB2->hasFocus());
+    EXPECT_EQ(staff.list->checkedCount(), 1) << "the program's focus";
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    activateMain();
+    ASSERT_TRUE(staff.RB2->hasFocus());
+    EXPECT_EQ(staff.list->checkedCount(), 1) << "back from another window";
+
+    q->DTP1->setFocus();
+    QTest::mouseClick(staff.RB2, Qt::LeftButton);
+    EXPECT_EQ(staff.list->count(), 3);
+    EXPECT_EQ(staff.list->checkedCount(), 0) << "the clerk's click";
+}
+
 // "خروج" pressed while the currency box is empty closes the summary at once:
 // the currency's check does not run, and does not swallow the press.
 TEST_F(AirlineSalesFormsTest, TheSummaryClosesAtOnceFromItsExitButtonWithNoCurrency)

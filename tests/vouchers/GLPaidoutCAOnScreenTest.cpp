@@ -4,11 +4,13 @@
 #include "vouchers/GLPaidoutCA.h"
 #include "vouchers/Modifypaidout.h"
 #include "vouchers/RePrintPaidout.h"
+#include "platform/ui/Handlers.h"
 #include "shell/MF.h"
 #include "support/FormTesting.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -97,6 +99,49 @@ TEST_F(GLPaidoutCAKeysTest, EnterWalksTheVoucherAndACheque)
     f->EE2->setEditText(QString());
     QTest::keyClicks(f->EE2, "ab1");
     EXPECT_EQ(f->EE2->currentText(), "1");
+}
+
+// The payment method's list drops down when the clerk enters its box: by
+// Enter from the amount, by Tab, by a click. The focus the form puts there
+// itself (a check naming the box, a form or load ending there) leaves the
+// list shut, so the key he presses next is not taken by a list he never
+// opened.
+TEST_F(GLPaidoutCAKeysTest, TheMethodListDropsOnlyAsTheClerkEntersIt)
+{
+    TGLPaidoutCA* f = shown();
+    const auto dropped = [f] {
+        QApplication::processEvents();
+        const bool open = QApplication::activePopupWidget() != nullptr || f->cbb2->view()->isVisible();
+        f->cbb2->hidePopup();
+        QApplication::processEvents();
+        return open;
+    };
+    const auto elsewhere = [f] {
+        f->EE5->setFocus();
+        QApplication::processEvents();
+    };
+
+    elsewhere();
+    f->cbb2->setFocus();
+    EXPECT_FALSE(dropped()) << "the form's own focus";
+    elsewhere();
+    vui::focusBox(f, QStringLiteral("cbb2"));
+    ASSERT_TRUE(f->cbb2->hasFocus());
+    EXPECT_FALSE(dropped()) << "a check naming the box";
+
+    f->EE4->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(f->EE4, Qt::Key_Return);
+    EXPECT_TRUE(dropped()) << "Enter from the amount";
+    EXPECT_TRUE(f->cbb2->hasFocus());
+    f->Edit9->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(f->Edit9, Qt::Key_Tab);
+    EXPECT_TRUE(dropped()) << "Tab";
+    EXPECT_TRUE(f->cbb2->hasFocus());
+    elsewhere();
+    QTest::mouseClick(f->cbb2, Qt::LeftButton);
+    EXPECT_TRUE(dropped()) << "a click";
 }
 
 TEST_F(GLPaidoutCAKeysTest, EscClosesTheVoucherNotTheProgram)

@@ -83,6 +83,81 @@ TEST_F(HandlersTest, ExitRunsWhenFocusLeavesByTabOrByCode)
     EXPECT_EQ(seen.size(), 3);
 }
 
+// What a box does as the clerk chooses it (a list dropping down, a list
+// filled for ticking) runs on his Tab, Shift+Tab, click or Enter from the
+// box before, never on the focus the program gives it, nor on the focus
+// coming back from another window.
+TEST_F(HandlersTest, ClerkEntryRunsOnlyWhenTheClerkEntersTheBox)
+{
+    E2->setObjectName(QStringLiteral("E2"));
+    int runs = 0;
+    onClerkEntry(E2, [&] { ++runs; });
+    onEnter(E1, [this] { E2->setFocus(); });
+    onEnter(E3, [this] { E1->setFocus(); });
+
+    // The program's focus: a form showing, a load, a check naming the box.
+    E1->setFocus();
+    E2->setFocus();
+    E3->setFocus();
+    focusBox(window, QStringLiteral("E2"));
+    ASSERT_TRUE(E2->hasFocus());
+    EXPECT_EQ(runs, 0);
+
+    E1->setFocus();
+    QTest::keyClick(E1, Qt::Key_Tab);
+    ASSERT_TRUE(E2->hasFocus());
+    EXPECT_EQ(runs, 1);
+    E3->setFocus();
+    QTest::keyClick(E3, Qt::Key_Backtab);
+    ASSERT_TRUE(E2->hasFocus());
+    EXPECT_EQ(runs, 2);
+    E1->setFocus();
+    QTest::mouseClick(E2, Qt::LeftButton);
+    ASSERT_TRUE(E2->hasFocus());
+    EXPECT_EQ(runs, 3);
+    E1->setFocus();
+    QTest::keyClick(E1, Qt::Key_Return);
+    ASSERT_TRUE(E2->hasFocus());
+    EXPECT_EQ(runs, 4);
+
+    // Enter walks only into the box it moves to: once the key is handled,
+    // the focus code gives is the program's again.
+    QTest::keyClick(E3, Qt::Key_Return);
+    QApplication::processEvents();
+    E2->setFocus();
+    EXPECT_EQ(runs, 4);
+
+    // Back from another window, the box was not chosen again.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_TRUE(E2->hasFocus());
+    EXPECT_EQ(runs, 4);
+}
+
+// Enter moving along the boxes shows the next box's text selected, so what
+// is typed replaces it; the focus the program gives (after a load, a save)
+// selects nothing, so a key pressed then does not replace what it shows.
+TEST_F(HandlersTest, EnterSelectsTheNextBoxsTextTheProgramsFocusDoesNot)
+{
+    selectWhenEntered(window);
+    onEnter(E1, [this] { E2->setFocus(); });
+    E2->setText(QStringLiteral("Ahmed"));
+    E1->setFocus();
+    QTest::keyClick(E1, Qt::Key_Return);
+    ASSERT_TRUE(E2->hasFocus());
+    EXPECT_EQ(E2->selectedText(), QStringLiteral("Ahmed"));
+
+    E1->setFocus();
+    QApplication::processEvents();
+    E2->setFocus();
+    ASSERT_TRUE(E2->hasFocus());
+    EXPECT_FALSE(E2->hasSelectedText());
+}
+
 TEST_F(HandlersTest, ExitWhenChangedRunsOnlyForANewValue)
 {
     QStringList seen;
