@@ -1,5 +1,6 @@
 #include "ledger/core/Posting.h"
 
+#include "ledger/core/HeldDocument.h"
 #include "ledger/core/KeptChoices.h"
 #include "ledger/core/RowSigns.h"
 #include "ledger/core/HeldRows.h"
@@ -1248,29 +1249,54 @@ QString voidSet(vdb::Query& q, Ledger ledger, const VoidMarks& marks)
 
 } // namespace
 
-int voidDocument(const core::Context& ctx, const DocumentKey& key, const EntryKey& entry, const VoidMarks& marks,
-                 const UnserialRows& older)
+namespace {
+
+enum class FoundRows { Scanned, UnderHeldRow };
+
+// voidDocument, its rows found as `found` says (HeldDocument.h).
+int voidFound(const core::Context& ctx, const DocumentKey& key, const EntryKey& entry, const VoidMarks& marks,
+              const UnserialRows& older, FoundRows found)
 {
     const bool serial = isSet(key.seqsn) && key.seqsn.toLongLong() != 0;
     if (!serial && !entry.valid())
         throw std::invalid_argument("a void finds its rows by the operation serial or the entry, not by the "
                                     "document number alone");
     core::faultPoint("details");
+    // The document's journal lines, the condition's parameters bound on `x`.
+    const auto linesOf = [&](vdb::Query& x) {
+        QString where = QStringLiteral(" WHERE srvcode <=> :c");
+        x.bind(QStringLiteral("c"), isSet(key.srvcode) ? key.srvcode : nullInt());
+        if (serial) {
+            where += QStringLiteral(" AND seqsn = :s");
+            x.bind(QStringLiteral("s"), key.seqsn);
+        }
+        if (entry.valid()) {
+            where += QStringLiteral(" AND EntityNo = :n AND Mon = :m AND Yr = :y");
+            x.bind(QStringLiteral("n"), entry.entityNo).bind(QStringLiteral("m"), entry.mon);
+            x.bind(QStringLiteral("y"), entry.yr);
+        }
+        if (!key.docno.isEmpty()) {
+            where += QStringLiteral(" AND docno = :d");
+            x.bind(QStringLiteral("d"), key.docno);
+        }
+        return where;
+    };
+    const bool held = found == FoundRows::UnderHeldRow;
     vdb::Query q(ctx.company());
-    QString where = QStringLiteral(" WHERE srvcode <=> :c");
-    q.bind(QStringLiteral("c"), isSet(key.srvcode) ? key.srvcode : nullInt());
-    if (serial) {
-        where += QStringLiteral(" AND seqsn = :s");
-        q.bind(QStringLiteral("s"), key.seqsn);
-    }
-    if (entry.valid()) {
-        where += QStringLiteral(" AND EntityNo = :n AND Mon = :m AND Yr = :y");
-        q.bind(QStringLiteral("n"), entry.entityNo).bind(QStringLiteral("m"), entry.mon);
-        q.bind(QStringLiteral("y"), entry.yr);
-    }
-    if (!key.docno.isEmpty()) {
-        where += QStringLiteral(" AND docno = :d");
-        q.bind(QStringLiteral("d"), key.docno);
+    QString where;
+    if (held) {
+        // Found by a plain read, zeroed by their keys.
+        vdb::Query f(ctx.company());
+        const QString lines = linesOf(f);
+        f.setSql(QStringLiteral("SELECT sn FROM details") + lines + QStringLiteral(" ORDER BY sn"));
+        f.open();
+        QList<qint64> keys;
+        for (; !f.eof(); f.next())
+            keys << f.field(0).asInt64();
+        if (!keys.isEmpty())
+            where = QStringLiteral(" WHERE sn IN (") + keyList(keys) + QLatin1Char(')');
+    } else {
+        where = linesOf(q);
     }
     QString remark;
     if (!marks.journalRemark.isEmpty()) {
@@ -1281,23 +1307,52 @@ int voidDocument(const core::Context& ctx, const DocumentKey& key, const EntryKe
         remark += QStringLiteral(", moredesc = :jn");
         q.bind(QStringLiteral("jn"), marks.journalNote);
     }
-    q.setSql(QStringLiteral("UPDATE details SET madeen = 0, daeen = 0, xmadeen = 0, xdaeen = 0, amount = 0") + remark +
-             where);
-    const int lines = int(q.exec());
+    int lines = 0;
+    if (!where.isEmpty()) {
+        // By their keys along the key alone: over a few rows the optimizer
+        // would rather scan the table, locking every row and gap it passes.
+        q.setSql(QStringLiteral("UPDATE details") + (held ? QStringLiteral(" FORCE INDEX (PRIMARY)") : QString()) +
+                 QStringLiteral(" SET madeen = 0, daeen = 0, xmadeen = 0, xdaeen = 0, amount = 0") + remark + where);
+        lines = int(q.exec());
+    }
     if (serial) {
-        const RowSelection own = RowSelection::ofDocument({QString(), key.seqsn, key.srvcode, key.date});
-        runBlock(ctx, takenAwayGuard(ctx, own, Ledger::Customer) + takenAwayGuard(ctx, own, Ledger::Vendor));
-        for (Ledger ledger : {Ledger::Customer, Ledger::Vendor}) {
+        const RowSelection document = RowSelection::ofDocument({QString(), key.seqsn, key.srvcode, key.date});
+        const auto ownOf = [&](Ledger ledger) {
+            return held ? RowSelection::ofRows(foundKeys(ctx, document, ledger, {})) : document;
+        };
+        const RowSelection customers = ownOf(Ledger::Customer), vendors = ownOf(Ledger::Vendor);
+        QStringList guard;
+        for (const auto& [own, ledger] : {std::pair{&customers, Ledger::Customer}, std::pair{&vendors, Ledger::Vendor}})
+            if (!own->empty())
+                guard += takenAwayGuard(ctx, *own, ledger);
+        runBlock(ctx, guard);
+        for (const auto& [own, ledger] : {std::pair{&customers, Ledger::Customer}, std::pair{&vendors, Ledger::Vendor}}) {
             vdb::Query z(ctx.company());
             const QString set = voidSet(z, ledger, marks);
             core::faultPoint(tableOf(ledger));
-            z.setSql(QStringLiteral("UPDATE ") + QLatin1String(tableOf(ledger)) + QStringLiteral(" SET ") + set +
-                     selected(z, own, ledger));
+            if (own->empty())
+                continue;
+            z.setSql(QStringLiteral("UPDATE ") + QLatin1String(tableOf(ledger)) +
+                     (held ? QStringLiteral(" FORCE INDEX (PRIMARY)") : QString()) + QStringLiteral(" SET ") + set +
+                     selected(z, *own, ledger));
             z.exec();
         }
     }
     voidUnserialRows(ctx, older, marks);
     return lines;
+}
+
+} // namespace
+
+int voidDocument(const core::Context& ctx, const DocumentKey& key, const EntryKey& entry, const VoidMarks& marks,
+                 const UnserialRows& older)
+{
+    return voidFound(ctx, key, entry, marks, older, FoundRows::Scanned);
+}
+
+int voidHeldDocument(const core::Context& ctx, const DocumentKey& key, const EntryKey& entry, const VoidMarks& marks)
+{
+    return voidFound(ctx, key, entry, marks, {}, FoundRows::UnderHeldRow);
 }
 
 int voidUnserialRows(const core::Context& ctx, const UnserialRows& rows, const VoidMarks& marks)
@@ -1846,6 +1901,13 @@ quint64 releaseVendorRows(const core::Context& ctx, const RowSelection& which)
 QList<qint64> lockRows(const core::Context& ctx, RowLedger book, const RowSelection& which)
 {
     return lockedKeys(ctx, which, book == RowLedger::Customer ? Ledger::Customer : Ledger::Vendor);
+}
+
+QList<qint64> rowsUnderHeldRow(const core::Context& ctx, RowLedger book, const RowSelection& which)
+{
+    if (which.empty())
+        return {};
+    return foundKeys(ctx, which, book == RowLedger::Customer ? Ledger::Customer : Ledger::Vendor, {});
 }
 
 namespace {

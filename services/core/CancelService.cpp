@@ -1,5 +1,6 @@
 #include "services/core/CancelService.h"
 
+#include "ledger/core/HeldDocument.h"
 #include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
 #include "services/core/ModifyService.h"
@@ -22,7 +23,7 @@ int voidJournal(const core::Context& ctx, const ServiceJournal& journal, const Q
 {
     if (!journal.found())
         return 0;
-    return ledger::voidDocument(ctx, journal.key, journal.entry, {remark, status, remark});
+    return ledger::voidHeldDocument(ctx, journal.key, journal.entry, {remark, status, remark});
 }
 
 } // namespace
@@ -78,7 +79,15 @@ CancelOutcome cancelServiceByKey(const core::Context& ctx, qint64 sn, const std:
             // (ledger/core/LedgerRows.cpp).
             const CashierItems cashier = lockCashierItems(ctx, sn);
             const bool invoiced = cashier.invoiced;
-            const ledger::RowSelection own = ledger::RowSelection::ofService(sn);
+            // The ledger rows found by plain reads under the service's row
+            // (written under it alone) and taken by their keys: a look or a
+            // delete along the service's index held, at REPEATABLE READ,
+            // the gap where every new service puts its rows.
+            const ledger::RowSelection service = ledger::RowSelection::ofService(sn);
+            const ledger::RowSelection own =
+                ledger::RowSelection::ofRows(ledger::rowsUnderHeldRow(ctx, ledger::RowLedger::Customer, service));
+            const ledger::RowSelection ownVendors =
+                ledger::RowSelection::ofRows(ledger::rowsUnderHeldRow(ctx, ledger::RowLedger::Vendor, service));
             const QList<qint64> customerRows = ledger::lockRows(ctx, ledger::RowLedger::Customer, own);
             if (!customerRows.isEmpty()) {
                 vdb::Query c(ctx.company());
@@ -95,7 +104,7 @@ CancelOutcome cancelServiceByKey(const core::Context& ctx, qint64 sn, const std:
             }
             // The vendor's rows too: a settled row deleted would leave its
             // settlement no longer netting to zero.
-            if (const std::optional<core::Outcome<>> settled = ledger::settledRowsRefusal(ctx, own, own))
+            if (const std::optional<core::Outcome<>> settled = ledger::settledRowsRefusal(ctx, own, ownVendors))
                 core::rollBackWith(CancelOutcome::refusedAs(*settled));
             if (invoiced)
                 core::rollBackWith(refusedError(QStringLiteral("هذه الخدمة مفوترة للعميل لا يمكن حذفها")));
@@ -143,7 +152,7 @@ CancelOutcome cancelServiceByKey(const core::Context& ctx, qint64 sn, const std:
             remove("foredetails", keysOf("foredetails"));
             ledger::removeCustomerRows(ctx, own);
             remove("cashier", cashier.keys);
-            ledger::removeVendorRows(ctx, own);
+            ledger::removeVendorRows(ctx, ownVendors);
             Cancelled c;
             c.sn = sn;
             c.journalLines = voidJournal(ctx, journal, operation, status);

@@ -422,10 +422,25 @@ struct ServiceEntry {
 };
 std::optional<ServiceEntry> serviceEntry(const core::Context& ctx, qint64 seqsn)
 {
+    // Found by a plain read under the service's row (held, and the lines
+    // written under it alone), then locked by their keys: a locking read
+    // along the serial's index held, at REPEATABLE READ, the gap past the
+    // lines, where the next document's lines go.
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT EntityNo, Mon, Yr, sn, AccNo, madeen <> 0 OR daeen <> 0 OR xmadeen <> 0 OR "
-                            "xdaeen <> 0 OR amount <> 0 FROM details WHERE seqsn = :seq ORDER BY sn FOR UPDATE"));
+    q.setSql(QStringLiteral("SELECT sn FROM details WHERE seqsn = :seq ORDER BY sn"));
     q.bind(QStringLiteral("seq"), seqsn);
+    q.open();
+    QList<qint64> keys;
+    for (; !q.eof(); q.next())
+        keys << q.field(0).asInt64();
+    q.close();
+    if (keys.isEmpty())
+        return std::nullopt;
+    q.setSql(QStringLiteral("SELECT EntityNo, Mon, Yr, sn, AccNo, madeen <> 0 OR daeen <> 0 OR xmadeen <> 0 OR "
+                            "xdaeen <> 0 OR amount <> 0 FROM details FORCE INDEX (PRIMARY) WHERE sn IN (%1) ORDER BY sn "
+                            "FOR UPDATE")
+                 .arg(ledger::keyList(keys)));
+    q.clearParams();
     q.open();
     if (q.eof())
         return std::nullopt;

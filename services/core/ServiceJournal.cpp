@@ -53,15 +53,27 @@ ServiceJournal find(const core::Context& ctx, const ServiceFacts& f)
 {
     vdb::Query q(ctx.company());
     if (f.seqsn > 0) {
-        q.setSql(QStringLiteral("SELECT EntityNo, Mon, Yr, srvcode, xdate FROM details WHERE seqsn = :s "
-                                "ORDER BY sn LIMIT 1 FOR UPDATE"));
+        // Found by a plain read, then locked by its key: the caller holds
+        // the service's row, under which alone its lines are written, and a
+        // locking read along the serial's index held, at REPEATABLE READ,
+        // the gap past them, where the next document's lines go.
+        q.setSql(QStringLiteral("SELECT sn FROM details WHERE seqsn = :s ORDER BY sn LIMIT 1"));
         q.bind(QStringLiteral("s"), f.seqsn);
         q.open();
-        if (!q.eof())
-            return {ServiceJournal::State::Found,
-                    {QString(), f.seqsn, q.field(3).asVariant(), q.field(4).asDate()},
-                    {q.field(0).asInt64(), q.field(1).asString(), q.field(2).asString()}};
+        if (!q.eof()) {
+            const qint64 line = q.field(0).asInt64();
+            q.close();
+            q.setSql(QStringLiteral("SELECT EntityNo, Mon, Yr, srvcode, xdate FROM details WHERE sn = :k FOR UPDATE"));
+            q.clearParams();
+            q.bind(QStringLiteral("k"), line);
+            q.open();
+            if (!q.eof())
+                return {ServiceJournal::State::Found,
+                        {QString(), f.seqsn, q.field(3).asVariant(), q.field(4).asDate()},
+                        {q.field(0).asInt64(), q.field(1).asString(), q.field(2).asString()}};
+        }
         q.close();
+        q.clearParams();
     }
     // Lines written before operation serials: their entry found by a plain
     // read, then its lines locked by the entry's key. A locked look over

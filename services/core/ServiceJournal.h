@@ -35,7 +35,8 @@ struct ServiceJournal {
 };
 
 // The journal entry of the service `sn`, its lines locked (inside the
-// caller's transaction).
+// caller's transaction, which holds the service's row first and reads
+// nothing plainly before: the lines are found by a plain read under it).
 ServiceJournal findServiceJournal(const core::Context& ctx, qint64 sn);
 
 // The refusal of a service whose journal lines cannot be found.

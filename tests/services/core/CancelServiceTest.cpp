@@ -11,10 +11,14 @@
 #include "support/WorkedSale.h"
 #include "support/Locks.h"
 #include "support/Printing.h"
+#include "support/Workstations.h"
 
 #include <gtest/gtest.h>
 
 #include <QTimeZone>
+
+#include <latch>
+#include <vector>
 
 #include <stdexcept>
 #include <utility>
@@ -277,6 +281,110 @@ TEST_F(CancelServiceTest, ACancelHoldsNoGapWhereANewServicesRowsGo)
         EXPECT_TRUE(paused);
         EXPECT_EQ(waited, QStringList{});
         EXPECT_EQ(rowsOf501(), 0);
+    }
+}
+
+// A cancel at REPEATABLE READ paused at each of its steps holds no gap
+// where the next document's rows go: its ledger rows, journal lines and
+// journal entry are found by plain reads under the service's row and
+// locked, zeroed and deleted by their keys. A void along the serial's
+// index (agentmove, vendorstatment, details by seqsn), a delete along the
+// service's, or a locking look for the journal by its serial held there
+// the gap past the service's rows, where a new service's save inserts.
+TEST_F(CancelServiceTest, ACancelAtEachStepHoldsNoGapWhereTheNextDocumentsLedgerRowsGo)
+{
+    const qint64 sn = sell501();
+    const QStringList line = rows(QStringLiteral(
+        "SELECT d.EntityNo, d.Mon, d.Yr, d.seqsn FROM details d JOIN foreigntrans f ON f.seqsn = d.seqsn "
+        "WHERE f.sn = 501 ORDER BY d.sn LIMIT 1"));
+    ASSERT_EQ(line.size(), 1);
+    const QStringList entry = line.first().split(QLatin1Char('|'));
+    const qint64 next = entry[3].toLongLong() + 1000;
+    vdb::Connection station;
+    vtest::configure(station, db->name());
+    station.execute(QStringLiteral("SET SESSION tx_isolation = 'REPEATABLE-READ'"));
+    core::Context c = vtest::coreContext(station);
+    c.operatorLevel = 4;
+    QStringList steps, waited;
+    {
+        core::ScopedFaultHook hook([&](const QString& step) {
+            steps << step;
+            for (const QString& t :
+                 vtest::tablesWhereAnInsertWaits(db->name(), {QStringLiteral("agentmove"), QStringLiteral("vendorstatment")},
+                                                 QStringLiteral("(usn, seqsn) VALUES (%1, %2)").arg(sn + 1).arg(next)) +
+                     vtest::tablesWhereAnInsertWaits(
+                         db->name(), {QStringLiteral("details")},
+                         QStringLiteral("(EntityNo, Mon, Yr, seqsn) VALUES (%1, '%2', '%3', %4)")
+                             .arg(entry[0].toLongLong() + 1000)
+                             .arg(entry[1], entry[2])
+                             .arg(next)))
+                if (!waited.contains(step + QLatin1Char(':') + t))
+                    waited << step + QLatin1Char(':') + t;
+        });
+        const CancelOutcome r = cancelServiceByKey(c, sn);
+        EXPECT_TRUE(r.saved()) << r.message.toStdString();
+    }
+    // The void's last step, after the journal lines and the customer's rows are zeroed.
+    EXPECT_EQ(steps.count(QStringLiteral("vendorstatment")), 2) << steps.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(waited, QStringList{}) << steps.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(rowsOf501(), 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM details WHERE madeen <> 0 OR daeen <> 0 OR amount <> 0")),
+              QStringList{QStringLiteral("0")});
+}
+
+// Cancels of three services of one customer beside three new services of
+// the same customer, every workstation at REPEATABLE READ, meet no conflict
+// (a deadlock, run again by the save loop, counts as one) and each ends
+// whole: the cancelled services gone with their journals zeroed, the new
+// ones registered. Each cancel held, along the serial's and the service's
+// indexes, the gap where the others' and the new services' rows went.
+TEST_F(CancelServiceTest, CancelsBesideNewServicesOfOneCustomerMeetNoConflictAtRepeatableRead)
+{
+    constexpr int kServices = 3;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        SetUp();
+        QList<qint64> cancelled;
+        for (int k = 0; k < kServices; ++k) {
+            NewService s = vtest::workedSale();
+            s.payType = 1;
+            s.docno = QString::number(2000000000LL + k);
+            const SaveOutcome saved = saveNewService(ctx, s);
+            ASSERT_TRUE(saved.saved()) << saved.message.toStdString();
+            cancelled << saved.numbers.usn;
+        }
+        exec(QStringLiteral("DELETE FROM traceop"));
+        std::latch start(2 * kServices);
+        std::vector<int> outcomes(2 * kServices, -1);
+        const long long retriesBefore = vdb::retryCount();
+        const std::vector<std::string> failures = vtest::atOnce(db->name(), 2 * kServices, [&](const core::Context& given, int w) {
+            core::Context c = given;
+            c.operatorLevel = 4;
+            c.company().execute(QStringLiteral("SET SESSION tx_isolation = 'REPEATABLE-READ'"));
+            NewService s = vtest::workedSale();
+            s.payType = 1;
+            s.docno = QString::number(3000000000LL + w);
+            start.arrive_and_wait();
+            outcomes[size_t(w)] = w < kServices ? int(cancelServiceByKey(c, cancelled[w]).saved())
+                                                : int(saveNewService(c, s).saved());
+        });
+        const long long retries = vdb::retryCount() - retriesBefore;
+        for (int w = 0; w < 2 * kServices; ++w) {
+            EXPECT_EQ(failures[size_t(w)], "") << w;
+            EXPECT_EQ(outcomes[size_t(w)], 1) << w;
+        }
+        EXPECT_EQ(retries, 0);
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM foreigntrans")), QStringList{QString::number(kServices)});
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM traceop")), QStringList{QString::number(2 * kServices)});
+        for (const char* t : {"foreigntrans", "foretax", "foredetails", "agentmove", "cashier", "vendorstatment"})
+            EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 IN (%3)")
+                               .arg(QLatin1String(t), QLatin1String(qstrcmp(t, "foreigntrans") == 0 ? "sn" : "usn"),
+                                    QStringLiteral("%1, %2, %3").arg(cancelled[0]).arg(cancelled[1]).arg(cancelled[2]))),
+                      QStringList{QStringLiteral("0")})
+                << t;
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM details d WHERE (madeen <> 0 OR daeen <> 0) AND NOT EXISTS "
+                                      "(SELECT 1 FROM foreigntrans f WHERE f.seqsn = d.seqsn)")),
+                  QStringList{QStringLiteral("0")});
     }
 }
 
