@@ -473,6 +473,9 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
 // transaction) and locks and writes them by their keys
 // (services::lockCashierItems): along the service's index a locking read or
 // a write held, at REPEATABLE READ, the gap where new services put theirs.
+// A cancel finds its ledger rows and journal lines the same way and removes
+// and zeroes them by their keys (ledger::rowsUnderHeldRow,
+// ledger::voidHeldDocument).
 // A look that decides whether to insert a row that may not exist yet waits
 // on a row that does (checkgate, one row per share of what is looked for):
 // a ticket's registration (the registration and issue forms, a sales-report
