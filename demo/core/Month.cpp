@@ -245,6 +245,8 @@ public:
     }
 
     Seeder& seeder() { return s_; }
+    // The month's last round has begun (lastRound).
+    void lastRound() { lastRound_ = true; }
 
     // The day's first document, done by the two workstations of a pair at
     // the same moment: `pairSeed` is the pair's, the same on both, so that
@@ -1397,6 +1399,20 @@ private:
         for (const invoicing::CashierFileRow& r : invoicing::cashierRows(ctx, f))
             if (r.refund() && !r.invstatus && r.paid.isZero() && r.paidout.isZero())
                 open << r;
+        // In the month's last round he takes a refund already approved
+        // when there is one.
+        if (lastRound_) {
+            QList<invoicing::CashierFileRow> approved;
+            for (const invoicing::CashierFileRow& r : std::as_const(open))
+                if (listed(ctx,
+                           QStringLiteral("SELECT usn FROM agentmove WHERE usn = %1 AND COALESCE(rfstatus, 0) = 1")
+                               .arg(r.usn),
+                           1)
+                        .isEmpty())
+                    approved << r;
+            if (!approved.isEmpty())
+                open = approved;
+        }
         if (open.isEmpty())
             return;
         const auto chosen = s_.step(QStringLiteral("اختيار ترجيع من ملف الحركة"),
@@ -1835,6 +1851,7 @@ private:
     QList<ledger::EntryKey> entries_;
     int serial_ = 0;
     int refundsPaid_ = 0;
+    bool lastRound_ = false;
     // A claim of services being prepared in the workstation's scratch
     // table, saved at a later document of the clerk: its customer.
     const Party* pendingClaim_ = nullptr;
@@ -1851,6 +1868,52 @@ void setDay(const QDate& day)
 {
     // The server's clock runs two hours ahead of UTC: 10:00 on the day.
     vclock::setOverride(QDateTime(day, QTime(8, 0), QTimeZone::utc()));
+}
+
+// The month's last round, on its last day, one workstation after another:
+// each kind the random days never saved is done again (and a kind the
+// program must at times refuse, until it is refused), through the same
+// routines with fresh choices, a few times at most. So every seed's month
+// meets every kind while its days stay as they were. The acts two
+// workstations do together, and the year's close, stand on their own days.
+void lastRound(std::vector<std::unique_ptr<Clerk>>& clerks, std::vector<MonthTally>& tallies, const MonthPlan& plan)
+{
+    // Kinds the program refuses at times; the first ones are never meant to
+    // be saved.
+    const Act refusedAtTimes[] = {Act::ClaimClear, Act::InvoiceClaimClear, Act::LockedChange, Act::TypedCell,
+                                  Act::RefundCell};
+    const Act together[] = {Act::OpeningTwice, Act::ImportTwice, Act::ChequeTwice, Act::YearClose};
+    constexpr int kTries = 12;
+    const int n = int(clerks.size());
+    const int lastDay = plan.days - 1;
+    setDay(plan.first.addDays(lastDay));
+    for (std::unique_ptr<Clerk>& c : clerks)
+        c->lastRound();
+    const auto met = [&](Act act, bool saved) {
+        int done = 0;
+        for (const MonthTally& t : tallies)
+            done += saved ? t.saved[size_t(act)] : t.refused[size_t(act)];
+        return done > 0;
+    };
+    for (int a = 0; a < kActs; ++a) {
+        const Act act = Act(a);
+        if (std::find(std::begin(together), std::end(together), act) != std::end(together))
+            continue;
+        const auto refused = std::find(std::begin(refusedAtTimes), std::end(refusedAtTimes), act);
+        const bool toRefuse = refused != std::end(refusedAtTimes);
+        const bool toSave = !toRefuse || refused - std::begin(refusedAtTimes) >= 3;
+        for (int i = 0; i < kTries; ++i) {
+            if ((!toSave || met(act, true)) && (!toRefuse || met(act, false)))
+                break;
+            Clerk& c = *clerks[size_t(i % n)];
+            c.seeder().at(plan.first.addDays(lastDay));
+            // A locked voucher is found under a lock the month left, or
+            // one locked now.
+            if (act == Act::LockedChange && i % 2 == 1)
+                c.document(lastDay, Act::PeriodLock);
+            c.document(lastDay, act);
+        }
+    }
 }
 
 } // namespace
@@ -1936,6 +1999,7 @@ MonthTally runMonth(std::vector<Station>& stations, const MonthPlan& plan)
         });
     for (std::thread& t : threads)
         t.join();
+    lastRound(clerks, tallies, plan);
     vclock::clearOverride();
     all.conflicts = vdb::retryCount() - conflictsBefore;
     for (const MonthTally& t : tallies) {

@@ -32,6 +32,11 @@
 // lists every branch: a receipt of one branch pays and settles a ticket
 // of the other.
 //
+// After the days a last round, one workstation after another, does again
+// each kind the days never saved (and one the program refuses at times,
+// until it is refused), a few times at most with fresh choices: every
+// seed's month meets every kind.
+//
 // A refusal is a normal outcome (counted); a save that throws is not (kept,
 // with the workstation, the day and the document). What the books must
 // look like afterwards is checked by the caller.

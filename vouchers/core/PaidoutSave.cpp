@@ -56,18 +56,26 @@ ledger::MovementRow movementRow(const core::Context& ctx, const Plan& p, const S
 }
 
 std::optional<Plan> planOf(const core::Context& ctx, const NewPayment& n, const QDate& date, int branch,
-                           const QString& userSign)
+                           const QString& userSign, bool keptRate)
 {
     const bool boxLocal = sameCurrency(n.boxCurrency, ctx.localCurrency),
                accountLocal = sameCurrency(n.accountCurrency, ctx.localCurrency);
-    const Rate boxToLocal =
-        boxLocal || accountLocal ? Rate() : core::GetExchangeRate(ctx, n.boxCurrency.trimmed(), ctx.localCurrency);
-    std::optional<CurrencyCase> values = currencyCase(n.boxCurrency, n.accountCurrency, ctx.localCurrency, n.amount,
-                                                      n.rate, n.equivalent, boxToLocal, ctx.places);
+    // A voucher at its own rate is in its own currency throughout: its
+    // equivalent at rate 1, valued at the rate it keeps.
+    keptRate = keptRate && !boxLocal && !accountLocal && sameCurrency(n.boxCurrency, n.accountCurrency);
+    const Rate boxToLocal = keptRate ? n.rate
+                            : boxLocal || accountLocal
+                                ? Rate()
+                                : core::GetExchangeRate(ctx, n.boxCurrency.trimmed(), ctx.localCurrency);
+    std::optional<CurrencyCase> values =
+        keptRate ? currencyCase(n.boxCurrency, n.accountCurrency, ctx.localCurrency, n.equivalent, Rate::one(),
+                                n.equivalent, boxToLocal, ctx.places)
+                 : currencyCase(n.boxCurrency, n.accountCurrency, ctx.localCurrency, n.amount, n.rate, n.equivalent,
+                                boxToLocal, ctx.places);
     if (!values)
         return std::nullopt;
     Plan p{n, *values, boxLocal && !accountLocal ? n.accountCurrency.trimmed() : n.boxCurrency.trimmed(), date, 0, {},
-           false};
+           false, keptRate};
     p.branch = branch > 0 ? branch : ctx.officeId;
     p.userSign = userSign.isEmpty() ? ctx.userSign : userSign;
     p.custody = n.kind == PartyKind::Other && !ctx.settings.GenPettyCashCode.isEmpty() &&
@@ -96,6 +104,9 @@ core::PaidoutRow paidoutRowOf(const Plan& p, const SavedPayment& s, const QVaria
     r.entry = entry;
     r.xcurr = n.boxCurrency.trimmed();
     r.toxcurr = n.accountCurrency.trimmed();
+    // A paid refund's voucher at its own rate keeps the local value there.
+    if (p.keptRate)
+        r.xmoney = p.values.localValue;
     return r;
 }
 
@@ -232,8 +243,11 @@ std::optional<core::Outcome<>> paymentrows::paymentAmountRefusal(const core::Con
     if (n.kind == PartyKind::Customer && !customerExists(ctx, n.partyCode))
         return core::Outcome<>::refuse(QStringLiteral("هذا الرقم غير موجود"), paymentBox::PartyCode,
                                        core::Severity::Error);
+    // A voucher at its own rate is checked in its own currency: its
+    // equivalent, at rate 1 (its amount is the local value).
     if (const std::optional<AmountRefusal> wrong =
-            amountRefusal(n.boxCurrency, n.accountCurrency, n.amount, n.rate, n.equivalent, p.values,
+            amountRefusal(n.boxCurrency, n.accountCurrency, p.keptRate ? n.equivalent : n.amount,
+                          p.keptRate ? Rate::one() : n.rate, n.equivalent, p.values,
                           QStringLiteral("يجب  تحديد المبلغ المصروف")))
         return core::Outcome<>::refuse(wrong->message, wrong->focus, core::Severity::Error);
     return std::nullopt;

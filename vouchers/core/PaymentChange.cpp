@@ -200,7 +200,10 @@ std::optional<core::Outcome<>> storedRefusal(const Stored& s, const LoadedPaymen
         return refusal(PaymentRefusal::Locked,
                        voiding ? u("هذا الايصال مقفل لايمكن الغاءه") : u("هذا الايصال مقفل لايمكن تعديله"));
     if (settledBy(s.compromise)) {
-        const bool changed = now.amount != l.xmoney || now.branch != l.key.officeId ||
+        // The amount as loaded is the one shown: `xmoney` at the places of
+        // the box currency (a paid refund's voucher holds the local value
+        // there).
+        const bool changed = now.amount != l.shown.amount || now.branch != l.key.officeId ||
                              !same(now.boxCurrency, l.key.currency) || !same(now.accountCurrency, l.accountCurrency) ||
                              !same(now.cashAccount, l.key.cashAccount);
         if (changed)
@@ -228,9 +231,13 @@ std::optional<core::Outcome<>> paidRefundChangeRefusal(const Stored& s, const Lo
                        u("هذا الايصال سداد ترجيع مسجل على الجهة %1 بحساب جهة اخرى %2، لا يمكن تعديله، "
                          "يمكن الغاؤه ثم سداد الترجيع من جديد")
                            .arg(l.partyNumber.trimmed(), l.shown.partyAccount.trimmed()));
+    // Its amount as shown is the local value the paid refund wrote (its
+    // `xmoney`), its equivalent the amount in its own currency, its rate
+    // that currency's to the local one: each compared with its own.
     const bool changed = !sameVoucherKey(l.key, now.cashAccount, now.boxCurrency, now.branch) ||
                          !sameParty(l.shown, now) || !same(now.accountCurrency, l.accountCurrency) ||
-                         now.amount != l.xmoney || now.equivalent != l.shown.equivalent;
+                         now.amount != l.shown.amount || now.equivalent != l.shown.equivalent ||
+                         now.rate != l.shown.rate;
     if (!changed)
         return std::nullopt;
     return refusal(PaymentRefusal::Settled,
@@ -609,7 +616,9 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
         const KeptRows& kept = placed.kept;
 
         // Refused before anything is written or drawn.
-        const std::optional<paymentrows::Plan> planned = paymentrows::planOf(ctx, voucher, voucher.date, now.branch, loaded.userSign);
+        // A paid refund's voucher keeps the rate it was paid at.
+        const std::optional<paymentrows::Plan> planned =
+            paymentrows::planOf(ctx, voucher, voucher.date, now.branch, loaded.userSign, paidRefund);
         if (!planned)
             rollBack<Result>(PaymentRefusal::NoRate, noRate(), paymentBox::Rate);
         const paymentrows::Plan& plan = *planned;
@@ -919,7 +928,8 @@ ledger::DocumentKey paymentPostingKey(const LoadedPayment& l)
 bool addPaymentPosting(const core::Context& ctx, const LoadedPayment& l, ledger::Posting& posting)
 {
     const NewPayment n = paymentOf(l.shown);
-    const std::optional<paymentrows::Plan> plan = paymentrows::planOf(ctx, n, n.date, l.key.officeId, l.userSign);
+    const std::optional<paymentrows::Plan> plan = paymentrows::planOf(ctx, n, n.date, l.key.officeId, l.userSign,
+                                                                      !paidRefundRows(ctx, l, false).isEmpty());
     if (!plan)
         return false;
     SavedPayment saved = numbersOf(kPaymentRows, l.key.number, l.seqsn, l.key.docno(), n.date, plan->values.localValue);
@@ -958,7 +968,8 @@ core::Outcome<ModifiedPayment> modifyPayment(const core::Context& ctx, const Loa
         return Result::refuse(PaymentRefusal::NoRate, u("سعر الصرف يجب ان لا يساوي صفر"), paymentBox::Rate,
                               core::Severity::Error);
     const NewPayment asNew = paymentOf(now);
-    const std::optional<paymentrows::Plan> plan = paymentrows::planOf(ctx, asNew, now.date);
+    const std::optional<paymentrows::Plan> plan =
+        paymentrows::planOf(ctx, asNew, now.date, 0, {}, !before.refundRows.isEmpty());
     if (!plan)
         return Result::refuse(PaymentRefusal::NoRate, noRate(), paymentBox::Rate, core::Severity::Error);
     if (const std::optional<core::Outcome<>> wrong = paymentrows::paymentAmountRefusal(ctx, *plan))

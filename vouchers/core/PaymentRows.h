@@ -26,13 +26,20 @@ struct Plan {
     int branch = 0;           // the voucher's branch
     QString userSign;         // paidout.usersign: the operator who entered the voucher
     bool custody = false;     // the payee is a petty-cash custody
+    bool keptRate = false;    // a paid refund's voucher at its own rate (planOf's `keptRate`)
 };
 
 // The plan of a payment: its currency case, refused as nothing when both
 // currencies are foreign and no rate from the box currency to the local
 // one is known. `branch` and `userSign` empty take the context's.
+// `keptRate`: a paid refund's voucher in a foreign currency, as the paid
+// refund wrote it: its amount (`xmoney`) the local value, its equivalent
+// the amount in its own currency (the box's and the account's alike), its
+// rate that currency's to the local one. Its rows are written again at that
+// rate, whatever the rates table holds now: the same amounts in the same
+// currency, the same local value.
 std::optional<Plan> planOf(const core::Context& ctx, const NewPayment& n, const QDate& date, int branch = 0,
-                           const QString& userSign = {});
+                           const QString& userSign = {}, bool keptRate = false);
 
 // The two journal lines (payee debited, cash box credited) and the payee's
 // ledger row, added to the voucher's posting.

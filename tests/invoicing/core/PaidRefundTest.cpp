@@ -459,6 +459,86 @@ TEST_F(PaidRefundTest, AForeignRefundPostsLocalAmountsAndAFailureLeavesNothing)
     EXPECT_EQ(rows("SELECT xmoney, amount, xcurr FROM paidout"), QStringList{"672.0000|140.0000|USD"});
 }
 
+// A dollar refund's voucher keeps what the paid refund wrote: its amount the
+// dinars it cost, its equivalent the dollars, its rate the dollar's. Its
+// payee and statement typed again are saved, each of its rows keeping its
+// amounts and rate (not the rate the table holds now); its amount, its
+// equivalent or its rate changed is refused with nothing written.
+TEST_F(PaidRefundTest, ADollarRefundsVoucherTakesNewTextsAndKeepsItsAmountsAndRate)
+{
+    exec(QStringLiteral("UPDATE agentmove SET xcurr = 'USD', xrate = 4.8, xcredit = Credit, Credit = Credit * 4.8"));
+    exec(QStringLiteral("UPDATE cashier SET xcurr = 'USD', xrate = 4.8 WHERE status = 2"));
+    exec(QStringLiteral("DELETE FROM exchangecurr"));
+    exec(QStringLiteral("INSERT INTO exchangecurr (Fcurr, TCurr, xrate) VALUES ('USD', 'LYD', 5.1)"));
+    chooseFromLedger();
+    PaidRefund r = refund140();
+    r.currency = QStringLiteral("USD");
+    r.rate = *Rate::parse(QStringLiteral("4.8"));
+    const PaidRefundResult paid = savePaidRefund(ctx, r);
+    ASSERT_TRUE(paid.saved()) << paid.message.toStdString();
+    const auto amounts = [] {
+        return rows("SELECT CONCAT_WS('|', AccNo, madeen, daeen, xmadeen, xdaeen, xcurr, xrate) FROM details "
+                    "ORDER BY sn") +
+               rows("SELECT CONCAT_WS('|', sn, Debit, Credit, amount, xdebit, xcurr, xrate, applyx, compromise) "
+                    "FROM agentmove ORDER BY sn") +
+               rows("SELECT CONCAT_WS('|', sn, optype, Debit, Credit, amount, xcurr, xrate, Status) FROM invmovement "
+                    "ORDER BY sn") +
+               rows("SELECT CONCAT_WS('|', xmoney, amount, xrate, xcurr, toxcurr, xstatus) FROM paidout") +
+               rows("SELECT CONCAT_WS('|', sn, invstatus, paid, receiptno, paidseqsn) FROM cashier ORDER BY sn");
+    };
+    const QStringList before = amounts();
+    ASSERT_EQ(rows("SELECT CONCAT_WS('|', xmoney, amount, xrate) FROM paidout"),
+              QStringList{"672.0000|140.0000|4.800000"});
+    const auto loaded = [&] {
+        const auto l = vouchers::loadPayment(ctx, {ctx.officeId, QStringLiteral("USD"), QStringLiteral("110101"),
+                                                   paid.numbers.voucherNo});
+        EXPECT_TRUE(l.saved()) << l.message.toStdString();
+        return l.numbers;
+    };
+    const struct {
+        const char* what;
+        void (*change)(vouchers::PaymentBoxes&);
+    } refused[] = {
+        {"its amount", [](vouchers::PaymentBoxes& b) { b.amount = b.amount + a("48"); }},
+        {"its equivalent", [](vouchers::PaymentBoxes& b) { b.equivalent = b.equivalent + a("10"); }},
+        {"its amount and equivalent",
+         [](vouchers::PaymentBoxes& b) {
+             b.amount = b.amount + a("48");
+             b.equivalent = b.equivalent + a("10");
+         }},
+        {"its rate", [](vouchers::PaymentBoxes& b) { b.rate = *Rate::parse(QStringLiteral("5.1")); }},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        const vouchers::LoadedPayment l = loaded();
+        vouchers::PaymentBoxes now = l.shown;
+        now.statement = QStringLiteral("رد قيمة تذكرة مرجعة");
+        c.change(now);
+        now.amountText = now.amount.toString();
+        now.rateText = now.rate.toString();
+        now.equivalentText = now.equivalent.toString();
+        EXPECT_NE(vtest::answered(vouchers::modifyPayment(ctx, l, now)), QString());
+        EXPECT_EQ(amounts(), before);
+        EXPECT_EQ(rows("SELECT description FROM paidout"), QStringList{"سداد قيمة تذكرة"});
+    }
+
+    const vouchers::LoadedPayment l = loaded();
+    vouchers::PaymentBoxes now = l.shown;
+    now.payee = QStringLiteral("خالد سالم");
+    now.statement = QStringLiteral("رد قيمة تذكرة مرجعة");
+    EXPECT_EQ(vtest::answered(vouchers::modifyPayment(ctx, l, now)), QString());
+    EXPECT_EQ(amounts(), before);
+    EXPECT_EQ(rows("SELECT CONCAT_WS('|', name, description) FROM paidout"),
+              QStringList{"خالد سالم|رد قيمة تذكرة مرجعة"});
+    EXPECT_EQ(rows("SELECT DISTINCT description FROM details"), QStringList{"رد قيمة تذكرة مرجعة"});
+    // Voided after it, the refunds are owed again and the rows hold nothing.
+    const vouchers::LoadedPayment after = loaded();
+    EXPECT_EQ(after.shown.equivalent, a("140"));
+    EXPECT_EQ(vtest::answered(vouchers::voidPayment(ctx, after, after.shown)), QString());
+    EXPECT_EQ(rows("SELECT SUM(ABS(madeen) + ABS(daeen)) FROM details"), QStringList{"0.0000"});
+    EXPECT_EQ(rows("SELECT sn, applyx FROM agentmove WHERE sn IN (71, 72) ORDER BY sn"), (QStringList{"71|0", "72|0"}));
+}
+
 // A refund already paid (another cashier's save, or one before) is refused
 // by name before anything is written, on either road.
 TEST_F(PaidRefundTest, ARefundAlreadyPaidIsRefusedByNameAndNothingIsWritten)
