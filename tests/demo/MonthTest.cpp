@@ -6,8 +6,9 @@
 // names; a save that throws is a fault, and so is a save of what the
 // program must refuse (a typed cell that unbalances a settlement, a claimed
 // mark cleared under its claim). The month crosses a year end, the old
-// year closed on the new one's first day while the others save. The
-// default seed does every kind of document at least once.
+// year closed on the new one's first day while the others save. Every
+// kind of document is done at least once whatever the seed: the month's
+// last round does each kind its random days left out.
 //
 // VANTORO_MONTH_SEED runs another seed (to look again at one that broke);
 // VANTORO_MONTH_KEEP=1 leaves the company database behind when a test
