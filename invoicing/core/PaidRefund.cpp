@@ -315,9 +315,8 @@ std::optional<PaidRefundResult> paidOtherThanChosen(const core::Context& ctx, co
 }
 
 // The refunds' cashier rows, by the keys firstPaidRefund locked: along the
-// service index the write would wait, holding those rows, for the index's
-// entries, which an invoice's check of the same services holds while it
-// waits for the rows.
+// service index the write takes the index's entries before the rows, which
+// a service's delete takes the other way round.
 void markRefundsInvoiced(const core::Context& ctx, const QString& items)
 {
     core::faultPoint("cashier");

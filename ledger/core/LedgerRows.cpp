@@ -416,9 +416,11 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
 //      refund's, are found by a read that locks nothing and locked by their
 //      keys, ascending, as a voucher's change or void locks those it paid:
 //      along the service index they came in their services' order, which
-//      is not their keys' when two stations wrote them at once, and later
-//      writes take them by those keys too, not along that index, whose
-//      entries an invoice's check holds while it waits for the rows),
+//      is not their keys' when two stations wrote them at once; an
+//      invoice's check of its services' items does the same, and later
+//      writes take them by those keys too: along that index a read or a
+//      write takes an entry before its row, a service's delete the row
+//      before its entry),
 //      then their customer-ledger rows and the other
 //      ledger rows it chose, by their keys in ascending order; a second save
 //      of the same rows waits here, before it holds any counter. Ledger
