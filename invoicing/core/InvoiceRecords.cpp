@@ -94,14 +94,21 @@ QStringList invoicedCheck(const QList<qint64>& usns)
     if (ids.isEmpty())
         return {};
     const QString in = ids.join(QLatin1Char(','));
-    // One locking read: every row of the services matches it, so every one
-    // is locked whatever the isolation level, and a sold one (the first by
-    // its key) comes first.
-    return {QStringLiteral("SET @vSold = NULL"),
-            QStringLiteral("SELECT IF(invstatus <> 0 OR invno <> 0, CONCAT(TRIM(IFNULL(airlineid, '')), '-', "
-                           "TRIM(IFNULL(docno, ''))), NULL) INTO @vSold FROM cashier WHERE usn IN (%1) "
-                           "ORDER BY invstatus <> 0 OR invno <> 0 DESC, sn LIMIT 1 FOR UPDATE")
-                .arg(in),
+    // The services' cashier rows found by a read that locks nothing and
+    // locked by their keys, ascending, as every save takes them, then found
+    // again until the two agree; a sold one (the first by its key) comes
+    // first. A locking read along the service index took them in their
+    // services' order, which is not their keys' when two stations wrote
+    // them at once: a save taking them by key held one and waited for the
+    // other while this read did the opposite.
+    const QString items = QStringLiteral("SELECT JSON_ARRAYAGG(sn ORDER BY sn) FROM cashier WHERE usn IN (%1)").arg(in);
+    return {QStringLiteral("SET @vSold = NULL, @vItems = NULL, @vItemsAgain = NULL"),
+            QStringLiteral("REPEAT SET @vSold = NULL; SELECT (%1) INTO @vItems; SELECT IF(c.invstatus <> 0 OR "
+                           "c.invno <> 0, CONCAT(TRIM(IFNULL(c.airlineid, '')), '-', TRIM(IFNULL(c.docno, ''))), NULL) "
+                           "INTO @vSold FROM JSON_TABLE(@vItems, '$[*]' COLUMNS (k BIGINT PATH '$')) vk STRAIGHT_JOIN "
+                           "cashier c FORCE INDEX (PRIMARY) ON c.sn = vk.k ORDER BY c.invstatus <> 0 OR c.invno <> 0 DESC, vk.k LIMIT 1 "
+                           "FOR UPDATE; SELECT (%1) INTO @vItemsAgain; UNTIL @vItems <=> @vItemsAgain END REPEAT")
+                .arg(items),
             QStringLiteral("IF @vSold IS NOT NULL THEN BEGIN DECLARE vSoldText VARCHAR(128) DEFAULT CONCAT('%1', "
                            "LEFT(@vSold, 100)); SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = vSoldText; END; END IF")
                 .arg(kSoldMark)};

@@ -148,21 +148,29 @@ struct Plan {
 };
 
 // Inside the save's transaction, before anything is written or drawn: the
-// chosen refunds' cashier rows locked until the save ends, and the first of
-// them already paid (invoiced, or with a payment recorded), named by its
-// carrier and document. Two cashiers choosing one refund at once: the
-// second waits here for the first's save and then finds it paid, so the
-// customer is paid once.
-std::optional<QString> firstPaidRefund(const core::Context& ctx, const QList<RefundLine>& lines)
+// chosen refunds' cashier rows, found by a read that locks nothing and
+// locked by their keys, ascending, until the save ends (their keys, `items`),
+// and the first of them already paid (invoiced, or with a payment
+// recorded), named by its carrier and document. Two cashiers choosing one
+// refund at once: the second waits here for the first's save and then
+// finds it paid, so the customer is paid once. A locking read along the
+// service index took the rows in their services' order, which is not
+// their keys' when two stations wrote them at once, while a void of the
+// voucher that paid them takes them by their keys: each held one and
+// waited for the other.
+std::optional<QString> firstPaidRefund(const core::Context& ctx, const QList<RefundLine>& lines, QString& items)
 {
     QStringList ids;
     for (const RefundLine& l : lines)
         ids << QString::number(l.usn);
+    const QList<qint64> keys = ledger::lockFoundKeys(
+        ctx.company(), QStringLiteral("cashier"),
+        QStringLiteral("SELECT sn FROM cashier WHERE usn IN (%1) AND status = 2").arg(ids.join(QLatin1Char(','))));
+    items = keys.isEmpty() ? QStringLiteral("0") : ledger::keyList(keys);
     vdb::Query q(ctx.company());
     q.setSql(QStringLiteral("SELECT airlineid, docno, invstatus <> 0 OR COALESCE(paid, 0) <> 0 OR "
-                            "COALESCE(paidout, 0) <> 0 FROM cashier WHERE usn IN (%1) AND status = 2 "
-                            "ORDER BY sn FOR UPDATE")
-                 .arg(ids.join(QLatin1Char(','))));
+                            "COALESCE(paidout, 0) <> 0 FROM cashier WHERE sn IN (%1) ORDER BY sn")
+                 .arg(items));
     q.open();
     for (; !q.eof(); q.next())
         if (q.field(2).asBoolean())
@@ -306,15 +314,14 @@ std::optional<PaidRefundResult> paidOtherThanChosen(const core::Context& ctx, co
     return refuse("المبلغ المدفوع يجب ان يساوي قيمة الفاتورة", QStringLiteral("EE4"));
 }
 
-void markRefundsInvoiced(const core::Context& ctx, const Plan& p)
+// The refunds' cashier rows, by the keys firstPaidRefund locked: along the
+// service index the write takes the index's entries before the rows, which
+// a service's delete takes the other way round.
+void markRefundsInvoiced(const core::Context& ctx, const QString& items)
 {
     core::faultPoint("cashier");
     vdb::Query q(ctx.company());
-    // The chosen rows lead the join, so that only their own cashier rows
-    // are locked.
-    q.setSql(QStringLiteral("UPDATE `%1` b STRAIGHT_JOIN cashier a FORCE INDEX (ix_cashier_usn) ON a.usn = b.usn SET a.invstatus = 1 "
-                            "WHERE a.status = 2 AND a.usn > 0")
-                 .arg(p.table));
+    q.setSql(QStringLiteral("UPDATE cashier SET invstatus = 1 WHERE sn IN (%1)").arg(items));
     q.exec();
 }
 
@@ -438,18 +445,19 @@ QList<vdb::Insert> movementInserts(const core::Context& ctx, const Plan& p, cons
     return rows;
 }
 
-// The payment stamp on the refunds' cashier rows, found by their service
-// key, with the number and the operation serial the statement draws: the
-// serial ties each item to the voucher that paid it, so that the voucher's
-// void finds its items even once their settlement was undone or typed over.
-QString stampStatement(const core::Context& ctx, const Plan& p)
+// The payment stamp on the refunds' cashier rows, the keys firstPaidRefund
+// locked (`items`), each with its line's amount by its service key, with the
+// number and the operation serial the statement draws: the serial ties each
+// item to the voucher that paid it, so that the voucher's void finds its
+// items even once their settlement was undone or typed over.
+QString stampStatement(const core::Context& ctx, const Plan& p, const QString& items)
 {
     core::faultPoint("cashier");
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("UPDATE `%1` b STRAIGHT_JOIN cashier a FORCE INDEX (ix_cashier_usn) ON a.usn = b.usn "
+    q.setSql(QStringLiteral("UPDATE cashier a STRAIGHT_JOIN `%1` b ON b.usn = a.usn "
                             "SET a.paid = ABS(b.amount), a.dueamount = 0, a.cashierid = :sign, a.receiptno = %2, "
-                            "a.cashdate = :xdate, a.paidseqsn = %3 WHERE a.status = 2 AND a.usn > 0")
-                 .arg(p.table, kBoxNo6, ledger::kDrawnSerial));
+                            "a.cashdate = :xdate, a.paidseqsn = %3 WHERE a.sn IN (%4)")
+                 .arg(p.table, kBoxNo6, ledger::kDrawnSerial, items));
     q.bind(QStringLiteral("sign"), ctx.userSign);
     q.bind(QStringLiteral("xdate"), p.date);
     return q.expandedSql();
@@ -491,7 +499,8 @@ PaidRefundResult savePaidRefund(const core::Context& ctx, const PaidRefund& r)
     p.local = local ? p.amount.rounded(ctx.places) : p.amount.times(r.rate, money::kMaxPlaces).rounded(ctx.places);
     const bool cash = r.road == SettlementRoad::Cash;
     return core::saveInTransaction<PaidRefundResult>(ctx.company(), [&] {
-        if (const std::optional<QString> paid = firstPaidRefund(ctx, lines))
+        QString items;
+        if (const std::optional<QString> paid = firstPaidRefund(ctx, lines, items))
             core::rollBackWith(PaidRefundResult::refuse(
                 QStringLiteral("تم سداد هذا الترجيع سابقاً، لا يمكن سداده مرة اخرى ") + *paid, {},
                 core::Severity::Error));
@@ -560,7 +569,7 @@ PaidRefundResult savePaidRefund(const core::Context& ctx, const PaidRefund& r)
         // The cash road's returns invoice marks the refunds' items
         // invoiced; on account they are stamped paid only.
         if (cash)
-            markRefundsInvoiced(ctx, p);
+            markRefundsInvoiced(ctx, items);
         last.more << voucherInsert(ctx, p, n);
         last.after << settleStatement(ctx, p);
 
@@ -570,7 +579,7 @@ PaidRefundResult savePaidRefund(const core::Context& ctx, const PaidRefund& r)
         posting.add(journalLine(ctx, p, n, false));
 
         last.more << movementInserts(ctx, p, n);
-        last.after << stampStatement(ctx, p);
+        last.after << stampStatement(ctx, p, items);
         core::faultPoint("traceop");
         last.more << core::traceRow(ctx, QStringLiteral("صرف نقدية"), drawnValue(kBoxNo6), QString(),
                                     QStringLiteral("0"), drawnValue(ledger::kDrawnSerial));

@@ -412,7 +412,16 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
 //   1. the rows the document acts on, each locked once by the read that
 //      checks it (ledger::DrawingStatement::first): the invoices a claim
 //      holds (along their numbers), the cashier rows of its services (or
-//      those a voucher paid), then their customer-ledger rows and the other
+//      those a voucher paid; several found by their services, as a paid
+//      refund's, are found by a read that locks nothing and locked by their
+//      keys, ascending, as a voucher's change or void locks those it paid:
+//      along the service index they came in their services' order, which
+//      is not their keys' when two stations wrote them at once; an
+//      invoice's check of its services' items does the same, and later
+//      writes take them by those keys too: along that index a read or a
+//      write takes an entry before its row, a service's delete the row
+//      before its entry),
+//      then their customer-ledger rows and the other
 //      ledger rows it chose, by their keys in ascending order; a second save
 //      of the same rows waits here, before it holds any counter. Ledger
 //      rows chosen by anything but their keys (a service's, a settlement

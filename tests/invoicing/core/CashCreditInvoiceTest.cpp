@@ -19,6 +19,10 @@
 
 #include <QTimeZone>
 
+#include <atomic>
+#include <string>
+#include <thread>
+
 using money::Amount;
 using money::Rate;
 using namespace invoicing;
@@ -497,6 +501,65 @@ TEST_F(CashCreditInvoiceTest, ASaleWaitsForNoOtherWorkstationsService)
               (QStringList{"201|1|1", "202|0|0", "301|0|0"}));
     EXPECT_EQ(rows("SELECT usn, applyx FROM agentmove WHERE usn > 0 ORDER BY usn"),
               (QStringList{"201|1", "202|0", "301|0"}));
+}
+
+// Two services whose cashier rows stand in the other order than the
+// services (written at once by two stations): another save holds the first
+// item by its key, and the sale waits for it holding neither; that save then
+// takes the second, and the sale goes on once it ends, with no conflict to
+// run again. Along the service index the sale's check held the second item
+// while it waited for the first: each waited for the other.
+TEST_F(CashCreditInvoiceTest, ASaleAtOnceWithASaveTakingItsItemsByKeyWaitsHoldingNone)
+{
+    exec(QStringLiteral("DELETE FROM cashier WHERE usn IN (201, 202)"));
+    exec(QStringLiteral("INSERT INTO cashier (sn, usn, docno, airlineid, status, custid, total, amount) VALUES "
+                        "(1001, 202, '2222222222', 148, 1, 12, 200, 200), (1002, 201, '1111111111', 148, 1, 12, 300, 300)"));
+    // The file of a month, where a read by service keys goes along their index.
+    exec(QStringLiteral("INSERT INTO cashier (sn, usn, docno, airlineid, status, custid, total, amount) "
+                        "WITH RECURSIVE n (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                        "SELECT 2000 + i, 2000 + i, LPAD(i, 10, '9'), 148, 1, 14, 10, 10 FROM n"));
+    exec(QStringLiteral("ANALYZE TABLE cashier"));
+    vdb::Connection other, paying;
+    vtest::configure(other, db->name());
+    vtest::configure(paying, db->name());
+    core::Context c = vtest::coreContext(paying);
+    c.places = 3;
+    chooseOn(c, 201, "1111111111", "300", 1);
+    chooseOn(c, 202, "2222222222", "200", 2);
+    other.startTransaction();
+    other.execute(QStringLiteral("SELECT sn FROM cashier WHERE sn = 1001 FOR UPDATE"));
+
+    const long long conflictsBefore = vdb::retryCount();
+    std::atomic<quint64> id{0};
+    std::atomic<bool> done{false};
+    CashSaleResult r;
+    std::string thrown;
+    std::thread sale([&] {
+        try {
+            id = vtest::sessionId(paying);
+            r = saveCashSale(c, sale500());
+        } catch (const std::exception& e) {
+            thrown = e.what();
+        }
+        done = true;
+    });
+    const bool waited = vtest::waitUntilLockWait(id, done);
+    std::string secondTaken;
+    try {
+        other.execute(QStringLiteral("SELECT sn FROM cashier WHERE sn = 1002 FOR UPDATE"));
+        other.commit();
+    } catch (const std::exception& e) {
+        secondTaken = e.what();
+        other.rollback();
+    }
+    sale.join();
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(secondTaken, "");
+    EXPECT_EQ(thrown, "");
+    EXPECT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(vdb::retryCount() - conflictsBefore, 0);
+    EXPECT_EQ(rows("SELECT sn, usn, invstatus FROM cashier WHERE custid = 12 ORDER BY sn"),
+              (QStringList{"1001|202|1", "1002|201|1"}));
 }
 
 TEST_F(CashCreditInvoiceTest, ACreditInvoiceTakesTheSalesOrTheReturnsRoad)

@@ -20,7 +20,9 @@
 
 #include <QTimeZone>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <utility>
 
 using money::Amount;
@@ -608,6 +610,65 @@ TEST_F(PaidRefundTest, EightWorkstationsPayingOneRefundPayItOnce)
     EXPECT_EQ(count("invmovement"), 2);
     EXPECT_EQ(rows("SELECT usn, invstatus, paid FROM cashier WHERE status = 2 ORDER BY usn"),
               (QStringList{"401|1|90.0000", "402|1|50.0000"}));
+}
+
+// Two refunds whose cashier rows stand in the other order than their
+// services (written at once by two stations): another save holds the first
+// item by its key, as a void of the voucher that paid them takes its items,
+// and the payment waits for it holding neither; that save then takes the
+// second, and the payment goes on once it ends, with no conflict to run
+// again. Along the service index the payment held the second item while it
+// waited for the first: each waited for the other.
+TEST_F(PaidRefundTest, APaymentAtOnceWithASaveTakingItsItemsByKeyWaitsHoldingNone)
+{
+    exec(QStringLiteral("DELETE FROM cashier WHERE sn IN (5, 6)"));
+    exec(QStringLiteral("INSERT INTO cashier (sn, usn, docno, airlineid, status, custid, total, amount) VALUES "
+                        "(5, 402, '2222222222', 148, 2, 12, -50, -50), (6, 401, '1111111111', 148, 2, 12, -90, -90)"));
+    // The file of a month, where a read by service keys goes along their index.
+    exec(QStringLiteral("INSERT INTO cashier (sn, usn, docno, airlineid, status, custid, total, amount) "
+                        "WITH RECURSIVE n (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                        "SELECT 1000 + i, 1000 + i, LPAD(i, 10, '9'), 148, 1, 12, 10, 10 FROM n"));
+    exec(QStringLiteral("ANALYZE TABLE cashier"));
+    chooseFromLedger();
+    vdb::Connection other, paying;
+    vtest::configure(other, db->name());
+    vtest::configure(paying, db->name());
+    other.startTransaction();
+    other.execute(QStringLiteral("SELECT sn FROM cashier WHERE sn = 5 FOR UPDATE"));
+
+    const long long conflictsBefore = vdb::retryCount();
+    std::atomic<quint64> id{0};
+    std::atomic<bool> done{false};
+    PaidRefundResult res;
+    std::string thrown;
+    std::thread payment([&] {
+        try {
+            core::Context c = vtest::coreContext(paying);
+            c.tempurProforma = ctx.tempurProforma;
+            id = vtest::sessionId(paying);
+            res = savePaidRefund(c, refund140());
+        } catch (const std::exception& e) {
+            thrown = e.what();
+        }
+        done = true;
+    });
+    const bool waited = vtest::waitUntilLockWait(id, done);
+    std::string secondTaken;
+    try {
+        other.execute(QStringLiteral("SELECT sn FROM cashier WHERE sn = 6 FOR UPDATE"));
+        other.commit();
+    } catch (const std::exception& e) {
+        secondTaken = e.what();
+        other.rollback();
+    }
+    payment.join();
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(secondTaken, "");
+    EXPECT_EQ(thrown, "");
+    EXPECT_TRUE(res.saved()) << res.message.toStdString();
+    EXPECT_EQ(vdb::retryCount() - conflictsBefore, 0);
+    EXPECT_EQ(rows("SELECT sn, usn, invstatus, paid, receiptno FROM cashier WHERE status = 2 ORDER BY sn"),
+              (QStringList{"5|402|1|50.0000|000001", "6|401|1|90.0000|000001"}));
 }
 
 // Every number the payment takes (the purchase number, the settlement's,
