@@ -85,7 +85,9 @@ protected:
 
 TEST_F(AirlineReportFormsTest, ATicketIsFoundInTheCustomersLedgerAndItsInvoice)
 {
-    exec(QStringLiteral("INSERT INTO agentmove (agentid, docno) VALUES (12, '1234567890'), (13, '5555555555')"));
+    // Ledger rows from before service serials, each with its carrier.
+    exec(QStringLiteral("INSERT INTO agentmove (agentid, docno, usn, airlineid) VALUES (12, '1234567890', 0, '148'), "
+                        "(13, '5555555555', 0, '148')"));
     exec(QStringLiteral("INSERT INTO invdetails (invno, docno) VALUES (77, '148-1234567890')"));
     TSearchtktinv* f = open(Searchtktinv);
     ASSERT_EQ(f->EE1->count(), 2);
