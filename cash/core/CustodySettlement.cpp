@@ -336,9 +336,24 @@ SaveResult saveSettlement(const core::Context& ctx, const Settlement& s)
         for (const Planned& p : plan)
             if (!p.line.custody.trimmed().isEmpty() && !held.contains(p.line.custody.trimmed()))
                 held << p.line.custody.trimmed();
+        // Each custody's rows are found by a plain read and locked by their
+        // keys, ascending, as the payment's change holds its custody's row
+        // by its key: locked along the custody's index, the index entry was
+        // held here while the change, holding the row, waited for it.
         for (const QString& pid : std::as_const(held)) {
+            QStringList keys;
+            {
+                vdb::Query find(ctx.company());
+                find.setSql(QStringLiteral("SELECT sn FROM pettydetails WHERE pid = :p ORDER BY sn"));
+                find.bind(QStringLiteral("p"), pid);
+                find.open();
+                for (; !find.eof(); find.next())
+                    keys << QString::number(find.field(0).asInteger());
+            }
             vdb::Query q(ctx.company());
-            q.setSql(QStringLiteral("SELECT sn FROM pettydetails WHERE pid = :p ORDER BY sn FOR UPDATE"));
+            q.setSql(QStringLiteral("SELECT sn FROM pettydetails FORCE INDEX (PRIMARY) WHERE sn IN (%1) AND pid = :p "
+                                    "ORDER BY sn FOR UPDATE")
+                         .arg(keys.isEmpty() ? QStringLiteral("NULL") : keys.join(QLatin1Char(','))));
             q.bind(QStringLiteral("p"), pid);
             q.open();
             if (q.eof())
