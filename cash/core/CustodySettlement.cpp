@@ -337,26 +337,32 @@ SaveResult saveSettlement(const core::Context& ctx, const Settlement& s)
             if (!p.line.custody.trimmed().isEmpty() && !held.contains(p.line.custody.trimmed()))
                 held << p.line.custody.trimmed();
         // Each custody's rows are found by a plain read and locked by their
-        // keys, ascending, as the payment's change holds its custody's row
-        // by its key: locked along the custody's index, the index entry was
-        // held here while the change, holding the row, waited for it.
+        // keys in the order the payment's change takes them: the rows handed
+        // out first, then the spending. Locked along the custody's index, the
+        // index entry was held here while the change, holding its row,
+        // waited for it.
         for (const QString& pid : std::as_const(held)) {
             QStringList keys;
             {
                 vdb::Query find(ctx.company());
-                find.setSql(QStringLiteral("SELECT sn FROM pettydetails WHERE pid = :p ORDER BY sn"));
+                find.setSql(QStringLiteral("SELECT sn FROM pettydetails WHERE pid = :p ORDER BY pcredit = 0, sn"));
                 find.bind(QStringLiteral("p"), pid);
                 find.open();
                 for (; !find.eof(); find.next())
                     keys << QString::number(find.field(0).asInteger());
             }
-            vdb::Query q(ctx.company());
-            q.setSql(QStringLiteral("SELECT sn FROM pettydetails FORCE INDEX (PRIMARY) WHERE sn IN (%1) AND pid = :p "
-                                    "ORDER BY sn FOR UPDATE")
-                         .arg(keys.isEmpty() ? QStringLiteral("NULL") : keys.join(QLatin1Char(','))));
-            q.bind(QStringLiteral("p"), pid);
-            q.open();
-            if (q.eof())
+            // What was handed out first (the rows its payments hold), then
+            // what was spent, each by its key: the payment's change holds its
+            // own row and then renumbers the rest.
+            bool found = false;
+            for (const QString& key : std::as_const(keys)) {
+                vdb::Query q(ctx.company());
+                q.setSql(QStringLiteral("SELECT sn FROM pettydetails WHERE sn = :k AND pid = :p FOR UPDATE"));
+                q.bind(QStringLiteral("k"), key.toLongLong()).bind(QStringLiteral("p"), pid);
+                q.open();
+                found = found || !q.eof();
+            }
+            if (!found)
                 core::rollBackWith(refuseText(QStringLiteral("لا توجد عهدة بالرقم ") + pid +
                                                   QStringLiteral("، يرجى اختيار العهدة من جديد"),
                                               box::CustodyName));
