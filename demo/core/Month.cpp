@@ -1792,34 +1792,34 @@ private:
             return;
         const QStringList& v = rows[below(int(rows.size()))];
         const bool voiding = below(2) == 0;
-        bool saved = false;
-        if (receipt) {
-            const auto loaded = s_.step(QStringLiteral("فتح ايصال قبض"),
-                                        vouchers::loadReceipt(ctx, {ctx.officeId, v[0], v[1], v[2].toLongLong()}));
+        // The voucher opened, then voided or modified; false when it did
+        // not open or the program refused.
+        const auto changed = [&](const QString& kind, const auto& loaded, const auto& voidIt, const auto& modify) {
             if (!loaded)
-                return;
-            if (voiding) {
-                saved = bool(s_.done(QStringLiteral("الغاء ايصال قبض مقفل"),
-                                     vouchers::voidReceipt(ctx, *loaded, loaded->shown)));
-            } else {
-                vouchers::ReceiptBoxes now = loaded->shown;
-                now.voucher.statement = QStringLiteral("ايصال معدل %1").arg(k_);
-                saved = bool(s_.done(QStringLiteral("تعديل ايصال قبض مقفل"), vouchers::modifyReceipt(ctx, *loaded, now)));
-            }
-        } else {
-            const auto loaded = s_.step(QStringLiteral("فتح ايصال دفع"),
-                                        vouchers::loadPayment(ctx, {ctx.officeId, v[0], v[1], v[2].toLongLong()}));
-            if (!loaded)
-                return;
-            if (voiding) {
-                saved = bool(s_.done(QStringLiteral("الغاء ايصال دفع مقفل"),
-                                     vouchers::voidPayment(ctx, *loaded, loaded->shown)));
-            } else {
-                vouchers::PaymentBoxes now = loaded->shown;
-                now.statement = QStringLiteral("دفعة معدلة %1").arg(k_);
-                saved = bool(s_.done(QStringLiteral("تعديل ايصال دفع مقفل"), vouchers::modifyPayment(ctx, *loaded, now)));
-            }
-        }
+                return false;
+            if (voiding)
+                return bool(s_.done(QStringLiteral("الغاء ") + kind + QStringLiteral(" مقفل"), voidIt(*loaded)));
+            return bool(s_.done(QStringLiteral("تعديل ") + kind + QStringLiteral(" مقفل"), modify(*loaded)));
+        };
+        const bool saved =
+            receipt ? changed(QStringLiteral("ايصال قبض"),
+                              s_.step(QStringLiteral("فتح ايصال قبض"),
+                                      vouchers::loadReceipt(ctx, {ctx.officeId, v[0], v[1], v[2].toLongLong()})),
+                              [&](const auto& l) { return vouchers::voidReceipt(ctx, l, l.shown); },
+                              [&](const auto& l) {
+                                  vouchers::ReceiptBoxes now = l.shown;
+                                  now.voucher.statement = QStringLiteral("ايصال معدل %1").arg(k_);
+                                  return vouchers::modifyReceipt(ctx, l, now);
+                              })
+                    : changed(QStringLiteral("ايصال دفع"),
+                              s_.step(QStringLiteral("فتح ايصال دفع"),
+                                      vouchers::loadPayment(ctx, {ctx.officeId, v[0], v[1], v[2].toLongLong()})),
+                              [&](const auto& l) { return vouchers::voidPayment(ctx, l, l.shown); },
+                              [&](const auto& l) {
+                                  vouchers::PaymentBoxes now = l.shown;
+                                  now.statement = QStringLiteral("دفعة معدلة %1").arg(k_);
+                                  return vouchers::modifyPayment(ctx, l, now);
+                              });
         if (saved && unlocks_.begun == endedBefore)
             breaches_ << QStringLiteral("%1 %2-%3-%4 %5 under its period lock")
                              .arg(receipt ? QStringLiteral("receipt") : QStringLiteral("payment"), v[1], v[0], v[2],

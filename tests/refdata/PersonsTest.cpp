@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "platform/ui/Dates.h"
@@ -95,6 +96,35 @@ protected:
         HeldPersonWrites(const HeldPersonWrites&) = delete;
         HeldPersonWrites& operator=(const HeldPersonWrites&) = delete;
     };
+
+    // Runs `save` (answering its person's id) on `stations` workstations at
+    // once, each held at its first write of a person (HeldPersonWrites)
+    // until every one is seen waiting there; answers each one's failure (""
+    // when none) and puts each one's id in `ids`.
+    static std::vector<std::string> savedAtOnceWhenAllWait(int stations, std::vector<int>& ids,
+                                                            const std::function<int(const core::Context&, int)>& save)
+    {
+        vdb::Connection holder;
+        vtest::configure(holder, db->name());
+        holder.startTransaction();
+        holder.execute(QStringLiteral("select id from testhold where id = 1 for update"));
+        ids.assign(size_t(stations), 0);
+        std::vector<std::atomic<quint64>> sessions(static_cast<size_t>(stations));
+        std::vector<std::atomic<bool>> done(static_cast<size_t>(stations));
+        std::vector<std::string> failures;
+        std::thread all([&] {
+            failures = vtest::atOnce(db->name(), stations, [&](const core::Context& c, int w) {
+                sessions[size_t(w)] = vtest::sessionId(c.company());
+                ids[size_t(w)] = save(c, w);
+                done[size_t(w)] = true;
+            });
+        });
+        for (int w = 0; w < stations; ++w)
+            EXPECT_TRUE(vtest::waitUntilLockWait(sessions[size_t(w)], done[size_t(w)])) << w;
+        holder.rollback();
+        all.join();
+        return failures;
+    }
 
     QTemporaryDir dir;
     std::unique_ptr<vui::FileDialogRecorder> files;
@@ -297,25 +327,9 @@ TEST_F(PersonsTest, ANewPassportSavedOnSeveralWorkstationsAtOnceIsOnePerson)
         p.aFirstName = QStringLiteral("علي");
         p.aLastName = QStringLiteral("سالم");
         p.ppNo = QStringLiteral("CD9%1").arg(round);
-        vdb::Connection holder;
-        vtest::configure(holder, db->name());
-        holder.startTransaction();
-        holder.execute(QStringLiteral("select id from testhold where id = 1 for update"));
-        std::vector<int> ids(kStations, 0);
-        std::vector<std::atomic<quint64>> sessions(kStations);
-        std::vector<std::atomic<bool>> done(kStations);
-        std::vector<std::string> failures;
-        std::thread stations([&] {
-            failures = vtest::atOnce(db->name(), kStations, [&](const core::Context& c, int w) {
-                sessions[size_t(w)] = vtest::sessionId(c.company());
-                ids[size_t(w)] = persons::save(c, 7, p);
-                done[size_t(w)] = true;
-            });
-        });
-        for (int w = 0; w < kStations; ++w)
-            EXPECT_TRUE(vtest::waitUntilLockWait(sessions[size_t(w)], done[size_t(w)])) << w;
-        holder.rollback();
-        stations.join();
+        std::vector<int> ids;
+        const std::vector<std::string> failures =
+            savedAtOnceWhenAllWait(kStations, ids, [&](const core::Context& c, int) { return persons::save(c, 7, p); });
         for (int w = 0; w < kStations; ++w) {
             EXPECT_EQ(failures[size_t(w)], "");
             EXPECT_EQ(ids[size_t(w)], ids[0]);
@@ -343,31 +357,16 @@ TEST_F(PersonsTest, NewPassportsSavedOnSeveralWorkstationsAtOnceMeetNoConflict)
         exec("delete from uxpassportemp");
         exec("delete from uxtemppersons");
         const long long retriedBefore = vdb::retryCount();
-        vdb::Connection holder;
-        vtest::configure(holder, db->name());
-        holder.startTransaction();
-        holder.execute(QStringLiteral("select id from testhold where id = 1 for update"));
-        std::vector<int> ids(kStations, 0);
-        std::vector<std::atomic<quint64>> sessions(kStations);
-        std::vector<std::atomic<bool>> done(kStations);
-        std::vector<std::string> failures;
-        std::thread stations([&] {
-            failures = vtest::atOnce(db->name(), kStations, [&](const core::Context& c, int w) {
-                if (repeatableRead)
-                    c.company().execute(QStringLiteral("SET SESSION tx_isolation = 'REPEATABLE-READ'"));
-                sessions[size_t(w)] = vtest::sessionId(c.company());
-                persons::Person p;
-                p.aFirstName = QStringLiteral("علي");
-                p.aLastName = QStringLiteral("سالم %1").arg(w);
-                p.ppNo = QStringLiteral("GH5%1").arg(w);
-                ids[size_t(w)] = persons::save(c, 7, p);
-                done[size_t(w)] = true;
-            });
+        std::vector<int> ids;
+        const std::vector<std::string> failures = savedAtOnceWhenAllWait(kStations, ids, [&](const core::Context& c, int w) {
+            if (repeatableRead)
+                c.company().execute(QStringLiteral("SET SESSION tx_isolation = 'REPEATABLE-READ'"));
+            persons::Person p;
+            p.aFirstName = QStringLiteral("علي");
+            p.aLastName = QStringLiteral("سالم %1").arg(w);
+            p.ppNo = QStringLiteral("GH5%1").arg(w);
+            return persons::save(c, 7, p);
         });
-        for (int w = 0; w < kStations; ++w)
-            EXPECT_TRUE(vtest::waitUntilLockWait(sessions[size_t(w)], done[size_t(w)])) << w;
-        holder.rollback();
-        stations.join();
         for (int w = 0; w < kStations; ++w) {
             EXPECT_EQ(failures[size_t(w)], "") << w;
             EXPECT_GT(ids[size_t(w)], 0) << w;

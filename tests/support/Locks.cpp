@@ -95,4 +95,31 @@ QStringList tablesWhereAnInsertWaits(const QString& database, const QStringList&
     return waited;
 }
 
+WaitHoldingNone saveWaitingHoldingNone(vdb::Connection& saving, vdb::Connection& holder, const QString& second,
+                                       const std::function<void()>& save)
+{
+    WaitHoldingNone out;
+    std::atomic<quint64> id{0};
+    std::atomic<bool> done{false};
+    std::thread saver([&] {
+        try {
+            id = sessionId(saving);
+            save();
+        } catch (const std::exception& e) {
+            out.thrown = e.what();
+        }
+        done = true;
+    });
+    out.waited = waitUntilLockWait(id, done);
+    try {
+        holder.execute(second);
+        holder.commit();
+    } catch (const std::exception& e) {
+        out.secondTaken = e.what();
+        holder.rollback();
+    }
+    saver.join();
+    return out;
+}
+
 } // namespace vtest

@@ -16,6 +16,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <string>
 
 namespace vtest {
 
@@ -60,5 +62,17 @@ bool insertsWithoutWaiting(const QString& database, const QString& insert);
 // does not go in at once (insertsWithoutWaiting), in their order.
 QStringList tablesWhereAnInsertWaits(const QString& database, const QStringList& tables,
                                      const QString& columnsAndValues);
+
+// A save that must wait at the first row another transaction holds without
+// having taken any row after it: `holder` (a connection in a transaction
+// holding that first row) takes `second` (a locking read of a later row)
+// and commits while `save` runs on a thread of its own on `saving`.
+struct WaitHoldingNone {
+    bool waited = false;       // the save was seen waiting for `holder`
+    std::string secondTaken;   // what the holder met taking `second` ("" when it took it)
+    std::string thrown;        // what the save threw ("" when nothing)
+};
+WaitHoldingNone saveWaitingHoldingNone(vdb::Connection& saving, vdb::Connection& holder, const QString& second,
+                                       const std::function<void()>& save);
 
 } // namespace vtest

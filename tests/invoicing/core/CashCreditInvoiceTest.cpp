@@ -530,32 +530,13 @@ TEST_F(CashCreditInvoiceTest, ASaleAtOnceWithASaveTakingItsItemsByKeyWaitsHoldin
     other.execute(QStringLiteral("SELECT sn FROM cashier WHERE sn = 1001 FOR UPDATE"));
 
     const long long conflictsBefore = vdb::retryCount();
-    std::atomic<quint64> id{0};
-    std::atomic<bool> done{false};
     CashSaleResult r;
-    std::string thrown;
-    std::thread sale([&] {
-        try {
-            id = vtest::sessionId(paying);
-            r = saveCashSale(c, sale500());
-        } catch (const std::exception& e) {
-            thrown = e.what();
-        }
-        done = true;
-    });
-    const bool waited = vtest::waitUntilLockWait(id, done);
-    std::string secondTaken;
-    try {
-        other.execute(QStringLiteral("SELECT sn FROM cashier WHERE sn = 1002 FOR UPDATE"));
-        other.commit();
-    } catch (const std::exception& e) {
-        secondTaken = e.what();
-        other.rollback();
-    }
-    sale.join();
-    EXPECT_TRUE(waited);
-    EXPECT_EQ(secondTaken, "");
-    EXPECT_EQ(thrown, "");
+    const vtest::WaitHoldingNone run =
+        vtest::saveWaitingHoldingNone(paying, other, QStringLiteral("SELECT sn FROM cashier WHERE sn = 1002 FOR UPDATE"),
+                                      [&] { r = saveCashSale(c, sale500()); });
+    EXPECT_TRUE(run.waited);
+    EXPECT_EQ(run.secondTaken, "");
+    EXPECT_EQ(run.thrown, "");
     EXPECT_TRUE(r.saved()) << r.message.toStdString();
     EXPECT_EQ(vdb::retryCount() - conflictsBefore, 0);
     EXPECT_EQ(rows("SELECT sn, usn, invstatus FROM cashier WHERE custid = 12 ORDER BY sn"),

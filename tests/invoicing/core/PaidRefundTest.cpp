@@ -637,34 +637,16 @@ TEST_F(PaidRefundTest, APaymentAtOnceWithASaveTakingItsItemsByKeyWaitsHoldingNon
     other.execute(QStringLiteral("SELECT sn FROM cashier WHERE sn = 5 FOR UPDATE"));
 
     const long long conflictsBefore = vdb::retryCount();
-    std::atomic<quint64> id{0};
-    std::atomic<bool> done{false};
     PaidRefundResult res;
-    std::string thrown;
-    std::thread payment([&] {
-        try {
+    const vtest::WaitHoldingNone run =
+        vtest::saveWaitingHoldingNone(paying, other, QStringLiteral("SELECT sn FROM cashier WHERE sn = 6 FOR UPDATE"), [&] {
             core::Context c = vtest::coreContext(paying);
             c.tempurProforma = ctx.tempurProforma;
-            id = vtest::sessionId(paying);
             res = savePaidRefund(c, refund140());
-        } catch (const std::exception& e) {
-            thrown = e.what();
-        }
-        done = true;
-    });
-    const bool waited = vtest::waitUntilLockWait(id, done);
-    std::string secondTaken;
-    try {
-        other.execute(QStringLiteral("SELECT sn FROM cashier WHERE sn = 6 FOR UPDATE"));
-        other.commit();
-    } catch (const std::exception& e) {
-        secondTaken = e.what();
-        other.rollback();
-    }
-    payment.join();
-    EXPECT_TRUE(waited);
-    EXPECT_EQ(secondTaken, "");
-    EXPECT_EQ(thrown, "");
+        });
+    EXPECT_TRUE(run.waited);
+    EXPECT_EQ(run.secondTaken, "");
+    EXPECT_EQ(run.thrown, "");
     EXPECT_TRUE(res.saved()) << res.message.toStdString();
     EXPECT_EQ(vdb::retryCount() - conflictsBefore, 0);
     EXPECT_EQ(rows("SELECT sn, usn, invstatus, paid, receiptno FROM cashier WHERE status = 2 ORDER BY sn"),

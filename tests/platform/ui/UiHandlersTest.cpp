@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableWidget>
+
+#include <functional>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -103,22 +105,24 @@ TEST_F(HandlersTest, ClerkEntryRunsOnlyWhenTheClerkEntersTheBox)
     ASSERT_TRUE(E2->hasFocus());
     EXPECT_EQ(runs, 0);
 
-    E1->setFocus();
-    QTest::keyClick(E1, Qt::Key_Tab);
-    ASSERT_TRUE(E2->hasFocus());
-    EXPECT_EQ(runs, 1);
-    E3->setFocus();
-    QTest::keyClick(E3, Qt::Key_Backtab);
-    ASSERT_TRUE(E2->hasFocus());
-    EXPECT_EQ(runs, 2);
-    E1->setFocus();
-    QTest::mouseClick(E2, Qt::LeftButton);
-    ASSERT_TRUE(E2->hasFocus());
-    EXPECT_EQ(runs, 3);
-    E1->setFocus();
-    QTest::keyClick(E1, Qt::Key_Return);
-    ASSERT_TRUE(E2->hasFocus());
-    EXPECT_EQ(runs, 4);
+    // The clerk's ways into the box, each from where it starts.
+    const struct {
+        const char* how;
+        QLineEdit* from;
+        std::function<void()> enter;
+    } ways[] = {
+        {"Tab", E1, [this] { QTest::keyClick(E1, Qt::Key_Tab); }},
+        {"Shift+Tab", E3, [this] { QTest::keyClick(E3, Qt::Key_Backtab); }},
+        {"click", E1, [this] { QTest::mouseClick(E2, Qt::LeftButton); }},
+        {"Enter", E1, [this] { QTest::keyClick(E1, Qt::Key_Return); }},
+    };
+    for (const auto& way : ways) {
+        const int before = runs;
+        way.from->setFocus();
+        way.enter();
+        ASSERT_TRUE(E2->hasFocus()) << way.how;
+        EXPECT_EQ(runs, before + 1) << way.how;
+    }
 
     // Enter walks only into the box it moves to: once the key is handled,
     // the focus code gives is the program's again.
