@@ -1977,6 +1977,7 @@ MonthTally runMonth(std::vector<Station>& stations, const MonthPlan& plan)
     const long long conflictsBefore = vdb::retryCount();
     // The first day begins for every workstation at once, as the others do.
     std::barrier starts(n);
+    std::barrier pairEnds(n);
     std::vector<std::thread> threads;
     for (int k = 0; k < n; ++k)
         threads.emplace_back([&, k] {
@@ -1987,6 +1988,11 @@ MonthTally runMonth(std::vector<Station>& stations, const MonthPlan& plan)
                 // The pair's document first, both of it released at once
                 // by the barrier that began the day.
                 c.together(d, plan.seed * 7919u + quint32(d) * 131u + quint32(k / 2), k / 2);
+                // Both of the pair's documents end before either goes on: on a
+                // slow machine one workstation could otherwise void its
+                // receipt of the pair's cheque before the other's came, and
+                // the cheque, free again, is then rightly received twice.
+                pairEnds.arrive_and_wait();
                 // A new year begins with the old one closed, on the first
                 // workstation, while the others save.
                 const QDate today = plan.first.addDays(d);
