@@ -483,8 +483,10 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
 // service's change, cancel or move holds the service's row first and then
 // finds its cashier items, taxes and route by plain reads (the first of its
 // transaction) and locks and writes them by their keys
-// (services::lockCashierItems): along the service's index a locking read or
-// a write held, at REPEATABLE READ, the gap where new services put theirs.
+// (services::lockCashierItems; a move of several services locks all their
+// items at once, ascending, as a sale of them does): along the service's
+// index a locking read or a write held, at REPEATABLE READ, the gap where
+// new services put theirs.
 // A cancel finds its ledger rows and journal lines the same way and removes
 // and zeroes them by their keys (ledger::rowsUnderHeldRow,
 // ledger::voidHeldDocument). A note's change or cancel holds its register
