@@ -205,6 +205,18 @@ protected:
         n.partyName = QStringLiteral("ايرادات اخرى");
         return n;
     }
+    // Receipts 16 (100) and 17 (50) of customer 12, settled under 7 with
+    // his invoice INV-1 of 150.
+    static void settleTwoReceipts()
+    {
+        save(customer("100"));
+        NewReceipt second = customer("50");
+        second.proposedNo = QStringLiteral("000017");
+        save(second);
+        exec(QStringLiteral("UPDATE agentmove SET compromise = '7', applyx = 1"));
+        exec(QStringLiteral("INSERT INTO agentmove (agentid, Docno, Debit, compromise, applyx, srvcode) VALUES "
+                            "(12, 'INV-1', 150, '7', 1, 1)"));
+    }
     static QStringList audit()
     {
         return rows(QStringLiteral("SELECT Operation, details, more1, more2, usn FROM traceop WHERE Operation NOT IN "
@@ -419,13 +431,7 @@ TEST_F(ReceiptChangeTest, TheSettlementStaysWithAnUnchangedAmountAndIsReleasedWh
 // one after the other, never each waiting for the other's row.
 TEST_F(ReceiptChangeTest, TwoVoidsOfOneSettlementsReceiptsWaitInTurn)
 {
-    save(customer("100"));
-    NewReceipt second = customer("50");
-    second.proposedNo = QStringLiteral("000017");
-    save(second);
-    exec(QStringLiteral("UPDATE agentmove SET compromise = '7', applyx = 1"));
-    exec(QStringLiteral("INSERT INTO agentmove (agentid, Docno, Debit, compromise, applyx, srvcode) VALUES "
-                        "(12, 'INV-1', 150, '7', 1, 1)"));
+    settleTwoReceipts();
     ASSERT_EQ(rows(QStringLiteral("SELECT Docno FROM agentmove ORDER BY sn")),
               (QStringList{"110101-000016", "110101-000017", "INV-1"}));
     const QString first = rows(QStringLiteral("SELECT MIN(sn) FROM agentmove")).value(0);
@@ -491,16 +497,8 @@ TEST_F(ReceiptChangeTest, ASettledReceiptsMoveAndAVoidOfItsSettlementAtOnceWaitI
                  {"the other receipt, settled by invoices too", 17, true}};
     for (const auto& c : cases) {
         for (int round = 0; round < 6; ++round) {
-            db->reset();
-            exec(QStringLiteral("INSERT INTO receipt (receiptno, officeid, xcurr, fracc, srvcode, xstatus) VALUES "
-                                "(15, 1, 'LYD', '110101', 4, 'NW')"));
-            save(customer("100"));
-            NewReceipt second = customer("50");
-            second.proposedNo = QStringLiteral("000017");
-            save(second);
-            exec(QStringLiteral("UPDATE agentmove SET compromise = '7', applyx = 1"));
-            exec(QStringLiteral("INSERT INTO agentmove (agentid, Docno, Debit, compromise, applyx, srvcode) VALUES "
-                                "(12, 'INV-1', 150, '7', 1, 1)"));
+            SetUp();
+            settleTwoReceipts();
             if (c.byInvoices) {
                 exec(QStringLiteral("UPDATE invmovement SET compromise = 9, applyx = 1"));
                 exec(QStringLiteral("INSERT INTO invmovement (agencyid, Docno, Debit, optype, seqsn, compromise, applyx) "
