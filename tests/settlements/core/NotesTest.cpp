@@ -427,7 +427,9 @@ TEST_F(NotesTest, CancellingASettledCustomerNoteReleasesItsSettlementFirst)
 // settlement's rows by their keys, each held the row the other waited for.
 TEST_F(NotesTest, TwoNotesOfOneSettlementCancelledAtOnceAreBothCancelledWithoutARetry)
 {
-    for (int round = 0; round < 12; ++round) {
+    for (int round = 0; round < 16; ++round) {
+        // Every other round at REPEATABLE READ (a server that logs by statement).
+        const bool repeatableRead = round % 2 == 1;
         db->reset();
         issued(customerNote(NoteKind::Credit, "30"));
         issued(customerNote(NoteKind::Debit, "30"));
@@ -436,6 +438,8 @@ TEST_F(NotesTest, TwoNotesOfOneSettlementCancelledAtOnceAreBothCancelledWithoutA
         const long long retriedBefore = vdb::retryCount();
         QString outcomes[2];
         const auto failures = vtest::atOnce(db->name(), 2, [&](const core::Context& c, int station) {
+            if (repeatableRead)
+                c.company().execute(QStringLiteral("SET SESSION tx_isolation = 'REPEATABLE-READ'"));
             const auto r = cancelled(c, notes[station]);
             outcomes[station] = r.saved() ? QStringLiteral("saved") : r.message;
         });
@@ -448,6 +452,7 @@ TEST_F(NotesTest, TwoNotesOfOneSettlementCancelledAtOnceAreBothCancelledWithoutA
                   (QStringList{"14|0.0000|0.0000|0|0", "15|0.0000|0.0000|0|0"}))
             << "round " << round;
         EXPECT_EQ(rows("SELECT cancelled FROM crdbtlist ORDER BY sn"), (QStringList{"1", "1"})) << "round " << round;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM invmovement WHERE Debit <> 0 OR Credit <> 0"), 0) << "round " << round;
         if (HasFailure())
             break;
     }
