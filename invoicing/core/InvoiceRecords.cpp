@@ -69,10 +69,18 @@ std::optional<QString> firstInvoiced(const core::Context& ctx, const QList<qint6
             ids << QString::number(usn);
     if (ids.isEmpty())
         return std::nullopt;
+    // Found by a read that locks nothing and locked by their keys, ascending
+    // (found again until the two agree), as invoicedCheck and every save
+    // take them: along the service index they came in their services' order.
+    const QList<qint64> keys = ledger::lockFoundKeys(
+        ctx.company(), QStringLiteral("cashier"),
+        QStringLiteral("SELECT sn FROM cashier WHERE usn IN (%1)").arg(ids.join(QLatin1Char(','))));
+    if (keys.isEmpty())
+        return std::nullopt;
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT invstatus, invno, airlineid, docno FROM cashier WHERE usn IN (%1) "
+    q.setSql(QStringLiteral("SELECT invstatus, invno, airlineid, docno FROM cashier WHERE sn IN (%1) "
                             "ORDER BY sn FOR UPDATE")
-                 .arg(ids.join(QLatin1Char(','))));
+                 .arg(ledger::keyList(keys)));
     q.open();
     for (; !q.eof(); q.next())
         if (q.field(0).asInteger() != 0 || q.field(1).asInt64() != 0)

@@ -431,9 +431,12 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
 //      index takes them in that index's order and holds its entries. A
 //      document that will release or check the settlements its rows are in
 //      (a voucher's change or void, the guard of a change, a refund's
-//      approval, a settlement's cancel) locks those settlements' rows with
-//      its own, at once: its own first and the rest after would hold one
-//      row of a settlement while it waits for the others. A row found again
+//      approval, a settlement's cancel, a note's change or cancel) locks
+//      those settlements' rows with its own, at once: its own first and the
+//      rest after would hold one row of a settlement while it waits for the
+//      others (two cancels of notes of one settlement, each holding its own
+//      row along the serial's index, met so). A voucher's row by invoices
+//      is locked by its key after its ledger rows, found by a plain read. A row found again
 //      below one already locked (moved into the choice in between) is not
 //      waited for: the save runs again (ledger::lockFoundKeys);
 //   2. the counter rows, in one order: the settlement's number, the
@@ -480,11 +483,17 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
 // service's change, cancel or move holds the service's row first and then
 // finds its cashier items, taxes and route by plain reads (the first of its
 // transaction) and locks and writes them by their keys
-// (services::lockCashierItems): along the service's index a locking read or
-// a write held, at REPEATABLE READ, the gap where new services put theirs.
+// (services::lockCashierItems; a move of several services locks all their
+// items at once, ascending, as a sale of them does): along the service's
+// index a locking read or a write held, at REPEATABLE READ, the gap where
+// new services put theirs.
 // A cancel finds its ledger rows and journal lines the same way and removes
 // and zeroes them by their keys (ledger::rowsUnderHeldRow,
-// ledger::voidHeldDocument).
+// ledger::voidHeldDocument). A note's change or cancel holds its register
+// row (crdbtlist) first and finds its rows under it by plain reads, then
+// locks its customer rows with their settlements' rows, its rows by
+// invoices and its vendor rows by their keys, and a cancel zeroes them by
+// their keys (settlements/core/Notes.cpp).
 // A look that decides whether to insert a row that may not exist yet waits
 // on a row that does (checkgate, one row per share of what is looked for):
 // a ticket's registration (the registration and issue forms, a sales-report

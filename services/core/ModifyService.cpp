@@ -819,12 +819,15 @@ bool isSettled(const QString& settlement)
     return !s.isEmpty() && s != QLatin1String("0");
 }
 
-CashierItems lockCashierItems(const core::Context& ctx, qint64 sn)
+CashierItems lockCashierItems(const core::Context& ctx, qint64 sn) { return lockCashierItems(ctx, QList<qint64>{sn}); }
+
+CashierItems lockCashierItems(const core::Context& ctx, const QList<qint64>& sns)
 {
     CashierItems items;
+    if (sns.isEmpty())
+        return items;
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT sn FROM cashier WHERE usn = :k ORDER BY sn"));
-    q.bind(QStringLiteral("k"), sn);
+    q.setSql(QStringLiteral("SELECT sn FROM cashier WHERE usn IN (%1) ORDER BY sn").arg(ledger::keyList(sns)));
     q.open();
     for (; !q.eof(); q.next())
         items.keys << q.field(0).asInt64();

@@ -194,6 +194,11 @@ struct CashierItems {
     bool invoiced = false;  // on an invoice: their largest invstatus is 1
 };
 CashierItems lockCashierItems(const core::Context& ctx, qint64 sn);
+// The same for the services `sns` at once (a move of several): their items
+// locked together by their keys, ascending, as a sale of the services takes
+// them; one service's after another's held an item while it waited for a
+// smaller key that a sale, holding it, went on from to the first.
+CashierItems lockCashierItems(const core::Context& ctx, const QList<qint64>& sns);
 
 // The service `sn`; none when there is no such service.
 std::optional<LoadedService> loadService(const core::Context& ctx, qint64 sn);

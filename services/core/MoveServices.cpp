@@ -65,15 +65,17 @@ QList<Held> lockPicked(const core::Context& ctx, const QString& table)
     q.close();
     // Every service's cashier rows, then every one's ledger rows by their
     // keys: the order a sale of the services takes them in
-    // (ledger/core/LedgerRows.cpp).
+    // (ledger/core/LedgerRows.cpp). The cashier rows of all of them at once,
+    // ascending; each service's are then read again under the locks held.
+    QList<qint64> usns;
+    for (const Held& h : held)
+        usns << h.sn;
+    lockCashierItems(ctx, usns);
     for (Held& h : held) {
         const CashierItems items = lockCashierItems(ctx, h.sn);
         h.cashierItems = items.keys;
         h.invoiced = items.invoiced;
     }
-    QList<qint64> usns;
-    for (const Held& h : held)
-        usns << h.sn;
     const QList<qint64> rows =
         usns.isEmpty() ? QList<qint64>{}
                        : ledger::lockRows(ctx, ledger::RowLedger::Customer, ledger::RowSelection::ofServices(usns));

@@ -1,5 +1,6 @@
 #include "settlements/core/Notes.h"
 
+#include "ledger/core/HeldDocument.h"
 #include "ledger/core/InvoiceLedger.h"
 #include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
@@ -327,8 +328,8 @@ vdb::Insert cashBoxReceipt(const core::Context& ctx, const Values& v)
 
 // ---------------------------------------------------------------- a saved note's rows
 
-// The rows of a note as they are stored now, read under lock inside an
-// action: by the note's serial, and where a ledger has none under it, the
+// The rows of a note as they are stored now, read under its held register
+// row inside an action (lockRows): by the note's serial, and where a ledger has none under it, the
 // rows written before notes carried a serial, by the number, the party,
 // the code and the side.
 struct NoteRows {
@@ -344,13 +345,13 @@ bool settledMark(const QString& compromise)
     return !c.isEmpty() && c != QLatin1String("0");
 }
 
-// Runs `sql` (locking what it reads) with the parameters `bind` gives and
-// hands each row to `take`; whether any came.
+// Runs `sql` (a read that locks nothing) with the parameters `bind` gives
+// and hands each row to `take`; whether any came.
 template <class Bind, class Take>
 bool selectRows(const core::Context& ctx, const QString& sql, Bind bind, Take take)
 {
     vdb::Query q(ctx.company());
-    q.setSql(sql + QStringLiteral(" FOR UPDATE"));
+    q.setSql(sql);
     bind(q);
     q.open();
     bool found = false;
@@ -359,6 +360,25 @@ bool selectRows(const core::Context& ctx, const QString& sql, Bind bind, Take ta
         found = true;
     }
     return found;
+}
+
+// The first settlement of the rows `sns` of `table`, read with their locks,
+// taken by their keys: the read sees them as they stand.
+QString heldSettlement(const core::Context& ctx, const char* table, const QList<qint64>& sns)
+{
+    if (sns.isEmpty())
+        return {};
+    QStringList keys;
+    for (qint64 sn : sns)
+        keys << QString::number(sn);
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT compromise FROM %1 WHERE sn IN (%2) ORDER BY sn FOR UPDATE")
+                 .arg(QLatin1String(table), keys.join(QLatin1Char(','))));
+    q.open();
+    for (; !q.eof(); q.next())
+        if (settledMark(q.field(0).asString()))
+            return q.field(0).asString().trimmed();
+    return {};
 }
 
 NoteRows readRows(const core::Context& ctx, const LoadedNote& n)
@@ -453,6 +473,28 @@ NoteRows readRows(const core::Context& ctx, const LoadedNote& n)
     return rows;
 }
 
+// The rows of a note, found under its register row (locked first: every
+// save of the note's rows waits on it) by reads that lock nothing, then
+// locked by their keys, ascending, and their settlement marks read again
+// under the locks. A customer's rows are locked with every other row of the
+// settlements they are in, at once (ledger::settlementRows), as a release
+// and every other save that releases or settles them take them: locked
+// first along the serial's index and the settlement's other rows after, a
+// cancel held its own row while it waited for a row that the cancel of
+// another note of the same settlement, holding that row, waited to take
+// its row after. Then the rows by invoices, then the vendor's.
+NoteRows lockRows(const core::Context& ctx, const LoadedNote& n)
+{
+    NoteRows rows = readRows(ctx, n);
+    if (!rows.customer.isEmpty()) {
+        ledger::settlementRows(ctx, ledger::RowLedger::Customer, ledger::RowSelection::ofRows(rows.customer));
+        rows.customerSettlement = heldSettlement(ctx, "agentmove", rows.customer);
+    }
+    rows.movementSettlement = heldSettlement(ctx, "invmovement", rows.movement);
+    rows.vendorSettlement = heldSettlement(ctx, "vendorstatment", rows.vendor);
+    return rows;
+}
+
 // The register row again, locked: what another workstation did to the
 // note since the form loaded it counts.
 struct RegisterState {
@@ -509,7 +551,7 @@ NoteRows lockedRows(const core::Context& ctx, const LoadedNote& note)
     if (state.cancelled)
         core::rollBackWith(
             refusal<R>(NoteRefusal::Cancelled, cancelledMessage(), QStringLiteral("L1"), core::Severity::Error));
-    NoteRows rows = readRows(ctx, note);
+    NoteRows rows = lockRows(ctx, note);
     if (!rowsComplete(note, rows))
         core::rollBackWith(refusal<R>(NoteRefusal::RowsMissing, rowsMissingMessage(note), QStringLiteral("L1"),
                                       core::Severity::Error));
@@ -793,11 +835,12 @@ core::Outcome<> cancelConfirmed(const core::Context& ctx, const LoadedNote& note
         marks.vendor = ledger::LedgerMarks{QStringLiteral("VOID"), std::nullopt};
         marks.zeroGrandTotal = true;
         const ledger::UnserialRows older{rows.olderCustomer, rows.olderVendor};
+        // Under the held register row its lines and rows are found by reads
+        // that lock nothing and zeroed by their keys.
         if (note.seqsn > 0)
-            ledger::voidDocument(ctx, {note.docno(), note.seqsn, noteCode(note.kind), note.date}, ledger::EntryKey{},
-                                 marks, older);
-        else
-            ledger::voidUnserialRows(ctx, older, marks);
+            ledger::voidHeldDocument(ctx, {note.docno(), note.seqsn, noteCode(note.kind), note.date},
+                                     ledger::EntryKey{}, marks);
+        ledger::voidUnserialRows(ctx, older, marks);
         ledger::voidMovements(ctx, rows.movement, {QStringLiteral("VO"), {}, {}});
         core::faultPoint("crdbtlist");
         vdb::Query q(ctx.company());

@@ -598,12 +598,23 @@ std::optional<qint64> readMovementRow(const core::Context& ctx, const VoucherTab
     q.setSql(QStringLiteral("SELECT sn FROM invmovement WHERE optype = 2 AND ") +
              (serial ? QStringLiteral("seqsn = :s ORDER BY Docno = :d DESC, sn")
                      : QStringLiteral("Docno = :d AND agencyid = :a AND %1 = 0 ORDER BY sn").arg(partyZeroSide(t))) +
-             QStringLiteral(" LIMIT 1") + (lock ? QStringLiteral(" FOR UPDATE") : QString()));
+             QStringLiteral(" LIMIT 1"));
     q.bind(QStringLiteral("d"), docno);
     if (serial)
         q.bind(QStringLiteral("s"), seqsn);
     else
         q.bind(QStringLiteral("a"), agencyId.trimmed());
+    // Under lock the row is found by a read that locks nothing and locked by
+    // its key (found, locked, found again): a locking read along the
+    // serial's index, sorted, locked every row of the serial it passed (a
+    // moved voucher's rows left behind among them) and that index's
+    // entries, against saves taking the same rows by their keys.
+    if (lock) {
+        const QList<qint64> keys = ledger::lockFoundKeys(ctx.company(), QStringLiteral("invmovement"), q.expandedSql());
+        if (keys.isEmpty())
+            return std::nullopt;
+        return keys.first();
+    }
     q.open();
     if (q.eof())
         return std::nullopt;

@@ -147,8 +147,8 @@ void lockJournalLines(const core::Context& ctx, vdb::Query& find);
 // `docno`: by the serial, whatever document the row carries (a cash sale's
 // payment row carries the invoice's number; an invoice of the same document
 // number carries its own serial); a row written before serials by the document, the customer
-// `agencyId`, the vouchers' kind and the party's side. `lock` reads it for
-// update.
+// `agencyId`, the vouchers' kind and the party's side. `lock` locks it by
+// its key, found by a read that locks nothing (ledger::lockFoundKeys).
 std::optional<qint64> readMovementRow(const core::Context& ctx, const VoucherTable& t, const QString& docno,
                                       qint64 seqsn, const QString& agencyId, bool lock);
 

@@ -18,7 +18,10 @@
 
 #include <QTimeZone>
 
+#include <atomic>
+#include <optional>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 using namespace services;
@@ -350,6 +353,63 @@ TEST_F(MoveServicesTest, AMoveHoldsNoGapWhereANewServicesCashierItemGoes)
         EXPECT_EQ(rows(QStringLiteral("SELECT genaccno FROM cashier WHERE usn = %1").arg(sn)),
                   QStringList{QStringLiteral("1201015")});
     }
+}
+
+// Two services moved together whose cashier items stand in the other order
+// than the services (written at once on two stations), while another save
+// holds the smaller item and goes on, in key order, to the greater: the
+// move locks both services' items at once, ascending, and waits for the
+// smaller holding neither. Locked a service after another, it held the
+// greater while it waited for the smaller: a circle, run again.
+TEST_F(MoveServicesTest, SeveralServicesItemsAreLockedTogetherInTheirKeysOrder)
+{
+    const qint64 first = sell(kSale, QStringLiteral("1480000000001"));
+    const qint64 second = sell(kSale, QStringLiteral("1480000000002"));
+    exec(QStringLiteral("UPDATE cashier SET sn = sn + 1000 WHERE usn = %1").arg(first));
+    const QString smaller = rows(QStringLiteral("SELECT sn FROM cashier WHERE usn = %1").arg(second)).value(0);
+    const QString greater = rows(QStringLiteral("SELECT sn FROM cashier WHERE usn = %1").arg(first)).value(0);
+    pick(first);
+    pick(second);
+    const long long retriedBefore = vdb::retryCount();
+    vdb::Connection other;
+    vtest::configure(other, db->name());
+    other.startTransaction();
+    other.execute(QStringLiteral("SELECT sn FROM cashier WHERE sn = %1 FOR UPDATE").arg(smaller));
+
+    std::atomic<quint64> id{0};
+    std::atomic<bool> done{false};
+    std::optional<MoveOutcome> moved;
+    QString moveError;
+    std::thread station([&] {
+        try {
+            vdb::Connection c;
+            vtest::configure(c, db->name());
+            id = vtest::sessionId(c);
+            core::Context on = ctx;
+            on.connection = &c;
+            const MoveOutcome asked = moveServices(on, table, {QStringLiteral("15"), QStringLiteral("شركة النخيل"), {}});
+            moved = asked.asking() ? asked.answer(true) : asked;
+        } catch (const std::exception& e) {
+            moveError = QString::fromUtf8(e.what());
+        }
+        done = true;
+    });
+    const bool waited = vtest::waitUntilLockWait(id, done);
+    QString otherError;
+    try {
+        other.execute(QStringLiteral("SELECT sn FROM cashier WHERE sn = %1 FOR UPDATE").arg(greater));
+        other.commit();
+    } catch (const vdb::DbError& e) {
+        otherError = e.message();
+        other.rollback();
+    }
+    station.join();
+    EXPECT_TRUE(waited) << "the move did not wait for the item held";
+    EXPECT_EQ(otherError, QString());
+    EXPECT_EQ(moveError, QString());
+    ASSERT_TRUE(moved && moved->saved()) << (moved ? moved->message.toStdString() : std::string());
+    EXPECT_EQ(vdb::retryCount() - retriedBefore, 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT genaccno FROM cashier")), QStringList{QStringLiteral("1201015")});
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "settlements/core/Notes.h"
 
 #include "platform/clock/Clock.h"
+#include "platform/db/Db.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/Numbers.h"
 #include "support/CoreContext.h"
@@ -418,6 +419,43 @@ TEST_F(NotesTest, CancellingASettledCustomerNoteReleasesItsSettlementFirst)
               (QStringList{"14|0.0000|0.0000|0|0", "1|30.0000|0.0000|0|0"}));
     EXPECT_EQ(rows("SELECT details FROM traceop WHERE Operation = 'الغاء تسوية'"),
               QStringList{"بسبب الغاء اشعار دائن"});
+}
+
+// Two notes of one customer settled together, cancelled at once on two
+// workstations: each cancel releases the settlement (both rows) and zeroes
+// its own row. Taking its own row along the serial's index before the
+// settlement's rows by their keys, each held the row the other waited for.
+TEST_F(NotesTest, TwoNotesOfOneSettlementCancelledAtOnceAreBothCancelledWithoutARetry)
+{
+    for (int round = 0; round < 16; ++round) {
+        // Every other round at REPEATABLE READ (a server that logs by statement).
+        const bool repeatableRead = round % 2 == 1;
+        db->reset();
+        issued(customerNote(NoteKind::Credit, "30"));
+        issued(customerNote(NoteKind::Debit, "30"));
+        exec("UPDATE agentmove SET applyx = 1, compromise = '44'");
+        const LoadedNote notes[2] = {loaded(NoteKind::Credit, 1), loaded(NoteKind::Debit, 1)};
+        const long long retriedBefore = vdb::retryCount();
+        QString outcomes[2];
+        const auto failures = vtest::atOnce(db->name(), 2, [&](const core::Context& c, int station) {
+            if (repeatableRead)
+                c.company().execute(QStringLiteral("SET SESSION tx_isolation = 'REPEATABLE-READ'"));
+            const auto r = cancelled(c, notes[station]);
+            outcomes[station] = r.saved() ? QStringLiteral("saved") : r.message;
+        });
+        for (const std::string& f : failures)
+            ASSERT_EQ(f, "") << "round " << round;
+        EXPECT_EQ(outcomes[0], QStringLiteral("saved")) << "round " << round;
+        EXPECT_EQ(outcomes[1], QStringLiteral("saved")) << "round " << round;
+        EXPECT_EQ(vdb::retryCount() - retriedBefore, 0) << "round " << round;
+        EXPECT_EQ(rows("SELECT srvcode, Debit, Credit, applyx, compromise FROM agentmove ORDER BY sn"),
+                  (QStringList{"14|0.0000|0.0000|0|0", "15|0.0000|0.0000|0|0"}))
+            << "round " << round;
+        EXPECT_EQ(rows("SELECT cancelled FROM crdbtlist ORDER BY sn"), (QStringList{"1", "1"})) << "round " << round;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM invmovement WHERE Debit <> 0 OR Credit <> 0"), 0) << "round " << round;
+        if (HasFailure())
+            break;
+    }
 }
 
 TEST_F(NotesTest, AModificationWithNothingChangedChangesNoRowAndWritesItsAuditRow)

@@ -8,10 +8,12 @@
 #include "vouchers/core/ReceiptChange.h"
 
 #include "platform/clock/Clock.h"
+#include "platform/db/Db.h"
 #include "shell/core/FaultHook.h"
 #include "support/CoreContext.h"
 #include "support/Printing.h"
 #include "support/VoucherMarks.h"
+#include "support/Workstations.h"
 
 #include <gtest/gtest.h>
 
@@ -202,6 +204,18 @@ protected:
         n.partyCode = n.partyAccount = QStringLiteral("311011001");
         n.partyName = QStringLiteral("ايرادات اخرى");
         return n;
+    }
+    // Receipts 16 (100) and 17 (50) of customer 12, settled under 7 with
+    // his invoice INV-1 of 150.
+    static void settleTwoReceipts()
+    {
+        save(customer("100"));
+        NewReceipt second = customer("50");
+        second.proposedNo = QStringLiteral("000017");
+        save(second);
+        exec(QStringLiteral("UPDATE agentmove SET compromise = '7', applyx = 1"));
+        exec(QStringLiteral("INSERT INTO agentmove (agentid, Docno, Debit, compromise, applyx, srvcode) VALUES "
+                            "(12, 'INV-1', 150, '7', 1, 1)"));
     }
     static QStringList audit()
     {
@@ -417,13 +431,7 @@ TEST_F(ReceiptChangeTest, TheSettlementStaysWithAnUnchangedAmountAndIsReleasedWh
 // one after the other, never each waiting for the other's row.
 TEST_F(ReceiptChangeTest, TwoVoidsOfOneSettlementsReceiptsWaitInTurn)
 {
-    save(customer("100"));
-    NewReceipt second = customer("50");
-    second.proposedNo = QStringLiteral("000017");
-    save(second);
-    exec(QStringLiteral("UPDATE agentmove SET compromise = '7', applyx = 1"));
-    exec(QStringLiteral("INSERT INTO agentmove (agentid, Docno, Debit, compromise, applyx, srvcode) VALUES "
-                        "(12, 'INV-1', 150, '7', 1, 1)"));
+    settleTwoReceipts();
     ASSERT_EQ(rows(QStringLiteral("SELECT Docno FROM agentmove ORDER BY sn")),
               (QStringList{"110101-000016", "110101-000017", "INV-1"}));
     const QString first = rows(QStringLiteral("SELECT MIN(sn) FROM agentmove")).value(0);
@@ -470,6 +478,79 @@ TEST_F(ReceiptChangeTest, AVoidAndAMoveOfTheServiceItPaidWaitInTurn)
     EXPECT_EQ(rows(QStringLiteral("SELECT Docno, Credit, compromise, applyx FROM agentmove ORDER BY sn")),
               (QStringList{"110101-000016|0.0000|0|0", "T500|0.0000|0|0"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT paid, receiptno, invstatus FROM cashier")), QStringList{"0.0000||0"});
+}
+
+// A settled receipt moved to another box on one workstation while, on
+// another, the same receipt or the other receipt of its settlement is
+// voided, settled in the customer ledger alone or also by invoices. Each
+// save ends saved or refused in words, never run again after a deadlock or
+// a lock wait given up, and every settlement still nets to zero.
+TEST_F(ReceiptChangeTest, ASettledReceiptsMoveAndAVoidOfItsSettlementAtOnceWaitInTurn)
+{
+    const struct {
+        const char* what;
+        int voided;         // the receipt voided: 16 (the one moved) or 17
+        bool byInvoices;    // settled by invoices too
+    } cases[] = {{"the same receipt", 16, false},
+                 {"the same receipt, settled by invoices too", 16, true},
+                 {"the other receipt of the settlement", 17, false},
+                 {"the other receipt, settled by invoices too", 17, true}};
+    for (const auto& c : cases) {
+        for (int round = 0; round < 6; ++round) {
+            SetUp();
+            settleTwoReceipts();
+            if (c.byInvoices) {
+                exec(QStringLiteral("UPDATE invmovement SET compromise = 9, applyx = 1"));
+                exec(QStringLiteral("INSERT INTO invmovement (agencyid, Docno, Debit, optype, seqsn, compromise, applyx) "
+                                    "VALUES ('12', 'INV-1', 150, 1, 999, 9, 1)"));
+            }
+            const auto moved = loadReceipt(ctx, ReceiptKey{1, QStringLiteral("LYD"), Box, 16});
+            const auto voided = loadReceipt(ctx, ReceiptKey{1, QStringLiteral("LYD"), Box, c.voided});
+            ASSERT_TRUE(moved.saved() && voided.saved()) << c.what;
+            ReceiptBoxes now = moved.numbers.shown;
+            now.voucher.cashAccount = QStringLiteral("110102");
+            now.voucher.cashAccountName = QStringLiteral("خزينة الفرع");
+            const long long retriedBefore = vdb::retryCount();
+            QString outcomes[2];
+            const auto failures = vtest::atOnce(db->name(), 2, [&](const core::Context& on, int station) {
+                core::Context local = ctx;
+                local.connection = on.connection;
+                if (station == 0) {
+                    auto r = modifyReceipt(local, moved.numbers, now);
+                    while (r.asking())
+                        r = r.answer(true);
+                    outcomes[0] = r.saved() ? QStringLiteral("saved") : r.message;
+                } else {
+                    auto r = voidReceipt(local, voided.numbers, voided.numbers.shown);
+                    while (r.asking())
+                        r = r.answer(true);
+                    outcomes[1] = r.saved() ? QStringLiteral("saved") : r.message;
+                }
+            });
+            for (const std::string& f : failures)
+                EXPECT_EQ(f, "") << c.what << ", round " << round;
+            for (const QString& o : outcomes)
+                EXPECT_FALSE(o.isEmpty()) << c.what << ", round " << round;
+            EXPECT_EQ(vdb::retryCount() - retriedBefore, 0) << c.what << ", round " << round;
+            EXPECT_EQ(rows(QStringLiteral("SELECT compromise FROM agentmove WHERE applyx = 1 GROUP BY agentid, "
+                                          "compromise HAVING SUM(Debit - Credit) <> 0")),
+                      QStringList{})
+                << c.what << ", round " << round;
+            EXPECT_EQ(rows(QStringLiteral("SELECT compromise FROM invmovement WHERE applyx = 1 GROUP BY agencyid, "
+                                          "compromise HAVING SUM(Debit - Credit) <> 0")),
+                      QStringList{})
+                << c.what << ", round " << round;
+            // Each live receipt keeps its one live row in the customer ledger.
+            EXPECT_EQ(rows(QStringLiteral(
+                          "SELECT r.receiptno FROM receipt r WHERE r.seqsn > 0 AND r.xstatus <> 'VO' AND (SELECT "
+                          "COUNT(*) FROM agentmove a WHERE a.seqsn = r.seqsn AND a.srvcode = 4 AND a.Credit = "
+                          "r.xmoney AND a.Docno = CONCAT(r.fracc, '-', LPAD(r.receiptno, 6, '0'))) <> 1")),
+                      QStringList{})
+                << c.what << ", round " << round;
+            if (HasFailure())
+                return;
+        }
+    }
 }
 
 TEST_F(ReceiptChangeTest, AVendorsSettlementStaysOnItsRewrittenRowOrIsReleasedWhole)
