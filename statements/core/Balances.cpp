@@ -181,8 +181,10 @@ QVector<PartyBalance> readCustomersOn(vdb::Connection& c, const core::Context& c
     q.add(QStringLiteral("select g.agencyid, g.agency, g.GenAccNo, g.tel1, g.email, b.debit, b.credit,"));
     q.add(QStringLiteral("  b.credit - b.debit as balance,"));
     // The last payment: the latest live receipt to the customer's account
-    // in this currency, not after the list's day.
-    q.add(QStringLiteral("  (select max(r.xdate) from receipt r where r.toacc = g.agencyid"
+    // in this currency, not after the list's day. A customer's receipt
+    // alone: a vendor's code or another account's number of the same
+    // digits in `toacc` is no customer's number.
+    q.add(QStringLiteral("  (select max(r.xdate) from receipt r where r.toacc = g.agencyid and trim(r.servcode) = '4'"
                          " and r.toxcurr = :curr and r.xdate <= :dto and r.xstatus <> 'VO') as lastpay"));
     q.add(QStringLiteral("from (") + groupedLedger(ctx, customerLedger(), currency, dates) + QStringLiteral(") b"));
     q.add(QStringLiteral("join agencies g on g.agencyid = b.party"));
