@@ -268,7 +268,7 @@ void TNoFTConverter::DBGrid2DblClick()
     const int row = DBGrid2->currentRow();
     if (row < 0 || row >= picked_.size())
         return;
-    services::unpickDocument(MF->context(), SVS, picked_[row].docno);
+    services::unpickDocument(MF->context(), SVS, picked_[row]);
     showPicked();
 }
 

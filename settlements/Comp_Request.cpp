@@ -213,7 +213,7 @@ void TComp_Request::DBGrid2DblClick()
     const int r = DBGrid2->currentRow();
     if (r < 0 || r >= lines_.size())
         return;
-    claims::removeClaimDocument(context(), lines_[r].tktno);
+    claims::removeClaimDocument(context(), lines_[r]);
     showClaimLines();
 }
 

@@ -889,6 +889,8 @@ TinvComp_Madionia::TinvComp_Madionia(QWidget* parent) : reportui::ReportWindow(p
     DBGrid1->gridModel()->setColumns({
         {QStringLiteral("Agencyid"), QStringLiteral("رقم الجهة"), [this](int r) { return QString::number(rows_[r].party); }},
         {QStringLiteral("Agency"), QStringLiteral("الجهــــــــــــــــــــة"), [this](int r) { return rows_[r].name; }},
+        // Each currency of a customer is a line of its own.
+        {QStringLiteral("xcurr"), QStringLiteral("العملة"), [this](int r) { return rows_[r].currency; }},
         {QStringLiteral("debit"), QStringLiteral("مدين"), money(&PartyBalance::debit), true},
         {QStringLiteral("credit"), QStringLiteral("دائن"), money(&PartyBalance::credit), true},
         {QStringLiteral("Balance"), QStringLiteral("الرصيد"), money(&PartyBalance::balance), true},
@@ -948,20 +950,27 @@ void TinvComp_Madionia::DBGrid1TitleClick(int column)
 void TinvComp_Madionia::BitBtn2Click()
 {
     const auto [debit, credit, balance] = sumsOf(rows_);
-    const vrep::Columns cols = vrep::Columns{{8, Qt::AlignHCenter}, {16, Qt::AlignHCenter}, {70},
+    // The sums are a figure only when every line is of one currency.
+    bool oneCurrency = true;
+    for (const PartyBalance& p : rows_)
+        oneCurrency = oneCurrency && p.currency == rows_.constFirst().currency;
+    const auto sum = [oneCurrency](const Amount& a) { return oneCurrency ? amountText(a) : QString(); };
+    const vrep::Columns cols = vrep::Columns{{8, Qt::AlignHCenter}, {16, Qt::AlignHCenter}, {58}, {12, Qt::AlignHCenter},
                                             {28, vrep::AlignAmount}, {28, vrep::AlignAmount}, {28, vrep::AlignAmount}}
                                    .fitted(190);
     const QVector<PartyBalance> rows = rows_;
     print(balanceReport(RB1->isChecked() ? QStringLiteral("ارصدة جميع الجهات بالفواتير الغير مسواة")
                                          : QStringLiteral("ارصدة جميع الجهات بالفواتير "),
                         {QStringLiteral("ر.م"), QStringLiteral("رقم الجهة"), QStringLiteral("اسم الجهة"),
-                         QStringLiteral("مدين"), QStringLiteral("دائن"), QStringLiteral("الرصيد")},
+                         QStringLiteral("العملة"), QStringLiteral("مدين"), QStringLiteral("دائن"),
+                         QStringLiteral("الرصيد")},
                         cols, {{QStringLiteral("حتى تاريخ") + QStringLiteral(" ") + DTP2->date().toString(QStringLiteral("yyyy/MM/dd")), true}},
                         int(rows.size()),
                         [rows](int i) {
                             const PartyBalance& p = rows[i];
                             return QList<vrep::Cell>{QString::number(i + 1), QString::number(p.party), p.name,
-                                                     amountText(p.debit), amountText(p.credit), amountText(p.balance)};
+                                                     p.currency, amountText(p.debit), amountText(p.credit),
+                                                     amountText(p.balance)};
                         },
-                        {QString(), QString(), QString(), amountText(debit), amountText(credit), amountText(balance)}));
+                        {QString(), QString(), QString(), QString(), sum(debit), sum(credit), sum(balance)}));
 }

@@ -813,7 +813,7 @@ private:
             [&](const QString& refusal) {
                 for (const claims::ClaimLine& l : claims::serviceClaimLines(ctx))
                     if (!l.tktno.trimmed().isEmpty() && refusal.contains(l.tktno.trimmed())) {
-                        claims::removeClaimDocument(ctx, l.tktno);
+                        claims::removeClaimDocument(ctx, l);
                         return !claims::serviceClaimLines(ctx).isEmpty();
                     }
                 return false;
@@ -891,11 +891,14 @@ private:
             return;
         QList<qint64> off;
         if (loaded->lines.size() >= 2 && below(3) != 0) {
-            const QString tktno = loaded->lines[below(int(loaded->lines.size()))].tktno;
+            const claims::ClaimLine& taken = loaded->lines[below(int(loaded->lines.size()))];
             for (const claims::ClaimLine& l : loaded->lines)
-                if (l.tktno == tktno && l.sn > 0)
+                if (l.sn > 0 && (taken.tktno.trimmed().isEmpty()
+                                     ? l.id == taken.id
+                                     : l.tktno == taken.tktno && l.airlineId.trimmed() == taken.airlineId.trimmed() &&
+                                           l.srvcode == taken.srvcode))
                     off << l.sn;
-            claims::removeClaimDocument(ctx, tktno);
+            claims::removeClaimDocument(ctx, taken);
         } else {
             for (const claims::LedgerLine& l : claims::customerLedgerLines(ctx, id, s_.day().addDays(-30), s_.day()))
                 if (!l.requested) {

@@ -283,7 +283,7 @@ QStringList pickedLinesMarks(const core::Context& ctx, const QList<ScratchLine>&
         if (l.usn > 0)
             usns << l.usn;
         else if (!l.docno.trimmed().isEmpty())
-            marks << markCashierInvoicedStatement(ctx, CashierKey{0, l.docno, l.airlineid, 1}, invno);
+            marks << markCashierInvoicedStatement(ctx, CashierKey{0, l.docno, l.airlineid, 1, l.custid}, invno);
     }
     if (!usns.isEmpty())
         marks << QStringLiteral("UPDATE cashier SET invstatus = 1, invno = %1 WHERE usn IN (%2)").arg(invno, idList(usns));

@@ -34,13 +34,15 @@ QString cashierMarks(const core::Context& ctx, const CashierKey& key, const QStr
         if (key.docno.trimmed().isEmpty())
             throw std::invalid_argument("a cashier mark needs the service key or its document");
         q.setSql(QStringLiteral("UPDATE cashier SET invstatus = 1, invno = %1 "
-                                "WHERE docno = :doc AND airlineid = :air AND status = :st")
-                     .arg(invno));
+                                "WHERE docno = :doc AND airlineid = :air AND status = :st%2")
+                     .arg(invno, key.custid > 0 ? QStringLiteral(" AND custid = :cust") : QString()));
         q.bind(QStringLiteral("doc"), key.docno.trimmed());
         bool ok = false;
         const int air = key.airlineid.trimmed().toInt(&ok);
         q.bind(QStringLiteral("air"), ok ? air : 0);
         q.bind(QStringLiteral("st"), key.status);
+        if (key.custid > 0)
+            q.bind(QStringLiteral("cust"), key.custid);
     }
     return q.expandedSql();
 }

@@ -46,6 +46,9 @@ struct CashierKey {
     QString docno;
     QString airlineid;
     int status = 1;
+    // Without the service key, the customer whose service it is (0:
+    // unknown): another customer's service of the same ticket is not his.
+    qint64 custid = 0;
 };
 // Sets `invstatus` 1 and `invno` on the rows of `key`; returns how many.
 // std::invalid_argument for a key without usn and without docno.

@@ -269,8 +269,11 @@ void clearPicked(const core::Context& ctx, const QString& table)
 core::Outcome<> pickService(const core::Context& ctx, const QString& table, const ListedService& s)
 {
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT COUNT(*) FROM `%1` WHERE tktno = :t AND tktstatus = :s").arg(safe(table)));
-    q.bind(QStringLiteral("t"), s.docno).bind(QStringLiteral("s"), s.status);
+    // A ticket is its carrier's number: another carrier's ticket of the
+    // same number is another service.
+    q.setSql(QStringLiteral("SELECT COUNT(*) FROM `%1` WHERE airlineid = :a AND tktno = :t AND tktstatus = :s")
+                 .arg(safe(table)));
+    q.bind(QStringLiteral("a"), s.carrier).bind(QStringLiteral("t"), s.docno).bind(QStringLiteral("s"), s.status);
     q.open();
     if (q.field(0).asInteger() > 0)
         return core::Outcome<>::refuse(alreadyPickedMessage(), QString(), core::Severity::Error);
@@ -284,11 +287,11 @@ core::Outcome<> pickService(const core::Context& ctx, const QString& table, cons
     return core::Outcome<>::done({});
 }
 
-void unpickDocument(const core::Context& ctx, const QString& table, const QString& docno)
+void unpickDocument(const core::Context& ctx, const QString& table, const ListedService& picked)
 {
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("DELETE FROM `%1` WHERE tktno = :t").arg(safe(table)));
-    q.bind(QStringLiteral("t"), docno);
+    q.setSql(QStringLiteral("DELETE FROM `%1` WHERE airlineid = :a AND tktno = :t").arg(safe(table)));
+    q.bind(QStringLiteral("a"), picked.carrier).bind(QStringLiteral("t"), picked.docno);
     q.exec();
 }
 

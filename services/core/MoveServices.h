@@ -69,10 +69,11 @@ QList<ListedService> listServices(const core::Context& ctx, const MoveFilter& fi
 QList<ListedService> pickedServices(const core::Context& ctx, const QString& table);
 void clearPicked(const core::Context& ctx, const QString& table);
 // Refused ("تم اختيار هذه التذكرة سابقاً ") when a service with the same
-// document number and status is picked already.
+// carrier, document number and status is picked already.
 core::Outcome<> pickService(const core::Context& ctx, const QString& table, const ListedService& service);
-// Takes every picked service of the document number out, whatever its status.
-void unpickDocument(const core::Context& ctx, const QString& table, const QString& docno);
+// Takes every picked service of `picked`'s ticket (its carrier and document
+// number) out, whatever its status.
+void unpickDocument(const core::Context& ctx, const QString& table, const ListedService& picked);
 
 // The rows the export writes, one per picked service: ticket, passenger,
 // date, route and total, read from the services themselves.

@@ -328,15 +328,20 @@ vdb::Insert cashBoxReceipt(const core::Context& ctx, const Values& v)
 
 // ---------------------------------------------------------------- a saved note's rows
 
-// The rows of a note as they are stored now, read under its held register
-// row inside an action (lockRows): by the note's serial, and where a ledger has none under it, the
-// rows written before notes carried a serial, by the number, the party,
-// the code and the side.
+// The rows of a note as they are stored now, read without locks under its
+// held register row inside an action (lockRows locks them): by the note's
+// serial, and where a ledger has none under it, the row written before
+// notes carried a serial, by the number, the party, the code and the side.
+// Several such rows (two notes under one number, from before the numbers
+// were kept apart) are told apart by the note's date; where that leaves
+// more than one, the note's row is not certain and the action is refused
+// (`ambiguous`) rather than made on one of them.
 struct NoteRows {
     QList<qint64> customer, movement, vendor;
     QList<qint64> olderCustomer, olderVendor;  // those of them without a serial
     QString customerSettlement;                // "" when not settled
     QString movementSettlement, vendorSettlement;
+    bool ambiguous = false;
 };
 
 bool settledMark(const QString& compromise)
@@ -345,21 +350,48 @@ bool settledMark(const QString& compromise)
     return !c.isEmpty() && c != QLatin1String("0");
 }
 
-// Runs `sql` (a read that locks nothing) with the parameters `bind` gives
-// and hands each row to `take`; whether any came.
-template <class Bind, class Take>
-bool selectRows(const core::Context& ctx, const QString& sql, Bind bind, Take take)
+// A ledger row a lookup found: its key, its settlement and its date.
+struct FoundRow {
+    qint64 sn = 0;
+    QString compromise;
+    QDate date;
+};
+
+// Runs `sql` (its columns the key, the settlement and the date; a read that
+// locks nothing) with the parameters `bind` gives.
+template <class Bind>
+QList<FoundRow> selectRows(const core::Context& ctx, const QString& sql, Bind bind)
 {
     vdb::Query q(ctx.company());
     q.setSql(sql);
     bind(q);
     q.open();
-    bool found = false;
-    for (; !q.eof(); q.next()) {
-        take(q);
-        found = true;
-    }
+    QList<FoundRow> found;
+    for (; !q.eof(); q.next())
+        found.append({q.field(0).asInt64(), q.field(1).asString(), q.field(2).asDate()});
     return found;
+}
+
+// The one of the rows written before serials that is the note's: the only
+// one found, or the only one of them of the note's date. None: no row, or
+// (`ambiguous` set) more than one that could be the note's.
+std::optional<FoundRow> olderRowOf(const QList<FoundRow>& found, const QDate& date, bool& ambiguous)
+{
+    if (found.size() == 1)
+        return found.first();
+    std::optional<FoundRow> dated;
+    for (const FoundRow& r : found) {
+        if (r.date != date)
+            continue;
+        if (dated) {
+            dated.reset();
+            break;
+        }
+        dated = r;
+    }
+    if (!dated && !found.isEmpty())
+        ambiguous = true;
+    return dated;
 }
 
 // The first settlement of the rows `sns` of `table`, read with their locks,
@@ -392,84 +424,102 @@ NoteRows readRows(const core::Context& ctx, const LoadedNote& n)
     auto bySerial = [&](vdb::Query& q) {
         q.bind(QStringLiteral("s"), n.seqsn).bind(QStringLiteral("c"), code).bind(QStringLiteral("d"), docno);
     };
+    // The rows of the note's serial, or else its one row written before
+    // serials; each handed to `take`, told whether it is an older one.
+    const auto found = [&](const QList<FoundRow>& bySerialRows, const auto& olderRows, const auto& take) {
+        if (!bySerialRows.isEmpty()) {
+            for (const FoundRow& r : bySerialRows)
+                take(r, false);
+            return;
+        }
+        if (const std::optional<FoundRow> older = olderRowOf(olderRows(), n.date, rows.ambiguous))
+            take(*older, true);
+    };
 
     if (n.party == NoteParty::Customer) {
-        auto customer = [&](bool older) {
-            return [&rows, older](vdb::Query& q) {
-                rows.customer << q.field(0).asInt64();
+        const QList<FoundRow> customerBySerial =
+            serial ? selectRows(ctx,
+                                QStringLiteral("SELECT sn, compromise, XDate FROM agentmove WHERE seqsn = :s "
+                                               "AND srvcode = :c AND Docno = :d ORDER BY sn"),
+                                bySerial)
+                   : QList<FoundRow>();
+        found(
+            customerBySerial,
+            [&] {
+                return selectRows(ctx,
+                                  QStringLiteral("SELECT sn, compromise, XDate FROM agentmove WHERE IFNULL(seqsn, 0) = 0 "
+                                                 "AND agentid = :a AND srvcode = :c AND Docno = :d") +
+                                      emptySide + QStringLiteral(" ORDER BY sn"),
+                                  [&](vdb::Query& q) {
+                                      q.bind(QStringLiteral("a"), n.partyNo).bind(QStringLiteral("c"), code);
+                                      q.bind(QStringLiteral("d"), docno);
+                                  });
+            },
+            [&rows](const FoundRow& r, bool older) {
+                rows.customer << r.sn;
                 if (older)
-                    rows.olderCustomer << q.field(0).asInt64();
-                if (settledMark(q.field(1).asString()) && rows.customerSettlement.isEmpty())
-                    rows.customerSettlement = q.field(1).asString().trimmed();
-            };
-        };
-        const bool found =
-            serial && selectRows(ctx,
-                                 QStringLiteral("SELECT sn, compromise FROM agentmove WHERE seqsn = :s "
-                                                "AND srvcode = :c AND Docno = :d ORDER BY sn"),
-                                 bySerial, customer(false));
-        if (!found)
-            selectRows(ctx,
-                       QStringLiteral("SELECT sn, compromise FROM agentmove WHERE IFNULL(seqsn, 0) = 0 "
-                                      "AND agentid = :a AND srvcode = :c AND Docno = :d") +
-                           emptySide + QStringLiteral(" ORDER BY sn LIMIT 1"),
-                       [&](vdb::Query& q) {
-                           q.bind(QStringLiteral("a"), n.partyNo).bind(QStringLiteral("c"), code);
-                           q.bind(QStringLiteral("d"), docno);
-                       },
-                       customer(true));
+                    rows.olderCustomer << r.sn;
+                if (settledMark(r.compromise) && rows.customerSettlement.isEmpty())
+                    rows.customerSettlement = r.compromise.trimmed();
+            });
 
-        auto movement = [&rows](vdb::Query& q) {
-            rows.movement << q.field(0).asInt64();
-            if (settledMark(q.field(1).asString()) && rows.movementSettlement.isEmpty())
-                rows.movementSettlement = q.field(1).asString().trimmed();
-        };
         const int kind = int(movementKind(n.kind));
-        const bool inMovement =
-            serial && selectRows(ctx,
-                                 QStringLiteral("SELECT sn, compromise FROM invmovement WHERE seqsn = :s "
-                                                "AND optype = :k AND Docno = :d ORDER BY sn"),
-                                 [&](vdb::Query& q) {
-                                     q.bind(QStringLiteral("s"), n.seqsn).bind(QStringLiteral("k"), kind);
-                                     q.bind(QStringLiteral("d"), docno);
-                                 },
-                                 movement);
-        if (!inMovement)
-            selectRows(ctx,
-                       QStringLiteral("SELECT sn, compromise FROM invmovement WHERE seqsn = 0 AND agencyid = :a "
-                                      "AND optype = :k AND Docno = :d") +
-                           emptySide + QStringLiteral(" ORDER BY sn LIMIT 1"),
-                       [&](vdb::Query& q) {
-                           q.bind(QStringLiteral("a"), QString::number(n.partyNo)).bind(QStringLiteral("k"), kind);
-                           q.bind(QStringLiteral("d"), docno);
-                       },
-                       movement);
+        const QList<FoundRow> movementBySerial =
+            serial ? selectRows(ctx,
+                                QStringLiteral("SELECT sn, compromise, XDate FROM invmovement WHERE seqsn = :s "
+                                               "AND optype = :k AND Docno = :d ORDER BY sn"),
+                                [&](vdb::Query& q) {
+                                    q.bind(QStringLiteral("s"), n.seqsn).bind(QStringLiteral("k"), kind);
+                                    q.bind(QStringLiteral("d"), docno);
+                                })
+                   : QList<FoundRow>();
+        found(
+            movementBySerial,
+            [&] {
+                return selectRows(ctx,
+                                  QStringLiteral("SELECT sn, compromise, XDate FROM invmovement WHERE seqsn = 0 "
+                                                 "AND agencyid = :a AND optype = :k AND Docno = :d") +
+                                      emptySide + QStringLiteral(" ORDER BY sn"),
+                                  [&](vdb::Query& q) {
+                                      q.bind(QStringLiteral("a"), QString::number(n.partyNo))
+                                          .bind(QStringLiteral("k"), kind);
+                                      q.bind(QStringLiteral("d"), docno);
+                                  });
+            },
+            [&rows](const FoundRow& r, bool) {
+                rows.movement << r.sn;
+                if (settledMark(r.compromise) && rows.movementSettlement.isEmpty())
+                    rows.movementSettlement = r.compromise.trimmed();
+            });
         return rows;
     }
 
-    auto vendor = [&](bool older) {
-        return [&rows, older](vdb::Query& q) {
-            rows.vendor << q.field(0).asInt64();
+    const QList<FoundRow> vendorBySerial =
+        serial ? selectRows(ctx,
+                            QStringLiteral("SELECT sn, compromise, XDate FROM vendorstatment WHERE seqsn = :s "
+                                           "AND srvstype = :c AND Docno = :d ORDER BY sn"),
+                            bySerial)
+               : QList<FoundRow>();
+    found(
+        vendorBySerial,
+        [&] {
+            return selectRows(ctx,
+                              QStringLiteral("SELECT sn, compromise, XDate FROM vendorstatment WHERE IFNULL(seqsn, 0) = 0 "
+                                             "AND vendorid = :v AND srvstype = :c AND Docno = :d AND status = :st "
+                                             "ORDER BY sn"),
+                              [&](vdb::Query& q) {
+                                  q.bind(QStringLiteral("v"), n.account.trimmed().toLongLong())
+                                      .bind(QStringLiteral("c"), code);
+                                  q.bind(QStringLiteral("d"), docno).bind(QStringLiteral("st"), vendorStatus(n.kind));
+                              });
+        },
+        [&rows](const FoundRow& r, bool older) {
+            rows.vendor << r.sn;
             if (older)
-                rows.olderVendor << q.field(0).asInt64();
-            if (settledMark(q.field(1).asString()) && rows.vendorSettlement.isEmpty())
-                rows.vendorSettlement = q.field(1).asString().trimmed();
-        };
-    };
-    const bool found = serial && selectRows(ctx,
-                                            QStringLiteral("SELECT sn, compromise FROM vendorstatment WHERE seqsn = :s "
-                                                           "AND srvstype = :c AND Docno = :d ORDER BY sn"),
-                                            bySerial, vendor(false));
-    if (!found)
-        selectRows(ctx,
-                   QStringLiteral("SELECT sn, compromise FROM vendorstatment WHERE IFNULL(seqsn, 0) = 0 "
-                                  "AND vendorid = :v AND srvstype = :c AND Docno = :d AND status = :st "
-                                  "ORDER BY sn LIMIT 1"),
-                   [&](vdb::Query& q) {
-                       q.bind(QStringLiteral("v"), n.account.trimmed().toLongLong()).bind(QStringLiteral("c"), code);
-                       q.bind(QStringLiteral("d"), docno).bind(QStringLiteral("st"), vendorStatus(n.kind));
-                   },
-                   vendor(true));
+                rows.olderVendor << r.sn;
+            if (settledMark(r.compromise) && rows.vendorSettlement.isEmpty())
+                rows.vendorSettlement = r.compromise.trimmed();
+        });
     return rows;
 }
 
@@ -520,6 +570,12 @@ QString rowsMissingMessage(const LoadedNote& n)
     return u("لم يتم العثور على قيود الاشعار رقم ") + n.docno() + u(" في كشوف الحسابات، ولم يتم اي تغيير");
 }
 
+QString rowsAmbiguousMessage(const LoadedNote& n)
+{
+    return u("يوجد في كشوف الحسابات اكثر من قيد قديم يطابق الاشعار رقم ") + n.docno() +
+           u(" ولا يمكن تحديد قيده، ولم يتم اي تغيير");
+}
+
 QString cancelledMessage() { return u("هذا الاشعار ملغي، ويمكن عرضه وطباعته فقط"); }
 
 // The settlement that holds one of the note's rows; empty: none.
@@ -552,6 +608,9 @@ NoteRows lockedRows(const core::Context& ctx, const LoadedNote& note)
         core::rollBackWith(
             refusal<R>(NoteRefusal::Cancelled, cancelledMessage(), QStringLiteral("L1"), core::Severity::Error));
     NoteRows rows = lockRows(ctx, note);
+    if (rows.ambiguous)
+        core::rollBackWith(refusal<R>(NoteRefusal::RowsAmbiguous, rowsAmbiguousMessage(note), QStringLiteral("L1"),
+                                      core::Severity::Error));
     if (!rowsComplete(note, rows))
         core::rollBackWith(refusal<R>(NoteRefusal::RowsMissing, rowsMissingMessage(note), QStringLiteral("L1"),
                                       core::Severity::Error));

@@ -78,6 +78,7 @@ enum class NoteRefusal {
     Cancelled,    // the note is cancelled
     Settled,      // the note's line is in a settlement
     RowsMissing,  // the note's ledger rows were not found
+    RowsAmbiguous,  // rows from before serials that could each be the note's
     Declined,     // the operator answered No
 };
 

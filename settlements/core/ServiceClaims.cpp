@@ -57,6 +57,17 @@ QList<ClaimLine> readClaimLines(vdb::Connection& conn, const QString& table, boo
     return lines;
 }
 
+// The scratch rows of one document, bound on `q`: its carrier (none for a
+// service without one), its number and its service. A ticket number alone
+// is no document: two carriers issue the same numbers.
+QString sameDocumentSql(vdb::Query& q, const QString& airlineId, const QString& docno, int srvcode)
+{
+    q.bind(QStringLiteral("da"), airlineId.trimmed());
+    q.bind(QStringLiteral("dd"), docno);
+    q.bind(QStringLiteral("dc"), srvcode);
+    return QStringLiteral("TRIM(IFNULL(airlineid, '')) = :da AND tktno <=> :dd AND IFNULL(srvcode, 0) = :dc");
+}
+
 using Saved = core::Outcome<SavedClaim>;
 
 Saved refuseEmpty()
@@ -299,9 +310,13 @@ core::Outcome<> addClaimLine(const core::Context& ctx, const LedgerLine& line)
         if (line.requested || (!m.eof() && m.field(0).asBoolean()))
             return O::refuse(QStringLiteral("تم اضافة هذه التذكرة لمطالبة سابقة"), {}, core::Severity::Error);
         m.close();
+        // The same document in the same status: a ticket is its carrier's
+        // number, and another carrier's ticket (or another service's
+        // document) under the same number is another line.
         vdb::Query q(conn);
-        q.setSql(QStringLiteral("SELECT 1 FROM `%1` WHERE tktno <=> :d AND status <=> :s LIMIT 1").arg(table));
-        q.bind(QStringLiteral("d"), line.docno).bind(QStringLiteral("s"), line.status);
+        q.setSql(QStringLiteral("SELECT 1 FROM `%1` WHERE %2 AND status <=> :s LIMIT 1")
+                     .arg(table, sameDocumentSql(q, line.airlineId, line.docno, line.srvcode)));
+        q.bind(QStringLiteral("s"), line.status);
         q.open();
         if (!q.eof())
             return O::refuse(QStringLiteral("تم اختيار هذه التذكرة سابقاً "), {}, core::Severity::Error);
@@ -325,12 +340,18 @@ core::Outcome<> addClaimLine(const core::Context& ctx, const LedgerLine& line)
     });
 }
 
-void removeClaimDocument(const core::Context& ctx, const QString& tktno)
+void removeClaimDocument(const core::Context& ctx, const ClaimLine& line)
 {
     const QString table = scratchOf(ctx);
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("DELETE FROM `%1` WHERE tktno <=> :d").arg(table));
-    q.bind(QStringLiteral("d"), tktno);
+    // A line without a document number shares no document: it goes alone.
+    if (line.tktno.trimmed().isEmpty()) {
+        q.setSql(QStringLiteral("DELETE FROM `%1` WHERE id = :id").arg(table));
+        q.bind(QStringLiteral("id"), line.id);
+    } else {
+        q.setSql(QStringLiteral("DELETE FROM `%1` WHERE %2")
+                     .arg(table, sameDocumentSql(q, line.airlineId, line.tktno, line.srvcode)));
+    }
     q.exec();
     ledger::forgetUnlistedRows(ctx, table, table);
 }

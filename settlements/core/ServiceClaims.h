@@ -72,11 +72,14 @@ QList<ClaimLine> serviceClaimLines(const core::Context& ctx);
 Amount claimTotal(const QList<ClaimLine>& lines, int places);
 
 // Puts a ledger line on the claim being prepared, keeping what its row is
-// now; refused when it is on a claim already, or its document with the same
-// status is already chosen. The save refuses a line whose row changed since.
+// now; refused when it is on a claim already, or its document (its carrier,
+// number and service) with the same status is already chosen. The save
+// refuses a line whose row changed since.
 core::Outcome<> addClaimLine(const core::Context& ctx, const LedgerLine& line);
-// Takes every line of document `tktno` off the claim being prepared.
-void removeClaimDocument(const core::Context& ctx, const QString& tktno);
+// Takes every line of `line`'s document (its carrier, number and service,
+// whatever the status) off the claim being prepared; a line without a
+// document number goes alone.
+void removeClaimDocument(const core::Context& ctx, const ClaimLine& line);
 void clearServiceClaim(const core::Context& ctx);
 
 struct ClaimHeader {

@@ -181,8 +181,10 @@ QVector<PartyBalance> readCustomersOn(vdb::Connection& c, const core::Context& c
     q.add(QStringLiteral("select g.agencyid, g.agency, g.GenAccNo, g.tel1, g.email, b.debit, b.credit,"));
     q.add(QStringLiteral("  b.credit - b.debit as balance,"));
     // The last payment: the latest live receipt to the customer's account
-    // in this currency, not after the list's day.
-    q.add(QStringLiteral("  (select max(r.xdate) from receipt r where r.toacc = g.agencyid"
+    // in this currency, not after the list's day. A customer's receipt
+    // alone: a vendor's code or another account's number of the same
+    // digits in `toacc` is no customer's number.
+    q.add(QStringLiteral("  (select max(r.xdate) from receipt r where r.toacc = g.agencyid and trim(r.servcode) = '4'"
                          " and r.toxcurr = :curr and r.xdate <= :dto and r.xstatus <> 'VO') as lastpay"));
     q.add(QStringLiteral("from (") + groupedLedger(ctx, customerLedger(), currency, dates) + QStringLiteral(") b"));
     q.add(QStringLiteral("join agencies g on g.agencyid = b.party"));
@@ -632,12 +634,27 @@ core::Outcome<QVector<PartyBalance>> invoiceBalances(const core::Context& ctx, c
     if (bound)
         conditions += bq.bound == StoredBound::AtLeast ? QStringLiteral(" and a.Balance >= :bound")
                                                        : QStringLiteral(" and a.Balance <= :bound");
+    // Like with like: a row counts in its own currency as that currency's
+    // statement counts it (a voucher's and a note's debit and credit are
+    // local values, a dollar invoice's are dollars), and each currency of a
+    // customer is a line of its own. A row without a currency is a local one.
+    const Descriptor& d = invoiceLedger();
+    const QString currency = QStringLiteral("coalesce(nullif(upper(trim(a.xcurr)), ''), :local)");
+    const auto own = [&](const QString& local, const QString& foreign) {
+        return QStringLiteral("case when %1 = :local then %2 else %3 end").arg(currency, local, foreign);
+    };
+    QStringList where = d.conditions(View::All);
+    where << conditions;
     vdb::Query q(ctx.company());
-    q.add(QStringLiteral("select g.agencyid, g.agency, b.debit, b.credit, b.credit - b.debit as balance"));
-    q.add(QStringLiteral("from (") + groupedLedger(ctx, invoiceLedger(), QString(), conditions) + QStringLiteral(") b"));
+    q.add(QStringLiteral("select g.agencyid, g.agency, b.curr, b.debit, b.credit, b.credit - b.debit as balance"));
+    q.add(QStringLiteral("from (select a.%1 as party, %2 as curr, coalesce(sum(%3), 0) as credit, "
+                         "coalesce(sum(%4), 0) as debit from %5 a where %6 group by a.%1, curr) b")
+              .arg(plainName(d.party), currency, own(d.local.credit, d.foreign.credit),
+                   own(d.local.debit, d.foreign.debit), plainName(d.table), where.join(QStringLiteral(" and "))));
     q.add(QStringLiteral("join agencies g on g.agencyid = b.party"));
-    q.add(QStringLiteral("order by cast(g.agencyid as signed)"));
+    q.add(QStringLiteral("order by cast(g.agencyid as signed), b.curr"));
     q.bind(QStringLiteral("dto"), bq.to);
+    q.bind(QStringLiteral("local"), ctx.localCurrency.trimmed().toUpper());
     if (bound)
         q.bind(QStringLiteral("bound"), bound->toVariant());
     q.open();
@@ -647,9 +664,10 @@ core::Outcome<QVector<PartyBalance>> invoiceBalances(const core::Context& ctx, c
         PartyBalance p;
         p.party = q.field(0).asInt64();
         p.name = q.field(1).asString();
-        p.debit = amountOf(q.field(2));
-        p.credit = amountOf(q.field(3));
-        p.balance = amountOf(q.field(4));
+        p.currency = q.field(2).asString();
+        p.debit = amountOf(q.field(3));
+        p.credit = amountOf(q.field(4));
+        p.balance = amountOf(q.field(5));
         out.append(std::move(p));
     }
     return R::done(std::move(out));
@@ -674,6 +692,8 @@ bool sortBalances(QVector<PartyBalance>& rows, const QString& column, const std:
         less = by([](const PartyBalance& p) { return p.lastPayment; });
     else if (c == QLatin1String("agency"))
         less = by([](const PartyBalance& p) { return p.name; });
+    else if (c == QLatin1String("xcurr"))
+        less = by([](const PartyBalance& p) { return p.currency; });
     if (less) {
         std::stable_sort(rows.begin(), rows.end(), less);
         return true;

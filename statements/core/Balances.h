@@ -95,15 +95,18 @@ struct InvoiceBalanceQuery {
     QString boundText;         // as typed; empty reads as 0
 };
 
-// Every customer's sums by invoices up to the day, all currencies together,
-// by customer number: one grouped query over the ledger by invoices with
-// its statement's own line value (statements/core/InvoiceStatements.h).
+// Every customer's sums by invoices up to the day, one line for each of his
+// currencies (`currency`; a row without one is a local row), by customer
+// number then currency: one grouped query over the ledger by invoices, each
+// row counted as its currency's statement counts it
+// (statements/core/InvoiceStatements.h): never one currency's figures added
+// to another's.
 // The bound is a bound number: a text that is not one (signed amounts are
 // numbers) is refused with "قيمة الرصيد غير صحيحة" before anything is read.
 core::Outcome<QVector<PartyBalance>> invoiceBalances(const core::Context& ctx, const InvoiceBalanceQuery& q);
 
 // The rows in the order of a balance list's column ("AgencyID", "Agency",
-// "Debit", "Credit", "Balance", "LastPaymentDate", or another text column
+// "Debit", "Credit", "Balance", "LastPaymentDate", "XCurr", or another text column
 // whose texts `text` gives); equal rows keep their order. False for a
 // column it cannot order by.
 bool sortBalances(QVector<PartyBalance>& rows, const QString& column,

@@ -643,7 +643,9 @@ TEST_F(MarksGuardClaimsTest, ALineTakenOffItsClaimIsHeldUntilItsMarkIsCleared)
     const qint64 claim = one(QStringLiteral("SELECT MAX(requestno) FROM finalrequest")).toLongLong();
     const auto loaded = claims::loadServiceClaim(station[0], claim);
     ASSERT_TRUE(loaded.saved()) << loaded.message.toStdString();
-    claims::removeClaimDocument(station[0], ticketDoc(off));
+    for (const claims::ClaimLine& l : loaded.numbers.lines)
+        if (l.sn == rowOf(off))
+            claims::removeClaimDocument(station[0], l);
     ASSERT_EQ(answered(claims::modifyServiceClaim(station[0], claim, {today, nakheel, QString(), QString()})), QString());
     EXPECT_EQ(rows(QStringLiteral("SELECT movesn FROM finalrequest WHERE requestno = %1").arg(claim)),
               QStringList{QString::number(rowOf(kept))});

@@ -44,8 +44,9 @@ protected:
                             "(16, '2026-01-10', 400, 0, 0, 'LYD', 1, 'NW'), (18, '2026-01-10', 0, 70, 0, 'LYD', 4, 'NW'),"
                             "(15, '2026-01-10', 30, 0, 0, 'USD', 1, 'NW')"));
         exec(QStringLiteral("UPDATE agentmove SET xdebit = Debit, Debit = 0 WHERE xcurr = 'USD'"));
-        exec(QStringLiteral("INSERT INTO receipt (toacc, xcurr, toxcurr, xdate, xstatus, srvcode) VALUES "
-                            "('15', 'LYD', 'LYD', '2026-01-20', 'NW', 4), ('16', 'LYD', 'LYD', '2026-03-05', 'NW', 4)"));
+        exec(QStringLiteral("INSERT INTO receipt (toacc, xcurr, toxcurr, xdate, xstatus, srvcode, servcode) VALUES "
+                            "('15', 'LYD', 'LYD', '2026-01-20', 'NW', 4, '4'), "
+                            "('16', 'LYD', 'LYD', '2026-03-05', 'NW', 4, '4')"));
         db->keepRows();
     }
     void SetUp() override

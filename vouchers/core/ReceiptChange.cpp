@@ -617,6 +617,7 @@ core::Outcome<LoadedReceipt> loadReceipt(const core::Context& ctx, const Receipt
         n.amountText = n.amount.toString();
         n.equivalent = Amount::of(q.field(14)).rounded(currencyPlaces(ctx, n.accountCurrency));
         n.boxCurrency = key.currency;
+        n.rate = storedVoucherRate(n.boxCurrency, n.accountCurrency, n.rate);
         n.cashAccount = key.cashAccount.trimmed();
         n.proposedNo = core::sixDigits(key.number);
         // Its party kind from the ledger row it posted; a voucher without

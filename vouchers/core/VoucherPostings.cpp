@@ -11,6 +11,11 @@ using money::Rate;
 
 bool sameCurrency(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
 
+Rate storedVoucherRate(const QString& boxCurrency, const QString& accountCurrency, const Rate& stored)
+{
+    return sameCurrency(boxCurrency, accountCurrency) ? Rate::one() : stored;
+}
+
 namespace {
 
 // num ÷ den as a rate (num already in millionths), rounded half away from

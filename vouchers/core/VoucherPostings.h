@@ -28,6 +28,14 @@ QString kindWord(PartyKind kind);
 // case aside.
 bool sameCurrency(const QString& a, const QString& b);
 
+// The rate from the box currency to the account currency a saved voucher
+// shows: its stored rate, and 1 where the box and the account are of one
+// currency. The cash sale's receipt and the paid refund's payment keep the
+// invoice's rate to the local currency in that column, which is no rate
+// between their box and their account: read as one, it refused any change
+// of a foreign voucher of theirs.
+money::Rate storedVoucherRate(const QString& boxCurrency, const QString& accountCurrency, const money::Rate& stored);
+
 // The values of one of the four currency cases (box currency B, account
 // currency A, local currency L). A journal line carries its own currency's
 // amount and the rate from that currency to L: in B the box amount at

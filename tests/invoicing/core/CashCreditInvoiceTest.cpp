@@ -6,6 +6,7 @@
 #include "invoicing/core/CashSale.h"
 #include "ledger/core/Posting.h"
 #include "invoicing/core/CreditInvoice.h"
+#include "vouchers/core/ReceiptChange.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/StatementTap.h"
 #include "shell/core/FaultHook.h"
@@ -769,6 +770,67 @@ TEST_F(CashCreditInvoiceTest, AFailureAtTheHeaderLeavesEverythingAndTheRetrySave
     ASSERT_TRUE(r.saved());
     EXPECT_EQ(r.numbers.invno, 1);
     EXPECT_EQ(r.numbers.receiptNo, 1);
+}
+
+} // namespace
+
+namespace {
+
+// A dollar cash sale's receipt opened again in the receipt form: its box
+// and its customer's account are of one currency, whatever rate to the
+// local currency the sale kept on it, and a change that leaves the payment
+// as it was (its statement) is saved; the sale stays settled and its rows
+// by invoices still pay the invoice in dollars.
+TEST_F(CashCreditInvoiceTest, ADollarCashSalesReceiptIsModifiedInItsOwnCurrency)
+{
+    exec(QStringLiteral("INSERT INTO exchangecurr (fcurr, tcurr, xrate) VALUES ('USD', 'LYD', 4.8)"));
+    chooseBoth();
+    CashSale s = sale500();
+    s.currency = QStringLiteral("USD");
+    s.rate = *Rate::parse(QStringLiteral("4.8"));
+    const CashSaleResult sale = saveCashSale(ctx, s);
+    ASSERT_TRUE(sale.saved()) << sale.message.toStdString();
+    const auto byInvoices = [&] {
+        return rows(QStringLiteral("SELECT optype, Debit, Credit, amount, xcurr FROM invmovement WHERE seqsn IN "
+                                   "(SELECT seqsn FROM invoices) OR seqsn = %1 ORDER BY sn")
+                        .arg(sale.numbers.seqsn));
+    };
+    // What a dollar statement by invoices counts of the customer's rows.
+    const auto owedInDollars = [&] {
+        return rows(QStringLiteral("SELECT SUM(IF(amount <> 0, GREATEST(amount, 0), Debit)) - "
+                                   "SUM(IF(amount <> 0, GREATEST(-amount, 0), Credit)) FROM invmovement "
+                                   "WHERE agencyid = '12' AND xcurr = 'USD'"))
+            .value(0);
+    };
+    ASSERT_EQ(owedInDollars(), QStringLiteral("0.0000"));
+
+    const auto load = [&] {
+        const auto l = vouchers::loadReceipt(
+            ctx, vouchers::ReceiptKey{ctx.officeId, QStringLiteral("USD"), QStringLiteral("110101"), sale.numbers.receiptNo});
+        EXPECT_TRUE(l.saved()) << l.message.toStdString();
+        return l.numbers;
+    };
+    const auto modify = [&](const vouchers::LoadedReceipt& l, const vouchers::ReceiptBoxes& now) {
+        auto r = vouchers::modifyReceipt(ctx, l, now);
+        while (r.asking())
+            r = r.answer(true);
+        return r;
+    };
+    const vouchers::LoadedReceipt loaded = load();
+    EXPECT_EQ(loaded.shown.voucher.amount, a("500"));
+    vouchers::ReceiptBoxes now = loaded.shown;
+    now.voucher.statement = QStringLiteral("سداد قيمة تذكرتين");
+    const auto kept = modify(loaded, now);
+    ASSERT_TRUE(kept.saved()) << kept.message.toStdString();
+    EXPECT_EQ(owedInDollars(), QStringLiteral("0.0000"));
+    EXPECT_EQ(rows("SELECT Credit, xcredit, amount, xcurr FROM agentmove WHERE srvcode = 4"),
+              QStringList{"2400.0000|500.0000|-500.0000|USD"});
+    EXPECT_EQ(rows("SELECT applyx FROM agentmove WHERE srvcode = 4"), QStringList{"1"});
+    EXPECT_EQ(byInvoices(), (QStringList{"1|500.0000|0.0000|500.0000|USD", "2|0.0000|2400.0000|-500.0000|USD"}));
+    // Opened again, it shows its box's rate to its account's: one currency.
+    const vouchers::LoadedReceipt again = load();
+    EXPECT_EQ(again.shown.voucher.rate, Rate::one());
+    EXPECT_EQ(again.shown.voucher.statement, QStringLiteral("سداد قيمة تذكرتين"));
 }
 
 } // namespace

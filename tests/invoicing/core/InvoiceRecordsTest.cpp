@@ -24,25 +24,29 @@ protected:
     void SetUp() override
     {
         db->reset();
-        // A sale and its refund of one ticket, the same ticket number of
+        // A sale and its refund of one ticket, another customer's ticket of
+        // the same carrier and number, the same ticket number of
         // another carrier, and a hotel booking.
         exec(QStringLiteral(
             "INSERT INTO cashier (usn, docno, airlineid, status, custid, total, amount) VALUES "
             "(101, '1234567890', 148, 1, 12, 300, 300), (102, '1234567890', 148, 2, 12, -300, -300), "
-            "(103, '1234567890', 57, 1, 12, 200, 200), (104, 'H-55', 0, 1, 12, 90, 90)"));
+            "(103, '1234567890', 57, 1, 12, 200, 200), (104, 'H-55', 0, 1, 12, 90, 90), "
+            "(105, '1234567890', 148, 1, 13, 300, 300)"));
     }
 };
 
-TEST_F(InvoiceRecordsTest, WithoutTheServiceKeyTheMarkTakesDocumentCarrierAndStatus)
+TEST_F(InvoiceRecordsTest, WithoutTheServiceKeyTheMarkTakesDocumentCarrierStatusAndCustomer)
 {
     struct Row {
         CashierKey key;
         QStringList marked;  // usn of the rows marked
     };
     const Row table[] = {
-        {{0, "1234567890", "148", 1}, {"101"}},
-        {{0, "1234567890", "148", 2}, {"102"}},
-        {{0, "1234567890", "57", 1}, {"103"}},
+        {{0, "1234567890", "148", 1, 12}, {"101"}},
+        {{0, "1234567890", "148", 2, 12}, {"102"}},
+        {{0, "1234567890", "57", 1, 12}, {"103"}},
+        // Customer 13's ticket of the same carrier, number and status.
+        {{0, "1234567890", "148", 1, 13}, {"105"}},
         {{104, "", "", 1}, {"104"}},
     };
     for (const Row& row : table) {

@@ -115,8 +115,21 @@ TEST_F(MoveServicesTest, PickingTwiceIsRefusedAndADocumentIsRemovedWhole)
     EXPECT_EQ(again.message, alreadyPickedMessage());
     pick(refund);
     EXPECT_EQ(pickedServices(ctx, table).size(), 2);
-    unpickDocument(ctx, table, vtest::workedSale().docno);
+    unpickDocument(ctx, table, listed(sale));
     EXPECT_TRUE(pickedServices(ctx, table).isEmpty());
+
+    // Another carrier's ticket of the same number is another service:
+    // picked beside it, and left when it is taken out.
+    ListedService other = listed(sale);
+    other.sn = 0;
+    other.carrier = 77;
+    pick(sale);
+    EXPECT_TRUE(pickService(ctx, table, other).saved());
+    unpickDocument(ctx, table, listed(sale));
+    const QList<ListedService> left = pickedServices(ctx, table);
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left[0].carrier, 77);
+    clearPicked(ctx, table);
 
     // The listing by customer, status and carrier.
     MoveFilter f;

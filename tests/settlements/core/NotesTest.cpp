@@ -540,6 +540,51 @@ TEST_F(NotesTest, ANoteWrittenBeforeSerialsIsFoundByItsNumberPartyAndSide)
               (QStringList{"14|0.0000|0.0000", "2|25.0000|0.0000"}));
 }
 
+// Two rows from before serials that could each be credit note 3 of 15:
+// the one of the note's date is the note's; where both are of its date, the
+// note's row is not certain and nothing is touched.
+TEST_F(NotesTest, OfTwoRowsFromBeforeSerialsANoteTakesTheOneOfItsDateOrNone)
+{
+    exec("INSERT INTO crdbtlist (crddbtno, XDate, agentid, amount, xtype, description, acctype, GLAccno, xcurr) "
+         "VALUES (3, '2025-02-01', 15, 25, 'Credit', 'قديم', 1, '1201015', 'LYD')");
+    // Written first: a row of the same number, party and side of an
+    // earlier day.
+    exec("INSERT INTO agentmove (agentid, GenAccno, XDate, Docno, srvcode, Debit, Credit, amount, GenOfficeID) "
+         "VALUES (15, '1201015', '2025-01-05', '000003', 14, 0, 40, -40, 3), "
+         "(15, '1201015', '2025-02-01', '000003', 14, 0, 25, -25, 3)");
+    exec("INSERT INTO invmovement (agencyid, XDate, Docno, optype, Debit, Credit, amount, officeid) "
+         "VALUES ('15', '2025-01-05', '000003', 14, 0, 40, -40, 3), ('15', '2025-02-01', '000003', 14, 0, 25, -25, 3)");
+    NoteInput now = customerNote(NoteKind::Credit, "35");
+    now.number = QStringLiteral("000003");
+    now.date = QDate(2025, 2, 1);
+    const auto modified = modifyNote(ctx, loaded(NoteKind::Credit, 3), now);
+    ASSERT_TRUE(modified.saved()) << modified.message.toStdString();
+    EXPECT_EQ(rows("SELECT XDate, Credit FROM agentmove ORDER BY sn"),
+              (QStringList{"2025-01-05|40.0000", "2025-02-01|35.0000"}));
+    EXPECT_EQ(rows("SELECT XDate, Credit FROM invmovement ORDER BY sn"),
+              (QStringList{"2025-01-05|40.0000", "2025-02-01|35.0000"}));
+
+    // Both of the note's date: refused, the modification and the
+    // cancellation alike, with nothing written.
+    exec("UPDATE agentmove SET XDate = '2025-02-01'");
+    exec("UPDATE invmovement SET XDate = '2025-02-01'");
+    const QStringList before = rows("SELECT CONCAT_WS('|', sn, Debit, Credit, amount) FROM agentmove ORDER BY sn") +
+                               rows("SELECT CONCAT_WS('|', sn, Debit, Credit, amount) FROM invmovement ORDER BY sn") +
+                               rows("SELECT CONCAT_WS('|', amount, cancelled) FROM crdbtlist");
+    const QString refusal =
+        QStringLiteral("يوجد في كشوف الحسابات اكثر من قيد قديم يطابق الاشعار رقم 000003 ولا يمكن تحديد قيده، ولم يتم اي تغيير");
+    now.amountText = QStringLiteral("50");
+    const auto twice = modifyNote(ctx, loaded(NoteKind::Credit, 3), now);
+    EXPECT_EQ(twice.reasonAs<NoteRefusal>(), NoteRefusal::RowsAmbiguous);
+    EXPECT_EQ(twice.message, refusal);
+    const auto cancel = cancelled(ctx, loaded(NoteKind::Credit, 3));
+    EXPECT_EQ(cancel.reasonAs<NoteRefusal>(), NoteRefusal::RowsAmbiguous);
+    EXPECT_EQ(rows("SELECT CONCAT_WS('|', sn, Debit, Credit, amount) FROM agentmove ORDER BY sn") +
+                  rows("SELECT CONCAT_WS('|', sn, Debit, Credit, amount) FROM invmovement ORDER BY sn") +
+                  rows("SELECT CONCAT_WS('|', amount, cancelled) FROM crdbtlist"),
+              before);
+}
+
 TEST_F(NotesTest, TheRegisterListsTheNotesOfItsFiltersAndCountsThem)
 {
     takeNumbersBefore("debitnotesn", 5);

@@ -131,7 +131,7 @@ TEST_F(ServiceClaimsTest, RefusalsWriteNothing)
     exec(QStringLiteral("UPDATE agentmove SET requested = 1 WHERE sn = %1").arg(refund));
     EXPECT_EQ(addClaimLine(ctx, mine[1]).message, QStringLiteral("تم اضافة هذه التذكرة لمطالبة سابقة"));
     // Removing a document takes all its statuses.
-    removeClaimDocument(ctx, QStringLiteral("1234567890"));
+    removeClaimDocument(ctx, serviceClaimLines(ctx).value(0));
     EXPECT_TRUE(serviceClaimLines(ctx).isEmpty());
     // No customer; a modification with no claim loaded.
     ASSERT_TRUE(addClaimLine(ctx, mine[0]).saved());
@@ -182,7 +182,7 @@ TEST_F(ServiceClaimsTest, ModificationKeepsTheClaimsNumberDateAndLineColumns)
     EXPECT_EQ(loaded.numbers.lines[1].airlineId, QStringLiteral("LH"));
 
     // One line off, a new one on, modified days later.
-    removeClaimDocument(ctx, QStringLiteral("1234567891"));
+    removeClaimDocument(ctx, loaded.numbers.lines[1]);
     const qint64 added = line(15, "777", "NW", "5", "0", "QR");
     ASSERT_TRUE(addClaimLine(ctx, linesOf(15).last()).saved());
     const auto modified = modifyServiceClaim(ctx, no, header(March20));
@@ -208,6 +208,43 @@ TEST_F(ServiceClaimsTest, ModificationKeepsTheClaimsNumberDateAndLineColumns)
     const auto missing = loadServiceClaim(ctx, 99);
     ASSERT_TRUE(missing.refused());
     EXPECT_EQ(missing.message, QStringLiteral("لا توجد مطالية بهذا الرقم"));
+}
+
+// Two carriers issue the same ticket number: each ticket is its carrier's,
+// chosen, taken off and claimed on its own; and a service's document under
+// a ticket's number is another document again.
+TEST_F(ServiceClaimsTest, ATicketIsItsCarriersNumberNotTheNumberAlone)
+{
+    const qint64 lh = line(15, "1234567890", "NW", "80", "0", "LH");
+    const qint64 visa = line(15, "1234567890", "NW", "30", "0", "", "2025-03-05", 13);
+    QList<LedgerLine> mine = linesOf(15);
+    const auto ofRow = [&](qint64 sn) {
+        for (const LedgerLine& l : mine)
+            if (l.sn == sn)
+                return l;
+        ADD_FAILURE() << "no listed line " << sn;
+        return LedgerLine();
+    };
+    for (qint64 sn : {sale, lh, visa})
+        EXPECT_EQ(addClaimLine(ctx, ofRow(sn)).message, QString()) << sn;
+    EXPECT_EQ(addClaimLine(ctx, ofRow(lh)).message, QStringLiteral("تم اختيار هذه التذكرة سابقاً "));
+    auto chosen = [&] {
+        QStringList out;
+        for (const ClaimLine& l : serviceClaimLines(ctx))
+            out << QString::number(l.sn);
+        return out;
+    };
+    EXPECT_EQ(chosen(), (QStringList{QString::number(sale), QString::number(lh), QString::number(visa)}));
+
+    // Taking the TK ticket off leaves the LH one and the visa.
+    removeClaimDocument(ctx, serviceClaimLines(ctx).value(0));
+    EXPECT_EQ(chosen(), (QStringList{QString::number(lh), QString::number(visa)}));
+    const auto saved = saveServiceClaim(ctx, header());
+    ASSERT_TRUE(saved.saved()) << saved.message.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT airlineid, tktno, srvcode, movesn FROM finalrequest ORDER BY sn")),
+              (QStringList{QStringLiteral("LH|1234567890|1|%1").arg(lh),
+                           QStringLiteral("|1234567890|13|%1").arg(visa)}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT requested FROM agentmove WHERE sn = %1").arg(sale)), QStringList({"0"}));
 }
 
 TEST_F(ServiceClaimsTest, TwoWorkstationsSavingAtOnceTakeTheirOwnNumbersAndLines)

@@ -57,12 +57,16 @@ protected:
                  .arg(held)
                  .arg(refund));
     }
-    static void receipt(int id, QDate date, const char* curr = "LYD", const char* status = "NW")
+    // A receipt to `id`: a customer's (servcode 4), or a vendor's (16) or
+    // another account's (0) whose code or number has the same digits.
+    static void receipt(int id, QDate date, const char* curr = "LYD", const char* status = "NW",
+                        const char* servcode = "4")
     {
-        exec(QStringLiteral("INSERT INTO receipt (toacc, xcurr, toxcurr, xdate, xstatus, srvcode) "
-                            "VALUES ('%1', 'LYD', '%2', '%3', '%4', 4)")
+        exec(QStringLiteral("INSERT INTO receipt (toacc, xcurr, toxcurr, xdate, xstatus, srvcode, servcode) "
+                            "VALUES ('%1', 'LYD', '%2', '%3', '%4', 4, '%5')")
                  .arg(id)
-                 .arg(QLatin1String(curr), date.toString(Qt::ISODate), QLatin1String(status)));
+                 .arg(QLatin1String(curr), date.toString(Qt::ISODate), QLatin1String(status),
+                      QLatin1String(servcode)));
     }
     static BalanceQuery upTo(QDate to, const char* curr = "LYD")
     {
@@ -273,7 +277,8 @@ TEST_F(BalancesTest, ConditionsCombine)
 {
     // 1: owes 300, paid in January; 2: owes 300, paid in March; 3: owes 50,
     // paid in January; 4: in credit; 5 owes 500, its only receipts voided or
-    // in another currency or after the day.
+    // in another currency or after the day (or a vendor's and another
+    // account's receipt under its digits).
     for (int id = 1; id <= 5; ++id)
         customer(id, "c");
     move(1, D(1, 1), "300", "0");
@@ -290,6 +295,8 @@ TEST_F(BalancesTest, ConditionsCombine)
     receipt(5, D(10, 3), "LYD", "VO");
     receipt(5, D(11, 3), "USD");
     receipt(5, D(1, 5));
+    receipt(5, D(20, 2), "LYD", "NW", "16");
+    receipt(5, D(21, 2), "LYD", "NW", "0");
 
     BalanceQuery q = upTo(D(31, 3));
     q.lastPaymentBefore = D(1, 3);

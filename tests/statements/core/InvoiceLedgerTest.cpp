@@ -298,6 +298,22 @@ TEST_F(InvoiceLedgerTest, ADollarCustomersAccountIsCountedInLikeFigures)
     EXPECT_EQ(details.lines[2].currency, "LYD");
     EXPECT_EQ(details.currency, "USD");
     EXPECT_EQ(details.total, Amount::fromInt(100));
+
+    // The balances by invoices: his dollars and his dinars each on a line
+    // of their own, each counted in its own figures (a local receipt value
+    // is never set against a dollar invoice), as his statements close.
+    statements::InvoiceBalanceQuery all;
+    all.to = D(31, 1);
+    all.unsettledOnly = false;
+    const auto listed = statements::invoiceBalances(ctx, all);
+    ASSERT_TRUE(listed.saved()) << listed.message.toStdString();
+    QStringList balances;
+    for (const statements::PartyBalance& p : listed.numbers)
+        balances << QStringLiteral("%1|%2|%3|%4|%5")
+                        .arg(p.party)
+                        .arg(p.currency, p.debit.format(QStringLiteral("0.000")), p.credit.format(QStringLiteral("0.000")),
+                             p.balance.format(QStringLiteral("0.000")));
+    EXPECT_EQ(balances, (QStringList{"17|LYD|300.000|0.000|-300.000", "17|USD|110.000|100.000|-10.000"}));
 }
 
 TEST_F(InvoiceLedgerTest, BalancesByInvoicesCountTheChosenLinesAndRefuseABoundThatIsNoNumber)
@@ -316,15 +332,16 @@ TEST_F(InvoiceLedgerTest, BalancesByInvoicesCountTheChosenLinesAndRefuseABoundTh
         const auto o = statements::invoiceBalances(ctx, q);
         QStringList out;
         for (const statements::PartyBalance& p : o.numbers)
-            out << QStringLiteral("%1|%2").arg(p.party).arg(p.balance.format(QStringLiteral("0.000")));
+            out << QStringLiteral("%1|%2|%3").arg(p.party).arg(p.currency, p.balance.format(QStringLiteral("0.000")));
         return o.refused() ? QStringList{o.message} : out;
     };
-    EXPECT_EQ(list(true), (QStringList{"15|-100.000", "16|25.000"}));
-    EXPECT_EQ(list(false), (QStringList{"15|-60.000", "16|25.000"}));
+    EXPECT_EQ(list(true), (QStringList{"15|LYD|-100.000", "16|LYD|25.000"}));
+    // Each currency of a customer on a line of its own.
+    EXPECT_EQ(list(false), (QStringList{"15|LYD|-100.000", "15|USD|40.000", "16|LYD|25.000"}));
     // The bound on each line's stored balance, the amount itself included.
-    EXPECT_EQ(list(false, statements::StoredBound::AtLeast, "500"), (QStringList{"15|40.000", "16|25.000"}));
-    EXPECT_EQ(list(false, statements::StoredBound::AtMost, "-100"), QStringList{"15|-100.000"});
-    EXPECT_EQ(list(false, statements::StoredBound::AtMost, ""), QStringList{"15|-100.000"});
+    EXPECT_EQ(list(false, statements::StoredBound::AtLeast, "500"), (QStringList{"15|USD|40.000", "16|LYD|25.000"}));
+    EXPECT_EQ(list(false, statements::StoredBound::AtMost, "-100"), QStringList{"15|LYD|-100.000"});
+    EXPECT_EQ(list(false, statements::StoredBound::AtMost, ""), QStringList{"15|LYD|-100.000"});
     for (const char* typed : {"abc", "0' or '1'='1"})
         EXPECT_EQ(list(false, statements::StoredBound::AtLeast, QString::fromUtf8(typed)),
                   QStringList{QStringLiteral("قيمة الرصيد غير صحيحة")});
