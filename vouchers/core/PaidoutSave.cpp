@@ -14,6 +14,10 @@
 #include "shell/core/SaveRun.h"
 #include "shell/core/VoucherRows.h"
 
+#include <QSet>
+
+#include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 namespace vouchers {
@@ -154,6 +158,68 @@ void writeCustody(const core::Context& ctx, const Plan& p, const SavedPayment& s
                   const QString& docno)
 {
     custodyInsert(ctx, p, s, pid, docno).exec(ctx.company());
+}
+
+QList<CustodyRow> lockCustodyRows(const core::Context& ctx, const QStringList& pids, qint64 seqsn)
+{
+    vdb::Connection& db = ctx.company();
+    QList<CustodyRow> held;
+    QSet<qint64> locked;
+    // At REPEATABLE READ a read that locks nothing shows the transaction's
+    // first view: the rows are found again with their locks there.
+    std::optional<bool> readsCommitted;
+    for (bool again = false;; again = true) {
+        const QString lock = again && !readsCommitted.value_or(true) ? QStringLiteral(" FOR UPDATE") : QString();
+        QStringList custodies;
+        for (const QString& pid : pids)
+            if (!pid.trimmed().isEmpty())
+                custodies << pid.trimmed();
+        QList<qint64> loose;  // the serial's movements under no custody
+        if (seqsn > 0) {
+            vdb::Query q(db);
+            q.setSql(QStringLiteral("SELECT sn, pid FROM pettydetails WHERE seqsn = :s ORDER BY sn") + lock);
+            q.bind(QStringLiteral("s"), seqsn);
+            q.open();
+            for (; !q.eof(); q.next()) {
+                const QString pid = q.field(1).asString().trimmed();
+                if (pid.isEmpty())
+                    loose << q.field(0).asInt64();
+                else
+                    custodies << pid;
+            }
+        }
+        custodies.removeDuplicates();
+        std::sort(custodies.begin(), custodies.end());
+        QList<qint64> fresh;
+        const auto take = [&](qint64 sn) {
+            if (!locked.contains(sn) && !fresh.contains(sn))
+                fresh << sn;
+        };
+        for (const QString& pid : std::as_const(custodies)) {
+            vdb::Query q(db);
+            q.setSql(QStringLiteral("SELECT sn FROM pettydetails WHERE pid = :p ORDER BY pdebit <> 0, sn") + lock);
+            q.bind(QStringLiteral("p"), pid);
+            q.open();
+            for (; !q.eof(); q.next())
+                take(q.field(0).asInt64());
+        }
+        for (qint64 sn : std::as_const(loose))
+            take(sn);
+        if (fresh.isEmpty())
+            return held;
+        for (qint64 sn : std::as_const(fresh)) {
+            vdb::Query q(db);
+            q.setSql(QStringLiteral("SELECT sn, pid, @@SESSION.tx_isolation = 'READ-COMMITTED' FROM pettydetails "
+                                    "WHERE sn = :k FOR UPDATE"));
+            q.bind(QStringLiteral("k"), sn);
+            q.open();
+            locked.insert(sn);
+            if (q.eof())
+                continue;
+            held << CustodyRow{sn, q.field(1).asString()};
+            readsCommitted = q.field(2).asInteger() != 0;
+        }
+    }
 }
 
 } // namespace paymentrows
