@@ -22,6 +22,8 @@
 #include <QSet>
 #include <QTimeZone>
 
+#include <chrono>
+#include <thread>
 #include <utility>
 
 using money::Amount;
@@ -433,7 +435,7 @@ TEST_F(CustodySettlementTest, APaymentsChangeAndASettlementOfItsCustodyAtOnceWai
     qint64 number = 10;
     for (const Case& c : {Case{"given its record's number", false, false}, Case{"under its record's number", true, false},
                           Case{"its payment voided", false, true}}) {
-        for (int round = 0; round < 4; ++round, ++number) {
+        for (int round = 0; round < 8; ++round, ++number) {
             const std::string at = std::string(c.name) + ", round " + std::to_string(round);
             vouchers::NewPayment n;
             n.kind = vouchers::PartyKind::Other;
@@ -477,6 +479,8 @@ TEST_F(CustodySettlementTest, APaymentsChangeAndASettlementOfItsCustodyAtOnceWai
             custody::SaveResult settled;
             const auto failures = vtest::atOnce(db->name(), 2, [&](const core::Context& w, int station) {
                 if (station == 1) {
+                    // Later and later in the change, round by round.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(6 * round));
                     settled = custody::saveSettlement(w, {March10, {l}});
                     return;
                 }
