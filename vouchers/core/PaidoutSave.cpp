@@ -16,7 +16,6 @@
 
 #include <QSet>
 
-#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
@@ -163,48 +162,39 @@ void writeCustody(const core::Context& ctx, const Plan& p, const SavedPayment& s
 QList<CustodyRow> lockCustodyRows(const core::Context& ctx, const QStringList& pids, qint64 seqsn)
 {
     vdb::Connection& db = ctx.company();
+    QStringList custodies;
+    for (const QString& pid : pids)
+        if (!pid.trimmed().isEmpty())
+            custodies << db.quote(pid.trimmed());
+    if (custodies.isEmpty() && seqsn <= 0)
+        return {};
+    // One read finds the serial's movements and every row of their
+    // custodies, so that it sees them as one commit left them: a custody
+    // given another number between two reads showed the serial's rows
+    // under the old number and nothing under it any more.
+    QStringList which;
+    if (!custodies.isEmpty())
+        which << QStringLiteral("pid IN (%1)").arg(custodies.join(QLatin1Char(',')));
+    if (seqsn > 0)
+        which << QStringLiteral("seqsn = %1").arg(seqsn)
+              << QStringLiteral("pid IN (SELECT pid FROM pettydetails WHERE seqsn = %1 AND pid <> '')").arg(seqsn);
+    const QString find = QStringLiteral("SELECT sn FROM pettydetails WHERE ") + which.join(QStringLiteral(" OR ")) +
+                         QStringLiteral(" ORDER BY pid, pdebit <> 0, sn");
     QList<CustodyRow> held;
     QSet<qint64> locked;
     // At REPEATABLE READ a read that locks nothing shows the transaction's
     // first view: the rows are found again with their locks there.
     std::optional<bool> readsCommitted;
     for (bool again = false;; again = true) {
-        const QString lock = again && !readsCommitted.value_or(true) ? QStringLiteral(" FOR UPDATE") : QString();
-        QStringList custodies;
-        for (const QString& pid : pids)
-            if (!pid.trimmed().isEmpty())
-                custodies << pid.trimmed();
-        QList<qint64> loose;  // the serial's movements under no custody
-        if (seqsn > 0) {
-            vdb::Query q(db);
-            q.setSql(QStringLiteral("SELECT sn, pid FROM pettydetails WHERE seqsn = :s ORDER BY sn") + lock);
-            q.bind(QStringLiteral("s"), seqsn);
-            q.open();
-            for (; !q.eof(); q.next()) {
-                const QString pid = q.field(1).asString().trimmed();
-                if (pid.isEmpty())
-                    loose << q.field(0).asInt64();
-                else
-                    custodies << pid;
-            }
-        }
-        custodies.removeDuplicates();
-        std::sort(custodies.begin(), custodies.end());
         QList<qint64> fresh;
-        const auto take = [&](qint64 sn) {
-            if (!locked.contains(sn) && !fresh.contains(sn))
-                fresh << sn;
-        };
-        for (const QString& pid : std::as_const(custodies)) {
+        {
             vdb::Query q(db);
-            q.setSql(QStringLiteral("SELECT sn FROM pettydetails WHERE pid = :p ORDER BY pdebit <> 0, sn") + lock);
-            q.bind(QStringLiteral("p"), pid);
+            q.setSql(find + (again && !readsCommitted.value_or(true) ? QStringLiteral(" FOR UPDATE") : QString()));
             q.open();
             for (; !q.eof(); q.next())
-                take(q.field(0).asInt64());
+                if (!locked.contains(q.field(0).asInt64()))
+                    fresh << q.field(0).asInt64();
         }
-        for (qint64 sn : std::as_const(loose))
-            take(sn);
         if (fresh.isEmpty())
             return held;
         for (qint64 sn : std::as_const(fresh)) {

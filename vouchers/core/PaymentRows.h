@@ -84,8 +84,9 @@ struct CustodyRow {
 // custody's rows in: custody by custody, ascending by number, the rows
 // handed out first (those that spent nothing: `pdebit`, never rewritten,
 // keeps the order whatever becomes of an amount), then the spending, each
-// ascending by key. Found by reads that lock nothing, locked one key at a
-// time, then found again until nothing new turns up: a locking read along
+// ascending by key. Found by a read that locks nothing (one read for the
+// serial's movements and their custodies' rows), locked one key at a time,
+// then found again until nothing new turns up: a locking read along
 // the custody's index held its entries against a save holding the rows by
 // their keys. Taken before any number is drawn. The rows as locked, in
 // that order.
