@@ -10,11 +10,13 @@
 #include "shell/core/Numbers.h"
 #include "shell/core/SaveRun.h"
 #include "shell/core/ScratchTables.h"
+#include "vouchers/core/PaymentRows.h"
 #include "vouchers/core/VoucherNumbers.h"
 #include "vouchers/core/VoucherPostings.h"
 
 #include <QHash>
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 #include <tuple>
@@ -336,32 +338,16 @@ SaveResult saveSettlement(const core::Context& ctx, const Settlement& s)
         for (const Planned& p : plan)
             if (!p.line.custody.trimmed().isEmpty() && !held.contains(p.line.custody.trimmed()))
                 held << p.line.custody.trimmed();
-        // Each custody's rows are found by a plain read and locked by their
-        // keys in the order the payment's change takes them: the rows handed
-        // out first, then the spending. Locked along the custody's index, the
-        // index entry was held here while the change, holding its row,
-        // waited for it.
+        // Every row of each custody, locked by its key in the order every
+        // save takes a custody's rows in (vouchers::paymentrows::
+        // lockCustodyRows), before any number is drawn: locked along the
+        // custody's index, the index entry was held here while a payment's
+        // change, holding its row, waited for it.
+        const QList<vouchers::paymentrows::CustodyRow> locked = vouchers::paymentrows::lockCustodyRows(ctx, held);
         for (const QString& pid : std::as_const(held)) {
-            QStringList keys;
-            {
-                vdb::Query find(ctx.company());
-                find.setSql(QStringLiteral("SELECT sn FROM pettydetails WHERE pid = :p ORDER BY pcredit = 0, sn"));
-                find.bind(QStringLiteral("p"), pid);
-                find.open();
-                for (; !find.eof(); find.next())
-                    keys << QString::number(find.field(0).asInteger());
-            }
-            // What was handed out first (the rows its payments hold), then
-            // what was spent, each by its key: the payment's change holds its
-            // own row and then renumbers the rest.
-            bool found = false;
-            for (const QString& key : std::as_const(keys)) {
-                vdb::Query q(ctx.company());
-                q.setSql(QStringLiteral("SELECT sn FROM pettydetails WHERE sn = :k AND pid = :p FOR UPDATE"));
-                q.bind(QStringLiteral("k"), key.toLongLong()).bind(QStringLiteral("p"), pid);
-                q.open();
-                found = found || !q.eof();
-            }
+            const bool found = std::any_of(locked.begin(), locked.end(), [&](const vouchers::paymentrows::CustodyRow& r) {
+                return r.pid.trimmed().compare(pid, Qt::CaseInsensitive) == 0;
+            });
             if (!found)
                 core::rollBackWith(refuseText(QStringLiteral("لا توجد عهدة بالرقم ") + pid +
                                                   QStringLiteral("، يرجى اختيار العهدة من جديد"),

@@ -438,7 +438,11 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
 //      row along the serial's index, met so). A voucher's row by invoices
 //      is locked by its key after its ledger rows, found by a plain read. A row found again
 //      below one already locked (moved into the choice in between) is not
-//      waited for: the save runs again (ledger::lockFoundKeys);
+//      waited for: the save runs again (ledger::lockFoundKeys). A custody's
+//      movements are taken all at once, custody by custody, the rows handed
+//      out first and then the spending, each by its key ascending
+//      (vouchers::paymentrows::lockCustodyRows): a payment's change takes
+//      every row of its custody, which it may give another number;
 //   2. the counter rows, in one order: the settlement's number, the
 //      document's own numbers (the invoice's, then the customer's
 //      sub-number; a note's, a claim's), the operation serial (genusn),

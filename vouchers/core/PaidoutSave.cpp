@@ -14,6 +14,9 @@
 #include "shell/core/SaveRun.h"
 #include "shell/core/VoucherRows.h"
 
+#include <QSet>
+
+#include <optional>
 #include <stdexcept>
 
 namespace vouchers {
@@ -154,6 +157,59 @@ void writeCustody(const core::Context& ctx, const Plan& p, const SavedPayment& s
                   const QString& docno)
 {
     custodyInsert(ctx, p, s, pid, docno).exec(ctx.company());
+}
+
+QList<CustodyRow> lockCustodyRows(const core::Context& ctx, const QStringList& pids, qint64 seqsn)
+{
+    vdb::Connection& db = ctx.company();
+    QStringList custodies;
+    for (const QString& pid : pids)
+        if (!pid.trimmed().isEmpty())
+            custodies << db.quote(pid.trimmed());
+    if (custodies.isEmpty() && seqsn <= 0)
+        return {};
+    // One read finds the serial's movements and every row of their
+    // custodies, so that it sees them as one commit left them: a custody
+    // given another number between two reads showed the serial's rows
+    // under the old number and nothing under it any more.
+    QStringList which;
+    if (!custodies.isEmpty())
+        which << QStringLiteral("pid IN (%1)").arg(custodies.join(QLatin1Char(',')));
+    if (seqsn > 0)
+        which << QStringLiteral("seqsn = %1").arg(seqsn)
+              << QStringLiteral("pid IN (SELECT pid FROM pettydetails WHERE seqsn = %1 AND pid <> '')").arg(seqsn);
+    const QString find = QStringLiteral("SELECT sn FROM pettydetails WHERE ") + which.join(QStringLiteral(" OR ")) +
+                         QStringLiteral(" ORDER BY pid, pdebit <> 0, sn");
+    QList<CustodyRow> held;
+    QSet<qint64> locked;
+    // At REPEATABLE READ a read that locks nothing shows the transaction's
+    // first view: the rows are found again with their locks there.
+    std::optional<bool> readsCommitted;
+    for (bool again = false;; again = true) {
+        QList<qint64> fresh;
+        {
+            vdb::Query q(db);
+            q.setSql(find + (again && !readsCommitted.value_or(true) ? QStringLiteral(" FOR UPDATE") : QString()));
+            q.open();
+            for (; !q.eof(); q.next())
+                if (!locked.contains(q.field(0).asInt64()))
+                    fresh << q.field(0).asInt64();
+        }
+        if (fresh.isEmpty())
+            return held;
+        for (qint64 sn : std::as_const(fresh)) {
+            vdb::Query q(db);
+            q.setSql(QStringLiteral("SELECT sn, pid, @@SESSION.tx_isolation = 'READ-COMMITTED' FROM pettydetails "
+                                    "WHERE sn = :k FOR UPDATE"));
+            q.bind(QStringLiteral("k"), sn);
+            q.open();
+            locked.insert(sn);
+            if (q.eof())
+                continue;
+            held << CustodyRow{sn, q.field(1).asString()};
+            readsCommitted = q.field(2).asInteger() != 0;
+        }
+    }
 }
 
 } // namespace paymentrows

@@ -11,6 +11,7 @@
 #include "vouchers/core/VoucherChanges.h"
 #include "vouchers/core/VoucherNumbers.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -37,6 +38,9 @@ struct Stored : StoredRow, StoredLedgerRow, StoredJournal {
     // by invoices the paid refund wrote under the voucher's serial.
     QList<qint64> refundRows;
     QList<qint64> custody;             // its custody movements
+    // Under `lock`: every movement of the custodies its movements stand
+    // under, locked, with the custody each stood under then.
+    QList<paymentrows::CustodyRow> custodyRows;
     QList<qint64> custodies;           // its custodies (petty.pettyid)
 };
 
@@ -153,8 +157,17 @@ Stored readStored(const core::Context& ctx, const LoadedPayment& l, bool lock)
         s.refundRows = paidRefundRows(ctx, l, lock);
     }
     if (serial) {
+        // Its custody movements, with every row of the custodies they stand
+        // under, in the order every save takes a custody's rows in, before
+        // any number is drawn: its change gives a custody known by the
+        // voucher's number its record's number, taking every row under that
+        // number along (another branch's voucher of the same number
+        // included), and a save holding one of those rows while it waited
+        // for the custody counter met it waiting for that row in a circle.
+        if (lock)
+            s.custodyRows = paymentrows::lockCustodyRows(ctx, {}, l.seqsn);
         vdb::Query q(ctx.company());
-        q.setSql(QStringLiteral("SELECT sn FROM pettydetails WHERE seqsn = :s ORDER BY sn") + lockClause(lock));
+        q.setSql(QStringLiteral("SELECT sn FROM pettydetails WHERE seqsn = :s ORDER BY sn"));
         q.bind(QStringLiteral("s"), l.seqsn);
         q.open();
         for (; !q.eof(); q.next())
@@ -485,17 +498,22 @@ qint64 rewriteCustody(const core::Context& ctx, const paymentrows::Plan& p, cons
         // number: what was spent of it under the former one goes along, so
         // that the custody stays whole (its spending is never left on a
         // number nothing was handed out under).
+        // The rows go by their keys, locked with the voucher's before any
+        // number was drawn (readStored).
         if (drawnPetty) {
-            vdb::Query q(ctx.company());
-            q.setSql(QStringLiteral("SELECT pid FROM pettydetails WHERE sn = :sn"));
-            q.bind(QStringLiteral("sn"), s.custody.first());
-            q.open();
-            const QString was = q.eof() ? QString() : q.field(0).asString();
-            q.close();
-            if (!was.trimmed().isEmpty())
+            QString was;
+            QList<qint64> along;
+            for (const paymentrows::CustodyRow& r : s.custodyRows)
+                if (r.sn == s.custody.first())
+                    was = r.pid.trimmed();
+            for (const paymentrows::CustodyRow& r : s.custodyRows)
+                if (r.sn != s.custody.first() && !was.isEmpty() && same(r.pid, was))
+                    along << r.sn;
+            std::sort(along.begin(), along.end());
+            if (!along.isEmpty())
                 update(QStringLiteral("UPDATE pettydetails SET pid = ") + pettyVariable +
-                           QStringLiteral(" WHERE pid = :w AND sn <> :sn"),
-                       {{QStringLiteral("w"), was}, {QStringLiteral("sn"), s.custody.first()}});
+                           QStringLiteral(" WHERE sn IN (%1) AND pid = :w").arg(ledger::keyList(along)),
+                       {{QStringLiteral("w"), was}});
         }
         // The balance is set first: it reads the amount handed out before.
         QList<std::pair<QString, QVariant>> values{{QStringLiteral("a"), n.equivalent.toVariant()}};

@@ -11,7 +11,9 @@
 #include "vouchers/core/PaidoutSave.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -69,6 +71,26 @@ void writeCustody(const core::Context& ctx, const Plan& p, const SavedPayment& s
                   const QString& docno);
 vdb::Insert custodyInsert(const core::Context& ctx, const Plan& p, const SavedPayment& s, const QString& pid,
                           const QString& docno);
+
+// A custody movement as it was locked: its key and the custody it stands
+// under then.
+struct CustodyRow {
+    qint64 sn = 0;
+    QString pid;
+};
+// Every movement of the custodies `pids` (and, with `seqsn`, the movements
+// of that operation serial and of every custody they stand under) locked by
+// its key until the transaction ends, in the one order every save takes a
+// custody's rows in: custody by custody, ascending by number, the rows
+// handed out first (those that spent nothing: `pdebit`, never rewritten,
+// keeps the order whatever becomes of an amount), then the spending, each
+// ascending by key. Found by a read that locks nothing (one read for the
+// serial's movements and their custodies' rows), locked one key at a time,
+// then found again until nothing new turns up: a locking read along
+// the custody's index held its entries against a save holding the rows by
+// their keys. Taken before any number is drawn. The rows as locked, in
+// that order.
+QList<CustodyRow> lockCustodyRows(const core::Context& ctx, const QStringList& pids, qint64 seqsn = 0);
 
 // What a payment's save and modification refuse of its payee and amounts
 // before anything is written: a customer's code that names no customer,

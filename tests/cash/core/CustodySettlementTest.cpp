@@ -3,11 +3,13 @@
 // customer's and a vendor's account, a line in another currency, the
 // refusals of a line and of a customer account without its customer, the
 // custodies of an account and their balance, a failure at any step leaving
-// nothing, two workstations settling at once, and a custody given another
-// number by its payment's modification while its lines wait.
+// nothing, two workstations settling at once, a custody given another
+// number by its payment's modification while its lines wait, and a
+// custody's payment changed or voided while a settlement spends from it.
 #include "cash/core/CustodySettlement.h"
 
 #include "platform/clock/Clock.h"
+#include "platform/db/Db.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/Numbers.h"
 #include "support/CoreContext.h"
@@ -19,6 +21,10 @@
 
 #include <QSet>
 #include <QTimeZone>
+
+#include <chrono>
+#include <thread>
+#include <utility>
 
 using money::Amount;
 using money::Rate;
@@ -385,6 +391,139 @@ TEST_F(CustodySettlementTest, NoLinesSavesNothing)
     EXPECT_TRUE(r.refused());
     EXPECT_TRUE(r.message.isEmpty());
     expectNothingSettled("no lines");
+}
+
+
+// A custody's payment changed (the custody given its record's number with
+// what was spent, or rewritten under its record's number) or voided while
+// a settlement spends from the custody at the same moment. Every save locks
+// the custody's rows in the one order before it draws a number: a
+// settlement that locked them along the custody's index, holding the index
+// entry while the change held the row, met the change in a circle. Round
+// after round, none runs again; the change or void is saved, and the
+// settlement is saved or, when the custody took its record's number first,
+// refused naming the number it no longer has; the custody stays whole, its
+// spending under the number its money stands under.
+TEST_F(CustodySettlementTest, APaymentsChangeAndASettlementOfItsCustodyAtOnceWaitInTurnAndKeepItWhole)
+{
+    exec(QStringLiteral("INSERT INTO paidout (returnno, officeid, xcurr, fracc, xstatus) VALUES "
+                        "(9, 1, 'LYD', '110101', 'NW')"));
+    core::Context admin = ctx;
+    admin.rights.IsVantoroAdmin = true;
+    const auto load = [&](qint64 number) {
+        const auto l = vouchers::loadPayment(admin, {1, QStringLiteral("LYD"), QStringLiteral("110101"), number});
+        EXPECT_TRUE(l.saved()) << l.message.toStdString();
+        return l.numbers;
+    };
+    // Whether it was saved, and what the operator was told.
+    using Told = std::pair<bool, QString>;
+    const auto modify = [](const core::Context& c, const vouchers::LoadedPayment& l, const char* amount) {
+        vouchers::PaymentBoxes now = l.shown;
+        now.amount = now.equivalent = a(amount);
+        now.amountText = now.equivalentText = QString::fromLatin1(amount);
+        auto r = vouchers::modifyPayment(c, l, now);
+        while (r.asking())
+            r = r.answer(true);
+        return Told{r.saved(), r.message};
+    };
+    struct Case {
+        const char* name;
+        bool recorded;  // the custody has its record's number already
+        bool voiding;
+    };
+    const long long retriedBefore = vdb::retryCount();
+    qint64 number = 10;
+    for (const Case& c : {Case{"given its record's number", false, false}, Case{"under its record's number", true, false},
+                          Case{"its payment voided", false, true}}) {
+        for (int round = 0; round < 8; ++round, ++number) {
+            const std::string at = std::string(c.name) + ", round " + std::to_string(round);
+            vouchers::NewPayment n;
+            n.kind = vouchers::PartyKind::Other;
+            n.proposedNo = core::sixDigits(number);
+            n.date = March10;
+            n.cashAccount = QStringLiteral("110101");
+            n.boxCurrency = n.accountCurrency = QStringLiteral("LYD");
+            n.partyCode = n.partyAccount = QStringLiteral("1150001");
+            n.partyName = QStringLiteral("عهدة سالم");
+            n.payee = QStringLiteral("سالم");
+            n.amountText = QStringLiteral("1000");
+            n.amount = n.equivalent = a("1000");
+            n.rate = Rate::one();
+            n.paymentType = 0;
+            n.statement = QStringLiteral("عهدة");
+            const vouchers::PaymentResult paid = vouchers::savePayment(admin, n);
+            ASSERT_TRUE(paid.saved()) << at << ": " << paid.message.toStdString();
+            ASSERT_EQ(paid.numbers.returnNo, number) << at;
+            const QString serial = QString::number(paid.numbers.seqsn);
+            const QString custodyOf = QStringLiteral("SELECT pid FROM pettydetails WHERE seqsn = ") + serial;
+            if (c.recorded) {
+                ASSERT_TRUE(modify(admin, load(number), "900").first) << at;
+            }
+            const QString pid = rows(custodyOf).value(0);
+            // Spent from once already.
+            custody::Line spent;
+            spent.custody = pid;
+            spent.custodyAccount = QStringLiteral("1150001");
+            spent.date = March10;
+            spent.amount = spent.local = a("50");
+            spent.currency = QStringLiteral("LYD");
+            spent.rate = Rate::one();
+            spent.account = QStringLiteral("5102");
+            ASSERT_TRUE(custody::saveSettlement(ctx, {March10, {spent}}).saved()) << at;
+            const vouchers::LoadedPayment loaded = load(number);
+
+            custody::Line l = spent;
+            l.amount = l.local = a("100");
+            l.account = QStringLiteral("5101");
+            Told changed;
+            custody::SaveResult settled;
+            const auto failures = vtest::atOnce(db->name(), 2, [&](const core::Context& w, int station) {
+                if (station == 1) {
+                    // Later and later in the change, round by round.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(6 * round));
+                    settled = custody::saveSettlement(w, {March10, {l}});
+                    return;
+                }
+                core::Context clerk = w;
+                clerk.rights.IsVantoroAdmin = true;
+                clerk.settings.GenPettyCashCode = ctx.settings.GenPettyCashCode;
+                if (!c.voiding) {
+                    changed = modify(clerk, loaded, "1200");
+                    return;
+                }
+                auto r = vouchers::voidPayment(clerk, loaded, loaded.shown);
+                while (r.asking())
+                    r = r.answer(true);
+                changed = Told{r.saved(), r.message};
+            });
+            EXPECT_EQ(failures, (std::vector<std::string>{"", ""})) << at;
+            EXPECT_TRUE(changed.first) << at << ": " << changed.second.toStdString();
+            const bool renumbered = !c.recorded && !c.voiding;
+            if (settled.refused()) {
+                EXPECT_TRUE(renumbered) << at;
+                EXPECT_EQ(settled.message,
+                          QStringLiteral("لا توجد عهدة بالرقم %1، يرجى اختيار العهدة من جديد").arg(pid))
+                    << at;
+            } else {
+                EXPECT_TRUE(settled.saved()) << at << ": " << settled.message.toStdString();
+            }
+            // The money handed out less what was spent, under one number.
+            const QString now = rows(custodyOf).value(0);
+            EXPECT_EQ(renumbered, now != pid) << at;
+            EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM pettydetails WHERE pid = '%1'").arg(pid)),
+                      QStringList{renumbered ? "0" : "3"})
+                << at;
+            const int left = (c.voiding ? 0 : 1200) - 50 - (settled.saved() ? 100 : 0);
+            EXPECT_EQ(custody::custodyBalance(ctx, now, QStringLiteral("1150001")), a(QByteArray::number(left).constData())) << at;
+            if (settled.saved()) {
+                EXPECT_EQ(rows(QStringLiteral("SELECT pid FROM pettydetails WHERE seqsn = %1").arg(settled.numbers.seqsn)),
+                          QStringList{now})
+                    << at;
+            }
+        }
+    }
+    // None waited for another in a circle.
+    EXPECT_EQ(vdb::retryCount() - retriedBefore, 0);
 }
 
 } // namespace

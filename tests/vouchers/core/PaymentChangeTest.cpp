@@ -7,7 +7,7 @@
 // its own journal lines rewritten, the audit rows of the request and of each
 // changed box), under a new number for a new box, a custody rewritten
 // instead of handed out again, and the refusals decided inside its one
-// transaction.
+// transaction. Two changes of one custody's payments at once.
 #include "vouchers/core/PaymentChange.h"
 
 #include "platform/clock/Clock.h"
@@ -15,12 +15,16 @@
 #include "support/CoreContext.h"
 #include "support/Printing.h"
 #include "support/VoucherMarks.h"
+#include "support/Workstations.h"
 
+#include "platform/db/Db.h"
+#include "shell/core/Numbers.h"
 #include "vouchers/core/PaidoutSave.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <mutex>
 
 #include <QScopeGuard>
 #include <QTimeZone>
@@ -766,4 +770,90 @@ TEST_F(PaymentChangeTest, LoadedAmountsKeepThePlacesOfTheirCurrency)
     ASSERT_TRUE(r.saved()) << r.message.toStdString();
     EXPECT_EQ(r.numbers.shown.amountText, "100.00");
     EXPECT_EQ(r.numbers.shown.equivalentText, "100.00");
+}
+
+// The two branches' payments numbered alike hand money to one custody,
+// known by their number, which was spent from; both changed at once for the
+// first time, each giving the custody its record's number and taking every
+// row under the old one along. Each locks the custody's rows in the one
+// order before it draws a number: before, each held its own row and waited
+// for the other's (and for the custody counter the other held) in a circle,
+// and one was rolled back and run again. Round after round, both are saved,
+// none ran again, and the custody stays whole under one record's number.
+TEST_F(PaymentChangeTest, TwoChangesOfOneCustodysPaymentsAtOnceWaitInTurnAndKeepTheCustodyWhole)
+{
+    constexpr int kRounds = 6;
+    // A workstation of the branch, with the company's petty-cash heading.
+    const auto inBranch = [](const core::Context& c, int branch) {
+        core::Context b = c;
+        b.officeId = branch;
+        b.settings.GenPettyCashCode = ctx.settings.GenPettyCashCode;
+        return b;
+    };
+    const long long retriedBefore = vdb::retryCount();
+    for (int round = 1; round <= kRounds; ++round) {
+        const std::string at = "round " + std::to_string(round);
+        QList<LoadedPayment> loaded;
+        for (int branch : {1, 2}) {
+            NewPayment n;
+            n.kind = PartyKind::Other;
+            n.proposedNo = core::sixDigits(round);
+            n.date = March10;
+            n.cashAccount = QStringLiteral("110101");
+            n.boxCurrency = n.accountCurrency = QStringLiteral("LYD");
+            n.partyCode = n.partyAccount = QStringLiteral("115011001");
+            n.partyName = QStringLiteral("عهدة سالم");
+            n.payee = QStringLiteral("سالم");
+            n.amountText = QStringLiteral("200");
+            n.amount = n.equivalent = a("200");
+            n.rate = Rate::one();
+            n.paymentType = 0;
+            n.paymentName = QStringLiteral("نقدا");
+            n.statement = QStringLiteral("عهدة");
+            const PaymentResult r = savePayment(inBranch(ctx, branch), n);
+            ASSERT_TRUE(r.saved()) << at << ": " << r.message.toStdString();
+            ASSERT_EQ(r.numbers.returnNo, round) << at;
+            const auto l = loadPayment(inBranch(ctx, branch),
+                                       PaymentKey{branch, QStringLiteral("LYD"), QStringLiteral("110101"), round});
+            ASSERT_TRUE(l.saved()) << at << ": " << l.message.toStdString();
+            loaded << l.numbers;
+        }
+        const QString pid = QStringLiteral("110101-") + core::sixDigits(round);
+        // What was spent of it meanwhile.
+        exec(QStringLiteral("INSERT INTO pettydetails (pid, pdebit, balance, Frmacc, toacc, settleno, seqsn) VALUES "
+                            "('%1', 30, 30, '511', '115011001', %2, %3)")
+                 .arg(pid)
+                 .arg(round)
+                 .arg(9000 + round));
+        const QString custodyRows = QStringLiteral("SELECT sn FROM pettydetails WHERE pid = '%1'").arg(pid);
+        const QStringList keys = rows(custodyRows);
+        ASSERT_EQ(keys.size(), 3) << at;
+
+        std::mutex m;
+        QStringList refused;
+        const auto failures = vtest::atOnce(db->name(), 2, [&](const core::Context& c, int w) {
+            core::Outcome<ModifiedPayment> r =
+                modifyPayment(inBranch(c, w + 1), loaded[w], withAmount(loaded[w], "250"));
+            while (r.asking())
+                r = r.answer(true);
+            if (!r.saved()) {
+                const std::lock_guard<std::mutex> hold(m);
+                refused << r.message;
+            }
+        });
+        EXPECT_EQ(failures, (std::vector<std::string>{"", ""})) << at;
+        EXPECT_EQ(refused, QStringList()) << at;
+        // Every row of the custody under one number, a custody record's,
+        // nothing left under the payments' number, the balance whole.
+        EXPECT_EQ(rows(custodyRows), QStringList()) << at;
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(DISTINCT pid), SUM(pcredit) - SUM(pdebit), "
+                                      "MIN(pid IN (SELECT CAST(pettyid AS CHAR CHARACTER SET utf8mb4) COLLATE utf8mb4_unicode_ci "
+                                      "FROM petty)) "
+                                      "FROM pettydetails WHERE sn IN (%1)")
+                           .arg(keys.join(QLatin1Char(',')))),
+                  QStringList{"1|470.0000|1"})
+            << at;
+    }
+    // None waited for another in a circle.
+    EXPECT_EQ(vdb::retryCount() - retriedBefore, 0);
 }
