@@ -362,6 +362,16 @@ SaveResult saveSettlement(const core::Context& ctx, const Settlement& s)
                 q.open();
                 found = found || !q.eof();
             }
+            // A custody whose payment was voided holds nothing handed out:
+            // nothing is spent from it (read once its rows are held, so a
+            // void waiting on them is seen).
+            if (found) {
+                vdb::Query q(ctx.company());
+                q.setSql(QStringLiteral("SELECT 1 FROM pettydetails WHERE pid = :p AND pcredit <> 0 LIMIT 1"));
+                q.bind(QStringLiteral("p"), pid);
+                q.open();
+                found = !q.eof();
+            }
             if (!found)
                 core::rollBackWith(refuseText(QStringLiteral("لا توجد عهدة بالرقم ") + pid +
                                                   QStringLiteral("، يرجى اختيار العهدة من جديد"),
