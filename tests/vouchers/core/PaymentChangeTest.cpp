@@ -629,14 +629,15 @@ TEST_F(PaymentChangeTest, ACustodySpentFromKeepsThePaymentThatHandedItOut)
     PaymentBoxes otherAccount = l.shown;
     otherAccount.partyAccount = otherAccount.partyCode = QStringLiteral("113011012");
     for (const PaymentBoxes& now : {withAmount(l, "79.999"), vendor, otherAccount}) {
-        r = modify(l, now);
-        ASSERT_TRUE(r.refused());
-        EXPECT_EQ(r.message, unchangeable);
+        const auto m = modify(l, now);
+        ASSERT_TRUE(m.refused());
+        EXPECT_EQ(m.message, unchangeable);
+        EXPECT_EQ(m.reasonAs<PaymentRefusal>(), PaymentRefusal::CustodySpent);
     }
     EXPECT_EQ(everything(), before);
 
-    r = modify(l, withAmount(l, "80"));
-    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    const auto kept = modify(l, withAmount(l, "80"));
+    ASSERT_TRUE(kept.saved()) << kept.message.toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT pid, SUM(pcredit) - SUM(pdebit) FROM pettydetails WHERE pid NOT LIKE '110101-%' "
                                   "GROUP BY pid")),
               QStringList{"1|0.0000"});
