@@ -1,6 +1,7 @@
 #include "shell/Backups.h"
 
 #include "platform/clock/Clock.h"
+#include "platform/files/OwnerOnly.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/Guard.h"
@@ -98,7 +99,7 @@ void TBackups::btn1Click()
     const QString folder = vwin::mapPath(edt2->text().trimmed());
     // A folder made here holds dumps only: this user alone reads it.
     if (!QFileInfo::exists(folder) && QDir().mkdir(folder))
-        dump::ownerOnlyFolder(folder);
+        vfiles::ownerOnlyFolder(folder);
     const QString operators = MF->MyConnection2.database;
     const QString file = dump::freeFile(QDir(folder).filePath(dump::fileName(MF->GencompEName, vclock::nowLocal())),
                                         MF->MyConnection1.database, operators);

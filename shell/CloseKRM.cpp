@@ -1,6 +1,7 @@
 #include "shell/CloseKRM.h"
 
 #include "platform/clock/Clock.h"
+#include "platform/files/OwnerOnly.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
@@ -27,7 +28,7 @@ namespace {
 QString inFolder(const QString& folder, const QString& file)
 {
     // The program's own backup folder: no other local user reads the dumps.
-    return QDir(dump::ownerOnlyFolder(folder)).filePath(file);
+    return QDir(vfiles::ownerOnlyFolder(folder)).filePath(file);
 }
 
 } // namespace

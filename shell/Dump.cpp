@@ -2,6 +2,7 @@
 
 #include "platform/db/Db.h"
 #include "platform/db/Tls.h"
+#include "platform/files/OwnerOnly.h"
 #include "platform/win/Win.h"
 #include "shell/core/MailSecrets.h"
 #include "shell/core/Passwords.h"
@@ -22,7 +23,6 @@
 namespace dump {
 
 namespace {
-const QFileDevice::Permissions ownerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 // The client's own failure, before it is told as the dump's error.
 class ClientFailed : public DumpError {
@@ -170,12 +170,9 @@ void writePart(const Part& part, Kind kind, const QString& optionsPath, const st
     // client's part is made owner-only before the client writes into it; the
     // file itself was made so when the dump began, and is filled here.
     QFile::remove(partial);
-    {
-        QFile made(partial);
-        if (!made.open(QIODevice::WriteOnly))
-            throw DumpError(QStringLiteral("the dump cannot be written to %1: %2").arg(file, made.errorString()));
-        made.setPermissions(ownerOnlyFile);
-    }
+    QString unwritable;
+    if (!vfiles::ownerOnlyFile(partial, &unwritable))
+        throw DumpError(QStringLiteral("the dump cannot be written to %1: %2").arg(file, unwritable));
     QStringList args = {QStringLiteral("--defaults-extra-file=") + optionsPath,
                         QStringLiteral("--default-character-set=utf8mb4"),
                         QStringLiteral("--single-transaction"),
@@ -395,7 +392,7 @@ void write(const vdb::Connection& connection, const QString& operatorsDatabase, 
     QStringList written;
     for (const Part& part : parts) {
         QFile made(part.file);
-        if (!made.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnlyFile)) {
+        if (!vfiles::createOwnerOnly(made)) {
             for (const QString& f : written)
                 QFile::remove(f);
             throw DumpError(QStringLiteral("the dump cannot be written to %1: %2")
@@ -415,15 +412,14 @@ void write(const vdb::Connection& connection, const QString& operatorsDatabase, 
         removeWritten();
         throw DumpError(QStringLiteral("no temporary folder for the dump's options"));
     }
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    vfiles::ownerOnlyFolder(dir.path());
     const QString optionsPath = dir.filePath(QStringLiteral("client.cnf"));
     {
         QFile options(optionsPath);
-        if (!options.open(QIODevice::WriteOnly)) {
+        if (!vfiles::createOwnerOnly(options)) {
             removeWritten();
             throw DumpError(options.errorString());
         }
-        options.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         options.write("[client]\n");
         options.write("host=" + optionValue(connection.server) + '\n');
         options.write("port=" + QByteArray::number(connection.port) + '\n');
@@ -462,13 +458,6 @@ void write(const vdb::Connection& connection, const QString& operatorsDatabase, 
         removeWritten();
         throw;
     }
-}
-
-QString ownerOnlyFolder(const QString& folder)
-{
-    QDir().mkpath(folder);
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return folder;
 }
 
 QString fileName(const QString& companyEnglishName, const QDateTime& localNow)

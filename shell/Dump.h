@@ -91,10 +91,6 @@ QString freeFile(const QString& file, const QString& database, const QString& op
 // ("<company>KRMdump<stamp>[-…].<operatorsDatabase>.sql"); returns how many.
 int removeOperatorsFiles(const QString& folder, const QString& operatorsDatabase);
 
-// Makes the folder (and those above it) when missing and leaves it readable by
-// this user alone, as every dump in it is; returns the folder.
-QString ownerOnlyFolder(const QString& folder);
-
 // "<company>KRMdump<ddMMyyyyHHmm>.sql", with every character of the company
 // name that a file name cannot hold replaced by '_'.
 QString fileName(const QString& companyEnglishName, const QDateTime& localNow);

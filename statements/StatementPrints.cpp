@@ -2,6 +2,7 @@
 
 #include "platform/clock/Clock.h"
 #include "platform/db/Db.h"
+#include "platform/files/OwnerOnly.h"
 #include "platform/report/ListReport.h"
 #include "shell/ReportWindow.h"
 #include "shell/core/AmountText.h"
@@ -9,6 +10,7 @@
 #include "statements/core/InstallationStatement.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QStandardPaths>
 
@@ -264,7 +266,9 @@ core::Outcome<QString> dayFilePath(const core::Context& ctx, const PartyEntry& p
     const QString base = desktop.isEmpty() ? desktopFolder() : desktop;
     const QDateTime now = ctx.workstationNow();
     const QString folder = statementDayFolder(base, now.date());
-    if (base.isEmpty() || !QDir().mkpath(folder))
+    // The statements hold the customers' books: the day's folder is the
+    // operator's alone, as each file written into it.
+    if (base.isEmpty() || !QFileInfo(vfiles::ownerOnlyFolder(folder)).isDir())
         return Result::refuse(QStringLiteral("تعذر انشاء المجلد") + QLatin1Char('\n') + folder, {},
                               core::Severity::Error);
     return Result::done(QDir(folder).filePath(statementFileName(party.number.trimmed(), party.name, now.time())));

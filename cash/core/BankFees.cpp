@@ -88,6 +88,11 @@ BankFeeResult saveBankFee(const core::Context& ctx, const NewBankFee& n)
         return wrongInput(feebox::BankName);
     if (blank(n.chequeNo))
         return wrongInput(feebox::Cheque);
+    // The fee is paid out of the bank: the operator must hold the payment
+    // right on it, as on any box a payment leaves.
+    if (!core::HasCasaRight(ctx, core::casaRightsUser(ctx), n.bankAccount.trimmed(), QStringLiteral("P")))
+        return BankFeeResult::refuse(QStringLiteral("انت غير مخول بالعمل على هذه الخزينة او المصرف"), feebox::Bank,
+                                     core::Severity::Error);
     // An amount that is no number is refused here, before anything is
     // written, rather than read as 0 (or failing the insert half-way).
     const std::optional<Amount> fee = feeAmount(n.feeText);
@@ -252,7 +257,10 @@ QList<FeeParty> feeCustomers(const core::Context& ctx)
 QList<FeeParty> feeBankAccounts(const core::Context& ctx)
 {
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT ano, aname FROM acclist WHERE ano LIKE :x2 AND LENGTH(ano) > :x3 ORDER BY ano"));
+    q.add(QStringLiteral("SELECT ano, aname FROM acclist WHERE ano LIKE :x2 AND LENGTH(ano) > :x3"));
+    // Only the banks the save lets the operator take the fee from.
+    core::GrantedCasasOnly(ctx, q, QStringLiteral("ano"), core::casaRightsUser(ctx), QStringLiteral("P"));
+    q.add(QStringLiteral("ORDER BY ano"));
     q.bind(QStringLiteral("x2"), vdb::likeBeginning(ctx.settings.GenBankAcc.trimmed()));
     q.bind(QStringLiteral("x3"), 4);
     q.open();

@@ -95,7 +95,8 @@ QString bankFeeSavedText();
 // Checks and saves (see the top of this file); done with
 // bankFeeSavedText() as a confirmation. Every refusal comes before
 // anything is written: a box left empty, an amount that is not a number or
-// a zero total ("هذا الادخال غير صحيح" with the box to focus), a foreign
+// a zero total ("هذا الادخال غير صحيح" with the box to focus), a bank the
+// operator holds no payment right on (core::HasCasaRight "P"), a foreign
 // currency without a rate to the local one, an account the chart does not
 // know. A database error propagates with nothing written.
 BankFeeResult saveBankFee(const core::Context& ctx, const NewBankFee& fee);
@@ -113,7 +114,8 @@ struct FeeParty {
 // below level 2 does not see the parties that are no clients.
 QList<FeeParty> feeCustomers(const core::Context& ctx);
 // The bank accounts of the chart (numbers under the company's bank heading,
-// longer than four characters).
+// longer than four characters) that the operator may pay out of, as the
+// save asks.
 QList<FeeParty> feeBankAccounts(const core::Context& ctx);
 
 // ---- the fees report

@@ -1,6 +1,7 @@
 #include "cash/core/ConflictReceipts.h"
 
 #include "platform/db/Db.h"
+#include "shell/core/Lookups.h"
 #include "shell/core/Numbers.h"
 #include "vouchers/core/ReceiptChange.h"
 
@@ -43,7 +44,10 @@ Party partyOf(const core::Context& ctx, const QString& docno, int branch, qint64
 ConflictList listConflictReceipts(const core::Context& ctx)
 {
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT * FROM receipt WHERE glaccno IS NULL OR glaccno = :x1 ORDER BY sn"));
+    q.add(QStringLiteral("SELECT * FROM receipt a WHERE (a.glaccno IS NULL OR a.glaccno = :x1)"));
+    // The receipts of the boxes the operator may see.
+    core::SeenCasasOnly(ctx, q, QStringLiteral("a.fracc"));
+    q.add(QStringLiteral("ORDER BY a.sn"));
     q.bind(QStringLiteral("x1"), QString(QLatin1String("")));
     q.open();
     ConflictList list;

@@ -33,6 +33,7 @@ struct ConflictList {
 
 enum class ConflictRefusal { None, NoLedgerRow };
 
+// The receipts of the boxes the operator may see (core::SeenCasasOnly).
 ConflictList listConflictReceipts(const core::Context& ctx);
 
 // Asks, then voids the receipt as its modification form voids one;

@@ -345,9 +345,19 @@ SaveResult saveSettlement(const core::Context& ctx, const Settlement& s)
         // change, holding its row, waited for it.
         const QList<vouchers::paymentrows::CustodyRow> locked = vouchers::paymentrows::lockCustodyRows(ctx, held);
         for (const QString& pid : std::as_const(held)) {
-            const bool found = std::any_of(locked.begin(), locked.end(), [&](const vouchers::paymentrows::CustodyRow& r) {
+            bool found = std::any_of(locked.begin(), locked.end(), [&](const vouchers::paymentrows::CustodyRow& r) {
                 return r.pid.trimmed().compare(pid, Qt::CaseInsensitive) == 0;
             });
+            // A custody whose payment was voided holds nothing handed out:
+            // nothing is spent from it (read once its rows are held, so a
+            // void waiting on them is seen).
+            if (found) {
+                vdb::Query q(ctx.company());
+                q.setSql(QStringLiteral("SELECT 1 FROM pettydetails WHERE pid = :p AND pcredit <> 0 LIMIT 1"));
+                q.bind(QStringLiteral("p"), pid);
+                q.open();
+                found = !q.eof();
+            }
             if (!found)
                 core::rollBackWith(refuseText(QStringLiteral("لا توجد عهدة بالرقم ") + pid +
                                                   QStringLiteral("، يرجى اختيار العهدة من جديد"),

@@ -9,6 +9,7 @@
 #include "shell/core/SaveRun.h"
 
 #include <functional>
+#include <optional>
 
 namespace cash {
 
@@ -40,6 +41,16 @@ R setMark(const core::Context& ctx, const HeldCheque& row, bool held, const QStr
         r.severity = core::Severity::Confirmation;
         return r;
     });
+}
+
+// A cheque of a box the operator may not see is neither listed for him nor
+// acted on.
+std::optional<R> noRight(const core::Context& ctx, const HeldCheque& row)
+{
+    if (core::MaySeeCasa(ctx, row.fracc))
+        return std::nullopt;
+    return R::refuse(HeldRefusal::NoRight, QStringLiteral("انت غير مخول بالعمل على هذه الخزينة او المصرف"), {},
+                     core::Severity::Error);
 }
 
 } // namespace
@@ -108,6 +119,8 @@ QVector<HeldCheque> listHeldCheques(const core::Context& ctx, const HeldSelectio
 
 core::Outcome<> approveCheque(const core::Context& ctx, const HeldCheque& row)
 {
+    if (const std::optional<R> refused = noRight(ctx, row))
+        return *refused;
     if (!row.held)
         return R::refuse(HeldRefusal::Already, QStringLiteral("هذه المعاملة معتمدة سابقاً"));
     const core::Context* c = &ctx;
@@ -123,6 +136,8 @@ core::Outcome<> approveCheque(const core::Context& ctx, const HeldCheque& row)
 
 core::Outcome<> withdrawApproval(const core::Context& ctx, const HeldCheque& row)
 {
+    if (const std::optional<R> refused = noRight(ctx, row))
+        return *refused;
     if (row.held)
         return R::refuse(HeldRefusal::Already, QStringLiteral("هذه المعاملة غير معتمدة اصلاً"));
     const core::Context* c = &ctx;

@@ -57,17 +57,20 @@ struct HeldCheque {
     QString docno() const;
 };
 
-enum class HeldRefusal { None, Already, Declined };
+enum class HeldRefusal { None, Already, Declined, NoRight };
 
 // The list (and its audit row "الصكوك المعلقة"), of the boxes the operator
 // may see (core::MaySeeCasa).
 QVector<HeldCheque> listHeldCheques(const core::Context& ctx, const HeldSelection& s);
 
-// Approves a held row: refused when the list shows it approved already,
-// then asked, then done with its completion text, shown as a confirmation.
+// Approves a held row: refused for a box the operator may not see
+// (core::MaySeeCasa, as the list) and when the list shows it approved
+// already, then asked, then done with its completion text, shown as a
+// confirmation.
 core::Outcome<> approveCheque(const core::Context& ctx, const HeldCheque& row);
-// Withdraws an approval: refused when the row is held, asked, done (its
-// completion text a confirmation as well).
+// Withdraws an approval: refused for a box the operator may not see and
+// when the row is held, asked, done (its completion text a confirmation as
+// well).
 core::Outcome<> withdrawApproval(const core::Context& ctx, const HeldCheque& row);
 
 // The export's headers, from column B of row 5, and one row's texts.

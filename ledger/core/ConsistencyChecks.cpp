@@ -1,6 +1,7 @@
 #include "ledger/core/ConsistencyChecks.h"
 
 #include "platform/db/Db.h"
+#include "platform/files/OwnerOnly.h"
 
 #include <QDir>
 #include <QFile>
@@ -210,9 +211,14 @@ QString logPath(const QString& folder, Check check, const QDateTime& when)
 
 QString writeLog(const QString& folder, Check check, const Found& found, const QDateTime& when)
 {
-    if (!QDir().mkpath(folder))
+    // The log names the books' documents: the operator's own account alone
+    // reads it, and the folder made for it.
+    if (!QFileInfo(vfiles::ownerOnlyFolder(folder)).isDir())
         throw std::runtime_error(("cannot create the folder " + folder).toStdString());
     const QString path = logPath(folder, check, when);
+    QString unwritable;
+    if (!vfiles::ownerOnlyFile(path, &unwritable))
+        throw std::runtime_error(unwritable.toStdString());
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw std::runtime_error(("cannot write " + path + ": " + f.errorString()).toStdString());

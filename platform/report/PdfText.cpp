@@ -1,5 +1,6 @@
 #include "PdfText.h"
 
+#include "platform/files/OwnerOnly.h"
 #include "platform/ui/Guard.h"
 
 // qpdf 11 asks its users to say which pointer holder they expect.
@@ -271,6 +272,13 @@ int mendTextMaps(QPDF& pdf)
 void writeOver(QPDF& pdf, const QString& path, PdfTextFix& fix)
 {
     const QString temporary = path + QStringLiteral(".text");
+    // Made the operator's alone before the writer fills it: it takes the
+    // file's place, and its mode with it.
+    QFile::remove(temporary);
+    if (!vfiles::ownerOnlyFile(temporary, &fix.error)) {
+        fix.ok = false;
+        return;
+    }
     {
         QPDFWriter writer(pdf, QFile::encodeName(temporary).constData());
         // The pages' streams stay exactly as Qt wrote them.

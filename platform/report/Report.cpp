@@ -2,6 +2,8 @@
 
 #include "PdfText.h"
 
+#include "platform/files/OwnerOnly.h"
+
 #include <QBuffer>
 #include <QDebug>
 #include <QFont>
@@ -1455,6 +1457,10 @@ bool Document::writePdf(const QString& path, QString* error, bool asDrawn) const
     const int pages = pageCount();
     const int parts = pdfParts(pages);
     if (parts == 1) {
+        // The file is the operator's alone before a page is written into it
+        // (parts joined are written beside it, so made, and moved over it).
+        if (!vfiles::ownerOnlyFile(path, error))
+            return false;
         if (!writePages(*d_, 0, pages - 1, path, nullptr, nullptr, error))
             return false;
         if (asDrawn)

@@ -3,6 +3,8 @@
 // export to the desktop.
 #include "platform/sheet/Sheet.h"
 #include "platform/sheet/SheetInternal.h"
+
+#include "platform/files/OwnerOnly.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/Win.h"
 
@@ -547,12 +549,10 @@ QString exportFolder(QString* unwritable)
     // that the exports of every workstation's operator are found in one
     // known place (not under whichever home folder runs the program).
     const QString folder = vwin::mapPath(QStringLiteral("C:\\Vantoro\\Exports"));
-    if (QDir().mkpath(folder) && QFileInfo(folder).isWritable()) {
-        // The exports hold the agency's books: the operator's own account
-        // alone reads them, as the dumps.
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // The exports hold the agency's books: the operator's own account
+    // alone reads them, as the dumps.
+    if (QFileInfo(vfiles::ownerOnlyFolder(folder)).isDir() && QFileInfo(folder).isWritable())
         return folder;
-    }
     if (unwritable)
         *unwritable = QDir::toNativeSeparators(folder);
     return QDir::tempPath();

@@ -4,6 +4,7 @@
 #include "platform/sheet/SheetInternal.h"
 
 #include "platform/db/Db.h"
+#include "platform/files/OwnerOnly.h"
 #include "platform/ui/Dates.h"
 #include "platform/ui/Grid.h"
 #include "platform/win/Win.h"
@@ -222,7 +223,7 @@ QString newFilePath(const ExportOptions& options, QString* unwritable)
         // agency's books, and when the exports folder cannot be written they
         // land in the system's temporary folder, which every account lists.
         // The workbook is later written into this file and keeps its mode.
-        if (reserved.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner))
+        if (vfiles::createOwnerOnly(reserved))
             return path;
         if (!reserved.exists())
             fail(Reason::CannotWrite, path, reserved.errorString());

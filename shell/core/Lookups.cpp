@@ -91,21 +91,26 @@ void SeenCasasOnly(const Context& ctx, vdb::Query& q, const QString& boxColumn)
     q.bind(QStringLiteral("seencasauser"), casaRightsUser(ctx));
 }
 
-QList<CasaBox> CasaBoxes(const Context& ctx, const QString& userId, const QString& kind)
+void GrantedCasasOnly(const Context& ctx, vdb::Query& q, const QString& boxColumn, const QString& userId,
+                      const QString& kind)
 {
     const QString flag = casaRightFlag(kind);
+    if (flag.isEmpty() || !casaRightsInUse(ctx))
+        return;
+    // The operator's first row of a box decides, as HasCasaRight reads it.
+    q.add(QStringLiteral(" AND (Select granted.%1 from casarights granted where granted.userid = :grantedcasauser "
+                         "and granted.casaid = %2 limit 1) <> 0")
+              .arg(flag, boxColumn));
+    q.bind(QStringLiteral("grantedcasauser"), userId);
+}
+
+QList<CasaBox> CasaBoxes(const Context& ctx, const QString& userId, const QString& kind)
+{
     vdb::Query q(ctx.company());
     q.add(QStringLiteral("Select a.ano, a.aname, a.xcurr From acclist a"));
-    if (!flag.isEmpty() && casaRightsInUse(ctx)) {
-        // The operator's first row of a box decides, as HasCasaRight reads it.
-        q.add(QStringLiteral("where (Select b.%1 from casarights b where b.userid = :x4 and b.casaid = a.ano "
-                             "limit 1) <> 0 and")
-                  .arg(flag));
-        q.bind(QStringLiteral("x4"), userId);
-    } else {
-        q.add(QStringLiteral("where"));
-    }
-    q.add(QStringLiteral("(a.ano like :x1 or a.ano like :x2) and a.acclevel = :x3 order by a.ano"));
+    q.add(QStringLiteral("where (a.ano like :x1 or a.ano like :x2) and a.acclevel = :x3"));
+    GrantedCasasOnly(ctx, q, QStringLiteral("a.ano"), userId, kind);
+    q.add(QStringLiteral("order by a.ano"));
     q.bind(QStringLiteral("x1"), vdb::likeBeginning(ctx.settings.GenCashAcc));
     q.bind(QStringLiteral("x2"), vdb::likeBeginning(ctx.settings.GenBankAcc));
     q.bind(QStringLiteral("x3"), ctx.settings.GenAccLevel);

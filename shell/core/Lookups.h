@@ -50,6 +50,13 @@ bool MaySeeCasa(const Context& ctx, const QString& casaId);
 // row.
 void SeenCasasOnly(const Context& ctx, vdb::Query& q, const QString& boxColumn);
 
+// The same rule as HasCasaRight for a read over many boxes: adds to `q` a
+// condition (" AND ...") that keeps only the rows whose box, the column
+// `boxColumn`, the operator `userId` is granted for `kind`; nothing while
+// `casarights` has no row or for a kind always granted.
+void GrantedCasasOnly(const Context& ctx, vdb::Query& q, const QString& boxColumn, const QString& userId,
+                      const QString& kind);
+
 // The cash boxes and bank accounts of the chart's detail level (the
 // accounts under `GenCashAcc` and `GenBankAcc`) that HasCasaRight grants the
 // operator `userId` for `kind`, by account number: the list a form offers is

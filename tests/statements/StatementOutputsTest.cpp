@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -182,6 +183,10 @@ TEST_F(StatementOutputsTest, PdfTakesItsFiguresFromTheLedgerNotTheStoredBalances
     EXPECT_TRUE(text.contains(QStringLiteral("-120.000"))) << "the last balance";
     EXPECT_FALSE(text.contains(QStringLiteral("-115.000"))) << "the write-off (code 8) is left out";
     EXPECT_TRUE(text.contains(vtest::withoutSpaces(kName))) << text.toStdString();
+    // The statement and its day's folder are the operator's alone.
+    EXPECT_EQ(QFileInfo(o.numbers).permissions() & QFileDevice::Permissions(0x0777), QFileDevice::Permissions(0x0600));
+    EXPECT_EQ(QFileInfo(dayFolder()).permissions() & QFileDevice::Permissions(0x0777),
+              QFileDevice::Permissions(0x0700));
 
     // No PDF for another currency or another view: nothing written.
     statements::CustomerStatementPdf usd = request(QStringLiteral("USD"));

@@ -42,6 +42,7 @@ struct Stored : StoredRow, StoredLedgerRow, StoredJournal {
     // under, locked, with the custody each stood under then.
     QList<paymentrows::CustodyRow> custodyRows;
     QList<qint64> custodies;           // its custodies (petty.pettyid)
+    money::Amount spent;               // what was spent from the custody it handed out
 };
 
 // The rows by invoices a paid refund wrote under the voucher's serial `l`
@@ -178,6 +179,17 @@ Stored readStored(const core::Context& ctx, const LoadedPayment& l, bool lock)
         q.open();
         for (; !q.eof(); q.next())
             s.custodies << q.field(0).asInt64();
+        q.close();
+        // What was spent under the number its movements hand out: read
+        // after its movements are held, as a settlement holds them before
+        // it spends, so that no spending comes in after the read.
+        if (!s.custody.isEmpty()) {
+            q.setSql(QStringLiteral("SELECT COALESCE(SUM(d.pdebit), 0) FROM pettydetails d WHERE d.pid <> '' AND "
+                                    "d.pid IN (SELECT h.pid FROM pettydetails h WHERE h.sn IN (%1))")
+                         .arg(ledger::keyList(s.custody)));
+            q.open();
+            s.spent = Amount::of(q.field(0));
+        }
     }
     return s;
 }
@@ -256,6 +268,28 @@ std::optional<core::Outcome<>> paidRefundChangeRefusal(const Stored& s, const Lo
     return refusal(PaymentRefusal::Settled,
                    u("هذا الايصال سداد ترجيع بفاتورة مرتجعات، لا يمكن تغيير جهته او مبلغه او عملته او خزينته، "
                      "يمكن الغاؤه ثم سداد الترجيع من جديد"));
+}
+
+// A custody spent from stands on the voucher that handed it out: the
+// voucher is not voided, and a modification keeps it paying the same
+// custody account in the same currency at no less than was spent, so that
+// no spending is left without the money it was spent from. `now` is none
+// for a void.
+std::optional<core::Outcome<>> spentCustodyRefusal(const Stored& s, const LoadedPayment& l,
+                                                   const std::optional<paymentrows::Plan>& now)
+{
+    if (s.spent.isZero())
+        return std::nullopt;
+    if (!now)
+        return refusal(PaymentRefusal::CustodySpent, u("تم الصرف من العهدة التي سلمها هذا الايصال، لا يمكن الغاؤه"));
+    const bool kept = now->custody && same(now->n.partyAccount, l.shown.partyAccount) &&
+                      same(now->n.accountCurrency, l.accountCurrency) && now->n.equivalent >= s.spent;
+    if (kept)
+        return std::nullopt;
+    return refusal(PaymentRefusal::CustodySpent,
+                   u("تم الصرف من العهدة التي سلمها هذا الايصال، لا يمكن تغيير حسابها او عملتها او جعل مبلغها "
+                     "اقل مما صرف منها"),
+                   paymentBox::Amount);
 }
 
 std::optional<core::Outcome<>> checkBoxes(const PaymentBoxes& b)
@@ -340,6 +374,8 @@ core::Outcome<> performVoid(const core::Context& ctx, const LoadedPayment& l, co
         const Stored s = readStored(ctx, l, true);
         refuseChangedSinceLoad<Result>(ctx, kPaidoutTable, storedRefusal(s, l, now), l.key, l.seqsn,
                                        l.accountCurrency, kind, PaymentRefusal::Check);
+        if (const std::optional<core::Outcome<>> r = spentCustodyRefusal(s, l, std::nullopt))
+            core::rollBackWith(Result::refusedAs(*r));
         if (s.journalLines == 0 || !s.entry)
             rollBack<Result>(PaymentRefusal::MissingRow, u("قيد هذا الايصال غير موجود في اليومية") + kLines +
                                                          u(" Not Exist In details"));
@@ -642,6 +678,8 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
         const paymentrows::Plan& plan = *planned;
         if (const std::optional<core::Outcome<>> wrong = paymentrows::paymentAmountRefusal(ctx, plan))
             rollBack<Result>(PaymentRefusal::Check, wrong->message, wrong->focus, wrong->severity);
+        if (const std::optional<core::Outcome<>> r = spentCustodyRefusal(stored, loaded, planned))
+            core::rollBackWith(Result::refusedAs(*r));
 
         // Written anew under another number, its row by invoices takes its
         // settlement by invoices with it, before the former row is voided.
@@ -993,6 +1031,8 @@ core::Outcome<ModifiedPayment> modifyPayment(const core::Context& ctx, const Loa
         return Result::refuse(PaymentRefusal::NoRate, noRate(), paymentBox::Rate, core::Severity::Error);
     if (const std::optional<core::Outcome<>> wrong = paymentrows::paymentAmountRefusal(ctx, *plan))
         return Result::refuse(PaymentRefusal::Check, wrong->message, wrong->focus, wrong->severity);
+    if (const std::optional<core::Outcome<>> r = spentCustodyRefusal(before, l, plan))
+        return core::Outcome<ModifiedPayment>::refusedAs(*r);
     if (const std::optional<core::Outcome<>> tooLong =
             textsTooLong(ctx, QStringLiteral("paidout"), now.kind, {now.statement, now.payee, now.bank, now.chequeNo},
                          plan->custody ? QStringList{QStringLiteral("pettydetails.description")} : QStringList{}))
@@ -1018,6 +1058,8 @@ core::Outcome<> voidPayment(const core::Context& ctx, const LoadedPayment& l, co
     const Stored before = readStored(ctx, l, false);
     if (!before.found || before.voided || before.casaClosed)
         return core::Outcome<core::NoNumbers>::refusedAs(*storedRefusal(before, l, now));
+    if (const std::optional<core::Outcome<>> r = spentCustodyRefusal(before, l, std::nullopt))
+        return core::Outcome<core::NoNumbers>::refusedAs(*r);
     if (const std::optional<core::Outcome<>> r = checkBoxes(now))
         return core::Outcome<core::NoNumbers>::refusedAs(*r);
     // A changed key is asked about; the void still acts on the loaded one.

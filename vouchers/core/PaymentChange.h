@@ -100,6 +100,7 @@ enum class PaymentRefusal {
     Declined,     // the operator answered No
     NoRate,       // no rate, or none from the box currency to the local one
     Voided,       // the voucher is void already
+    CustodySpent, // its custody was spent from
 };
 
 // Loads the payment `key`: the `paidout` row, the entry and tag of its own

@@ -347,6 +347,35 @@ TEST_F(BankFeesTest, TheReportShowsAClerkNoFeeOfABankHeMayNotView)
     EXPECT_EQ(listBankFees(ctx, March10, March10, QStringLiteral("LYD")).size(), 1);
 }
 
+// A fee is paid out of its bank: once box rights are given, the form offers
+// only the banks the operator may pay out of, and the save refuses any
+// other one, whatever his level, before anything is written.
+TEST_F(BankFeesTest, AFeeIsTakenOnlyFromABankTheOperatorMayPayOutOf)
+{
+    exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel) VALUES ('112002', 'مصرف الوحدة', 6)"));
+    ctx.settings.GenBankAcc = QStringLiteral("112");
+    const auto banks = [] {
+        QStringList out;
+        for (const FeeParty& p : feeBankAccounts(ctx))
+            out << p.code;
+        return out;
+    };
+    // No right given to anyone: every bank.
+    EXPECT_EQ(banks(), (QStringList{"112001", "112002"}));
+    exec(QStringLiteral("INSERT INTO casarights (userid, casaid, xview, xreceipt, xpaidout) VALUES "
+                        "('0001', '112001', 1, 1, 0), ('0001', '112002', 0, 0, 1), ('0002', '112001', 1, 1, 1)"));
+    EXPECT_EQ(banks(), QStringList{"112002"});
+    const BankFeeResult r = saveBankFee(ctx, fee("5"));
+    ASSERT_TRUE(r.refused());
+    EXPECT_EQ(r.message, "انت غير مخول بالعمل على هذه الخزينة او المصرف");
+    EXPECT_EQ(r.focus, feebox::Bank);
+    EXPECT_EQ(count("bankfees") + count("details") + count("agentmove") + count("traceop"), 0);
+    NewBankFee other = fee("5");
+    other.bankAccount = QStringLiteral("112002");
+    save(other);
+    EXPECT_EQ(rows(QStringLiteral("SELECT ToAcc FROM bankfees")), QStringList{"112002"});
+}
+
 TEST_F(BankFeesTest, DeletingAFeePastSixDigitsLeavesTheFeeItsCutNumberNamed)
 {
     numberFrom(123456);

@@ -102,3 +102,29 @@ TEST_F(ConflictReceiptsTest, AReceiptWithoutItsLedgerRowIsRefusedUntouched)
 }
 
 } // namespace
+
+namespace {
+
+// A clerk (below level 3) sees the receipts of the boxes he holds the view
+// right on only; from level 3 every box's.
+TEST_F(ConflictReceiptsTest, AClerkSeesOnlyTheReceiptsOfBoxesHeMayView)
+{
+    exec(QStringLiteral("UPDATE receipt SET fracc = '110102' WHERE receiptno = 2"));
+    exec(QStringLiteral("INSERT INTO casarights (userid, casaid, xview, xreceipt, xpaidout) VALUES "
+                        "('0001', '110101', 0, 1, 1), ('0001', '110102', 1, 0, 0), ('0002', '110101', 1, 1, 1)"));
+    const auto boxes = [] {
+        QStringList out;
+        for (const ConflictReceipt& r : listConflictReceipts(ctx).rows)
+            out << r.box + QLatin1Char('-') + QString::number(r.receiptNo);
+        return out;
+    };
+    ctx.operatorLevel = 2;
+    EXPECT_EQ(boxes(), QStringList{"110102-2"});
+    exec(QStringLiteral("UPDATE casarights SET xview = 1 WHERE userid = '0001'"));
+    EXPECT_EQ(boxes(), (QStringList{"110101-1", "110102-2"}));
+    exec(QStringLiteral("UPDATE casarights SET xview = 0 WHERE userid = '0001'"));
+    ctx.operatorLevel = 3;
+    EXPECT_EQ(boxes(), (QStringList{"110101-1", "110102-2"}));
+}
+
+} // namespace

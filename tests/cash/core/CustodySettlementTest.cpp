@@ -385,6 +385,25 @@ TEST_F(CustodySettlementTest, ACustodyRenumberedByItsPaymentsModificationIsRefus
     EXPECT_EQ(custody::lines(ctx).size(), 1);
 }
 
+// Nothing is spent from a custody whose payment was voided: it holds
+// nothing handed out.
+TEST_F(CustodySettlementTest, ACustodyWhosePaymentWasVoidedIsRefusedNamingIt)
+{
+    fund();
+    add(line("5101", "100"));
+    const auto loaded = vouchers::loadPayment(ctx, {1, QStringLiteral("LYD"), QStringLiteral("110101"), 10});
+    ASSERT_TRUE(loaded.saved()) << loaded.message.toStdString();
+    auto voided = vouchers::voidPayment(ctx, loaded.numbers, loaded.numbers.shown);
+    for (int asked = 0; voided.asking() && asked < 3; ++asked)
+        voided = voided.answer(true);
+    ASSERT_TRUE(voided.saved()) << voided.message.toStdString();
+
+    const custody::SaveResult r = save();
+    EXPECT_TRUE(r.refused());
+    EXPECT_EQ(r.message, QStringLiteral("لا توجد عهدة بالرقم 110101-000010، يرجى اختيار العهدة من جديد"));
+    expectNothingSettled("voided");
+}
+
 TEST_F(CustodySettlementTest, NoLinesSavesNothing)
 {
     const custody::SaveResult r = custody::saveSettlement(ctx, {March10, {}});

@@ -176,9 +176,19 @@ TEST_F(HeldChequesTest, AClerkFindsNoChequeOfABankHeMayNotView)
                         "('0001', '112001', 0, 1, 1), ('0002', '112001', 1, 1, 1)"));
     HeldSelection typed = march();
     typed.box = Bank;
+    const QVector<HeldCheque> shown = listHeldCheques(ctx, march());
+    ASSERT_EQ(shown.size(), 1);
     ctx.operatorLevel = 2;
     EXPECT_TRUE(listHeldCheques(ctx, march()).isEmpty());
     EXPECT_TRUE(listHeldCheques(ctx, typed).isEmpty());
+    // Nor does he approve it, or withdraw its approval, from a list shown
+    // before.
+    const QStringList before = marks();
+    for (const core::Outcome<>& r : {approveCheque(ctx, shown.first()), withdrawApproval(ctx, shown.first())}) {
+        EXPECT_EQ(r.reasonAs<HeldRefusal>(), HeldRefusal::NoRight);
+        EXPECT_EQ(r.message, QStringLiteral("انت غير مخول بالعمل على هذه الخزينة او المصرف"));
+    }
+    EXPECT_EQ(marks(), before);
     exec(QStringLiteral("UPDATE casarights SET xview = 1 WHERE userid = '0001'"));
     EXPECT_EQ(listHeldCheques(ctx, march()).size(), 1);
     exec(QStringLiteral("UPDATE casarights SET xview = 0 WHERE userid = '0001'"));

@@ -324,6 +324,9 @@ TEST_F(LedgerReportsTest, ConsistencyCheckLogFiles)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("a\r\n") + QStringLiteral("ب").toUtf8() + "\r\n");
+    // The log and its folder are the operator's alone.
+    EXPECT_EQ(QFileInfo(path).permissions() & QFileDevice::Permissions(0x0777), QFileDevice::Permissions(0x0600));
+    EXPECT_EQ(QFileInfo(folder).permissions() & QFileDevice::Permissions(0x0777), QFileDevice::Permissions(0x0700));
     EXPECT_EQ(dcheck::finishMessage(Check::ReceiptsToJournal, found, path),
               QStringLiteral("Finish!!! \n\rFound 2 Missing receipt_details check log file\n\r") + path);
     // Nothing found still writes its empty file.

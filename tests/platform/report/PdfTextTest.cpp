@@ -10,10 +10,14 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -183,6 +187,54 @@ TEST_F(PdfTextTest, PartsJoinIntoOneFileOfTheirPagesWithTheTextMended)
     EXPECT_FALSE(vrep::joinPdfs({fileBytes(a), QByteArray("not a PDF")}, broken).ok);
     EXPECT_FALSE(QFile::exists(broken));
     EXPECT_FALSE(vrep::joinPdfs({}, broken).ok);
+}
+
+// Every PDF the program writes is the operator's alone (0600) under the
+// usual umask, whether written whole, written in parts and joined, or
+// written over a file that others could read.
+TEST_F(PdfTextTest, EveryPdfIsReadableByItsOwnerOnly)
+{
+    const mode_t was = ::umask(022);
+    const auto restore = qScopeGuard([was] { ::umask(was); });
+    const auto mode = [](const QString& path) { return QFileInfo(path).permissions() & QFileDevice::Permissions(0x0777); };
+    const QFileDevice::Permissions ownerOnly(0x0600);
+
+    vrep::Report few;
+    few.rowCount = kNames.size();
+    few.detail = [](vrep::Band& b, int row) { b.paragraph(kNames[row]); };
+    const QString whole = dir.filePath("whole.pdf");
+    QString error;
+    ASSERT_TRUE(vrep::render(few).writePdf(whole, &error)) << error.toStdString();
+    EXPECT_EQ(mode(whole), ownerOnly);
+
+    // Written over a file all could read.
+    const QString over = dir.filePath("over.pdf");
+    {
+        QFile f(over);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    QFile::setPermissions(over, QFileDevice::Permissions(0x0644));
+    ASSERT_TRUE(vrep::render(few).writePdf(over, &error)) << error.toStdString();
+    EXPECT_EQ(mode(over), ownerOnly);
+    ASSERT_TRUE(vrep::render(few).writePdf(over, &error, true)) << error.toStdString();
+    EXPECT_EQ(mode(over), ownerOnly);
+
+    // A long document is written in parts and joined.
+    vrep::Report many;
+    many.rowCount = 4000;
+    many.detail = [](vrep::Band& b, int row) { b.paragraph(kNames[row % kNames.size()]); };
+    const vrep::Document long_ = vrep::render(many);
+    ASSERT_GE(long_.pageCount(), 48);
+    const QString joined = dir.filePath("joined.pdf");
+    ASSERT_TRUE(long_.writePdf(joined, &error)) << error.toStdString();
+    EXPECT_EQ(mode(joined), ownerOnly);
+
+    const QString a = dir.filePath("a.pdf");
+    drawPlain(a, {kNames[0]});
+    const QString parts = dir.filePath("parts.pdf");
+    ASSERT_TRUE(vrep::joinPdfs({fileBytes(a), fileBytes(a)}, parts).ok);
+    EXPECT_EQ(mode(parts), ownerOnly);
 }
 
 TEST(PdfTextMap, EntriesAndRangesAreNormalised)

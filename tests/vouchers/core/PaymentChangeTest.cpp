@@ -588,6 +588,71 @@ TEST_F(PaymentChangeTest, ACustodySpentBeforeItsPaymentIsModifiedTakesItsRecords
               (QStringList{"1|170.0000", "110101-000001|-5.0000"}));
 }
 
+// A custody spent from keeps the voucher that handed it out: its void is
+// refused, at once and when the spending came between the question and
+// its answer, and so is a modification that would leave the spending
+// without the money (another account, another kind of payee, less than
+// was spent); a modification that keeps the custody whole goes through, and
+// another custody's spending stops nothing.
+TEST_F(PaymentChangeTest, ACustodySpentFromKeepsThePaymentThatHandedItOut)
+{
+    const SavedPayment was = saved(PartyKind::Other, "200");
+    exec(QStringLiteral("INSERT INTO pettydetails (pid, pdebit, balance, Frmacc, toacc, settleno, seqsn) VALUES "
+                        "('110101-000001', 5, 5, '511', '115011001', 2, 78)"));
+    const QString spend = QStringLiteral(
+        "INSERT INTO pettydetails (pid, pdebit, balance, Frmacc, toacc, settleno, seqsn) VALUES "
+        "('110101-000009', 80, 80, '511', '115011001', 1, 79)");
+    const QString spent = QStringLiteral("تم الصرف من العهدة التي سلمها هذا الايصال، لا يمكن الغاؤه");
+    {
+        // Spent after the question was asked.
+        const LoadedPayment l = load();
+        auto asked = voidPayment(ctx, l, l.shown);
+        ASSERT_TRUE(asked.asking());
+        exec(spend);
+        const QStringList before = everything();
+        while (asked.asking())
+            asked = asked.answer(true);
+        ASSERT_TRUE(asked.refused());
+        EXPECT_EQ(asked.message, spent);
+        EXPECT_EQ(everything(), before);
+    }
+    const LoadedPayment l = load();
+    const QStringList before = everything();
+    auto r = voidIt(l);
+    ASSERT_TRUE(r.refused());
+    EXPECT_EQ(r.message, spent);
+    EXPECT_EQ(r.reasonAs<PaymentRefusal>(), PaymentRefusal::CustodySpent);
+
+    const QString unchangeable = QStringLiteral(
+        "تم الصرف من العهدة التي سلمها هذا الايصال، لا يمكن تغيير حسابها او عملتها او جعل مبلغها اقل مما صرف منها");
+    PaymentBoxes vendor = l.shown;
+    vendor.kind = PartyKind::Vendor;
+    vendor.partyAccount = QStringLiteral("211011005");
+    vendor.partyCode = QStringLiteral("5");
+    vendor.partyName = QStringLiteral("الليبية");
+    PaymentBoxes otherAccount = l.shown;
+    otherAccount.partyAccount = otherAccount.partyCode = QStringLiteral("113011012");
+    for (const PaymentBoxes& now : {withAmount(l, "79.999"), vendor, otherAccount}) {
+        const auto m = modify(l, now);
+        ASSERT_TRUE(m.refused());
+        EXPECT_EQ(m.message, unchangeable);
+        EXPECT_EQ(m.reasonAs<PaymentRefusal>(), PaymentRefusal::CustodySpent);
+    }
+    EXPECT_EQ(everything(), before);
+
+    const auto kept = modify(l, withAmount(l, "80"));
+    ASSERT_TRUE(kept.saved()) << kept.message.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT pid, SUM(pcredit) - SUM(pdebit) FROM pettydetails WHERE pid NOT LIKE '110101-%' "
+                                  "GROUP BY pid")),
+              QStringList{"1|0.0000"});
+    EXPECT_FALSE(rows(QStringLiteral("SELECT 1 FROM pettydetails WHERE seqsn = %1").arg(was.seqsn)).isEmpty());
+
+    // Once its spending is gone (another custody's stays), the void goes
+    // through.
+    exec(QStringLiteral("DELETE FROM pettydetails WHERE seqsn = 79"));
+    ASSERT_TRUE(voidIt(load()).saved());
+}
+
 TEST_F(PaymentChangeTest, AModificationIsRefusedOnTheRowsAsStoredAndFailsWhole)
 {
     saved(PartyKind::Vendor, "300");
