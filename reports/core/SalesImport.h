@@ -1,6 +1,6 @@
 // The import of an airline's sales report: the sheet read by its header
-// names, its lines written to the work tables under a run key of their own,
-// then grouped into tickets, checked against the register, priced with the
+// names, its lines grouped into tickets (as they are read: the work tables
+// get them only for a run that keeps them, under a run key of its own), checked against the register, priced with the
 // customer's commission and registered as services (`foreigntrans` with its
 // `foretax` and `foredetails` rows). No journal line, no ledger row and no
 // audit row: the services are posted afterwards (ServicePosting.h).
@@ -153,8 +153,9 @@ struct ImportOptions {
     std::function<void(const QString& text, core::Severity severity)> notice;
     // Whether a ticket already registered makes a log line.
     bool logDuplicates = true;
-    // Keep the run's work rows after the run (tests read them); otherwise
-    // the run deletes its own rows once it has grouped them.
+    // Write the run's lines to the work tables under its run key and keep
+    // them there after the run (tests read them); otherwise the run writes
+    // no work rows.
     bool keepWorkRows = false;
 
     // The options of a layout with its differences set: the consolidator's

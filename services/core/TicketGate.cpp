@@ -14,13 +14,13 @@ void lockTicketNumbers(vdb::Connection& company, const QStringList& docnos)
     if (docnos.isEmpty())
         return;
     vdb::Query q(company);
-    q.setSql(core::checkGateStatement(q, QStringLiteral("ticket"), docnos));
+    q.setSql(lockTicketNumbersStatement(q, docnos));
     q.exec();
 }
 
-QString lockTicketSharesSql(QList<int> shares)
+QString lockTicketNumbersStatement(vdb::Query& q, const QStringList& docnos)
 {
-    return core::checkGateSharesStatement(QStringLiteral("ticket"), std::move(shares));
+    return core::checkGateStatement(q, QStringLiteral("ticket"), docnos);
 }
 
 } // namespace services
