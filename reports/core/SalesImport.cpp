@@ -1091,55 +1091,48 @@ BatchResult registerBatch(const core::Context& ctx, const QList<TicketRow>& tick
         if (options.officeColumn)
             services.set(QStringLiteral("officeid"), t.bid.toInt());
     }
-    services.exec(c);
-
-    // The services' keys, read back by their serials (one per ticket).
+    // The tax and segment rows are made by the server from the services
+    // just written (their keys, carrier, number, status and amounts), in
+    // the services' order, and the keys are read back by serial, all in the
+    // statement that writes the services.
+    core::faultPoint("foretax");
+    core::faultPoint("foredetails");
+    const QString batchRows = QStringLiteral("FROM foreigntrans WHERE seqsn BETWEEN %1 AND %2 ORDER BY seqsn")
+                                  .arg(firstSerial)
+                                  .arg(firstSerial + n - 1);
+    QString taxes = QStringLiteral("INSERT INTO foretax (usn, airlineid, docno, Status, xt, seqsn%1) "
+                                   "SELECT sn, carrier, docno, status, IF(status = 'VO', -ABS(vendtax), ABS(vendtax)), "
+                                   "seqsn%2 ")
+                        .arg(options.fareOnTaxRow ? QStringLiteral(", fare") : QString(),
+                             options.fareOnTaxRow ? QStringLiteral(", ABS(fcrvendprice)") : QString()) +
+                    batchRows;
+    // The route codes r1..r8 as routeCodes() cuts them from the joined
+    // route text (the service's description).
+    QString routeColumns, routeValues;
+    if (options.routeCodes)
+        for (int i = 1; i <= 8; ++i) {
+            routeColumns += QStringLiteral(", r%1").arg(i);
+            routeValues += QStringLiteral(", IF(CHAR_LENGTH(description) > %1, SUBSTRING(description, %1, 3), '')")
+                               .arg(4 * i - 3);
+        }
+    const QString segments = QStringLiteral("INSERT INTO foredetails (usn, airlineid, docno, Status, tktype, papertkt, "
+                                            "seqsn%1) SELECT sn, carrier, docno, status, 0, 0, seqsn%2 ")
+                                 .arg(routeColumns, routeValues) +
+                             batchRows;
     QHash<qint64, qint64> usnOfSerial;
     {
         vdb::Query q(c);
-        q.setSql(QStringLiteral("SELECT sn, seqsn FROM foreigntrans WHERE seqsn BETWEEN :a AND :b"));
-        q.bind(QStringLiteral("a"), firstSerial).bind(QStringLiteral("b"), firstSerial + n - 1);
+        q.setExpandedSql(QStringLiteral("BEGIN NOT ATOMIC ") + services.expandedSql(c) + QStringLiteral(";\n") +
+                         taxes + QStringLiteral(";\n") + segments + QStringLiteral(";\nSELECT sn, seqsn ") +
+                         batchRows + QStringLiteral(";\nEND"));
         q.open();
         for (; !q.eof(); q.next())
             usnOfSerial.insert(q.field(1).asInt64(), q.field(0).asInt64());
     }
     if (usnOfSerial.size() != n)
         throw std::runtime_error("the services just written could not be read back");
-
-    core::faultPoint("foretax");
-    vdb::Insert taxes(QStringLiteral("foretax")), segments(QStringLiteral("foredetails"));
-    for (int k = 0; k < n; ++k) {
-        const TicketRow& t = tickets[fresh[k]];
-        const qint64 serial = firstSerial + k, usn = usnOfSerial.value(serial);
-        out.usns << usn;
-        Amount tax = t.tax.abs();
-        if (t.status == QLatin1String("VO"))
-            tax = -tax;
-        taxes.row();
-        taxes.set(QStringLiteral("usn"), usn)
-            .set(QStringLiteral("airlineid"), t.carrier)
-            .set(QStringLiteral("docno"), t.docno)
-            .set(QStringLiteral("Status"), t.status)
-            .set(QStringLiteral("xt"), tax.toVariant())
-            .set(QStringLiteral("seqsn"), serial);
-        if (options.fareOnTaxRow)
-            taxes.set(QStringLiteral("fare"), t.fare.abs().toVariant());
-        const QStringList r = routeCodes(t.routex);
-        segments.row();
-        segments.set(QStringLiteral("usn"), usn)
-            .set(QStringLiteral("airlineid"), t.carrier)
-            .set(QStringLiteral("docno"), t.docno)
-            .set(QStringLiteral("Status"), t.status)
-            .set(QStringLiteral("tktype"), 0)
-            .set(QStringLiteral("papertkt"), 0)
-            .set(QStringLiteral("seqsn"), serial);
-        if (options.routeCodes)
-            for (int i = 0; i < 8; ++i)
-                segments.set(QStringLiteral("r%1").arg(i + 1), r[i]);
-    }
-    taxes.exec(c);
-    core::faultPoint("foredetails");
-    segments.exec(c);
+    for (int k = 0; k < n; ++k)
+        out.usns << usnOfSerial.value(firstSerial + k);
     return out;
 }
 
