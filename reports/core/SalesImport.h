@@ -26,9 +26,9 @@
 //
 // Registration runs in transactions of at most `batchSize` tickets, each
 // whole or absent: one locking query finds the batch's tickets already
-// registered, the new ones go in with one multi-row insert per table, and
-// their tax and segment rows take `usn` from the services' keys read back by
-// ticket. Every number is drawn inside the batch's transaction; the run's TR
+// registered, the new ones go in with one multi-row insert, and their tax
+// and segment rows are made from them by the server (`usn` the service's
+// key) in the same statement. Every number is drawn inside the batch's transaction; the run's TR
 // number is drawn (and recorded in `trsn`) by its first batch, so it is
 // claimed whenever a ticket was written, whatever happens to a later batch.
 #pragma once

@@ -1,6 +1,5 @@
 #include "shell/core/CheckGate.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 namespace core {
@@ -40,21 +39,6 @@ QString checkGateStatement(vdb::Query& q, const QString& gate, const QStringList
         shares << checkGateShareSql(QLatin1Char(':') + name);
     }
     return gateRowsSql(gate, shares.join(QStringLiteral(", ")));
-}
-
-QString checkGateSharesStatement(const QString& gate, QList<int> shares)
-{
-    std::sort(shares.begin(), shares.end());
-    shares.erase(std::unique(shares.begin(), shares.end()), shares.end());
-    if (shares.isEmpty())
-        return {};
-    if (shares.first() < 0 || shares.last() > 1023)
-        throw std::invalid_argument("a share of a gate is from 0 to 1023");
-    QStringList list;
-    list.reserve(shares.size());
-    for (int share : shares)
-        list << QString::number(share);
-    return gateRowsSql(gate, list.join(QLatin1Char(',')));
 }
 
 } // namespace core

@@ -31,9 +31,4 @@ QString checkGateStatement(vdb::Query& q, const QString& gate, const QStringList
 // the shares as it reads the values.
 QString checkGateShareSql(const QString& operand);
 
-// The statement that takes the rows of gate `gate` for `shares` (as
-// checkGateShareSql gave them) as checkGateStatement does; empty for no
-// shares. std::invalid_argument for a share outside 0..1023.
-QString checkGateSharesStatement(const QString& gate, QList<int> shares);
-
 } // namespace core
