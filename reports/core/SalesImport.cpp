@@ -724,6 +724,7 @@ struct TicketRow {
     Amount fare, tax, comm;
     int firstLine = 0;
     QString ticketText;
+    int gateShare = 0;  // the ticket gate's row its number falls in
 };
 
 // A random key of 32 hexadecimal digits.
@@ -983,10 +984,12 @@ BatchResult registerBatch(const core::Context& ctx, const QList<TicketRow>& tick
     // where other saves insert their own new tickets.
     QStringList docnos;
     QSet<QString> seen;
+    QList<int> shares;
     for (const TicketRow& t : tickets)
         if (!seen.contains(t.docno)) {
             seen.insert(t.docno);
             docnos << t.docno;
+            shares << t.gateShare;
         }
     QSet<QString> registered;
     {
@@ -1000,7 +1003,7 @@ BatchResult registerBatch(const core::Context& ctx, const QList<TicketRow>& tick
         }
         q.setSql(QStringLiteral("BEGIN NOT ATOMIC %1; SELECT carrier, status, docno FROM foreigntrans "
                                 "WHERE docno IN (%2); END")
-                     .arg(services::lockTicketNumbersStatement(q, docnos), names.join(QStringLiteral(", "))));
+                     .arg(services::lockTicketSharesSql(shares), names.join(QStringLiteral(", "))));
         q.open();
         for (; !q.eof(); q.next())
             registered.insert(q.field(0).asString() + QChar(1) + q.field(1).asString() + QChar(1) +
@@ -1189,6 +1192,18 @@ core::Outcome<ImportSummary> importSheet(const core::Context& ctx, const vsheet:
             s.unmatched.append({t.firstLine, t.ticketText, QString::fromUtf8(why)});
         else
             tickets.append(t);
+    }
+
+    // Each ticket's share of the ticket gate, worked out by the server for
+    // the whole run at once.
+    {
+        QStringList numbers;
+        numbers.reserve(tickets.size());
+        for (const TicketRow& t : tickets)
+            numbers << t.docno;
+        const QList<int> shares = services::ticketShares(ctx.company(), numbers);
+        for (int i = 0; i < tickets.size(); ++i)
+            tickets[i].gateShare = shares[i];
     }
 
     Commissions comm(ctx);

@@ -14,13 +14,18 @@ void lockTicketNumbers(vdb::Connection& company, const QStringList& docnos)
     if (docnos.isEmpty())
         return;
     vdb::Query q(company);
-    q.setSql(lockTicketNumbersStatement(q, docnos));
+    q.setSql(core::checkGateStatement(q, QStringLiteral("ticket"), docnos));
     q.exec();
 }
 
-QString lockTicketNumbersStatement(vdb::Query& q, const QStringList& docnos)
+QString lockTicketSharesSql(QList<int> shares)
 {
-    return core::checkGateStatement(q, QStringLiteral("ticket"), docnos);
+    return core::checkGateSharesStatement(QStringLiteral("ticket"), std::move(shares));
+}
+
+QList<int> ticketShares(vdb::Connection& company, const QStringList& docnos)
+{
+    return core::checkGateShares(company, docnos);
 }
 
 } // namespace services

@@ -30,10 +30,16 @@ void lockTicketNumbers(vdb::Connection& company, const QStringList& docnos);
 // them, so that numbers the duplicate look takes for one share one row.
 QString ticketShareSql(const QString& operand);
 
-// The statement that takes the gate rows of `docnos` as lockTicketNumbers
-// does, with the numbers bound on `q`, to be sent first in the caller's
-// transaction at the head of a compound statement (with its look for the
-// tickets in the same round trip).
-QString lockTicketNumbersStatement(vdb::Query& q, const QStringList& docnos);
+// The statement that takes the gate rows of `shares` (as ticketShareSql
+// gave them, for a batch of numbers the server has read already) as
+// lockTicketNumbers does, to be sent first in the caller's transaction, on
+// its own or at the head of a compound statement; empty for no shares. A
+// sales-report batch's hundreds of numbers cost the server their weights
+// once each as it reads them, not an expression each in this statement.
+QString lockTicketSharesSql(QList<int> shares);
+
+// The shares of `docnos` (as ticketShareSql gives them), in their order,
+// worked out by the server in one statement.
+QList<int> ticketShares(vdb::Connection& company, const QStringList& docnos);
 
 } // namespace services
