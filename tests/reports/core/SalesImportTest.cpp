@@ -473,6 +473,34 @@ TEST_F(SalesImportTest, SegmentRowsCarryTheRouteCodesOfTheJoinedRoute)
               expected);
 }
 
+// The run's numbers take the rows of the ticket gate that a registration
+// of each takes by itself: the shares worked out for the whole list are each
+// number's own, whatever it holds (blanks, case, quotes, escapes, Arabic,
+// characters beyond the basic plane).
+TEST_F(SalesImportTest, TheRunsGateSharesAreEachNumbersOwn)
+{
+    const QStringList numbers = {QStringLiteral("1234567890"),
+                                 QStringLiteral("abc123"),
+                                 QStringLiteral("ABC123"),
+                                 QStringLiteral("12 34  "),
+                                 QStringLiteral("it's \\ \"q\"/\t\n"),
+                                 QStringLiteral("رقم ١٢٣"),
+                                 QString::fromUtf8("\xF0\x9F\x98\x80x"),
+                                 QString(),
+                                 QStringLiteral("1234567890")};
+    const QList<int> shares = services::ticketShares(*company, numbers);
+    ASSERT_EQ(shares.size(), numbers.size());
+    for (int i = 0; i < numbers.size(); ++i) {
+        vdb::Query q(*company);
+        q.setSql(QStringLiteral("SELECT ") + services::ticketShareSql(QStringLiteral(":n")));
+        q.bind(QStringLiteral("n"), numbers[i]);
+        q.open();
+        EXPECT_EQ(shares[i], q.field(0).asInteger()) << numbers[i].toStdString();
+    }
+    EXPECT_EQ(shares[1], shares[2]);
+    EXPECT_TRUE(services::ticketShares(*company, {}).isEmpty());
+}
+
 TEST_F(SalesImportTest, ReaderSkipsBlankTicketsAndListsWhatItCannotRegister)
 {
     Line good, totals, unknownVendor, badFare, badDate, last;
