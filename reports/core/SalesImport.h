@@ -1,7 +1,8 @@
 // The import of an airline's sales report: the sheet read by its header
 // names, its lines grouped into tickets (as they are read: the work tables
-// get them only for a run that keeps them, under a run key of its own), checked against the register, priced with the
-// customer's commission and registered as services (`foreigntrans` with its
+// get them only for a run that keeps them, under a run key of its own),
+// checked against the register, priced with the customer's commission and
+// registered as services (`foreigntrans` with its
 // `foretax` and `foredetails` rows). No journal line, no ledger row and no
 // audit row: the services are posted afterwards (ServicePosting.h).
 //
@@ -28,9 +29,10 @@
 // whole or absent: one locking query finds the batch's tickets already
 // registered, the new ones go in with one multi-row insert, and their tax
 // and segment rows are made from them by the server (`usn` the service's
-// key) in the same statement. Every number is drawn inside the batch's transaction; the run's TR
-// number is drawn (and recorded in `trsn`) by its first batch, so it is
-// claimed whenever a ticket was written, whatever happens to a later batch.
+// key) in the same statement. Every number is drawn inside the batch's
+// transaction; the run's TR number is drawn (and recorded in `trsn`) by its
+// first batch, so it is claimed whenever a ticket was written, whatever
+// happens to a later batch.
 #pragma once
 
 #include "platform/sheet/Sheet.h"
