@@ -1,10 +1,10 @@
 // The import of an airline's sales report of 20,000 coupon lines (10,000
 // tickets of two lines each) the whole way from the workbook file: the
-// reader, the work tables and the pipeline that registers the tickets as
+// reader, the grouping into tickets and the pipeline that registers them as
 // services in batches. Timed at half the size and at the full size (the cost
 // should grow linearly with the lines), with the reading of the file alone
 // beside it, and compared with the same lines written bare as one batched
-// insert into the work table. Target: the full run from the file under 2 s.
+// insert into the work table. Target: the full run from the file under 1.3 s.
 // The size is the first argument or SALESIMPORT_LINES (lines, an even number).
 #include "platform/db/Db.h"
 #include "platform/db/Heap.h"
@@ -268,7 +268,7 @@ int main(int argc, char** argv)
     }
     const double bare = bareSeconds(conn, full);
     std::printf("sales import from the file: %d lines %.2f s, %d lines %.2f s (growth %.2f, linear 2.00), of which "
-                "reading the file %.2f s; bare insert of %d lines %.3f s, ratio %.1f; target under 2 s\n",
+                "reading the file %.2f s; bare insert of %d lines %.3f s, ratio %.1f; target under 1.3 s\n",
                 lines / 2, half, lines, whole, whole / half, reading, lines, bare, whole / bare);
-    return whole < 2.0 ? 0 : 2;
+    return whole < 1.3 ? 0 : 2;
 }

@@ -734,7 +734,8 @@ QString newRunKey() { return QUuid::createUuid().toString(QUuid::Id128); }
 // account of its own customer number (the placeholder account for a number
 // no customer has), and every line of a ticket that the sheet calls "VOID"
 // keeps no amounts. Worked out here, from the accounts the reader looked up
-// once per customer, so the work rows go to the server as they end.
+// once per customer, so the lines are final before they are grouped (and
+// written as work rows).
 void applyMap(QList<WorkLine>& lines, QStringList& glaccnos, const QString& unknownCustomerAccount)
 {
     // The sheet's status is compared trimmed and in capitals: "void" or
@@ -757,8 +758,8 @@ void applyMap(QList<WorkLine>& lines, QStringList& glaccnos, const QString& unkn
     }
 }
 
-// The run's lines into `templw` and the map into `lwtempft`, in multi-row
-// inserts of a thousand lines. The columns the import leaves at their
+// The run's lines into `templw` and the map into `lwtempft` for a run that
+// keeps them, in multi-row inserts of a thousand lines. The columns the import leaves at their
 // constant values ("1" for the rate, "0" for the amounts it does not fill,
 // no remarks) take them from the tables' defaults.
 void writeWorkLines(const core::Context& ctx, const QString& runKey, const QList<WorkLine>& lines,
@@ -813,65 +814,47 @@ void writeWorkLines(const core::Context& ctx, const QString& runKey, const QList
 }
 
 // The run's lines grouped into tickets, in the order their first lines
-// stand in the sheet, each with its number's share of the ticket gate,
-// worked out by the server as it reads the line.
-QList<TicketRow> groupTickets(const core::Context& ctx, const QString& runKey, const ImportOptions& options)
+// stand in the sheet (the reader keeps them in that order).
+QList<TicketRow> groupTickets(const core::Context& ctx, const QList<WorkLine>& lines, const ImportOptions& options)
 {
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT vendorid, clientid, docno, pnr, status, paxname, xdate, carrier, opid, bid, SrvCode, "
-                            "salecurr, routex, fare, tax, comm, line, %1 FROM templw WHERE runkey = :run ORDER BY line")
-                 .arg(services::ticketShareSql(QStringLiteral("docno"))));
-    q.bind(QStringLiteral("run"), runKey);
-    q.open();
     QList<TicketRow> tickets;
     QHash<QString, int> at;
-    for (; !q.eof(); q.next()) {
-        const QString carrier = q.field(7).asString(), docno = q.field(2).asString(), status = q.field(4).asString();
-        const QString key = options.groupLines ? carrier + QChar(1) + docno + QChar(1) + status
-                                               : q.field(16).asString();
+    at.reserve(lines.size());
+    for (const WorkLine& w : lines) {
+        const QString key = options.groupLines ? w.carrier + QChar(1) + w.docno + QChar(1) + w.status
+                                               : QString::number(w.line);
         auto it = at.find(key);
         if (it == at.end()) {
             TicketRow t;
-            t.vendorid = q.field(0).asString();
-            t.clientid = q.field(1).asString();
-            t.docno = docno;
-            t.pnr = q.field(3).asString();
-            t.status = status;
-            t.paxname = q.field(5).asString();
-            t.date = QDate::fromString(q.field(6).asString(), QStringLiteral("dd/MM/yyyy"));
-            t.carrier = carrier;
-            t.opid = q.field(8).asString();
-            t.bid = q.field(9).asString();
-            t.srvcode = options.serviceCode.isEmpty() ? q.field(10).asString() : options.serviceCode;
-            t.salecurr = q.field(11).asString();
-            t.routex = q.field(12).asString();
-            t.fare = amountText(q.field(13).asString(), ctx.places);
-            t.tax = amountText(q.field(14).asString(), ctx.places);
-            t.comm = amountText(q.field(15).asString(), ctx.places);
-            t.firstLine = q.field(16).asInteger();
-            t.ticketText = carrier + QLatin1Char('-') + docno;
-            t.gateShare = q.field(17).asInteger();
+            t.vendorid = w.vendorid;
+            t.clientid = w.clientid;
+            t.docno = w.docno;
+            t.pnr = w.pnr;
+            t.status = w.status;
+            t.paxname = w.paxname;
+            t.date = QDate::fromString(w.xdate, QStringLiteral("dd/MM/yyyy"));
+            t.carrier = w.carrier;
+            t.opid = w.opid;
+            t.bid = w.bid;
+            t.srvcode = options.serviceCode.isEmpty() ? w.srvcode : options.serviceCode;
+            t.salecurr = w.xcurr;
+            t.routex = w.routex;
+            t.fare = amountText(w.fare, ctx.places);
+            t.tax = amountText(w.tax, ctx.places);
+            t.comm = amountText(w.comm, ctx.places);
+            t.firstLine = w.line;
+            t.ticketText = w.carrier + QLatin1Char('-') + w.docno;
             at.insert(key, int(tickets.size()));
             tickets.append(t);
         } else {
             TicketRow& t = tickets[*it];
-            t.routex += QLatin1Char(',') + q.field(12).asString();
-            t.fare += amountText(q.field(13).asString(), ctx.places);
-            t.tax += amountText(q.field(14).asString(), ctx.places);
-            t.comm += amountText(q.field(15).asString(), ctx.places);
+            t.routex += QLatin1Char(',') + w.routex;
+            t.fare += amountText(w.fare, ctx.places);
+            t.tax += amountText(w.tax, ctx.places);
+            t.comm += amountText(w.comm, ctx.places);
         }
     }
     return tickets;
-}
-
-void dropRun(const core::Context& ctx, const QString& runKey)
-{
-    for (const char* table : {"templw", "lwtempft"}) {
-        vdb::Query q(ctx.company());
-        q.setSql(QStringLiteral("DELETE FROM %1 WHERE runkey = :run").arg(QLatin1String(table)));
-        q.bind(QStringLiteral("run"), runKey);
-        q.exec();
-    }
 }
 
 // The commission percent of each ticket, from the vendor's rate, the
@@ -1111,55 +1094,48 @@ BatchResult registerBatch(const core::Context& ctx, const QList<TicketRow>& tick
         if (options.officeColumn)
             services.set(QStringLiteral("officeid"), t.bid.toInt());
     }
-    services.exec(c);
-
-    // The services' keys, read back by their serials (one per ticket).
+    // The tax and segment rows are made by the server from the services
+    // just written (their keys, carrier, number, status and amounts), in
+    // the services' order, and the keys are read back by serial, all in the
+    // statement that writes the services.
+    core::faultPoint("foretax");
+    core::faultPoint("foredetails");
+    const QString batchRows = QStringLiteral("FROM foreigntrans WHERE seqsn BETWEEN %1 AND %2 ORDER BY seqsn")
+                                  .arg(firstSerial)
+                                  .arg(firstSerial + n - 1);
+    QString taxes = QStringLiteral("INSERT INTO foretax (usn, airlineid, docno, Status, xt, seqsn%1) "
+                                   "SELECT sn, carrier, docno, status, IF(status = 'VO', -ABS(vendtax), ABS(vendtax)), "
+                                   "seqsn%2 ")
+                        .arg(options.fareOnTaxRow ? QStringLiteral(", fare") : QString(),
+                             options.fareOnTaxRow ? QStringLiteral(", ABS(fcrvendprice)") : QString()) +
+                    batchRows;
+    // The route codes r1..r8 as routeCodes() cuts them from the joined
+    // route text (the service's description).
+    QString routeColumns, routeValues;
+    if (options.routeCodes)
+        for (int i = 1; i <= 8; ++i) {
+            routeColumns += QStringLiteral(", r%1").arg(i);
+            routeValues += QStringLiteral(", IF(CHAR_LENGTH(description) > %1, SUBSTRING(description, %1, 3), '')")
+                               .arg(4 * i - 3);
+        }
+    const QString segments = QStringLiteral("INSERT INTO foredetails (usn, airlineid, docno, Status, tktype, papertkt, "
+                                            "seqsn%1) SELECT sn, carrier, docno, status, 0, 0, seqsn%2 ")
+                                 .arg(routeColumns, routeValues) +
+                             batchRows;
     QHash<qint64, qint64> usnOfSerial;
     {
         vdb::Query q(c);
-        q.setSql(QStringLiteral("SELECT sn, seqsn FROM foreigntrans WHERE seqsn BETWEEN :a AND :b"));
-        q.bind(QStringLiteral("a"), firstSerial).bind(QStringLiteral("b"), firstSerial + n - 1);
+        q.setExpandedSql(QStringLiteral("BEGIN NOT ATOMIC ") + services.expandedSql(c) + QStringLiteral(";\n") +
+                         taxes + QStringLiteral(";\n") + segments + QStringLiteral(";\nSELECT sn, seqsn ") +
+                         batchRows + QStringLiteral(";\nEND"));
         q.open();
         for (; !q.eof(); q.next())
             usnOfSerial.insert(q.field(1).asInt64(), q.field(0).asInt64());
     }
     if (usnOfSerial.size() != n)
         throw std::runtime_error("the services just written could not be read back");
-
-    core::faultPoint("foretax");
-    vdb::Insert taxes(QStringLiteral("foretax")), segments(QStringLiteral("foredetails"));
-    for (int k = 0; k < n; ++k) {
-        const TicketRow& t = tickets[fresh[k]];
-        const qint64 serial = firstSerial + k, usn = usnOfSerial.value(serial);
-        out.usns << usn;
-        Amount tax = t.tax.abs();
-        if (t.status == QLatin1String("VO"))
-            tax = -tax;
-        taxes.row();
-        taxes.set(QStringLiteral("usn"), usn)
-            .set(QStringLiteral("airlineid"), t.carrier)
-            .set(QStringLiteral("docno"), t.docno)
-            .set(QStringLiteral("Status"), t.status)
-            .set(QStringLiteral("xt"), tax.toVariant())
-            .set(QStringLiteral("seqsn"), serial);
-        if (options.fareOnTaxRow)
-            taxes.set(QStringLiteral("fare"), t.fare.abs().toVariant());
-        const QStringList r = routeCodes(t.routex);
-        segments.row();
-        segments.set(QStringLiteral("usn"), usn)
-            .set(QStringLiteral("airlineid"), t.carrier)
-            .set(QStringLiteral("docno"), t.docno)
-            .set(QStringLiteral("Status"), t.status)
-            .set(QStringLiteral("tktype"), 0)
-            .set(QStringLiteral("papertkt"), 0)
-            .set(QStringLiteral("seqsn"), serial);
-        if (options.routeCodes)
-            for (int i = 0; i < 8; ++i)
-                segments.set(QStringLiteral("r%1").arg(i + 1), r[i]);
-    }
-    taxes.exec(c);
-    core::faultPoint("foredetails");
-    segments.exec(c);
+    for (int k = 0; k < n; ++k)
+        out.usns << usnOfSerial.value(firstSerial + k);
     return out;
 }
 
@@ -1183,10 +1159,11 @@ core::Outcome<ImportSummary> importSheet(const core::Context& ctx, const vsheet:
     QStringList glaccnos;
     if (options.ticketMap)
         applyMap(read.lines, glaccnos, options.unknownCustomerAccount);
-    writeWorkLines(ctx, s.runKey, read.lines, glaccnos, options.ticketMap);
-    QList<TicketRow> all = groupTickets(ctx, s.runKey, options);
-    if (!options.keepWorkRows)
-        dropRun(ctx, s.runKey);
+    // The work rows are written only for whoever asked to read them: the
+    // run groups its lines as they are.
+    if (options.keepWorkRows)
+        writeWorkLines(ctx, s.runKey, read.lines, glaccnos, options.ticketMap);
+    QList<TicketRow> all = groupTickets(ctx, read.lines, options);
     s.tickets = int(all.size());
     // Lines the reader could not take are listed even when no ticket is
     // left; a sheet with neither says it holds no ticket. Nothing is
@@ -1215,6 +1192,18 @@ core::Outcome<ImportSummary> importSheet(const core::Context& ctx, const vsheet:
             s.unmatched.append({t.firstLine, t.ticketText, QString::fromUtf8(why)});
         else
             tickets.append(t);
+    }
+
+    // Each ticket's share of the ticket gate, worked out by the server for
+    // the whole run at once.
+    {
+        QStringList numbers;
+        numbers.reserve(tickets.size());
+        for (const TicketRow& t : tickets)
+            numbers << t.docno;
+        const QList<int> shares = services::ticketShares(ctx.company(), numbers);
+        for (int i = 0; i < tickets.size(); ++i)
+            tickets[i].gateShare = shares[i];
     }
 
     Commissions comm(ctx);

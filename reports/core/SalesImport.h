@@ -1,7 +1,8 @@
 // The import of an airline's sales report: the sheet read by its header
-// names, its lines written to the work tables under a run key of their own,
-// then grouped into tickets, checked against the register, priced with the
-// customer's commission and registered as services (`foreigntrans` with its
+// names, its lines grouped into tickets (as they are read: the work tables
+// get them only for a run that keeps them, under a run key of its own),
+// checked against the register, priced with the customer's commission and
+// registered as services (`foreigntrans` with its
 // `foretax` and `foredetails` rows). No journal line, no ledger row and no
 // audit row: the services are posted afterwards (ServicePosting.h).
 //
@@ -26,11 +27,12 @@
 //
 // Registration runs in transactions of at most `batchSize` tickets, each
 // whole or absent: one locking query finds the batch's tickets already
-// registered, the new ones go in with one multi-row insert per table, and
-// their tax and segment rows take `usn` from the services' keys read back by
-// ticket. Every number is drawn inside the batch's transaction; the run's TR
-// number is drawn (and recorded in `trsn`) by its first batch, so it is
-// claimed whenever a ticket was written, whatever happens to a later batch.
+// registered, the new ones go in with one multi-row insert, and their tax
+// and segment rows are made from them by the server (`usn` the service's
+// key) in the same statement. Every number is drawn inside the batch's
+// transaction; the run's TR number is drawn (and recorded in `trsn`) by its
+// first batch, so it is claimed whenever a ticket was written, whatever
+// happens to a later batch.
 #pragma once
 
 #include "platform/sheet/Sheet.h"
@@ -153,8 +155,9 @@ struct ImportOptions {
     std::function<void(const QString& text, core::Severity severity)> notice;
     // Whether a ticket already registered makes a log line.
     bool logDuplicates = true;
-    // Keep the run's work rows after the run (tests read them); otherwise
-    // the run deletes its own rows once it has grouped them.
+    // Write the run's lines to the work tables under its run key and keep
+    // them there after the run (tests read them); otherwise the run writes
+    // no work rows.
     bool keepWorkRows = false;
 
     // The options of a layout with its differences set: the consolidator's

@@ -23,4 +23,9 @@ QString lockTicketSharesSql(QList<int> shares)
     return core::checkGateSharesStatement(QStringLiteral("ticket"), std::move(shares));
 }
 
+QList<int> ticketShares(vdb::Connection& company, const QStringList& docnos)
+{
+    return core::checkGateShares(company, docnos);
+}
+
 } // namespace services

@@ -38,4 +38,8 @@ QString ticketShareSql(const QString& operand);
 // once each as it reads them, not an expression each in this statement.
 QString lockTicketSharesSql(QList<int> shares);
 
+// The shares of `docnos` (as ticketShareSql gives them), in their order,
+// worked out by the server in one statement.
+QList<int> ticketShares(vdb::Connection& company, const QStringList& docnos);
+
 } // namespace services

@@ -1,5 +1,8 @@
 #include "shell/core/CheckGate.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -55,6 +58,29 @@ QString checkGateSharesStatement(const QString& gate, QList<int> shares)
     for (int share : shares)
         list << QString::number(share);
     return gateRowsSql(gate, list.join(QLatin1Char(',')));
+}
+
+QList<int> checkGateShares(vdb::Connection& connection, const QStringList& values)
+{
+    QList<int> shares;
+    if (values.isEmpty())
+        return shares;
+    QJsonArray list;
+    for (const QString& v : values)
+        list.append(v);
+    vdb::Query q(connection);
+    q.setSql(QStringLiteral("SELECT %1 FROM JSON_TABLE(:values, '$[*]' COLUMNS (n FOR ORDINALITY, "
+                            "v TEXT CHARACTER SET utf8mb4 PATH '$' ERROR ON ERROR)) AS t ORDER BY n")
+                 .arg(checkGateShareSql(QStringLiteral("t.v"))));
+    q.bind(QStringLiteral("values"), QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)));
+    q.open();
+    shares.reserve(values.size());
+    for (; !q.eof(); q.next())
+        shares << q.field(0).asInteger();
+    if (shares.size() != values.size())
+        throw std::runtime_error("the server gave the shares of " + std::to_string(shares.size()) + " of " +
+                                 std::to_string(values.size()) + " values");
+    return shares;
 }
 
 } // namespace core

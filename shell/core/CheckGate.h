@@ -36,4 +36,11 @@ QString checkGateShareSql(const QString& operand);
 // shares. std::invalid_argument for a share outside 0..1023.
 QString checkGateSharesStatement(const QString& gate, QList<int> shares);
 
+// The shares `values` fall in, as checkGateShareSql gives them, in the
+// values' order, worked out by the server in one statement for the whole
+// list (for a caller that takes the rows of hundreds of values at a time by
+// checkGateSharesStatement: a statement with an expression for each value
+// costs the server far more).
+QList<int> checkGateShares(vdb::Connection& connection, const QStringList& values);
+
 } // namespace core

@@ -433,6 +433,74 @@ TEST_F(SalesImportTest, CouponLinesOfOneTicketAreOneService)
     EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM templw")), "0");
 }
 
+// The segment row's route codes are cut from the ticket's joined route
+// text as routeCodes() cuts them, by characters, whatever the text's length;
+// the tax row carries the ticket's taxes and fare.
+TEST_F(SalesImportTest, SegmentRowsCarryTheRouteCodesOfTheJoinedRoute)
+{
+    const QStringList routes = {QString(),
+                                QStringLiteral("TI"),
+                                QStringLiteral("TIP"),
+                                QStringLiteral("TIP-"),
+                                QStringLiteral("TIP-IST-LHR-CDG-JFK-ORD-LAX-SFO-SEA"),
+                                QStringLiteral("TI-I-LHRX-CD"),
+                                QStringLiteral("طرب-اسط-لند")};
+    QList<Line> lines;
+    for (int i = 0; i < routes.size(); ++i) {
+        Line l;
+        l.ticket = QStringLiteral("075-70000000%1-1").arg(i, 2, 10, QLatin1Char('0'));
+        l.route = routes[i];
+        lines << l;
+    }
+    // A ticket of two lines: its route is the lines' routes joined.
+    Line second = lines.last();
+    second.route = QStringLiteral("IST-LHR");
+    lines << second;
+    const auto r = importSheet(ctx, sheet(lines), options());
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    ASSERT_EQ(r.numbers.registered, int(routes.size())) << r.numbers.failureDetail.toStdString();
+    QStringList expected;
+    for (int i = 0; i < routes.size(); ++i) {
+        const bool twoLines = i + 1 == routes.size();
+        const QString joined = twoLines ? routes[i] + QStringLiteral(",IST-LHR") : routes[i];
+        expected << QStringLiteral("70000000%1|").arg(i, 2, 10, QLatin1Char('0')) +
+                        routeCodes(joined).join(QLatin1Char('|')) +
+                        (twoLines ? QStringLiteral("|40.0000|200.0000") : QStringLiteral("|20.0000|100.0000"));
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT s.docno, d.r1, d.r2, d.r3, d.r4, d.r5, d.r6, d.r7, d.r8, t.xt, t.fare "
+                                  "FROM foreigntrans s JOIN foredetails d ON d.usn = s.sn AND d.seqsn = s.seqsn "
+                                  "JOIN foretax t ON t.usn = s.sn AND t.seqsn = s.seqsn ORDER BY s.docno")),
+              expected);
+}
+
+// The run's numbers take the rows of the ticket gate that a registration
+// of each takes by itself: the shares worked out for the whole list are each
+// number's own, whatever it holds (blanks, case, quotes, escapes, Arabic,
+// characters beyond the basic plane).
+TEST_F(SalesImportTest, TheRunsGateSharesAreEachNumbersOwn)
+{
+    const QStringList numbers = {QStringLiteral("1234567890"),
+                                 QStringLiteral("abc123"),
+                                 QStringLiteral("ABC123"),
+                                 QStringLiteral("12 34  "),
+                                 QStringLiteral("it's \\ \"q\"/\t\n"),
+                                 QStringLiteral("رقم ١٢٣"),
+                                 QString::fromUtf8("\xF0\x9F\x98\x80x"),
+                                 QString(),
+                                 QStringLiteral("1234567890")};
+    const QList<int> shares = services::ticketShares(*company, numbers);
+    ASSERT_EQ(shares.size(), numbers.size());
+    for (int i = 0; i < numbers.size(); ++i) {
+        vdb::Query q(*company);
+        q.setSql(QStringLiteral("SELECT ") + services::ticketShareSql(QStringLiteral(":n")));
+        q.bind(QStringLiteral("n"), numbers[i]);
+        q.open();
+        EXPECT_EQ(shares[i], q.field(0).asInteger()) << numbers[i].toStdString();
+    }
+    EXPECT_EQ(shares[1], shares[2]);
+    EXPECT_TRUE(services::ticketShares(*company, {}).isEmpty());
+}
+
 TEST_F(SalesImportTest, ReaderSkipsBlankTicketsAndListsWhatItCannotRegister)
 {
     Line good, totals, unknownVendor, badFare, badDate, last;
