@@ -23,6 +23,28 @@ void deleteScratchRows(vdb::Connection& conn, const QString& table, const QList<
     conn.execute(QStringLiteral("DELETE FROM `%1` WHERE id IN (%2)").arg(table, keys.join(QLatin1Char(','))));
 }
 
+void deleteClaimLines(vdb::Connection& conn, const QString& claimTable, const QString& numberIndex, qint64 number)
+{
+    vdb::Query q(conn);
+    q.setSql(QStringLiteral("SELECT sn FROM %1 FORCE INDEX (%2) WHERE requestno = :n ORDER BY sn FOR UPDATE")
+                 .arg(claimTable, numberIndex));
+    q.bind(QStringLiteral("n"), number);
+    q.open();
+    QList<qint64> keys;
+    for (; !q.eof(); q.next())
+        keys << q.field(0).asInt64();
+    q.close();
+    // One line at a time by its key: a delete over a list of keys read on
+    // to the key past the list's last and waited for it, the first line of
+    // the next claim.
+    vdb::Query del(conn);
+    del.setSql(QStringLiteral("DELETE FROM %1 WHERE sn = :k").arg(claimTable));
+    for (qint64 k : std::as_const(keys)) {
+        del.bind(QStringLiteral("k"), k);
+        del.exec();
+    }
+}
+
 namespace {
 
 // The keys (> 0) as a list for IN.

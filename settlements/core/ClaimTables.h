@@ -28,6 +28,15 @@ QVariant dateValue(const QDate& d);
 
 void deleteScratchRows(vdb::Connection& conn, const QString& table, const QList<qint64>& ids);
 
+// Inside a claim's modification: the claim `number`'s lines in `claimTable`
+// (finalrequest, invrequests) deleted, locked first along the table's
+// index of claim numbers (`numberIndex`) and then deleted one by one by
+// their keys. A delete by the number went through the whole table where the
+// server chose a scan, and one over the list of keys read on to the key
+// past the list: each waited on lines another claim's save held, and two
+// modifications of two claims each waited for the other's.
+void deleteClaimLines(vdb::Connection& conn, const QString& claimTable, const QString& numberIndex, qint64 number);
+
 // Where a claim's lines are marked claimed and where a claim keeps them.
 struct ClaimedMark {
     QString table;         // the rows marked (`requested`): agentmove, invoices

@@ -346,10 +346,7 @@ core::Outcome<SavedInvoiceClaim> modifyInvoiceClaim(const core::Context& ctx, qi
             core::rollBackWith(*claimed);
         if (std::optional<Saved> changed = changedSinceChosen(conn, header.customer, lines))
             core::rollBackWith(*changed);
-        vdb::Query del(conn);
-        del.setSql(QStringLiteral("DELETE FROM invrequests WHERE requestno = :n"));
-        del.bind(QStringLiteral("n"), loaded);
-        del.exec();
+        claims::deleteClaimLines(conn, QStringLiteral("invrequests"), QStringLiteral("ix_invrequests_no"), loaded);
         claimRows(loaded, header, lines).exec(conn);
         markInvoices(conn, header.customer, lines);
         removeScratchRows(conn, table, lines);

@@ -465,18 +465,17 @@ core::Outcome<SavedClaim> modifyServiceClaim(const core::Context& ctx, qint64 lo
         // modification of it may hold none of these ledger rows.
         lockClaimNumber(conn, loaded);
         vdb::Query q(conn);
-        q.setSql(QStringLiteral("SELECT requestdate FROM finalrequest WHERE requestno = :n ORDER BY sn LIMIT 1 "
-                                "FOR UPDATE"));
+        // Along the claim numbers' index: in the key's order the server read
+        // the table from its start, through other claims' lines.
+        q.setSql(QStringLiteral("SELECT requestdate FROM finalrequest FORCE INDEX (ix_finalrequest_no) "
+                                "WHERE requestno = :n ORDER BY sn LIMIT 1 FOR UPDATE"));
         q.bind(QStringLiteral("n"), loaded);
         q.open();
         // The claim keeps the date it was made on; one whose rows are gone
         // takes the date shown.
         const QDate date = q.eof() ? header.date : q.field(0).asDate();
         q.close();
-        vdb::Query del(conn);
-        del.setSql(QStringLiteral("DELETE FROM finalrequest WHERE requestno = :n"));
-        del.bind(QStringLiteral("n"), loaded);
-        del.exec();
+        claims::deleteClaimLines(conn, QStringLiteral("finalrequest"), QStringLiteral("ix_finalrequest_no"), loaded);
         claimRows(loaded, date, header, lines, true).exec(conn);
         markClaimed(ctx, header.customer, lines);
         removeScratchRows(conn, table, lines);

@@ -32,6 +32,10 @@ ALTER TABLE finalrequest ADD COLUMN IF NOT EXISTS movesn BIGINT NOT NULL DEFAULT
 -- its amount or claims it again looks for its line, and a refusal reads the
 -- line under lock to name its claim.
 CREATE INDEX IF NOT EXISTS ix_finalrequest_move ON finalrequest (movesn, tktno);
+-- A claim's lines by its number: its modification locks them along it
+-- (claims::deleteClaimLines); a database made before the table had it
+-- gains it here.
+CREATE INDEX IF NOT EXISTS ix_finalrequest_no ON finalrequest (requestno);
 
 -- The numbers of the claims of services; the key refuses a number twice.
 CREATE TABLE IF NOT EXISTS requestsn (
@@ -75,6 +79,7 @@ CREATE TABLE IF NOT EXISTS invrequests (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 -- The claim of an invoice, looked for by the same paths for an invoice.
 CREATE INDEX IF NOT EXISTS ix_invrequests_invoice ON invrequests (invoiceno, agentid);
+CREATE INDEX IF NOT EXISTS ix_invrequests_no ON invrequests (requestno);
 
 -- The numbers of the claims of invoices, also those skipped by hand.
 CREATE TABLE IF NOT EXISTS invrequestsn (

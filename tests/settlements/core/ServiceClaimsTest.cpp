@@ -210,6 +210,41 @@ TEST_F(ServiceClaimsTest, ModificationKeepsTheClaimsNumberDateAndLineColumns)
     EXPECT_EQ(missing.message, QStringLiteral("لا توجد مطالية بهذا الرقم"));
 }
 
+// A claim's modification takes its own lines by their keys: another
+// workstation holding the lines of another claim (its own modification
+// under way) keeps it from nothing. Deleted by the claim's number alone,
+// the lines were looked for through the whole table where the server chose
+// a scan, and the delete waited on the other claim's lines: two
+// modifications of two claims each waited for the other's.
+TEST_F(ServiceClaimsTest, AModificationWaitsOnNoLineOfAnotherClaim)
+{
+    // Two claims of many lines each, so that the server may read the whole
+    // table for either claim's number.
+    const auto claimOf = [](int first) {
+        for (int i = 0; i < 20; ++i)
+            line(15, QByteArray::number(first + i).constData(), "NW", "9", "0", "SV");
+        const QList<LedgerLine> listed = linesOf(15);
+        for (const LedgerLine& l : listed) {
+            if (l.docno.toInt() >= first && l.docno.toInt() < first + 20) {
+                EXPECT_TRUE(addClaimLine(ctx, l).saved());
+            }
+        }
+        return saveServiceClaim(ctx, header(March10)).numbers.number;
+    };
+    const qint64 no = claimOf(5000);
+    const qint64 other = claimOf(6000);
+    exec(QStringLiteral("ANALYZE TABLE finalrequest"));
+    ASSERT_TRUE(loadServiceClaim(ctx, no).saved());
+    const vtest::RowsHeldElsewhere held(
+        db->name(), QStringLiteral("SELECT sn FROM finalrequest WHERE requestno = %1 FOR UPDATE").arg(other),
+        ctx.company());
+    ASSERT_TRUE(held.held());
+    const auto modified = modifyServiceClaim(ctx, no, header(March20));
+    EXPECT_TRUE(modified.saved()) << modified.message.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM finalrequest WHERE requestno = %1").arg(no)),
+              QStringList({"20"}));
+}
+
 // Two carriers issue the same ticket number: each ticket is its carrier's,
 // chosen, taken off and claimed on its own; and a service's document under
 // a ticket's number is another document again.
