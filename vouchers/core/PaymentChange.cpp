@@ -894,7 +894,6 @@ core::Outcome<LoadedPayment> loadPayment(const core::Context& ctx, const Payment
     b.cashAccount = key.cashAccount.trimmed();
     b.cashAccountName = core::GetAccountName(ctx, b.cashAccount);
     b.boxCurrency = key.currency;
-    b.rate = storedVoucherRate(b.boxCurrency, b.accountCurrency, b.rate);
     b.amount = l.xmoney.rounded(currencyPlaces(ctx, key.currency));
     b.amountText = b.amount.toString();
     b.rateText = b.rate.toString();

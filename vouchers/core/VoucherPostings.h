@@ -30,10 +30,11 @@ bool sameCurrency(const QString& a, const QString& b);
 
 // The rate from the box currency to the account currency a saved voucher
 // shows: its stored rate, and 1 where the box and the account are of one
-// currency. The cash sale's receipt and the paid refund's payment keep the
-// invoice's rate to the local currency in that column, which is no rate
-// between their box and their account: read as one, it refused any change
-// of a foreign voucher of theirs.
+// currency. The cash sale's receipt keeps the invoice's rate to the local
+// currency in that column, which is no rate between its box and its
+// account: read as one, it refused any change of a foreign receipt of a
+// sale. (A paid refund's payment keeps that rate too; its change reads it
+// as the rate its local values were made at, and keeps it.)
 money::Rate storedVoucherRate(const QString& boxCurrency, const QString& accountCurrency, const money::Rate& stored);
 
 // The values of one of the four currency cases (box currency B, account

@@ -419,7 +419,8 @@ TEST_F(CustodySettlementTest, NoLinesSavesNothing)
 // the custody's rows in the one order before it draws a number: a
 // settlement that locked them along the custody's index, holding the index
 // entry while the change held the row, met the change in a circle. Round
-// after round, none runs again; the change or void is saved, and the
+// after round, none runs again; the change is saved (the void refused, the
+// custody being spent from already), and the
 // settlement is saved or, when the custody took its record's number first,
 // refused naming the number it no longer has; the custody stays whole, its
 // spending under the number its money stands under.
@@ -516,7 +517,15 @@ TEST_F(CustodySettlementTest, APaymentsChangeAndASettlementOfItsCustodyAtOnceWai
                 changed = Told{r.saved(), r.message};
             });
             EXPECT_EQ(failures, (std::vector<std::string>{"", ""})) << at;
-            EXPECT_TRUE(changed.first) << at << ": " << changed.second.toStdString();
+            if (c.voiding) {
+                // Spent from already: the void is refused for it, whether the
+                // settlement came first or not.
+                EXPECT_FALSE(changed.first) << at;
+                EXPECT_EQ(changed.second, QStringLiteral("تم الصرف من العهدة التي سلمها هذا الايصال، لا يمكن الغاؤه"))
+                    << at;
+            } else {
+                EXPECT_TRUE(changed.first) << at << ": " << changed.second.toStdString();
+            }
             const bool renumbered = !c.recorded && !c.voiding;
             if (settled.refused()) {
                 EXPECT_TRUE(renumbered) << at;
@@ -532,7 +541,7 @@ TEST_F(CustodySettlementTest, APaymentsChangeAndASettlementOfItsCustodyAtOnceWai
             EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM pettydetails WHERE pid = '%1'").arg(pid)),
                       QStringList{renumbered ? "0" : "3"})
                 << at;
-            const int left = (c.voiding ? 0 : 1200) - 50 - (settled.saved() ? 100 : 0);
+            const int left = (c.voiding ? 1000 : 1200) - 50 - (settled.saved() ? 100 : 0);
             EXPECT_EQ(custody::custodyBalance(ctx, now, QStringLiteral("1150001")), a(QByteArray::number(left).constData())) << at;
             if (settled.saved()) {
                 EXPECT_EQ(rows(QStringLiteral("SELECT pid FROM pettydetails WHERE seqsn = %1").arg(settled.numbers.seqsn)),
