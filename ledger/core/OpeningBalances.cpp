@@ -476,24 +476,48 @@ ledger::DrawingStatement::Draw drawOpeningNumber(const core::Context& ctx, const
                 .arg(c.quote(in.xcurr.trimmed()), c.quote(accno.trimmed()), kDrawnVoucherNo)};
 }
 
-// One voucher row of the balance's kind, numbered by the statement that
-// writes it (drawOpeningNumber) and carrying the entry's operation serial
-// (a number, or that statement's variable); the earlier ones of either kind
-// for the account and currency (`former`: formerVoucher found and locked
-// them; an opening's number is never below 99999) go now, by their keys, so
-// the vouchers say what the journal says and their numbers are free again.
-// The row is given back to be written.
-vdb::Insert voucherRow(const core::Context& ctx, const Input& in, const QString& accno, const Rate& rate,
-                       const Amount& amount, const QVariant& seqsn, const Former& former)
+// The opening's voucher row, of the balance's kind: a new one, numbered by
+// the statement that writes it (drawOpeningNumber), or, when an earlier
+// opening of the account left one of that kind, that row written over by
+// its key.
+struct OpeningVoucher {
+    vdb::Insert row;
+    QString rewrite;  // the update of the earlier row; empty: `row` is inserted
+};
+
+// One voucher row of the balance's kind carrying the entry's operation
+// serial (a number, or that statement's variable); the earlier ones of
+// either kind for the account and currency (`former`: formerVoucher found
+// and locked them; an opening's number is never below 99999) go now, by
+// their keys, so the vouchers say what the journal says and their numbers
+// are free again, all but one of the balance's kind, which the opening
+// writes over where it stands, keeping its box and number (branch and
+// number are the box's unique key: written again, a removed row stays in
+// that index, marked, until it is purged, and the new one's look for a
+// duplicate beside it waited for a neighbouring box's opening doing the
+// same, in a circle; a row kept in place leaves the index as it was).
+OpeningVoucher voucherRow(const core::Context& ctx, const Input& in, const QString& accno, const Rate& rate,
+                          const Amount& amount, const QVariant& seqsn, const Former& former)
 {
+    const bool receipt = in.side == Side::Debit;
+    const QList<qint64>& ofKind = receipt ? former.receipts : former.payments;
+    const qint64 kept = ofKind.isEmpty() ? 0 : ofKind.first();
     for (const auto& [table, sns] : {std::pair{QStringLiteral("receipt"), former.receipts},
                                      std::pair{QStringLiteral("paidout"), former.payments}}) {
-        if (sns.isEmpty())
+        QList<qint64> gone = sns;
+        gone.removeAll(kept);
+        if (gone.isEmpty())
             continue;
-        ctx.company().execute(QStringLiteral("DELETE FROM %1 WHERE sn IN (%2)").arg(table, ledger::keyList(sns)));
+        ctx.company().execute(QStringLiteral("DELETE FROM %1 WHERE sn IN (%2)").arg(table, ledger::keyList(gone)));
     }
+    auto answer = [&](vdb::Insert row, const QString& number) {
+        OpeningVoucher v{std::move(row), QString()};
+        if (kept != 0)
+            v.rewrite = v.row.expandedUpdate(ctx.company(), QStringLiteral("sn = %1").arg(kept),
+                                             {number, QStringLiteral("officeid")});
+        return v;
+    };
 
-    const bool receipt = in.side == Side::Debit;
     const QString name = receipt ? QStringLiteral("رصيد مرحل") : QStringLiteral("رصيد افتتاحي");
     if (receipt) {
         core::ReceiptRow r;
@@ -508,9 +532,10 @@ vdb::Insert voucherRow(const core::Context& ctx, const Input& in, const QString&
         r.entry = 0;
         r.xcurr = r.toxcurr = in.xcurr;
         r.xrate = rate;
-        return core::receiptInsert(ctx, r)
-            .replace(QStringLiteral("receiptno"), QVariant::fromValue(vdb::Variable{kDrawnVoucherNo}))
-            .replace(QStringLiteral("seqsn"), seqsn);
+        return answer(core::receiptInsert(ctx, r)
+                          .replace(QStringLiteral("receiptno"), QVariant::fromValue(vdb::Variable{kDrawnVoucherNo}))
+                          .replace(QStringLiteral("seqsn"), seqsn),
+                      QStringLiteral("receiptno"));
     } else {
         core::PaidoutRow r;
         r.srvcode = kOpeningCode;
@@ -524,9 +549,10 @@ vdb::Insert voucherRow(const core::Context& ctx, const Input& in, const QString&
         r.entry = 0;
         r.xcurr = r.toxcurr = in.xcurr;
         r.xrate = rate;
-        return core::paidoutInsert(ctx, r)
-            .replace(QStringLiteral("returnno"), QVariant::fromValue(vdb::Variable{kDrawnVoucherNo}))
-            .replace(QStringLiteral("seqsn"), seqsn);
+        return answer(core::paidoutInsert(ctx, r)
+                          .replace(QStringLiteral("returnno"), QVariant::fromValue(vdb::Variable{kDrawnVoucherNo}))
+                          .replace(QStringLiteral("seqsn"), seqsn),
+                      QStringLiteral("returnno"));
     }
 }
 
@@ -728,9 +754,15 @@ core::Outcome<Saved> save(const core::Context& ctx, const Input& in)
             break;
         }
         case Party::Other: {
-            // Numbered in the statement that commits, like every voucher.
-            last.draws << drawOpeningNumber(ctx, input, party.accno);
-            last.more << voucherRow(ctx, input, party.accno, rate, r.amount, serial, former);
+            // Numbered in the statement that commits, like every voucher;
+            // one written over keeps its number and is written there too.
+            OpeningVoucher v = voucherRow(ctx, input, party.accno, rate, r.amount, serial, former);
+            if (v.rewrite.isEmpty()) {
+                last.draws << drawOpeningNumber(ctx, input, party.accno);
+                last.more << std::move(v.row);
+            } else {
+                last.after << v.rewrite;
+            }
             break;
         }
         }

@@ -1719,6 +1719,34 @@ QString Insert::expandedSql(Connection& connection) const
     return s.take();
 }
 
+QString Insert::expandedUpdate(Connection& connection, const QString& condition, const QStringList& kept) const
+{
+    closeRow();
+    if (rows_ != 1)
+        throw std::logic_error("only an insert of one row into " + table_.toStdString() + " is written over a row");
+    TextOut s(32 + columns_.size() * 26 + condition.size());
+    s.add(QLatin1StringView("UPDATE "));
+    s.add(table_);
+    s.add(QLatin1StringView(" SET "));
+    bool first = true;
+    for (qsizetype k = 0; k < columns_.size(); ++k) {
+        if (std::any_of(kept.cbegin(), kept.cend(), [&](const QString& c) { return sameName(c, columns_[k]); }))
+            continue;
+        if (!first)
+            s.add(QLatin1StringView(", "));
+        first = false;
+        s.add(columns_[k]);
+        s.add(QLatin1StringView(" = "));
+        if (variables_ && values_[k].metaType() == QMetaType::fromType<Variable>())
+            s.add(static_cast<const Variable*>(values_[k].constData())->name);
+        else
+            appendLiteral(s, values_[k], connection, [&] { return QStringLiteral("v") + QString::number(k); });
+    }
+    s.add(QLatin1StringView(" WHERE "));
+    s.add(condition);
+    return s.take();
+}
+
 quint64 Insert::exec(Connection& connection)
 {
     closeRow();

@@ -429,6 +429,12 @@ public:
     // The statement with its values in it, as the connection would send it:
     // for a caller that sends several statements in one round trip.
     QString expandedSql(Connection& connection) const;
+    // Its one row written over the row that `condition` names instead, its
+    // values in it as expandedSql() writes them: "UPDATE table SET column =
+    // value, ... WHERE condition", leaving out the columns `kept` (the row
+    // keeps what they hold). std::logic_error for an insert of another
+    // number of rows.
+    QString expandedUpdate(Connection& connection, const QString& condition, const QStringList& kept = {}) const;
     // Runs it; returns the rows written. lastInsertId() is the key given to
     // the first row (the rows of one statement take consecutive keys).
     quint64 exec(Connection& connection);

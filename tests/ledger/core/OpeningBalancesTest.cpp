@@ -377,6 +377,55 @@ TEST_F(OpeningBalancesTest, VoucherRowsAndTheirEntryShareOneSerial)
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM details WHERE seqsn = ") + before), QStringLiteral("2"));
 }
 
+// An account's opening entered again on its side writes its voucher row
+// over the earlier one: the row keeps its key, its box (the branch it was
+// first saved in) and its number, past the box's vouchers as they grow, and
+// takes the new amount; another row of the kind an older database left
+// beside it goes.
+TEST_F(OpeningBalancesTest, AnAccountsOpeningEnteredAgainWritesItsVoucherOverWhereItStands)
+{
+    const struct {
+        const char* name;
+        int branch;         // the second save's
+        const char* first;  // rows written before the first save
+        const char* before; // and before the second
+        const char* number; // the opening's number after it
+    } cases[] = {
+        {"same branch", 1, "", "", "99999"},
+        {"another branch", 2, "", "", "99999"},
+        {"an older row beside it",
+         1,
+         "",
+         "INSERT INTO receipt (receiptno, srvcode, fracc, xcurr, officeid, xmoney) VALUES "
+         "(100000, 22, '111011001', 'LYD', 1, 9)",
+         "99999"},
+        {"the box's vouchers past it",
+         1,
+         "INSERT INTO receipt (receiptno, srvcode, fracc, xcurr, officeid, xmoney) VALUES "
+         "(99999, 4, '111011001', 'LYD', 1, 1)",
+         "INSERT INTO receipt (receiptno, srvcode, fracc, xcurr, officeid, xmoney) "
+         "SELECT seq, 4, '111011001', 'LYD', 1, 1 FROM seq_100001_to_100003",
+         "100000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        if (*c.first)
+            exec(QLatin1String(c.first));
+        ASSERT_TRUE(openbal::save(ctx, input(Party::Other, "111011001", "LYD", "50")).saved());
+        const QString sn = value(QStringLiteral("SELECT sn FROM receipt WHERE srvcode = 22"));
+        if (*c.before)
+            exec(QLatin1String(c.before));
+        core::Context branch = ctx;
+        branch.officeId = c.branch;
+        ASSERT_TRUE(openbal::save(branch, input(Party::Other, "111011001", "LYD", "75")).saved());
+        EXPECT_EQ(rows(QStringLiteral("SELECT sn, officeid, receiptno, xmoney, seqsn = (SELECT MAX(seqsn) FROM details) "
+                                      "FROM receipt WHERE srvcode = 22")),
+                  QStringList{QStringLiteral("%1|1|%2|75.0000|1").arg(sn, QLatin1String(c.number))});
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM paidout")), QStringLiteral("0"));
+    }
+}
+
 // Two customers on one ledger account (a company database made before
 // accounts were unique to a customer): each keeps an entry of its own, and
 // saving one again rewrites only its own.
@@ -759,6 +808,77 @@ TEST_F(OpeningBalancesTest, OpeningsOfManyPartiesEnteredAtOnceMeetNoDeadlock)
     EXPECT_EQ(value(QStringLiteral("SELECT (SELECT COUNT(*) FROM receipt WHERE srvcode = 22) + "
                                    "(SELECT COUNT(*) FROM paidout WHERE srvcode = 22)")),
               QString::number(opened));
+}
+
+// Two boxes side by side in the key of the box numbers (a branch, a
+// currency, the box's account, the number), both opened on branch 2 and
+// entered again at the same moment, round after round, the first from the
+// other branch every other round, while an old reader keeps the rows the
+// saves replace from being purged (as a busy server does): neither waits
+// for the other, since each writes its voucher row over the earlier one
+// where it stands, in its box and under its number, instead of removing it
+// and writing a new one beside the other's. Each box keeps one voucher
+// row, of the last amount, carrying its entry's serial; on either side.
+TEST_F(OpeningBalancesTest, NeighbouringBoxesOpeningsEnteredAgainAtOnceMeetNoDeadlock)
+{
+    constexpr int kRounds = 40;
+    const char* const boxes[] = {"112011002", "111011002"};
+    for (const Side side : {Side::Credit, Side::Debit}) {
+        const QString table = side == Side::Debit ? QStringLiteral("receipt") : QStringLiteral("paidout");
+        const QString number = side == Side::Debit ? QStringLiteral("receiptno") : QStringLiteral("returnno");
+        SCOPED_TRACE(table.toStdString());
+        SetUp();
+        exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel) VALUES ('112011002', 'خزينة الدولار', 6), "
+                            "('111011002', 'خزينة الفرع', 6)"));
+        for (int w = 0; w < 2; ++w) {
+            core::Context branch = ctx;
+            branch.officeId = 2;
+            ASSERT_TRUE(openbal::save(branch, input(Party::Other, boxes[w], "USD", "50", side)).saved());
+        }
+        vdb::Connection reader;
+        vtest::configure(reader, db->name());
+        reader.open();
+        reader.execute(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
+        reader.execute(QStringLiteral("START TRANSACTION WITH CONSISTENT SNAPSHOT"));
+        reader.execute(QStringLiteral("SELECT COUNT(*) FROM receipt, paidout"));
+        // Made here: the rate is read on the test's connection.
+        const openbal::Input inputs[] = {input(Party::Other, boxes[0], "USD", "0", side),
+                                         input(Party::Other, boxes[1], "USD", "0", side)};
+        const long long retriedBefore = vdb::retryCount();
+        for (int round = 0; round < kRounds; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            std::mutex m;
+            QStringList refused;
+            const auto failures = vtest::atOnce(db->name(), 2, [&](const core::Context& base, int w) {
+                core::Context branch = base;
+                branch.officeId = w == 0 && round % 2 == 0 ? 1 : 2;
+                openbal::Input in = inputs[w];
+                in.amountText = QString::number(100 + 10 * round + w);
+                const auto r = openbal::save(branch, in);
+                const std::lock_guard<std::mutex> hold(m);
+                if (!r.saved())
+                    refused << r.message;
+            });
+            for (const std::string& f : failures)
+                EXPECT_EQ(f, "");
+            EXPECT_EQ(refused, QStringList());
+        }
+        reader.execute(QStringLiteral("ROLLBACK"));
+        EXPECT_EQ(vdb::retryCount() - retriedBefore, 0);
+        const int last = 100 + 10 * (kRounds - 1);
+        EXPECT_EQ(rows(QStringLiteral("SELECT v.officeid, v.fracc, v.%1, v.xmoney, v.seqsn = d.seqsn FROM %2 v "
+                                      "JOIN details d ON d.AccNo = v.fracc AND d.srvcode = 22 "
+                                      "WHERE v.srvcode = 22 ORDER BY v.fracc")
+                           .arg(number, table)),
+                  (QStringList{QStringLiteral("2|111011002|99999|%1.0000|1").arg(last + 1),
+                               QStringLiteral("2|112011002|99999|%1.0000|1").arg(last)}));
+        EXPECT_EQ(value(QStringLiteral("SELECT (SELECT COUNT(*) FROM receipt WHERE srvcode = 22) + "
+                                       "(SELECT COUNT(*) FROM paidout WHERE srvcode = 22)")),
+                  QStringLiteral("2"));
+        EXPECT_EQ(value(QStringLiteral("SELECT CONCAT(COUNT(*), '|', COUNT(DISTINCT EntityNo, Mon)) FROM details "
+                                       "WHERE srvcode = 22")),
+                  QStringLiteral("4|2"));
+    }
 }
 
 } // namespace

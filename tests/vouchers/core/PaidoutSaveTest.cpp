@@ -555,8 +555,9 @@ TEST_F(PaidoutSaveTest, AnOpeningBalancesPaymentNumberIsNeverGivenAgain)
 
 // A box's opening balance entered again and again on one workstation while
 // two others pay from the box, past 99999, which the box's own payments
-// hold: the opening's payment goes past the box's largest each time, and
-// none takes a number a payment took meanwhile, also at REPEATABLE READ
+// hold: the opening's payment goes past the box's largest and keeps its
+// number when written over, and none takes a number a payment took
+// meanwhile, also at REPEATABLE READ
 // (where the program keeps its saves on a server that logs by statement),
 // whose plain reads show the opening's save what stood when it first read;
 // and none waits for another in a circle.
