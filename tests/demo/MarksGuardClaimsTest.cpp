@@ -828,10 +828,12 @@ TEST_F(BoxNumbersTest, AnOpeningSavedAfterAPaymentTookItsNumberGoesPastIt)
     EXPECT_EQ(next, 100001);
     EXPECT_EQ(twice(), QStringList{});
     eachPaymentLoads({first, next});
-    // Saved again, the opening keeps its place: its earlier row goes first.
+    // Saved again, the opening keeps its row and its number, given when it
+    // was first saved: written over where it stands, it never meets another
+    // save in the box's key.
     opened(station[0], "1200");
     EXPECT_EQ(rows(QStringLiteral("SELECT CONCAT_WS('|', returnno, CAST(xmoney AS SIGNED)) FROM paidout WHERE srvcode = 22")),
-              QStringList{QStringLiteral("100002|1200")});
+              QStringList{QStringLiteral("100000|1200")});
     EXPECT_EQ(twice(), QStringList{});
     // Saved again a month earlier: its entry moves to that month, its voucher
     // keeps to the box's numbering.
@@ -839,7 +841,7 @@ TEST_F(BoxNumbersTest, AnOpeningSavedAfterAPaymentTookItsNumberGoesPastIt)
     opened(station[0], "1300", today.addMonths(-1));
     EXPECT_EQ(rows(QStringLiteral("SELECT CONCAT_WS('|', returnno, CAST(xmoney AS SIGNED), seqsn) FROM paidout "
                                   "WHERE srvcode = 22")),
-              QStringList{QStringLiteral("100002|1300|") + seqsn});
+              QStringList{QStringLiteral("100000|1300|") + seqsn});
     EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT CONCAT_WS('|', Mon, Yr) FROM details WHERE seqsn = %1").arg(seqsn)),
               QStringList{QStringLiteral("05|2026")});
     EXPECT_EQ(twice(), QStringList{});
