@@ -449,11 +449,25 @@ namespace {
 // the ledger by invoices: released lines with their difference still open
 // would count it twice. A carried line that a later settlement holds is not
 // taken out from under it: the undo is refused, naming that settlement.
-void dropCarriedLine(const core::Context& ctx, const QString& number)
+// The carried line and the settlement's own rows (`settled`: its number as
+// its rows carry it) are locked at once by their keys (found, locked, found
+// again): along the document's index the line's entry was held while a
+// save that had locked the line by its key, deleting it, waited for it.
+void dropCarriedLine(const core::Context& ctx, const QString& number, const QString& settled)
 {
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT sn, applyx, compromise FROM invmovement WHERE Docno = :doc AND Remarks = :rem "
-                            "AND paxname = :pax FOR UPDATE"));
+    vdb::Connection& c = ctx.company();
+    const QList<qint64> keys = lockFoundKeys(
+        c, QStringLiteral("invmovement"),
+        QStringLiteral("SELECT sn FROM invmovement WHERE compromise = %1 UNION SELECT sn FROM invmovement "
+                       "WHERE Docno = %2 AND Remarks = %3 AND paxname = %4")
+            .arg(c.quote(settled), c.quote(number), c.quote(QString::fromUtf8(kCarriedRemarks) + number),
+                 c.quote(QString::fromUtf8(kCarriedPaxname))));
+    if (keys.isEmpty())
+        return;
+    vdb::Query q(c);
+    q.setSql(QStringLiteral("SELECT sn, applyx, compromise FROM invmovement WHERE sn IN (%1) AND Docno = :doc "
+                            "AND Remarks = :rem AND paxname = :pax ORDER BY sn FOR UPDATE")
+                 .arg(keyList(keys)));
     q.bind(QStringLiteral("doc"), number);
     q.bind(QStringLiteral("rem"), QString::fromUtf8(kCarriedRemarks) + number);
     q.bind(QStringLiteral("pax"), QString::fromUtf8(kCarriedPaxname));
@@ -562,7 +576,7 @@ core::Outcome<int> undoSettlement(const core::Context& ctx, SettlementBook book,
                     core::WriteTrace(ctx, QStringLiteral("فك تسوية"), n, row[0], row[1], row[2]);
             }
             if (book == SettlementBook::Invoice)
-                dropCarriedLine(ctx, core::sixDigits(n.toLongLong()));
+                dropCarriedLine(ctx, core::sixDigits(n.toLongLong()), n);
             // A vendor's or an invoices' settlement: its rows locked by
             // their keys first (found, locked, found again), as the
             // customers' are above; an UPDATE along the number's index
