@@ -509,13 +509,11 @@ QList<qint64> foundKeys(const core::Context& ctx, const RowSelection& which, Led
 // lock the same rows by their keys in a circle. The keys locked.
 // A row that joins the choice in between with a key below one already
 // locked (another save put it into the same settlement meanwhile) cannot
-// be taken in ascending order any more: it is waited for all the same. A
-// save that holds it and goes on, in key order, to a greater key held here
-// closes a circle, which the server breaks at once (the save it rolls back
-// runs again from its start, vdb::runInTransaction, holding nothing); any
-// other holder ends and lets it go. Given up at once whenever another save
-// held it, the save ran again where the holder was only finishing its own
-// work.
+// be taken in ascending order any more: it is taken only if no other save
+// holds it, else the save is refused as a lock conflict and run again from
+// its start (vdb::runInTransaction), holding nothing. Waiting for it while
+// holding a greater key met a save that holds it and goes on, in key order,
+// to that greater key: a circle.
 // At REPEATABLE READ (a server that logs by statement) a plain read sees
 // the rows as the transaction's first plain read saw them, never a row
 // committed since: the rows are found again by a locking read there
@@ -539,7 +537,7 @@ QList<qint64> lockFoundIn(vdb::Connection& conn, const QString& table, const Fin
         if (!late.isEmpty()) {
             vdb::Query q(conn);
             q.setSql(QStringLiteral("SELECT sn FROM ") + table + QStringLiteral(" WHERE ") + inList(q, late) +
-                     QStringLiteral(" ORDER BY sn FOR UPDATE"));
+                     QStringLiteral(" ORDER BY sn FOR UPDATE NOWAIT"));
             q.open();
             q.close();
         }
