@@ -88,6 +88,10 @@ protected:
         QWidget* window = bar->window();
         QTest::mouseMove(window->windowHandle(), bar->mapTo(window, geometryOf(bar, action).center()));
         QApplication::processEvents();
+        // On a busy machine the window system's hover can come a little
+        // later than the move: waited for, a second at most.
+        for (int waited = 0; MF->statusBar()->currentMessage().isEmpty() && waited < 1000; waited += 10)
+            QTest::qWait(10);
         return MF->statusBar()->currentMessage();
     }
     // The tip and the status line once `action` is clicked.
