@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace claims {
 
 QVariant dateValue(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType::fromType<QDate>()); }
@@ -21,28 +23,6 @@ void deleteScratchRows(vdb::Connection& conn, const QString& table, const QList<
     for (qint64 id : ids)
         keys << QString::number(id);
     conn.execute(QStringLiteral("DELETE FROM `%1` WHERE id IN (%2)").arg(table, keys.join(QLatin1Char(','))));
-}
-
-void deleteClaimLines(vdb::Connection& conn, const QString& claimTable, const QString& numberIndex, qint64 number)
-{
-    vdb::Query q(conn);
-    q.setSql(QStringLiteral("SELECT sn FROM %1 FORCE INDEX (%2) WHERE requestno = :n ORDER BY sn FOR UPDATE")
-                 .arg(claimTable, numberIndex));
-    q.bind(QStringLiteral("n"), number);
-    q.open();
-    QList<qint64> keys;
-    for (; !q.eof(); q.next())
-        keys << q.field(0).asInt64();
-    q.close();
-    // One line at a time by its key: a delete over a list of keys read on
-    // to the key past the list's last and waited for it, the first line of
-    // the next claim.
-    vdb::Query del(conn);
-    del.setSql(QStringLiteral("DELETE FROM %1 WHERE sn = :k").arg(claimTable));
-    for (qint64 k : std::as_const(keys)) {
-        del.bind(QStringLiteral("k"), k);
-        del.exec();
-    }
 }
 
 namespace {
@@ -84,21 +64,34 @@ ClaimedMark invoiceClaimMark()
 }
 
 std::optional<qint64> firstClaimed(vdb::Connection& conn, const ClaimedMark& mark, const QList<qint64>& keys,
-                                   qint64 modified, const std::function<void(vdb::Query&)>& bind)
+                                   qint64 modified, const std::function<void(vdb::Query&)>& bind,
+                                   const QList<qint64>& leaving)
 {
     const QString list = keyList(keys);
     if (list.isEmpty())
         return std::nullopt;
+    QList<qint64> onlyLeaving;
+    for (qint64 k : leaving)
+        if (!keys.contains(k))
+            onlyLeaving << k;
+    const QString left = keyList(onlyLeaving);
     const QString own = modified > 0 ? QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 c WHERE c.requestno = :claimno "
                                                       "AND c.%2 = a.%3)")
                                            .arg(mark.claimTable, mark.claimKey, mark.key)
                                      : QString();
     vdb::Query q(conn);
-    q.setSql(QStringLiteral("SELECT a.%1, (a.requested <> 0%2)%6 FROM %3 a%7 WHERE a.%1 IN (%4)%5 ORDER BY a.%1 "
-                            "FOR UPDATE")
-                 .arg(mark.key, own, mark.table, list,
-                      mark.also.isEmpty() ? QString() : QStringLiteral(" AND ") + mark.also,
-                      mark.lines.isEmpty() ? QString() : QStringLiteral(" OR ") + mark.lines, alongKey(mark)));
+    // The rows leaving the claim are only locked: CASE keeps their claim
+    // from being looked at.
+    const QString claimed = QStringLiteral("(a.requested <> 0%1)%2")
+                                .arg(own, mark.lines.isEmpty() ? QString() : QStringLiteral(" OR ") + mark.lines);
+    const QString chosen = QStringLiteral("a.%1 IN (%2)%3")
+                               .arg(mark.key, list, mark.also.isEmpty() ? QString() : QStringLiteral(" AND ") + mark.also);
+    q.setSql(left.isEmpty()
+                 ? QStringLiteral("SELECT a.%1, %2 FROM %3 a%4 WHERE %5 ORDER BY a.%1 FOR UPDATE")
+                       .arg(mark.key, claimed, mark.table, alongKey(mark), chosen)
+                 : QStringLiteral("SELECT a.%1, CASE WHEN %5 THEN %2 ELSE 0 END FROM %3 a%4 WHERE (%5) OR a.%1 IN (%6) "
+                                  "ORDER BY a.%1 FOR UPDATE")
+                       .arg(mark.key, claimed, mark.table, alongKey(mark), chosen, left));
     if (modified > 0 || !mark.lines.isEmpty())
         q.bind(QStringLiteral("claimno"), modified);
     if (bind)
@@ -129,6 +122,52 @@ std::optional<qint64> firstGone(vdb::Connection& conn, const ClaimedMark& mark, 
         if (k > 0 && !standing.contains(k))
             return k;
     return std::nullopt;
+}
+
+QList<qint64> claimedRowsOf(vdb::Connection& conn, const ClaimedMark& mark, const QString& numberIndex,
+                            qint64 number)
+{
+    vdb::Query q(conn);
+    q.setSql(QStringLiteral("SELECT DISTINCT %1 FROM %2 FORCE INDEX (%3) WHERE requestno = :n AND %1 > 0 ORDER BY %1")
+                 .arg(mark.claimKey, mark.claimTable, numberIndex));
+    q.bind(QStringLiteral("n"), number);
+    q.open();
+    QList<qint64> keys;
+    for (; !q.eof(); q.next())
+        keys << q.field(0).asInt64();
+    return keys;
+}
+
+void deleteClaimLines(vdb::Connection& conn, const ClaimedMark& mark, const QString& numberIndex, qint64 number,
+                      const QList<qint64>& held)
+{
+    vdb::Query q(conn);
+    q.setSql(QStringLiteral("SELECT sn, %3 FROM %1 FORCE INDEX (%2) WHERE requestno = :n ORDER BY sn FOR UPDATE")
+                 .arg(mark.claimTable, numberIndex, mark.claimKey));
+    q.bind(QStringLiteral("n"), number);
+    q.open();
+    QList<qint64> keys, unheld;
+    for (; !q.eof(); q.next()) {
+        keys << q.field(0).asInt64();
+        const qint64 row = q.field(1).asInt64();
+        if (row > 0 && !held.contains(row) && !unheld.contains(row))
+            unheld << row;
+    }
+    q.close();
+    if (!unheld.isEmpty()) {
+        std::sort(unheld.begin(), unheld.end());
+        conn.execute(QStringLiteral("SELECT a.%1 FROM %2 a%3 WHERE a.%1 IN (%4) ORDER BY a.%1 FOR UPDATE")
+                         .arg(mark.key, mark.table, alongKey(mark), keyList(unheld)));
+    }
+    // One line at a time by its key: a delete over a list of keys read on
+    // to the key past the list's last and waited for it, the first line of
+    // the next claim.
+    vdb::Query del(conn);
+    del.setSql(QStringLiteral("DELETE FROM %1 WHERE sn = :k").arg(mark.claimTable));
+    for (qint64 k : std::as_const(keys)) {
+        del.bind(QStringLiteral("k"), k);
+        del.exec();
+    }
 }
 
 namespace {

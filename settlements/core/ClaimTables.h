@@ -28,15 +28,6 @@ QVariant dateValue(const QDate& d);
 
 void deleteScratchRows(vdb::Connection& conn, const QString& table, const QList<qint64>& ids);
 
-// Inside a claim's modification: the claim `number`'s lines in `claimTable`
-// (finalrequest, invrequests) deleted, locked first along the table's
-// index of claim numbers (`numberIndex`) and then deleted one by one by
-// their keys. A delete by the number went through the whole table where the
-// server chose a scan, and one over the list of keys read on to the key
-// past the list: each waited on lines another claim's save held, and two
-// modifications of two claims each waited for the other's.
-void deleteClaimLines(vdb::Connection& conn, const QString& claimTable, const QString& numberIndex, qint64 number);
-
 // Where a claim's lines are marked claimed and where a claim keeps them.
 struct ClaimedMark {
     QString table;         // the rows marked (`requested`): agentmove, invoices
@@ -67,9 +58,12 @@ ClaimedMark invoiceClaimMark();
 // is checked when it enters a workstation's list, and two workstations may
 // list one line: the second save waits here for the first and then finds it
 // claimed, so the customer is asked to pay it once. `bind` binds the
-// parameters of `also`.
+// parameters of `also`. `leaving` (a modification's: the rows its claim's
+// lines name now, claimedRowsOf) are locked in the same read, in one order
+// of keys with `keys`, and checked for nothing.
 std::optional<qint64> firstClaimed(vdb::Connection& conn, const ClaimedMark& mark, const QList<qint64>& keys,
-                                   qint64 modified, const std::function<void(vdb::Query&)>& bind = {});
+                                   qint64 modified, const std::function<void(vdb::Query&)>& bind = {},
+                                   const QList<qint64>& leaving = {});
 
 // Inside a claim's save, after firstClaimed: the first of `keys` (> 0)
 // whose row of the mark's table no longer meets `stands` (a condition on
@@ -80,6 +74,31 @@ std::optional<qint64> firstClaimed(vdb::Connection& conn, const ClaimedMark& mar
 // the customer for a row he no longer holds.
 std::optional<qint64> firstGone(vdb::Connection& conn, const ClaimedMark& mark, const QString& stands,
                                 const QList<qint64>& keys, const std::function<void(vdb::Query&)>& bind = {});
+
+// Inside a claim's modification: the claim `number`'s lines in `claimTable`
+// (finalrequest, invrequests) deleted, locked first along the table's
+// index of claim numbers (`numberIndex`) and then deleted one by one by
+// their keys. A delete by the number went through the whole table where the
+// server chose a scan, and one over the list of keys read on to the key
+// past the list: each waited on lines another claim's save held, and two
+// modifications of two claims each waited for the other's.
+//
+// The rows their lines name (`mark`'s table) are held before the lines
+// are: whoever reads a row's claim (clearing its mark, a save refusing a
+// claimed row) locks the row first and then reads its lines, and a
+// modification that deleted a line whose row it had not locked met such a
+// read in a circle. `held` are the rows the modification locked with its
+// own (firstClaimed's `leaving`); a row named by a line it did not know of
+// when it locked them (another modification of the claim came in between)
+// is locked here, before any line is deleted.
+void deleteClaimLines(vdb::Connection& conn, const ClaimedMark& mark, const QString& numberIndex, qint64 number,
+                      const QList<qint64>& held);
+
+// Inside a claim's modification, before firstClaimed: the rows of the mark's
+// table that the claim `number`'s lines name now, by a read that locks
+// nothing. The modification takes them off and locks them with its own.
+QList<qint64> claimedRowsOf(vdb::Connection& conn, const ClaimedMark& mark, const QString& numberIndex,
+                            qint64 number);
 
 // One ticket stands on one claim: a claim of services does not take a
 // ledger line whose service is on an invoice that a claim of invoices holds,

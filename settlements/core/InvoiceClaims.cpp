@@ -77,15 +77,15 @@ vdb::Insert claimRows(const QVariant& number, const InvoiceClaimHeader& h, const
 // its number (firstClaimed), or with a service that a claim of services
 // holds, named with that claim (serviceClaimHolding).
 std::optional<Saved> claimedElsewhere(vdb::Connection& conn, qint64 customer, const QList<InvoiceClaimLine>& lines,
-                                      qint64 modified = 0)
+                                      qint64 modified = 0, const QList<qint64>& leaving = {})
 {
     QList<qint64> numbers;
     for (const InvoiceClaimLine& l : lines)
         numbers << l.invno;
     const ClaimedMark mark = invoiceClaimMark();
-    const std::optional<qint64> invno = firstClaimed(conn, mark, numbers, modified, [customer](vdb::Query& q) {
-        q.bind(QStringLiteral("customer"), customer);
-    });
+    const std::optional<qint64> invno = firstClaimed(
+        conn, mark, numbers, modified, [customer](vdb::Query& q) { q.bind(QStringLiteral("customer"), customer); },
+        leaving);
     if (invno)
         return Saved::refuse(QStringLiteral("تم اضافة هذه الفاتورة لمطالبة سابقة ") + QString::number(*invno), {},
                              core::Severity::Error);
@@ -342,11 +342,19 @@ core::Outcome<SavedInvoiceClaim> modifyInvoiceClaim(const core::Context& ctx, qi
         if (lines.isEmpty())
             return Saved::refuse(QStringLiteral("لم يتم  اختيار الفواتير المراد ادرجها في المطالبة بصورة صحيحة"), {},
                                  core::Severity::Error);
-        if (std::optional<Saved> claimed = claimedElsewhere(conn, header.customer, lines, loaded))
+        // The invoices it takes off are locked with those it keeps, before
+        // their lines, as a claim's mark is cleared (clearInvoiceClaimedMark).
+        const ClaimedMark mark = invoiceClaimMark();
+        const QString numberIndex = QStringLiteral("ix_invrequests_no");
+        const QList<qint64> leaving = claimedRowsOf(conn, mark, numberIndex, loaded);
+        if (std::optional<Saved> claimed = claimedElsewhere(conn, header.customer, lines, loaded, leaving))
             core::rollBackWith(*claimed);
         if (std::optional<Saved> changed = changedSinceChosen(conn, header.customer, lines))
             core::rollBackWith(*changed);
-        claims::deleteClaimLines(conn, QStringLiteral("invrequests"), QStringLiteral("ix_invrequests_no"), loaded);
+        QList<qint64> held = leaving;
+        for (const InvoiceClaimLine& l : lines)
+            held << l.invno;
+        deleteClaimLines(conn, mark, numberIndex, loaded, held);
         claimRows(loaded, header, lines).exec(conn);
         markInvoices(conn, header.customer, lines);
         removeScratchRows(conn, table, lines);

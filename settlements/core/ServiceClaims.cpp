@@ -18,6 +18,8 @@ namespace claims {
 namespace {
 
 const QString kBase = QStringLiteral("temprequest");
+// The claim lines' index of their claim numbers (sql/company/89-claims.sql).
+const QString kClaimNumberIndex = QStringLiteral("ix_finalrequest_no");
 
 QString scratchOf(const core::Context& ctx) { return core::scratchTableName(kBase, ctx.scratchSuffix); }
 
@@ -127,14 +129,14 @@ std::optional<Saved> lineGone(vdb::Connection& conn, const QList<ClaimLine>& lin
 // by its carrier and ticket (firstClaimed), or on an invoice that a claim of
 // invoices holds, named with that claim (invoiceClaimHolding); then lineGone.
 std::optional<Saved> claimedElsewhere(vdb::Connection& conn, qint64 customer, const QList<ClaimLine>& lines,
-                                      qint64 modified = 0)
+                                      qint64 modified = 0, const QList<qint64>& leaving = {})
 {
     QList<qint64> keys;
     for (const ClaimLine& l : lines)
         keys << l.sn;
     if (const std::optional<QString> held = invoiceClaimHolding(conn, keys))
         return Saved::refuse(*held, {}, core::Severity::Error);
-    const std::optional<qint64> sn = firstClaimed(conn, serviceClaimMark(), keys, modified);
+    const std::optional<qint64> sn = firstClaimed(conn, serviceClaimMark(), keys, modified, {}, leaving);
     if (!sn)
         return lineGone(conn, lines, customer);
     // A ticket is named by its carrier and number; any other line (a note,
@@ -456,8 +458,11 @@ core::Outcome<SavedClaim> modifyServiceClaim(const core::Context& ctx, qint64 lo
         if (lines.isEmpty())
             return refuseEmpty();
         // The ledger rows first, then the claim's own lines: every path that
-        // reads a row's claim locks the row before its line.
-        if (std::optional<Saved> claimed = claimedElsewhere(conn, header.customer, lines, loaded))
+        // reads a row's claim locks the row before its line. The rows of the
+        // lines it has now too, which it takes off.
+        const ClaimedMark mark = serviceClaimMark();
+        const QList<qint64> leaving = claimedRowsOf(conn, mark, kClaimNumberIndex, loaded);
+        if (std::optional<Saved> claimed = claimedElsewhere(conn, header.customer, lines, loaded, leaving))
             core::rollBackWith(*claimed);
         if (std::optional<Saved> changed = changedSinceChosen(ctx, table, lines))
             core::rollBackWith(*changed);
@@ -467,15 +472,19 @@ core::Outcome<SavedClaim> modifyServiceClaim(const core::Context& ctx, qint64 lo
         vdb::Query q(conn);
         // Along the claim numbers' index: in the key's order the server read
         // the table from its start, through other claims' lines.
-        q.setSql(QStringLiteral("SELECT requestdate FROM finalrequest FORCE INDEX (ix_finalrequest_no) "
-                                "WHERE requestno = :n ORDER BY sn LIMIT 1 FOR UPDATE"));
+        q.setSql(QStringLiteral("SELECT requestdate FROM finalrequest FORCE INDEX (%1) "
+                                "WHERE requestno = :n ORDER BY sn LIMIT 1 FOR UPDATE")
+                     .arg(kClaimNumberIndex));
         q.bind(QStringLiteral("n"), loaded);
         q.open();
         // The claim keeps the date it was made on; one whose rows are gone
         // takes the date shown.
         const QDate date = q.eof() ? header.date : q.field(0).asDate();
         q.close();
-        claims::deleteClaimLines(conn, QStringLiteral("finalrequest"), QStringLiteral("ix_finalrequest_no"), loaded);
+        QList<qint64> held = leaving;
+        for (const ClaimLine& l : lines)
+            held << l.sn;
+        deleteClaimLines(conn, mark, kClaimNumberIndex, loaded, held);
         claimRows(loaded, date, header, lines, true).exec(conn);
         markClaimed(ctx, header.customer, lines);
         removeScratchRows(conn, table, lines);

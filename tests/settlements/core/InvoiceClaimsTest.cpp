@@ -5,6 +5,8 @@
 // period for one customer or all.
 #include "settlements/core/InvoiceClaims.h"
 #include "support/CoreContext.h"
+#include "support/Locks.h"
+#include "support/TestDb.h"
 #include "support/Workstations.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +122,36 @@ TEST_F(InvoiceClaimsTest, ModificationStaysUnderTheNumberLoaded)
     EXPECT_TRUE(clearInvoiceClaimedMark(ctx, off.sn).saved());
     ASSERT_TRUE(addInvoiceToClaim(ctx, invoicesOf(15)[1]).saved());
     EXPECT_TRUE(saveInvoiceClaim(ctx, header()).saved());
+}
+
+// As a claim of services' (ServiceClaimsTest): an invoice the modification
+// takes off is locked before its line, as clearing its mark locks it.
+TEST_F(InvoiceClaimsTest, AModificationTakingAnInvoiceOffLocksItBeforeItsLine)
+{
+    for (const InvoiceRow& r : invoicesOf(15))
+        ASSERT_TRUE(addInvoiceToClaim(ctx, r).saved());
+    const qint64 no = saveInvoiceClaim(ctx, header()).numbers.number;
+    ASSERT_TRUE(loadInvoiceClaim(ctx, no).saved());
+    removeInvoiceFromClaim(ctx, 502);
+    const qint64 off = invoicesOf(15)[1].sn;
+    vdb::Connection clearing, saving;
+    vtest::configure(clearing, db->name());
+    vtest::configure(saving, db->name());
+    const core::Context c = vtest::coreContext(saving);
+    clearing.startTransaction();
+    clearing.execute(QStringLiteral("SELECT sn FROM invoices WHERE sn = %1 FOR UPDATE").arg(off));
+    core::Outcome<SavedInvoiceClaim> modified;
+    const vtest::WaitHoldingNone run = vtest::saveWaitingHoldingNone(
+        saving, clearing,
+        QStringLiteral("SELECT MAX(requestno) FROM invrequests WHERE invoiceno = 502 AND agentid = 15 LOCK IN SHARE MODE"),
+        [&] { modified = modifyInvoiceClaim(c, no, header()); });
+    EXPECT_TRUE(run.waited);
+    EXPECT_EQ(run.secondTaken, "");
+    EXPECT_EQ(run.thrown, "");
+    EXPECT_TRUE(modified.saved()) << modified.message.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT invoiceno FROM invrequests WHERE requestno = %1").arg(no)),
+              QStringList({"501"}));
+    EXPECT_TRUE(clearInvoiceClaimedMark(ctx, off).saved());
 }
 
 TEST_F(InvoiceClaimsTest, SkippedNumberIsNeverOfferedAgain)

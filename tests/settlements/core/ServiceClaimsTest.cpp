@@ -245,6 +245,38 @@ TEST_F(ServiceClaimsTest, AModificationWaitsOnNoLineOfAnotherClaim)
               QStringList({"20"}));
 }
 
+// Clearing a row's mark locks the row and then reads the claim lines that
+// name it. A modification taking that row's line off locks the row before
+// it touches the line: it waits for the clearing without holding any line,
+// and the clearing reads its lines unhindered (the two met in a circle).
+TEST_F(ServiceClaimsTest, AModificationTakingALineOffLocksItsRowBeforeTheLine)
+{
+    addAll();
+    const qint64 no = saveServiceClaim(ctx, header()).numbers.number;
+    ASSERT_TRUE(loadServiceClaim(ctx, no).saved());
+    for (const ClaimLine& l : serviceClaimLines(ctx))
+        if (l.sn == refund)
+            removeClaimDocument(ctx, l);
+    vdb::Connection clearing, saving;
+    vtest::configure(clearing, db->name());
+    vtest::configure(saving, db->name());
+    const core::Context c = vtest::coreContext(saving);
+    clearing.startTransaction();
+    clearing.execute(QStringLiteral("SELECT sn FROM agentmove WHERE sn = %1 FOR UPDATE").arg(refund));
+    core::Outcome<SavedClaim> modified;
+    const vtest::WaitHoldingNone run = vtest::saveWaitingHoldingNone(
+        saving, clearing,
+        QStringLiteral("SELECT MAX(requestno) FROM finalrequest WHERE movesn = %1 LOCK IN SHARE MODE").arg(refund),
+        [&] { modified = modifyServiceClaim(c, no, header()); });
+    EXPECT_TRUE(run.waited);
+    EXPECT_EQ(run.secondTaken, "");
+    EXPECT_EQ(run.thrown, "");
+    EXPECT_TRUE(modified.saved()) << modified.message.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT movesn FROM finalrequest WHERE requestno = %1").arg(no)),
+              QStringList({QString::number(sale)}));
+    EXPECT_TRUE(clearClaimedMark(ctx, refund).saved());
+}
+
 // Two carriers issue the same ticket number: each ticket is its carrier's,
 // chosen, taken off and claimed on its own; and a service's document under
 // a ticket's number is another document again.
