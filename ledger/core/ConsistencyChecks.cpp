@@ -2,6 +2,7 @@
 
 #include "platform/db/Db.h"
 #include "platform/files/OwnerOnly.h"
+#include "shell/core/Lookups.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,6 +40,9 @@ struct Spec {
     QString sql;           // the source rows still missing their partner; columns c0.. as `line` reads them
     enum Prefix { None, Client, Vendor } prefix = None;
     std::function<QString(const vdb::Query&)> line;
+    // Whether the source rows are vouchers (receipt, paidout), their box in
+    // a.fracc: an operator is listed only those of the boxes he may see.
+    bool boxRows = false;
 };
 
 QString voucherLine(const vdb::Query& q, const char* numberCaption, const char* glCaption)
@@ -75,16 +79,17 @@ Spec specOf(Check check)
                                "WHERE a.glaccno LIKE :prefix")
                     + kInPeriod
                     + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM agentmove b WHERE b.srvcode = 4 "
-                                     "AND b.GenAccno = a.glaccno AND b.Docno = %1) ORDER BY a.sn")
+                                     "AND b.GenAccno = a.glaccno AND b.Docno = %1)")
                           .arg(voucherDocno(QStringLiteral("receiptno"))),
-                Spec::Client, [](const vdb::Query& q) { return voucherLine(q, " receipt No= ", " Agent GL is = "); }};
+                Spec::Client, [](const vdb::Query& q) { return voucherLine(q, " receipt No= ", " Agent GL is = "); },
+                true};
     case Check::ServicesToCustomerLedger:
         return {QStringLiteral("SELECT a.xdate, a.docno, a.status, a.clientglaccno, a.srvscode FROM foreigntrans a "
                                "WHERE NOT (a.status <=> 'VO')")
                     + kInPeriod
                     + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM agentmove b WHERE b.srvcode <> 4 "
                                      "AND b.GenAccno = a.clientglaccno AND b.Docno = a.docno "
-                                     "AND b.srvcode = %1) ORDER BY a.sn")
+                                     "AND b.srvcode = %1)")
                           .arg(serviceCode),
                 Spec::None,
                 [](const vdb::Query& q) { return serviceLine(q, " status= ", " Agent GL is = ", " TO Agent "); }};
@@ -94,7 +99,7 @@ Spec specOf(Check check)
                     + kInPeriod
                     + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM vendorstatment b WHERE b.srvstype <> 4 "
                                      "AND b.vendorid = a.vendglaccno AND b.Docno = a.docno "
-                                     "AND b.srvstype = %1) ORDER BY a.sn")
+                                     "AND b.srvstype = %1)")
                           .arg(serviceCode),
                 Spec::None,
                 [](const vdb::Query& q) { return serviceLine(q, " Status: ", " Vendor GL is = ", " TO Vendor "); }};
@@ -103,32 +108,36 @@ Spec specOf(Check check)
                                "WHERE a.glaccno LIKE :prefix")
                     + kInPeriod
                     + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM agentmove b WHERE b.srvcode = 5 "
-                                     "AND b.GenAccno = a.glaccno AND b.Docno = %1) ORDER BY a.sn")
+                                     "AND b.GenAccno = a.glaccno AND b.Docno = %1)")
                           .arg(voucherDocno(QStringLiteral("returnno"))),
-                Spec::Client, [](const vdb::Query& q) { return voucherLine(q, " PaidoutNo= ", " Agent GL is = "); }};
+                Spec::Client, [](const vdb::Query& q) { return voucherLine(q, " PaidoutNo= ", " Agent GL is = "); },
+                true};
     case Check::PaymentsToVendorLedger:
         return {QStringLiteral("SELECT a.xdate, a.fracc, a.returnno, a.glaccno FROM paidout a "
                                "WHERE a.glaccno LIKE :prefix")
                     + kInPeriod
                     + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM vendorstatment b WHERE b.srvstype = 5 "
-                                     "AND b.vendorid = a.glaccno AND b.Docno = %1) ORDER BY a.sn")
+                                     "AND b.vendorid = a.glaccno AND b.Docno = %1)")
                           .arg(voucherDocno(QStringLiteral("returnno"))),
-                Spec::Vendor, [](const vdb::Query& q) { return voucherLine(q, " PaidoutNo= ", " Vendor GL is = "); }};
+                Spec::Vendor, [](const vdb::Query& q) { return voucherLine(q, " PaidoutNo= ", " Vendor GL is = "); },
+                true};
     case Check::ReceiptsToJournal:
         return {QStringLiteral("SELECT a.xdate, a.fracc, a.receiptno, a.glaccno FROM receipt a "
-                               "WHERE NOT EXISTS (SELECT 1 FROM details b WHERE b.seqsn = a.seqsn) ORDER BY a.sn"),
-                Spec::None, [](const vdb::Query& q) { return voucherLine(q, " receiptNo= ", " Vendor GL is = "); }};
+                               "WHERE NOT EXISTS (SELECT 1 FROM details b WHERE b.seqsn = a.seqsn)"),
+                Spec::None, [](const vdb::Query& q) { return voucherLine(q, " receiptNo= ", " Vendor GL is = "); },
+                true};
     case Check::PaymentsToJournal:
         return {QStringLiteral("SELECT a.xdate, a.fracc, a.returnno, a.glaccno FROM paidout a "
-                               "WHERE NOT EXISTS (SELECT 1 FROM details b WHERE b.seqsn = a.seqsn) ORDER BY a.sn"),
-                Spec::None, [](const vdb::Query& q) { return voucherLine(q, " ReturnNo= ", " GL is = "); }};
+                               "WHERE NOT EXISTS (SELECT 1 FROM details b WHERE b.seqsn = a.seqsn)"),
+                Spec::None, [](const vdb::Query& q) { return voucherLine(q, " ReturnNo= ", " GL is = "); },
+                true};
     case Check::JournalToReceipts:
         return {QStringLiteral("SELECT a.xdate, a.AccNo, a.docno FROM details a WHERE a.srvcode = 4 "
-                               "AND NOT EXISTS (SELECT 1 FROM receipt b WHERE b.seqsn = a.seqsn) ORDER BY a.sn"),
+                               "AND NOT EXISTS (SELECT 1 FROM receipt b WHERE b.seqsn = a.seqsn)"),
                 Spec::None, journalLine};
     case Check::JournalToPayments:
         return {QStringLiteral("SELECT a.xdate, a.AccNo, a.docno FROM details a WHERE a.srvcode = 5 "
-                               "AND NOT EXISTS (SELECT 1 FROM paidout b WHERE b.seqsn = a.seqsn) ORDER BY a.sn"),
+                               "AND NOT EXISTS (SELECT 1 FROM paidout b WHERE b.seqsn = a.seqsn)"),
                 Spec::None, journalLine};
     }
     throw std::logic_error("unknown consistency check");
@@ -155,6 +164,9 @@ Found run(const core::Context& ctx, Check check, const Request& request)
     const Spec spec = specOf(check);
     vdb::Query q(ctx.company());
     q.setSql(spec.sql);
+    if (spec.boxRows)
+        core::SeenCasasOnly(ctx, q, QStringLiteral("a.fracc"));
+    q.add(QStringLiteral("ORDER BY a.sn"));
     if (isDated(check)) {
         q.bind(QStringLiteral("d1"), request.from);
         q.bind(QStringLiteral("d2"), request.to);

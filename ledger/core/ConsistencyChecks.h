@@ -44,6 +44,8 @@ struct Found {
     int count() const { return static_cast<int>(lines.size()); }
 };
 
+// The records `check` finds. The checks of vouchers list to an operator
+// only those of the boxes he may see (core::SeenCasasOnly on their box).
 Found run(const core::Context& ctx, Check check, const Request& request);
 
 // Whether the check reads the period.

@@ -5,6 +5,7 @@
 #include "refdata/core/Lookups.h"
 #include "shell/core/SaveRun.h"
 #include "shell/core/FaultHook.h"
+#include "shell/core/Lookups.h"
 #include "shell/core/Numbers.h"
 #include "shell/core/VoucherRows.h"
 
@@ -262,6 +263,16 @@ std::optional<FormerLine> formerLine(const core::Context& ctx, const QString& ac
     l.moredesc = q.field(5).asString();
     l.withoutSerial = seqsn <= 0;
     return l;
+}
+
+// Whether the account is a cash box or bank account: one under the
+// settings' cash or bank account (an empty setting names none).
+bool isCasa(const core::Context& ctx, const QString& accno)
+{
+    for (const QString& group : {ctx.settings.GenCashAcc.trimmed(), ctx.settings.GenBankAcc.trimmed()})
+        if (!group.isEmpty() && accno.startsWith(group))
+            return true;
+    return false;
 }
 
 core::Outcome<Saved> refused(Refusal why, Party party)
@@ -586,6 +597,7 @@ QString message(Refusal refusal, Party party)
         return QStringLiteral("هذا الحساب لعميل او مزود، ويضبط رصيده الافتتاحي من شاشة العملاء او المزودين");
     case Refusal::Settled:
         return QStringLiteral("الرصيد الافتتاحي داخل في تسوية، لا يمكن تغيير مبلغه قبل الغاء التسوية");
+    case Refusal::NoCasaRight: return QStringLiteral("انت غير مخول بالعمل على هذه الخزينة او المصرف");
     }
     return QString();
 }
@@ -654,6 +666,9 @@ core::Outcome<Saved> save(const core::Context& ctx, const Input& in)
     };
     if (in.party == Party::Other && ledgerAccount(party.accno))
         return refuse(Refusal::PartyAccount);
+    // A box's opening is a voucher of the box.
+    if (in.party == Party::Other && isCasa(ctx, party.accno) && !core::MaySeeCasa(ctx, party.accno))
+        return refuse(Refusal::NoCasaRight);
     if (offset.isEmpty() || !facts.value(offset).inChart || ledgerAccount(offset))
         return refuse(Refusal::NoOffset);
     if (offset == party.accno)

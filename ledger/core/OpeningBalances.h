@@ -65,7 +65,8 @@ enum class Refusal {
     NoOffset,       // no offset account, one that is not in the chart, or a customer's or vendor's
     OffsetIsAccount, // the offset account is the account being opened
     PartyAccount,   // another account that is a customer's or a vendor's: its window keeps the ledger row too
-    Settled         // the earlier opening's ledger row is settled and its amount would change
+    Settled,        // the earlier opening's ledger row is settled and its amount would change
+    NoCasaRight     // another account that is a cash box or bank account the operator may not see
 };
 
 // The operator's message for a refusal (the vendor window names the vendor).
@@ -83,6 +84,9 @@ struct Saved {
 };
 
 // Checks and saves, through the posting layer; a refusal writes nothing.
+// An opening of a cash box or bank account (an account under the settings'
+// GenCashAcc or GenBankAcc) writes that box's voucher: it is refused to an
+// operator who may not see the box (core::MaySeeCasa).
 core::Outcome<Saved> save(const core::Context& ctx, const Input& input);
 
 // The rate of xcurr in the local currency from the rate table; one for the

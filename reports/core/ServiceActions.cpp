@@ -7,6 +7,7 @@
 #include "platform/db/Db.h"
 #include "shell/core/Audit.h"
 #include "shell/core/FaultHook.h"
+#include "shell/core/Lookups.h"
 #include "shell/core/SaveRun.h"
 #include "shell/core/VoucherRows.h"
 
@@ -251,6 +252,9 @@ core::Outcome<CashReport> cashReport(const core::Context& ctx, ServicesFilter fi
         return silently<CashReport>();
     if (vendorCode.trimmed().isEmpty() || customerNumber.trimmed().isEmpty())
         return error<CashReport>(QStringLiteral("يجب تحديد المزود والعميل في حالة تقرير النقدي"));
+    // The box's receipts are its movement: shown only to who may see it.
+    if (!casaNo.trimmed().isEmpty() && !core::MaySeeCasa(ctx, casaNo))
+        return error<CashReport>(QStringLiteral("انت غير مخول بالعمل على هذه الخزينة او المصرف"));
     CashReport r;
     // One row per service: its live invoice line only, whatever lines its
     // former invoices left.

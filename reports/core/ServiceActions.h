@@ -88,7 +88,9 @@ struct CashReport {
 // The services of `filter` for the customer number `customerNumber` and the
 // vendor whose cash box is `casaNo`. Refused without a message on any
 // installation but 90, and with "يجب تحديد المزود والعميل في حالة تقرير
-// النقدي" without a vendor code or a customer.
+// النقدي" without a vendor code or a customer, and with "انت غير مخول
+// بالعمل على هذه الخزينة او المصرف" for a box the operator may not see
+// (core::MaySeeCasa), before anything is read.
 core::Outcome<CashReport> cashReport(const core::Context& ctx, ServicesFilter filter, const QString& customerNumber,
                                      const QString& vendorCode, const QString& casaNo);
 

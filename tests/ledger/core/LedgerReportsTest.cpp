@@ -311,6 +311,47 @@ TEST_F(LedgerReportsTest, NullSerialsAreMismatchesNeverMatches)
     EXPECT_EQ(payments.lines, QStringList{"Date = 02/05/2025 Casa = 111001 ReturnNo= 000003 GL is = 211001"});
 }
 
+TEST_F(LedgerReportsTest, ConsistencyChecksListAClerkOnlyTheVouchersOfBoxesHeMaySee)
+{
+    using dcheck::Check;
+    const dcheck::Request request{QDate(2025, 1, 1), QDate(2025, 12, 31), QStringLiteral("113"),
+                                  QStringLiteral("211")};
+    // In each box a receipt and a payment of a customer and a payment of a
+    // vendor without their ledger rows or journal lines.
+    for (const char* box : {"111001", "111002"}) {
+        exec(QStringLiteral("INSERT INTO receipt (receiptno, officeid, xcurr, fracc, srvcode, xstatus, xdate, glaccno, "
+                            "seqsn) VALUES (81, 1, 'LYD', '%1', 4, 'NW', '2025-06-01', '113001', NULL)")
+                 .arg(QLatin1String(box)));
+        exec(QStringLiteral("INSERT INTO paidout (returnno, officeid, xcurr, fracc, srvcode, xstatus, xdate, glaccno, "
+                            "seqsn) VALUES (82, 1, 'LYD', '%1', 5, 'NW', '2025-06-01', '113001', NULL), "
+                            "(83, 1, 'LYD', '%1', 5, 'NW', '2025-06-01', '211001', NULL)")
+                 .arg(QLatin1String(box)));
+    }
+    // The clerk views the office box only; another operator's view of the
+    // dollar box is not his.
+    exec(QStringLiteral("INSERT INTO casarights (userid, casaid, xview, xreceipt, xpaidout) VALUES "
+                        "('0001', '111001', 1, 1, 1), ('0001', '111002', 0, 1, 1), ('0002', '111002', 1, 1, 1)"));
+    const auto boxesListed = [&](Check check, int level) {
+        ctx.operatorLevel = level;
+        QStringList boxes;
+        for (const QString& line : dcheck::run(ctx, check, request).lines)
+            boxes << line.section(QStringLiteral(" Casa = "), 1).section(QLatin1Char(' '), 0, 0);
+        ctx.operatorLevel = 4;
+        boxes.removeDuplicates();
+        return boxes;
+    };
+    for (Check check : {Check::ReceiptsToCustomerLedger, Check::PaymentsToCustomerLedger,
+                        Check::PaymentsToVendorLedger, Check::ReceiptsToJournal, Check::PaymentsToJournal}) {
+        const std::string name = dcheck::stem(check).toStdString();
+        EXPECT_EQ(boxesListed(check, 2), QStringList{"111001"}) << name;
+        // From level 3 every box.
+        EXPECT_EQ(boxesListed(check, 3), (QStringList{"111001", "111002"})) << name;
+    }
+    exec(QStringLiteral("DELETE FROM casarights"));
+    exec(QStringLiteral("DELETE FROM receipt WHERE receiptno = 81"));
+    exec(QStringLiteral("DELETE FROM paidout WHERE returnno IN (82, 83)"));
+}
+
 TEST_F(LedgerReportsTest, ConsistencyCheckLogFiles)
 {
     using dcheck::Check;

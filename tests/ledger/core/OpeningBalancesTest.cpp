@@ -322,6 +322,54 @@ TEST_F(OpeningBalancesTest, RefusalsWriteNothing)
         EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(t)), QStringLiteral("0")) << t;
 }
 
+// A box's or bank's opening is a voucher of it: refused, with nothing
+// written, to a clerk who may not see it; any other account needs no right.
+TEST_F(OpeningBalancesTest, AnOpeningOfABoxIsRefusedToAClerkWhoMayNotSeeIt)
+{
+    const struct {
+        const char* name;
+        const char* account;
+        Side side;
+        int level;
+        bool saved;
+    } cases[] = {
+        {"box not viewed", "111011001", Side::Debit, 2, false},
+        {"bank not viewed", "112011001", Side::Credit, 2, false},
+        {"box viewed", "111011002", Side::Debit, 2, true},
+        {"bank viewed", "112011002", Side::Credit, 2, true},
+        {"another account", "411011001", Side::Debit, 2, true},
+        {"box not viewed, level 3", "111011001", Side::Credit, 3, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        core::CompanySettings settings = ctx.settings;
+        settings.GenCashAcc = QStringLiteral("111");
+        settings.GenBankAcc = QStringLiteral("112");
+        ctx.setSettings(settings);
+        ctx.operatorLevel = c.level;
+        exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel) VALUES ('111011002', 'خزينة الفرع', 6), "
+                            "('112011001', 'المصرف', 6), ('112011002', 'مصرف الفرع', 6), ('411011001', 'ايراد', 6)"));
+        // The clerk views the second box and bank only; another operator's
+        // view of the first is not his.
+        exec(QStringLiteral("INSERT INTO casarights (userid, casaid, xview, xreceipt, xpaidout) VALUES "
+                            "('0001', '111011001', 0, 1, 1), ('0001', '112011001', 0, 1, 1), "
+                            "('0001', '111011002', 1, 0, 0), ('0001', '112011002', 1, 0, 0), "
+                            "('0002', '111011001', 1, 1, 1), ('0002', '112011001', 1, 1, 1)"));
+        const auto r = openbal::save(ctx, input(Party::Other, c.account, "LYD", "5", c.side));
+        const QString voucher = c.side == Side::Debit ? QStringLiteral("receipt") : QStringLiteral("paidout");
+        if (c.saved) {
+            EXPECT_TRUE(r.saved()) << r.message.toStdString();
+            EXPECT_EQ(value(QStringLiteral("SELECT fracc FROM ") + voucher), QLatin1String(c.account));
+            continue;
+        }
+        EXPECT_EQ(r.reasonAs<openbal::Refusal>(), openbal::Refusal::NoCasaRight);
+        EXPECT_EQ(r.message, QStringLiteral("انت غير مخول بالعمل على هذه الخزينة او المصرف"));
+        for (const char* t : {"details", "receipt", "paidout", "openbalset"})
+            EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(t)), QStringLiteral("0")) << t;
+    }
+}
+
 TEST_F(OpeningBalancesTest, FailingLedgerRowLeavesNoJournalLine)
 {
     ASSERT_TRUE(openbal::save(ctx, input(Party::Customer, "12", "LYD", "50")).saved());

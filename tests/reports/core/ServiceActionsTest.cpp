@@ -358,6 +358,37 @@ TEST_F(ServiceActionsTest, CashReportListsEachServiceOnceWithItsCashShare)
     EXPECT_EQ(c.paid, a("55"));
 }
 
+TEST_F(ServiceActionsTest, CashReportIsRefusedForABoxTheClerkMayNotSee)
+{
+    add(vtest::workedReportService(40));
+    exec(QStringLiteral("INSERT INTO receipt (xmoney, toacc, servcode, fracc, xdate) VALUES "
+                        "(50, '12', '4', 'C7', '2025-03-12'), (30, '12', '4', 'C8', '2025-03-12')"));
+    // The clerk views C8 only; another operator's view of C7 is not his.
+    exec(QStringLiteral("INSERT INTO casarights (userid, casaid, xview, xreceipt, xpaidout) VALUES "
+                        "('0001', 'C7', 0, 1, 1), ('0001', 'C8', 1, 1, 1), ('0002', 'C7', 1, 1, 1)"));
+    ServicesFilter f = march();
+    f.customerAccount = QStringLiteral("113011001");
+    f.vendorAccount = QStringLiteral("211011001");
+    ctx.compId = actions::kCashReportInstallation;
+    const auto report = [&](const char* box) {
+        return actions::cashReport(ctx, f, QStringLiteral("12"), QStringLiteral("7"), QString::fromLatin1(box));
+    };
+
+    ctx.operatorLevel = 2;
+    const auto hidden = report("C7");
+    ASSERT_TRUE(hidden.refused());
+    EXPECT_EQ(hidden.message, QStringLiteral("انت غير مخول بالعمل على هذه الخزينة او المصرف"));
+    EXPECT_TRUE(hidden.numbers.rows.isEmpty());
+    const auto seen = report("C8");
+    ASSERT_TRUE(seen.saved()) << seen.message.toStdString();
+    EXPECT_EQ(seen.numbers.paid, a("30"));
+    // From level 3 every box.
+    ctx.operatorLevel = 3;
+    const auto every = report("C7");
+    ASSERT_TRUE(every.saved()) << every.message.toStdString();
+    EXPECT_EQ(every.numbers.paid, a("50"));
+}
+
 TEST_F(ServiceActionsTest, RebuildsGiveMissingTaxAndSegmentRows)
 {
     vtest::ReportService refund;
