@@ -68,6 +68,8 @@ int main(int argc, char** argv)
     for (int a = 0; a < demo::kActs; ++a)
         if (t.conflicted[size_t(a)] > 0)
             std::printf("  during %d %s\n", t.conflicted[size_t(a)], demo::actName(demo::Act(a)));
+    for (const QString& met : t.conflictsMet)
+        std::printf("    %s\n", qPrintable(met));
     const struct {
         const char* what;
         const QStringList& which;

@@ -222,8 +222,10 @@ public:
             tally_.thrown << where() + QString::fromUtf8(e.what());
             return;
         }
-        if (vdb::threadRetryCount() != conflictsBefore)
+        if (vdb::threadRetryCount() != conflictsBefore) {
             ++tally_.conflicted[size_t(act)];
+            tally_.conflictsMet << where() + vdb::threadLastConflict();
+        }
         for (const QString& b : std::as_const(breaches_))
             tally_.letThrough << where() + b;
         for (qsizetype i = refusedBefore; i < s_.report.refused.size(); ++i) {
@@ -2012,6 +2014,7 @@ MonthTally runMonth(std::vector<Station>& stations, const MonthPlan& plan)
     vclock::clearOverride();
     all.conflicts = vdb::retryCount() - conflictsBefore;
     for (const MonthTally& t : tallies) {
+        all.conflictsMet << t.conflictsMet;
         for (int a = 0; a < kActs; ++a) {
             all.saved[size_t(a)] += t.saved[size_t(a)];
             all.refused[size_t(a)] += t.refused[size_t(a)];

@@ -161,6 +161,8 @@ struct MonthTally {
     long long conflicts = 0;
     // The documents of each kind whose saves met such a conflict.
     std::array<int, kActs> conflicted{};
+    // Each such conflict: where, and what the server said.
+    QStringList conflictsMet;
     int documents() const;
 };
 

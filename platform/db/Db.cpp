@@ -66,10 +66,14 @@ bool isRetryable(unsigned code)
     return code == 1213 || code == 1205;
 }
 
+thread_local QString lastConflict;
+
 [[noreturn]] void throwFor(unsigned code, const QString& state, const QString& msg)
 {
-    if (isRetryable(code))
+    if (isRetryable(code)) {
+        lastConflict = msg;
         throw DeadlockError(code, state, msg);
+    }
     throw DbError(code, state, msg);
 }
 
@@ -1902,6 +1906,7 @@ thread_local long long threadRetries = 0;
 
 long long retryCount() { return retries.load(); }
 long long threadRetryCount() { return threadRetries; }
+QString threadLastConflict() { return lastConflict; }
 
 namespace detail {
 

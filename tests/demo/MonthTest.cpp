@@ -115,6 +115,8 @@ TEST_F(MonthTest, AMonthOfFourWorkstationsKeepsTheRules)
     for (int a = 0; a < demo::kActs; ++a)
         if (t.conflicted[size_t(a)] > 0)
             std::printf("  during %d %s\n", t.conflicted[size_t(a)], demo::actName(demo::Act(a)));
+    for (const QString& met : t.conflictsMet)
+        std::printf("    %s\n", qPrintable(met));
     // Every kind was done, saved or refused; most were saved.
     QStringList undone;
     int kinds = 0;
