@@ -9,7 +9,7 @@
 #include <QSet>
 #include <QStringList>
 
-#include <algorithm>
+#include <stdexcept>
 
 namespace claims {
 
@@ -138,27 +138,54 @@ QList<qint64> claimedRowsOf(vdb::Connection& conn, const ClaimedMark& mark, cons
     return keys;
 }
 
-void deleteClaimLines(vdb::Connection& conn, const ClaimedMark& mark, const QString& numberIndex, qint64 number,
-                      const QList<qint64>& held)
+void lockClaimNumber(vdb::Connection& conn, const QString& numberTable, qint64 number)
 {
-    vdb::Query q(conn);
-    q.setSql(QStringLiteral("SELECT sn, %3 FROM %1 FORCE INDEX (%2) WHERE requestno = :n ORDER BY sn FOR UPDATE")
-                 .arg(mark.claimTable, numberIndex, mark.claimKey));
-    q.bind(QStringLiteral("n"), number);
-    q.open();
-    QList<qint64> keys, unheld;
-    for (; !q.eof(); q.next()) {
-        keys << q.field(0).asInt64();
-        const qint64 row = q.field(1).asInt64();
-        if (row > 0 && !held.contains(row) && !unheld.contains(row))
-            unheld << row;
-    }
-    q.close();
-    if (!unheld.isEmpty()) {
-        std::sort(unheld.begin(), unheld.end());
+    if (!vdb::isSafeName(numberTable))
+        throw std::invalid_argument("lockClaimNumber: a table's plain name");
+    const auto locked = [&] {
+        vdb::Query q(conn);
+        q.setSql(QStringLiteral("SELECT Invoce_No FROM %1 WHERE Invoce_No = :n FOR UPDATE").arg(numberTable));
+        q.bind(QStringLiteral("n"), number);
+        q.open();
+        return !q.eof();
+    };
+    if (locked())
+        return;
+    conn.execute(QStringLiteral("BEGIN NOT ATOMIC DECLARE CONTINUE HANDLER FOR 1062 BEGIN END; "
+                                "INSERT INTO %1 (Invoce_No) VALUES (%2); END")
+                     .arg(numberTable)
+                     .arg(number));
+    if (!locked())
+        throw std::runtime_error("the claim's number could not be recorded");
+}
+
+void lockClaimedRows(vdb::Connection& conn, const ClaimedMark& mark, const QString& numberIndex, qint64 number,
+                     QList<qint64> held)
+{
+    for (;;) {
+        QList<qint64> unheld;
+        for (qint64 row : claimedRowsOf(conn, mark, numberIndex, number))
+            if (!held.contains(row))
+                unheld << row;
+        if (unheld.isEmpty())
+            return;
         conn.execute(QStringLiteral("SELECT a.%1 FROM %2 a%3 WHERE a.%1 IN (%4) ORDER BY a.%1 FOR UPDATE")
                          .arg(mark.key, mark.table, alongKey(mark), keyList(unheld)));
+        held << unheld;
     }
+}
+
+void deleteClaimLines(vdb::Connection& conn, const ClaimedMark& mark, const QString& numberIndex, qint64 number)
+{
+    vdb::Query q(conn);
+    q.setSql(QStringLiteral("SELECT sn FROM %1 FORCE INDEX (%2) WHERE requestno = :n ORDER BY sn FOR UPDATE")
+                 .arg(mark.claimTable, numberIndex));
+    q.bind(QStringLiteral("n"), number);
+    q.open();
+    QList<qint64> keys;
+    for (; !q.eof(); q.next())
+        keys << q.field(0).asInt64();
+    q.close();
     // One line at a time by its key: a delete over a list of keys read on
     // to the key past the list's last and waited for it, the first line of
     // the next claim.

@@ -75,30 +75,41 @@ std::optional<qint64> firstClaimed(vdb::Connection& conn, const ClaimedMark& mar
 std::optional<qint64> firstGone(vdb::Connection& conn, const ClaimedMark& mark, const QString& stands,
                                 const QList<qint64>& keys, const std::function<void(vdb::Query&)>& bind = {});
 
-// Inside a claim's modification: the claim `number`'s lines in `claimTable`
-// (finalrequest, invrequests) deleted, locked first along the table's
-// index of claim numbers (`numberIndex`) and then deleted one by one by
-// their keys. A delete by the number went through the whole table where the
-// server chose a scan, and one over the list of keys read on to the key
-// past the list: each waited on lines another claim's save held, and two
-// modifications of two claims each waited for the other's.
-//
-// The rows their lines name (`mark`'s table) are held before the lines
-// are: whoever reads a row's claim (clearing its mark, a save refusing a
-// claimed row) locks the row first and then reads its lines, and a
-// modification that deleted a line whose row it had not locked met such a
-// read in a circle. `held` are the rows the modification locked with its
-// own (firstClaimed's `leaving`); a row named by a line it did not know of
-// when it locked them (another modification of the claim came in between)
-// is locked here, before any line is deleted.
-void deleteClaimLines(vdb::Connection& conn, const ClaimedMark& mark, const QString& numberIndex, qint64 number,
-                      const QList<qint64>& held);
-
 // Inside a claim's modification, before firstClaimed: the rows of the mark's
-// table that the claim `number`'s lines name now, by a read that locks
-// nothing. The modification takes them off and locks them with its own.
+// table that the claim `number`'s lines name now (along `numberIndex`, the
+// claim table's index of claim numbers), by a read that locks nothing. The
+// modification takes them off and locks them with its own (firstClaimed's
+// `leaving`).
 QList<qint64> claimedRowsOf(vdb::Connection& conn, const ClaimedMark& mark, const QString& numberIndex,
                             qint64 number);
+
+// Inside a claim's modification, after its rows: the claim's number row in
+// `numberTable` (requestsn, invrequestsn) locked, recording the number first
+// when an older database used it without recording it (the key refuses it
+// twice: a second workstation recording it at the same moment waits for the
+// first and then finds its row). Two modifications of one claim meet here
+// whatever lines each holds, so the second reads the first's lines once it
+// has committed, even when the claim's lines were gone and there is no line
+// to lock.
+void lockClaimNumber(vdb::Connection& conn, const QString& numberTable, qint64 number);
+
+// After lockClaimNumber: the rows named by the claim's lines that are not
+// among `held` (those the modification locked with firstClaimed: a line
+// another modification added before this one held the number) locked by
+// their keys, found again until none is new. Whoever reads a row's claim
+// (clearing its mark, a save refusing a claimed row) locks the row first
+// and then reads its lines; a modification that deleted a line whose row it
+// had not locked met such a read in a circle.
+void lockClaimedRows(vdb::Connection& conn, const ClaimedMark& mark, const QString& numberIndex, qint64 number,
+                     QList<qint64> held);
+
+// Last in a claim's modification: the claim `number`'s lines (in the mark's
+// claim table) deleted, locked first along `numberIndex` and then deleted
+// one by one by their keys. A delete by the number went through the whole
+// table where the server chose a scan, and one over the list of keys read
+// on to the key past the list: each waited on lines another claim's save
+// held, and two modifications of two claims each waited for the other's.
+void deleteClaimLines(vdb::Connection& conn, const ClaimedMark& mark, const QString& numberIndex, qint64 number);
 
 // One ticket stands on one claim: a claim of services does not take a
 // ledger line whose service is on an invoice that a claim of invoices holds,

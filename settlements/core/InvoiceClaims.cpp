@@ -351,10 +351,14 @@ core::Outcome<SavedInvoiceClaim> modifyInvoiceClaim(const core::Context& ctx, qi
             core::rollBackWith(*claimed);
         if (std::optional<Saved> changed = changedSinceChosen(conn, header.customer, lines))
             core::rollBackWith(*changed);
+        // Then the claim's number, which two modifications of the claim meet
+        // on, and the invoices of any line it did not know of.
         QList<qint64> held = leaving;
         for (const InvoiceClaimLine& l : lines)
             held << l.invno;
-        deleteClaimLines(conn, mark, numberIndex, loaded, held);
+        lockClaimNumber(conn, QStringLiteral("invrequestsn"), loaded);
+        lockClaimedRows(conn, mark, numberIndex, loaded, held);
+        deleteClaimLines(conn, mark, numberIndex, loaded);
         claimRows(loaded, header, lines).exec(conn);
         markInvoices(conn, header.customer, lines);
         removeScratchRows(conn, table, lines);

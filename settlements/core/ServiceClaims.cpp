@@ -189,31 +189,6 @@ std::optional<Saved> changedSinceChosen(const core::Context& ctx, const QString&
     return std::nullopt;
 }
 
-// Locks the claim's own number row in `requestsn`, recording the number
-// first when an older database used it without recording it (the key
-// refuses it twice: a second workstation recording it at the same moment
-// waits for the first and then finds its row). Two modifications of one
-// claim meet here whatever lines each holds, so the second reads the
-// first's lines once it has committed, even when the claim's lines were
-// gone and there is no line to lock.
-void lockClaimNumber(vdb::Connection& conn, qint64 number)
-{
-    const auto locked = [&] {
-        vdb::Query q(conn);
-        q.setSql(QStringLiteral("SELECT Invoce_No FROM requestsn WHERE Invoce_No = :n FOR UPDATE"));
-        q.bind(QStringLiteral("n"), number);
-        q.open();
-        return !q.eof();
-    };
-    if (locked())
-        return;
-    conn.execute(QStringLiteral("BEGIN NOT ATOMIC DECLARE CONTINUE HANDLER FOR 1062 BEGIN END; "
-                                "INSERT INTO requestsn (Invoce_No) VALUES (%1); END")
-                     .arg(number));
-    if (!locked())
-        throw std::runtime_error("the claim's number could not be recorded");
-}
-
 // Marks the claim's ledger lines claimed, each by its own key and only
 // when it is the claim's customer's.
 void markClaimed(const core::Context& ctx, qint64 customer, const QList<ClaimLine>& lines)
@@ -464,11 +439,17 @@ core::Outcome<SavedClaim> modifyServiceClaim(const core::Context& ctx, qint64 lo
         const QList<qint64> leaving = claimedRowsOf(conn, mark, kClaimNumberIndex, loaded);
         if (std::optional<Saved> claimed = claimedElsewhere(conn, header.customer, lines, loaded, leaving))
             core::rollBackWith(*claimed);
+        QList<qint64> held = leaving;
+        for (const ClaimLine& l : lines)
+            held << l.sn;
         if (std::optional<Saved> changed = changedSinceChosen(ctx, table, lines))
             core::rollBackWith(*changed);
         // Then the claim's number: its lines may all be gone, and another
         // modification of it may hold none of these ledger rows.
-        lockClaimNumber(conn, loaded);
+        lockClaimNumber(conn, QStringLiteral("requestsn"), loaded);
+        // Its lines are now what no one else changes: the rows of any it
+        // did not know of are locked before its lines are.
+        lockClaimedRows(conn, mark, kClaimNumberIndex, loaded, held);
         vdb::Query q(conn);
         // Along the claim numbers' index: in the key's order the server read
         // the table from its start, through other claims' lines.
@@ -481,10 +462,7 @@ core::Outcome<SavedClaim> modifyServiceClaim(const core::Context& ctx, qint64 lo
         // takes the date shown.
         const QDate date = q.eof() ? header.date : q.field(0).asDate();
         q.close();
-        QList<qint64> held = leaving;
-        for (const ClaimLine& l : lines)
-            held << l.sn;
-        deleteClaimLines(conn, mark, kClaimNumberIndex, loaded, held);
+        deleteClaimLines(conn, mark, kClaimNumberIndex, loaded);
         claimRows(loaded, date, header, lines, true).exec(conn);
         markClaimed(ctx, header.customer, lines);
         removeScratchRows(conn, table, lines);
