@@ -1075,7 +1075,23 @@ private:
         cr.settlement = r;
         cr.date = s_.day();
         cr.account = text(c.account);
-        s_.done(QStringLiteral("ترحيل فرق تسوية فواتير"), ledger::carryDifference(ctx, cr));
+        const core::Outcome<ledger::Settled> carried = ledger::carryDifference(ctx, cr);
+        // The program carries nothing, and says nothing, where the two lines
+        // cancel out: they were listed apart, and another workstation's
+        // change since has made them cancel out. Any other silence is
+        // counted as one.
+        if (!carried.saved() && carried.message.isEmpty()) {
+            const QList<QStringList> net =
+                listed(ctx,
+                       QStringLiteral("SELECT SUM(%1) - SUM(%2) FROM invmovement a WHERE a.sn IN (%3, %4)")
+                           .arg(r.value.credit, r.value.debit, p[0], p[2]),
+                       1);
+            const std::optional<Amount> left =
+                net.isEmpty() ? std::nullopt : Amount::parse(net[0][0], money::kMaxPlaces);
+            if (left && left->isZero())
+                return;
+        }
+        s_.done(QStringLiteral("ترحيل فرق تسوية فواتير"), carried);
     }
 
     void undoByInvoices()
