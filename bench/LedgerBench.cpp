@@ -101,18 +101,22 @@ Figures measure(vdb::Connection& c, bench::BareClient& bare)
     req.accNo = QString::fromLatin1(kBusy);
     req.currency = QStringLiteral("LYD");
     req.period = {true, QDate(2025, 1, 1), QDate(2025, 12, 31)};
-    accountledger::Ledger ledger = accountledger::loadLedger(c, req);  // one run first, as a busy day has
+    // The reading of a manager, whom no box right restricts.
+    core::Context ctx;
+    ctx.connection = &c;
+    ctx.operatorLevel = 4;
+    accountledger::Ledger ledger = accountledger::loadLedger(ctx, req).numbers;  // one run first, as a busy day has
     bench::BareClient::Read ledgerRead, balancesRead;
     Figures f;
     // The bare client's running balance, as the program keeps it: each
     // line's debit less credit added to the one before (the journal holds
     // nothing before the period, so it starts from nothing).
     f.ledgerRounds = bench::inTurnsPaired(
-        rounds, [&](int) { ledger = accountledger::loadLedger(c, req); },
+        rounds, [&](int) { ledger = accountledger::loadLedger(ctx, req).numbers; },
         [&](int) { ledgerRead = bare.read(kLedgerSql, 7, 8); });
     accountledger::Balances balances;
     f.balancesRounds = bench::inTurnsPaired(
-        rounds, [&](int) { balances = accountledger::loadBalances(c, QString::fromLatin1(kBusy), "LYD", req.period); },
+        rounds, [&](int) { balances = accountledger::loadBalances(ctx, QString::fromLatin1(kBusy), "LYD", req.period); },
         [&](int) { balancesRead = bare.read(kBalancesSql, 5, 6); });
     f.ledger = bench::percentile(f.ledgerRounds.program, 0.5) * 1e6;
     f.ledgerBare = bench::percentile(f.ledgerRounds.bare, 0.5) * 1e6;

@@ -11,6 +11,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
+#include "platform/ui/ShowOutcome.h"
 #include "platform/win/Win.h"
 #include "refdata/core/Currencies.h"
 #include "shell/FormTable.h"
@@ -424,9 +425,18 @@ void TAnalysis_Acc_Move::B1Click()
     readLedger();
 }
 
-void TAnalysis_Acc_Move::readLedger()
+bool TAnalysis_Acc_Move::readLedger()
 {
-    ledger_ = loadLedger(company(), *shown_);
+    auto read = loadLedger(context(), *shown_);
+    if (read.refused()) {
+        // Nothing of the account is listed, printed or marked.
+        ledger_ = Ledger();
+        shown_.reset();
+        fillLedgerGrid();
+        vui::showOutcome(this, read);
+        return false;
+    }
+    ledger_ = std::move(read.numbers);
     fillLedgerGrid();
 
     Edit1->setText(money::shown(ledger_.all.debit, ledgerui::places()));
@@ -438,6 +448,7 @@ void TAnalysis_Acc_Move::readLedger()
         edt2->setText(money::shown(state->credit, ledgerui::places()));
         edt3->setText(money::shown(state->balance(), ledgerui::places()));
     }
+    return true;
 }
 
 void TAnalysis_Acc_Move::fillLedgerGrid()
@@ -464,7 +475,8 @@ void TAnalysis_Acc_Move::N1Click()
         return;
     }
     SavePlace = sn;
-    readLedger();
+    if (!readLedger())
+        return;
     if (shown_->view == View::All) {
         // Under "all" the state boxes show the reconciled lines of the same
         // rows, and their label says so.
@@ -496,7 +508,7 @@ void TAnalysis_Acc_Move::BitBtn1Click()
 
 void TAnalysis_Acc_Move::readBalances()
 {
-    balances_ = loadBalances(company(), balancesShown_->prefix, balancesShown_->currency, balancesShown_->period);
+    balances_ = loadBalances(context(), balancesShown_->prefix, balancesShown_->currency, balancesShown_->period);
     GenBalance = balances_.lines.isEmpty() ? Amount() : balances_.lines.last().balance;
     DBGrid1->gridModel()->reset(static_cast<int>(balances_.lines.size()));
     DBGrid1->setCurrentRow(balances_.lines.isEmpty() ? -1 : 0);

@@ -180,7 +180,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void readLedger();
+    // False, the refusal shown and nothing listed, when the ledger is refused.
+    bool readLedger();
     void fillLedgerGrid();
     void readBalances();
     void printLedger();

@@ -96,7 +96,7 @@ void TAnalysis_Acc_Move2::B1Click()
 {
     if (!start(DBGrid2, "1"))
         return;
-    sums_ = loadAccountSums(company(), shown_.accNo, shown_.period);
+    sums_ = loadAccountSums(context(), shown_.accNo, shown_.period);
     DBGrid2->gridModel()->reset(static_cast<int>(sums_.accounts.size()));
     DBGrid2->setCurrentRow(sums_.accounts.isEmpty() ? -1 : 0);
     showTotals(sums_.totals);
@@ -109,7 +109,7 @@ void TAnalysis_Acc_Move2::BitBtn1Click()
 {
     if (!start(DBGrid1, "2"))
         return;
-    balances_ = loadBalances(company(), shown_.accNo, QString(), shown_.period);
+    balances_ = loadBalances(context(), shown_.accNo, QString(), shown_.period);
     GenBalance = balances_.lines.isEmpty() ? Amount() : balances_.lines.last().balance;
     DBGrid1->gridModel()->reset(static_cast<int>(balances_.lines.size()));
     DBGrid1->setCurrentRow(balances_.lines.isEmpty() ? -1 : 0);

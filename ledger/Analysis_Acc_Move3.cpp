@@ -98,7 +98,7 @@ void TAnalysis_Acc_Move3::B1Click()
     Rep = QStringLiteral("1");
     shown_ = {E1->text().trimmed(), Edit4->text(), cbbCurr->currentText(),
               {CheckBox1->isChecked(), DTP1->date(), DTP2->date()}};
-    summary_ = loadMainAccountSummary(company(), shown_.accNo, shown_.currency, MF->GenxCurr, shown_.period);
+    summary_ = loadMainAccountSummary(context(), shown_.accNo, shown_.currency, MF->GenxCurr, shown_.period);
     DBGrid2->gridModel()->reset(static_cast<int>(summary_.lines.size()));
     DBGrid2->setCurrentRow(summary_.lines.isEmpty() ? -1 : 0);
 

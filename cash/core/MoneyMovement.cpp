@@ -228,7 +228,9 @@ core::Outcome<> checkSelection(const core::Context& ctx, const MovementSelection
     if (s.boxName.isEmpty() && ctx.operatorLevel != 4)
         return R::refuse(MovementRefusal::NoBox, QStringLiteral("يجب تحديد الخزينة المطلوبة"), QStringLiteral("EE7"),
                          core::Severity::Error);
-    if (!core::MaySeeCasa(ctx, s.box))
+    // Without "خزينة" the vouchers of every box are read: only for an
+    // operator who may see every box.
+    if (!core::MaySeeCasa(ctx, s.box) || (!s.boxOnly && !core::MaySeeEveryCasa(ctx)))
         return R::refuse(MovementRefusal::NoRight, QStringLiteral("انت غير مخول بالعمل على هذه الخزينة او المصرف"),
                          QString(), core::Severity::Error);
     return R::done({});

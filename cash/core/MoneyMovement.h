@@ -124,7 +124,8 @@ const QStringList& movementSortColumns();
 
 // The checks every fill, search and lock makes first, in their order: the
 // currency, a box for an operator below level 4, and for an operator below
-// level 3 the right to view the box.
+// level 3 the right to view the box and, unless he may see every box, the
+// box filter ("خزينة") ticked.
 core::Outcome<> checkSelection(const core::Context& ctx, const MovementSelection& s);
 
 // Show: the checks (a refused view right empties the table, as the fill

@@ -28,12 +28,14 @@ void addPeriod(vdb::Query& q, const Period& period)
 // condition, as the numbers are equal): the server then starts from the few
 // accounts of the prefix and reads each one's lines from the ledger index,
 // instead of walking every account of the chart through the index and
-// filtering their lines.
-void fromLinesOf(vdb::Query& q, const QString& prefix)
+// filtering their lines. The lines of a cash box or bank account the
+// operator may not see are left out.
+void fromLinesOf(const core::Context& ctx, vdb::Query& q, const QString& prefix)
 {
     q.add(QStringLiteral("from details d join acclist a on a.ano = d.AccNo"));
     q.add(QStringLiteral("where d.AccNo like :pfx and a.ano like :pfx"));
     q.bind(QStringLiteral("pfx"), vdb::likeBeginning(prefix));
+    core::SeenCasaAccountsOnly(ctx, q, QStringLiteral("d.AccNo"));
 }
 
 // The voucher that produced a line: same document number (cash account,
@@ -93,12 +95,17 @@ int Ledger::indexOfSn(int sn) const
     return -1;
 }
 
-Ledger loadLedger(vdb::Connection& company, const LedgerRequest& request)
+core::Outcome<Ledger> loadLedger(const core::Context& ctx, const LedgerRequest& request)
 {
+    // A box's ledger is its movement: shown only to who may see the box.
+    if (core::IsCasaAccount(ctx, request.accNo) && !core::MaySeeCasa(ctx, request.accNo))
+        return core::Outcome<Ledger>::refuse(QStringLiteral("انت غير مخول بالعمل على هذه الخزينة او المصرف"),
+                                             QString(), core::Severity::Error);
+
     // One read of every line of the account, currency and period: the list
     // and all its totals come from these same rows, so a total can never
     // count a line the operator does not see or miss one he does.
-    vdb::Query q(company);
+    vdb::Query q(ctx.company());
     q.add(QStringLiteral("select x.*,"));
     q.add(QStringLiteral("  case when x.rsn is not null then r.bank else p.bank end as bank,"));
     q.add(QStringLiteral("  case when x.rsn is not null then r.chequeno else p.chequeno end as chequeno"));
@@ -169,7 +176,7 @@ Ledger loadLedger(vdb::Connection& company, const LedgerRequest& request)
         out.listed.add(debit, credit);
         out.lines.append(std::move(l));
     }
-    return out;
+    return core::Outcome<Ledger>::done(std::move(out));
 }
 
 // ---------------------------------------------------------------- marks
@@ -221,13 +228,13 @@ MarkResult toggleMark(vdb::Connection& company, int sn, bool useTags, const QLis
 
 // ---------------------------------------------------------------- balances
 
-Balances loadBalances(vdb::Connection& company, const QString& prefix, const QString& currency,
+Balances loadBalances(const core::Context& ctx, const QString& prefix, const QString& currency,
                       const Period& period)
 {
-    vdb::Query q(company);
+    vdb::Query q(ctx.company());
     q.add(QStringLiteral("select d.sn, d.EntityNo, d.xdate, d.AccNo, a.aname, d.madeen, d.daeen, d.description,"));
     q.add(QStringLiteral("  d.moredesc, d.docno, d.xcurr, d.xrate, d.amount, d.tag1x"));
-    fromLinesOf(q, prefix);
+    fromLinesOf(ctx, q, prefix);
     if (!currency.isEmpty()) {
         q.add(QStringLiteral("  and d.xcurr = :curr"));
         q.bind(QStringLiteral("curr"), currency);
@@ -265,11 +272,11 @@ Balances loadBalances(vdb::Connection& company, const QString& prefix, const QSt
 
 // ---------------------------------------------------------------- summary ledgers
 
-AccountSums loadAccountSums(vdb::Connection& company, const QString& prefix, const Period& period)
+AccountSums loadAccountSums(const core::Context& ctx, const QString& prefix, const Period& period)
 {
-    vdb::Query q(company);
+    vdb::Query q(ctx.company());
     q.add(QStringLiteral("select d.AccNo, a.aname, sum(d.madeen), sum(d.daeen)"));
-    fromLinesOf(q, prefix);
+    fromLinesOf(ctx, q, prefix);
     addPeriod(q, period);
     q.add(QStringLiteral("group by d.AccNo, a.aname order by d.AccNo"));
     q.open();
@@ -286,15 +293,15 @@ AccountSums loadAccountSums(vdb::Connection& company, const QString& prefix, con
     return out;
 }
 
-Summary loadMainAccountSummary(vdb::Connection& company, const QString& prefix, const QString& currency,
+Summary loadMainAccountSummary(const core::Context& ctx, const QString& prefix, const QString& currency,
                                const QString& localCurrency, const Period& period)
 {
     const bool local = currency == localCurrency && !currency.isEmpty();
-    vdb::Query q(company);
+    vdb::Query q(ctx.company());
     q.add(local ? QStringLiteral("select d.sn, d.EntityNo, d.xdate, d.AccNo, a.aname, d.madeen, d.daeen,")
                 : QStringLiteral("select d.sn, d.EntityNo, d.xdate, d.AccNo, a.aname, d.xmadeen, d.xdaeen,"));
     q.add(QStringLiteral("  d.description, d.moredesc"));
-    fromLinesOf(q, prefix);
+    fromLinesOf(ctx, q, prefix);
     if (!local) {
         q.add(QStringLiteral("  and d.xcurr = :curr"));
         q.bind(QStringLiteral("curr"), currency);

@@ -1,10 +1,14 @@
-// The account ledgers as plain functions over a connection to the company
-// database: the detailed ledger of one account in one currency with its
+// The account ledgers as plain functions over the operator's context (its
+// company connection): the detailed ledger of one account in one currency with its
 // reconciliation marks, the balances listing with its running balance, the
 // per-account sums of a main account and the lines of a main account in one
 // currency, with their totals and the looks of the total boxes. The forms
 // only gather their boxes, call these and show the result, so every figure
 // here is tested without a window.
+//
+// A cash box or bank account is shown by the box rights (core::MaySeeCasa):
+// its ledger is refused to an operator who may not see it, and the listings
+// over a prefix leave out its lines.
 //
 // Money is held exactly as it is stored (four decimals, the most a company
 // keeps) and rates at six; the company's places only decide how a figure is
@@ -15,6 +19,7 @@
 #include "platform/db/Db.h"
 #include "shell/core/Lookups.h"
 #include "shell/core/Money.h"
+#include "shell/core/Outcome.h"
 
 #include <QDate>
 #include <QList>
@@ -122,8 +127,9 @@ struct Ledger {
 
 // The journal lines of one account in one currency over the period, in the
 // order of date, entry and line, each listed once whatever vouchers match
-// it, with all their totals taken from the same rows.
-Ledger loadLedger(vdb::Connection& company, const LedgerRequest& request);
+// it, with all their totals taken from the same rows. Refused, with
+// nothing read, for a cash box or bank account the operator may not see.
+core::Outcome<Ledger> loadLedger(const core::Context& ctx, const LedgerRequest& request);
 
 // ---------------------------------------------------------------- marks
 
@@ -164,7 +170,8 @@ struct Balances {
 
 // The lines of the account `prefix` and every account below it, in local
 // amounts, by date and entry. An empty `currency` takes every currency.
-Balances loadBalances(vdb::Connection& company, const QString& prefix, const QString& currency,
+// The cash boxes and bank accounts the operator may not see are left out.
+Balances loadBalances(const core::Context& ctx, const QString& prefix, const QString& currency,
                       const Period& period);
 
 // ---------------------------------------------------------------- summary ledgers
@@ -180,8 +187,9 @@ struct AccountSums {
 };
 
 // One row per account of `prefix` and below with its local debit and credit
-// over every currency.
-AccountSums loadAccountSums(vdb::Connection& company, const QString& prefix, const Period& period);
+// over every currency, but the cash boxes and bank accounts the operator
+// may not see.
+AccountSums loadAccountSums(const core::Context& ctx, const QString& prefix, const Period& period);
 
 struct SummaryLine {
     int sn = 0;
@@ -200,8 +208,9 @@ struct Summary {
 
 // Every line of `prefix` and below: in the local currency all lines of every
 // currency in local amounts; in another currency only that currency's lines
-// in their own amounts (an empty currency lists nothing).
-Summary loadMainAccountSummary(vdb::Connection& company, const QString& prefix, const QString& currency,
+// in their own amounts (an empty currency lists nothing). The lines of the
+// cash boxes and bank accounts the operator may not see are left out.
+Summary loadMainAccountSummary(const core::Context& ctx, const QString& prefix, const QString& currency,
                                const QString& localCurrency, const Period& period);
 
 } // namespace accountledger

@@ -265,16 +265,6 @@ std::optional<FormerLine> formerLine(const core::Context& ctx, const QString& ac
     return l;
 }
 
-// Whether the account is a cash box or bank account: one under the
-// settings' cash or bank account (an empty setting names none).
-bool isCasa(const core::Context& ctx, const QString& accno)
-{
-    for (const QString& group : {ctx.settings.GenCashAcc.trimmed(), ctx.settings.GenBankAcc.trimmed()})
-        if (!group.isEmpty() && accno.startsWith(group))
-            return true;
-    return false;
-}
-
 core::Outcome<Saved> refused(Refusal why, Party party)
 {
     QString box;
@@ -667,7 +657,7 @@ core::Outcome<Saved> save(const core::Context& ctx, const Input& in)
     if (in.party == Party::Other && ledgerAccount(party.accno))
         return refuse(Refusal::PartyAccount);
     // A box's opening is a voucher of the box.
-    if (in.party == Party::Other && isCasa(ctx, party.accno) && !core::MaySeeCasa(ctx, party.accno))
+    if (in.party == Party::Other && core::IsCasaAccount(ctx, party.accno) && !core::MaySeeCasa(ctx, party.accno))
         return refuse(Refusal::NoCasaRight);
     if (offset.isEmpty() || !facts.value(offset).inChart || ledgerAccount(offset))
         return refuse(Refusal::NoOffset);

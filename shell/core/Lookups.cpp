@@ -81,14 +81,64 @@ bool MaySeeCasa(const Context& ctx, const QString& casaId)
            || HasCasaRight(ctx, casaRightsUser(ctx), casaId.trimmed(), QStringLiteral("V"));
 }
 
+namespace {
+
+// The groups of the cash boxes and of the bank accounts, those set.
+QStringList casaGroups(const Context& ctx)
+{
+    QStringList groups;
+    for (const QString& group : {ctx.settings.GenCashAcc.trimmed(), ctx.settings.GenBankAcc.trimmed()})
+        if (!group.isEmpty())
+            groups << group;
+    return groups;
+}
+
+// The condition that the box in `boxColumn` is one the operator holds the
+// view right on, its parameter bound.
+QString viewedCasa(const Context& ctx, vdb::Query& q, const QString& boxColumn)
+{
+    q.bind(QStringLiteral("seencasauser"), casaRightsUser(ctx));
+    return QStringLiteral("EXISTS (SELECT 1 FROM casarights seen WHERE seen.userid = :seencasauser "
+                          "AND seen.casaid = %1 AND seen.xview <> 0)")
+        .arg(boxColumn);
+}
+
+} // namespace
+
+bool MaySeeEveryCasa(const Context& ctx)
+{
+    return ctx.operatorLevel >= kSeesEveryCasa || !casaRightsInUse(ctx);
+}
+
 void SeenCasasOnly(const Context& ctx, vdb::Query& q, const QString& boxColumn)
 {
-    if (ctx.operatorLevel >= kSeesEveryCasa || !casaRightsInUse(ctx))
+    if (MaySeeEveryCasa(ctx))
         return;
-    q.add(QStringLiteral(" AND EXISTS (SELECT 1 FROM casarights seen WHERE seen.userid = :seencasauser "
-                         "AND seen.casaid = %1 AND seen.xview <> 0)")
-              .arg(boxColumn));
-    q.bind(QStringLiteral("seencasauser"), casaRightsUser(ctx));
+    q.add(QStringLiteral(" AND ") + viewedCasa(ctx, q, boxColumn));
+}
+
+bool IsCasaAccount(const Context& ctx, const QString& accNo)
+{
+    const QString account = accNo.trimmed();
+    for (const QString& group : casaGroups(ctx))
+        if (account.startsWith(group))
+            return true;
+    return false;
+}
+
+void SeenCasaAccountsOnly(const Context& ctx, vdb::Query& q, const QString& accountColumn)
+{
+    const QStringList groups = casaGroups(ctx);
+    if (groups.isEmpty() || MaySeeEveryCasa(ctx))
+        return;
+    QStringList under;
+    for (int i = 0; i < groups.size(); ++i) {
+        const QString name = QStringLiteral("seencasagroup%1").arg(i);
+        under << QStringLiteral("%1 LIKE :%2").arg(accountColumn, name);
+        q.bind(name, vdb::likeBeginning(groups[i]));
+    }
+    q.add(QStringLiteral(" AND (NOT (%1) OR %2)").arg(under.join(QStringLiteral(" OR ")),
+                                                      viewedCasa(ctx, q, accountColumn)));
 }
 
 void GrantedCasasOnly(const Context& ctx, vdb::Query& q, const QString& boxColumn, const QString& userId,

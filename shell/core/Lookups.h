@@ -44,11 +44,27 @@ private:
 // rows asks this one rule, of one box or, over many, by SeenCasasOnly.
 bool MaySeeCasa(const Context& ctx, const QString& casaId);
 
+// Whether the rule leaves the operator no box unseen: from level 3, or
+// while `casarights` has no row.
+bool MaySeeEveryCasa(const Context& ctx);
+
 // The same rule for a read over many boxes: adds to `q` a condition
 // (" AND ...") that keeps only the rows whose box, the column `boxColumn`,
 // the operator may see; nothing from level 3 or while `casarights` has no
 // row.
 void SeenCasasOnly(const Context& ctx, vdb::Query& q, const QString& boxColumn);
+
+// Whether the account is a cash box or bank account: one under the
+// settings' cash or bank account (`GenCashAcc`, `GenBankAcc`; an empty
+// setting names none).
+bool IsCasaAccount(const Context& ctx, const QString& accNo);
+
+// SeenCasasOnly for a read over accounts of every kind: adds to `q` a
+// condition (" AND ...") that keeps the rows whose account, the column
+// `accountColumn`, is not a cash box or bank account (IsCasaAccount) or is
+// one the operator may see; nothing from level 3 or while `casarights` has
+// no row.
+void SeenCasaAccountsOnly(const Context& ctx, vdb::Query& q, const QString& accountColumn);
 
 // The same rule as HasCasaRight for a read over many boxes: adds to `q` a
 // condition (" AND ...") that keeps only the rows whose box, the column

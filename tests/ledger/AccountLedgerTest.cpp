@@ -95,6 +95,15 @@ protected:
         }
         return c;
     }
+    // A manager's context on the test connection: no box right restricts him.
+    static core::Context ctx()
+    {
+        core::Context c;
+        c.connection = &conn();
+        c.operatorId = QStringLiteral("0001");
+        c.operatorLevel = 4;
+        return c;
+    }
     static void exec(const QString& sql) { conn().execute(sql); }
     static QVariant value(const QString& sql)
     {
@@ -260,7 +269,7 @@ TEST(AccountLedgerFormat, AmountsRatesLooksAndSides)
 
 TEST_F(AccountLedgerTest, ListsOneAccountInOneCurrencyWithVouchersAndRunningBalance)
 {
-    const Ledger l = loadLedger(conn(), req());
+    const Ledger l = loadLedger(ctx(), req()).numbers;
     // By date: 01-05, 01-20, 01-26, 02-02, 02-10. Not the other currency, the
     // sub-account, the line of March, nor the other side of the entry.
     ASSERT_EQ(sns(l), (QList<int>{1, 5, 11, 6, 7}));
@@ -300,12 +309,12 @@ TEST_F(AccountLedgerTest, ListsOneAccountInOneCurrencyWithVouchersAndRunningBala
     EXPECT_FALSE(l.stateTotals(View::All).has_value());
 
     // Without the date condition the line of March counts too.
-    const Ledger undated = loadLedger(conn(), req("LYD", View::All, {}, false));
+    const Ledger undated = loadLedger(ctx(), req("LYD", View::All, {}, false)).numbers;
     EXPECT_EQ(sns(undated).last(), 9);
     EXPECT_EQ(undated.all, (Totals{M("1455.25"), M("350.5")}));
 
     // The foreign lines in their own amounts.
-    const Ledger usd = loadLedger(conn(), req("USD"));
+    const Ledger usd = loadLedger(ctx(), req("USD")).numbers;
     EXPECT_EQ(sns(usd), (QList<int>{3, 8}));
     EXPECT_EQ(usd.all, (Totals{M("200"), M("75.5")}));
     EXPECT_EQ(usd.lines[1].balance, M("124.5"));
@@ -336,14 +345,14 @@ TEST_F(AccountLedgerTest, StateTotalsAreTheTotalsOfTheListedLines)
         {"EUR", View::Reconciled, {}, {}, {{}, {}}},
     };
     for (const auto& c : cases) {
-        const Ledger l = loadLedger(conn(), req(c.curr, c.view, c.tags));
+        const Ledger l = loadLedger(ctx(), req(c.curr, c.view, c.tags)).numbers;
         SCOPED_TRACE(std::string(c.curr) + " view " + std::to_string(int(c.view)));
         EXPECT_EQ(sns(l), c.listed);
         EXPECT_EQ(l.listed, c.state);
         if (c.view != View::All) {
             EXPECT_EQ(l.stateTotals(c.view), c.state);
         }
-        const Ledger all = loadLedger(conn(), req(c.curr));
+        const Ledger all = loadLedger(ctx(), req(c.curr)).numbers;
         EXPECT_EQ(l.all, all.all);
     }
 }
@@ -351,7 +360,7 @@ TEST_F(AccountLedgerTest, StateTotalsAreTheTotalsOfTheListedLines)
 TEST_F(AccountLedgerTest, BalancesRunOverTheAccountAndItsSubAccountsInLocalAmounts)
 {
     const Period period{true, jan1, feb28};
-    const Balances b = loadBalances(conn(), "1101", "LYD", period);
+    const Balances b = loadBalances(ctx(), "1101", "LYD", period);
     QList<int> order;
     for (const BalanceLine& l : b.lines)
         order << l.sn;
@@ -365,15 +374,15 @@ TEST_F(AccountLedgerTest, BalancesRunOverTheAccountAndItsSubAccountsInLocalAmoun
     EXPECT_EQ(b.lines[1].accName, QStringLiteral("حساب فرعي"));
 
     // Every currency, in local amounts.
-    const Balances every = loadBalances(conn(), "1101", QString(), period);
+    const Balances every = loadBalances(ctx(), "1101", QString(), period);
     EXPECT_EQ(every.lines.size(), 8);
     EXPECT_EQ(every.lines[1].debit, M("970"));
     EXPECT_EQ(every.lines.last().balance, M("1954.8"));
     EXPECT_EQ(every.totals, (Totals{M("2675.25"), M("720.45")}));
 
     // A typed wildcard is a character, not a pattern.
-    EXPECT_TRUE(loadBalances(conn(), "11%", QString(), period).lines.isEmpty());
-    EXPECT_TRUE(loadBalances(conn(), "1_01", QString(), period).lines.isEmpty());
+    EXPECT_TRUE(loadBalances(ctx(), "11%", QString(), period).lines.isEmpty());
+    EXPECT_TRUE(loadBalances(ctx(), "1_01", QString(), period).lines.isEmpty());
 }
 
 TEST_F(AccountLedgerTest, MarkingTurnsTheMarkOverInOneStatement)
@@ -484,11 +493,11 @@ TEST_F(AccountLedgerTest, EveryCompanysDecimalsShowExactSums)
         MF->GenDecimalplaces = money::formatOf(c.places);
         LedgerRequest r = req();
         r.accNo = QStringLiteral("1103");
-        const Ledger l = loadLedger(conn(), r);
+        const Ledger l = loadLedger(ctx(), r).numbers;
         ASSERT_EQ(l.lines.size(), 12);
         EXPECT_EQ(l.all, (Totals{debit, M(c.credit)}));
         EXPECT_EQ(l.lines.last().balance, debit - M(c.credit));
-        const Balances b = loadBalances(conn(), "1103", "LYD", r.period);
+        const Balances b = loadBalances(ctx(), "1103", "LYD", r.period);
         EXPECT_EQ(b.totals, l.all);
 
         TAnalysis_Acc_Move* f = openForm();
@@ -507,6 +516,107 @@ TEST_F(AccountLedgerTest, EveryCompanysDecimalsShowExactSums)
         EXPECT_EQ(f->Edit1->text(), c.debitText);
         delete f;
     }
+}
+
+// A clerk below level 3 sees a cash box or bank account only with its view
+// right: the ledger of a box he may not see is refused, on the form too, and
+// the balances, sums and summary over a prefix leave its lines out while
+// every other account stays; from level 3 every box is shown.
+TEST_F(AccountLedgerTest, AClerkSeesOnlyTheBoxesHeHoldsTheViewRightOn)
+{
+    // The treasury 1102 is a cash box, the sub-account 11015 a bank account,
+    // 1101 neither. The clerk views the bank, not the box; another
+    // operator's view of the box is not his.
+    exec("insert into casarights (userid, casaid, xview, xreceipt, xpaidout) values"
+         " ('0001', '1102', 0, 1, 1), ('0001', '11015', 1, 0, 0), ('0002', '1102', 1, 1, 1)");
+    const QString refusal = QStringLiteral("انت غير مخول بالعمل على هذه الخزينة او المصرف");
+    const Period period{true, jan1, feb28};
+    const auto withLevel = [](int level) {
+        core::Context c = ctx();
+        c.operatorLevel = level;
+        core::CompanySettings settings = c.settings;
+        settings.GenCashAcc = QStringLiteral("1102");
+        settings.GenBankAcc = QStringLiteral("11015");
+        c.setSettings(settings);
+        return c;
+    };
+    const auto request = [](const char* acc) {
+        LedgerRequest r = req();
+        r.accNo = QLatin1String(acc);
+        return r;
+    };
+    // The box's one line in the period: entry 1's credit of 1000.
+    const Totals boxLine{{}, M("1000")};
+    const AccountSums everySum = loadAccountSums(withLevel(4), "11", period);
+    const Summary everyLine = loadMainAccountSummary(withLevel(4), "11", "LYD", "LYD", period);
+    const auto summarySns = [](const Summary& s) {
+        QList<int> out;
+        for (const SummaryLine& l : s.lines)
+            out << l.sn;
+        return out;
+    };
+    QList<int> withoutBox = summarySns(everyLine);
+    ASSERT_TRUE(withoutBox.removeOne(2));
+
+    const int savedLevel = MF->OperatorLevel;
+    const QString savedId = MF->OperatorIDNo, savedCash = MF->GenCashAcc, savedBank = MF->GenBankAcc;
+    MF->OperatorIDNo = QStringLiteral("0001");
+    MF->GenCashAcc = QStringLiteral("1102");
+    MF->GenBankAcc = QStringLiteral("11015");
+    struct {
+        const char* name;
+        int level;
+        bool seesBox;
+    } cases[] = {{"clerk", 2, false}, {"level 3", 3, true}, {"manager", 4, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const core::Context x = withLevel(c.level);
+
+        const auto box = loadLedger(x, request("1102"));
+        EXPECT_EQ(box.refused(), !c.seesBox);
+        EXPECT_EQ(box.message, c.seesBox ? QString() : refusal);
+        EXPECT_EQ(sns(box.numbers), c.seesBox ? QList<int>{2} : QList<int>{});
+        // The bank he views and the account that is no box.
+        EXPECT_EQ(sns(loadLedger(x, request("11015")).numbers), QList<int>{4});
+        EXPECT_EQ(sns(loadLedger(x, req()).numbers), (QList<int>{1, 5, 11, 6, 7}));
+
+        const Balances b = loadBalances(x, "11", "LYD", period);
+        QList<int> order;
+        for (const BalanceLine& l : b.lines)
+            order << l.sn;
+        EXPECT_EQ(order, c.seesBox ? (QList<int>{1, 2, 4, 5, 11, 6, 7}) : (QList<int>{1, 4, 5, 11, 6, 7}));
+        EXPECT_EQ(b.totals, c.seesBox ? (Totals{M("1705.25"), M("1350.5")}) : (Totals{M("1705.25"), M("350.5")}));
+
+        const AccountSums sums = loadAccountSums(x, "11", period);
+        QStringList accounts;
+        for (const AccountSum& a : sums.accounts)
+            accounts << a.accNo;
+        EXPECT_EQ(accounts, c.seesBox ? (QStringList{"1101", "11015", "1102"}) : (QStringList{"1101", "11015"}));
+        EXPECT_EQ(sums.totals, c.seesBox ? everySum.totals
+                                         : (Totals{everySum.totals.debit, everySum.totals.credit - boxLine.credit}));
+
+        const Summary summary = loadMainAccountSummary(x, "11", "LYD", "LYD", period);
+        EXPECT_EQ(summarySns(summary), c.seesBox ? summarySns(everyLine) : withoutBox);
+        EXPECT_EQ(summary.totals, c.seesBox ? everyLine.totals
+                                            : (Totals{everyLine.totals.debit, everyLine.totals.credit - boxLine.credit}));
+
+        // The form shows the refusal and lists nothing.
+        MF->OperatorLevel = c.level;
+        boxes.clear();
+        TAnalysis_Acc_Move* f = openForm();
+        f->E1->setText("1102");
+        f->E1Exit();
+        f->B1Click();
+        EXPECT_EQ(boxes.texts(), c.seesBox ? QStringList{} : QStringList{refusal});
+        EXPECT_EQ(f->DBGrid2->rowCount(), c.seesBox ? 1 : 0);
+        EXPECT_EQ(f->Edit2->text(), c.seesBox ? "1,000.000" : "0.000");
+        EXPECT_EQ(f->shownRequest().has_value(), c.seesBox);
+        delete f;
+    }
+    MF->OperatorLevel = savedLevel;
+    MF->OperatorIDNo = savedId;
+    MF->GenCashAcc = savedCash;
+    MF->GenBankAcc = savedBank;
 }
 
 // ---------------------------------------------------------------- the form

@@ -85,6 +85,15 @@ protected:
         }
         return c;
     }
+    // A manager's context on the test connection: no box right restricts him.
+    static core::Context ctx()
+    {
+        core::Context c;
+        c.connection = &conn();
+        c.operatorId = QStringLiteral("0001");
+        c.operatorLevel = 4;
+        return c;
+    }
 
     // Neither form writes, so the book is built once.
     static void buildBook()
@@ -146,7 +155,7 @@ vtest::MainWindow* SummaryLedgerTest::mw = nullptr;
 TEST_F(SummaryLedgerTest, PlainFunctionsSumEveryAccountBelowTheMainAccount)
 {
     const Period period{true, jan1, feb28};
-    const AccountSums sums = loadAccountSums(conn(), "11", period);
+    const AccountSums sums = loadAccountSums(ctx(), "11", period);
     ASSERT_EQ(sums.accounts.size(), 3);
     EXPECT_EQ(sums.accounts[0].accNo, "1101");
     EXPECT_EQ(sums.accounts[0].totals, (Totals{M("1970"), M("620.45")}));  // both currencies, local money
@@ -154,8 +163,8 @@ TEST_F(SummaryLedgerTest, PlainFunctionsSumEveryAccountBelowTheMainAccount)
     EXPECT_EQ(sums.accounts[1].accName, QStringLiteral("حساب فرعي"));
     EXPECT_EQ(sums.accounts[2].totals, (Totals{{}, M("1000")}));
     EXPECT_EQ(sums.totals, (Totals{M("2270"), M("1620.45")}));
-    EXPECT_EQ(loadAccountSums(conn(), "11", {false, jan1, feb28}).totals, (Totals{M("2320"), M("1620.45")}));
-    EXPECT_TRUE(loadAccountSums(conn(), "11", {true, QDate(2024, 1, 1), QDate(2024, 12, 31)}).accounts.isEmpty());
+    EXPECT_EQ(loadAccountSums(ctx(), "11", {false, jan1, feb28}).totals, (Totals{M("2320"), M("1620.45")}));
+    EXPECT_TRUE(loadAccountSums(ctx(), "11", {true, QDate(2024, 1, 1), QDate(2024, 12, 31)}).accounts.isEmpty());
 
     struct {
         const char* currency;
@@ -169,7 +178,7 @@ TEST_F(SummaryLedgerTest, PlainFunctionsSumEveryAccountBelowTheMainAccount)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.currency);
-        const Summary s = loadMainAccountSummary(conn(), "1101", QLatin1String(c.currency), "LYD", period);
+        const Summary s = loadMainAccountSummary(ctx(), "1101", QLatin1String(c.currency), "LYD", period);
         QList<int> sns;
         for (const SummaryLine& l : s.lines)
             sns << l.sn;
@@ -329,7 +338,7 @@ TEST_F(SummaryLedgerTest, EveryCompanysDecimalsShowExactSums)
         }
         MF->GenDecimalplaces = money::formatOf(c.places);
         const Period period{true, jan1, feb28};
-        const AccountSums sums = loadAccountSums(conn(), "22", period);
+        const AccountSums sums = loadAccountSums(ctx(), "22", period);
         ASSERT_EQ(sums.accounts.size(), 2);
         EXPECT_EQ(sums.accounts[0].totals.debit, M(c.a) * 10);
         EXPECT_EQ(sums.totals.debit, M(c.total));

@@ -344,6 +344,49 @@ TEST_F(MoneyMovementTest, TheViewRightOfTheBox)
     EXPECT_TRUE(showMovement(ctx, march()).saved());
 }
 
+// Without the box filter the vouchers of every box of the currency are
+// read: refused to a clerk below level 3 who may not see every box, even
+// with the chosen box his; shown from level 3, or while no right is given.
+TEST_F(MoneyMovementTest, EveryBoxIsShownOnlyToWhoMaySeeEveryBox)
+{
+    workedMonth();
+    const QString refused = QStringLiteral("انت غير مخول بالعمل على هذه الخزينة او المصرف");
+    struct {
+        const char* name;
+        int level;
+        bool rights;   // the clerk views the branch box only
+        bool boxOnly;
+        int lines;     // -1: refused
+    } cases[] = {
+        {"clerk, every box", 2, true, false, -1},
+        {"clerk, his box", 2, true, true, 0},
+        {"level 3, every box", 3, true, false, 2},
+        {"clerk, no right given", 2, false, false, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("DELETE FROM casarights"));
+        if (c.rights)
+            exec(QStringLiteral("INSERT INTO casarights (userid, casaid, xview, xreceipt, xpaidout) VALUES "
+                                "('0001', '110101', 0, 1, 1), ('0001', '110102', 1, 1, 1)"));
+        ctx.operatorLevel = c.level;
+        MovementSelection s = march(BranchBox);
+        s.boxOnly = c.boxOnly;
+        const auto show = showMovement(ctx, s);
+        if (c.lines < 0) {
+            EXPECT_EQ(show.reasonAs<MovementRefusal>(), MovementRefusal::NoRight);
+            EXPECT_EQ(show.message, refused);
+            EXPECT_TRUE(rows(QStringLiteral("SELECT id FROM mmovement01")).isEmpty());
+            EXPECT_EQ(searchCheques(ctx, s, QString()).message, refused);
+            EXPECT_EQ(lockPeriod(ctx, s, true).message, refused);
+            EXPECT_TRUE(rows(QStringLiteral("SELECT sn FROM receipt WHERE CasaClosed <> 0")).isEmpty());
+        } else {
+            ASSERT_TRUE(show.saved()) << show.message.toStdString();
+            EXPECT_EQ(show.numbers.lines.size(), c.lines);
+        }
+    }
+}
+
 TEST_F(MoneyMovementTest, TheBoxListAndTheViewCheckKnowTheOperatorAlike)
 {
     workedMonth();
