@@ -138,7 +138,10 @@ void TUnitedform2::E4Exit()
     if (status != QLatin1String("NW") && !E22->currentText().isEmpty() && !E3->text().trimmed().isEmpty()) {
         const QString zeroText = zero();
         const std::optional<services::SoldTicket> sold =
-            services::findSoldTicket(mainContext(), E3->text(), Edit3->text(), false, money::placesOf(zeroText));
+            // Another carrier may have issued a ticket of the same number:
+            // with a carrier typed, that carrier's sale is the one.
+            services::findSoldTicket(mainContext(), E3->text(), Edit3->text(), !Edit3->text().trimmed().isEmpty(),
+                                     money::placesOf(zeroText));
         auto amount = [&](const money::Amount& a) { return a.format(zeroText); };
         if (!sold) {
             vui::messageDlg(kNotSold, vui::MsgType::Warning, vui::mbOK);

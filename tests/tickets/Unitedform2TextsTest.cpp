@@ -243,6 +243,23 @@ TEST_F(Unitedform2TextsTest, RefundOfASoldTicketLoadsItsFareTaxesAndParties)
         EXPECT_EQ(box->text(), "0.000") << box->objectName().toStdString();
 }
 
+// Another carrier's ticket of the same number, sold first, is another
+// ticket: the carrier typed picks its own sale.
+TEST_F(Unitedform2TextsTest, AnotherCarriersTicketOfTheSameNumberIsNotLoaded)
+{
+    exec(QStringLiteral(
+        "insert into foreigntrans (sn, status, docno, carrier, vendglaccno, clientglaccno, srvscode, Paxname,"
+        " fcrvendprice, salecurr, xcurr) values (40, 'NW', '2400123456', '546', '2101005', '1201002', '1',"
+        " 'OTHER/CARRIER MR', 500, 'LYD', 'LYD')"));
+    exec("insert into foretax (usn, docno, wv, yr, yq, xt, libya) values (40, '2400123456', 0, 0, 0, 0, 0)");
+    registerSale();
+    TUnitedform2* f = openForm();
+    leaveStatus(f, "RF");
+    EXPECT_EQ(f->EE3->currentText(), "1201001");
+    EXPECT_EQ(f->E6->text(), "SALEM/ALI MR");
+    EXPECT_EQ(f->CE1->text(), "1000.125");
+}
+
 TEST_F(Unitedform2TextsTest, ExchangeOfATicketKnownOnlyToTheHistory)
 {
     exec(QStringLiteral("insert into tkthistory (clientglaccno, airlineid, tktno, pnr, tktstatus, paxname, paxage,"
