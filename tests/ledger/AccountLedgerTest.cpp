@@ -17,6 +17,7 @@
 #include "platform/ui/Dialogs.h"
 #include "shell/FormTable.h"
 #include "shell/MF.h"
+#include "support/CoreContext.h"
 #include "support/Locks.h"
 #include "support/MainWindow.h"
 #include "support/PdfText.h"
@@ -96,14 +97,7 @@ protected:
         return c;
     }
     // A manager's context on the test connection: no box right restricts him.
-    static core::Context ctx()
-    {
-        core::Context c;
-        c.connection = &conn();
-        c.operatorId = QStringLiteral("0001");
-        c.operatorLevel = 4;
-        return c;
-    }
+    static core::Context ctx() { return vtest::coreContext(conn()); }
     static void exec(const QString& sql) { conn().execute(sql); }
     static QVariant value(const QString& sql)
     {

@@ -14,6 +14,7 @@
 #include "platform/ui/Dialogs.h"
 #include "shell/FormTable.h"
 #include "shell/MF.h"
+#include "support/CoreContext.h"
 #include "support/MainWindow.h"
 #include "support/PdfText.h"
 #include "support/TestDb.h"
@@ -86,14 +87,7 @@ protected:
         return c;
     }
     // A manager's context on the test connection: no box right restricts him.
-    static core::Context ctx()
-    {
-        core::Context c;
-        c.connection = &conn();
-        c.operatorId = QStringLiteral("0001");
-        c.operatorLevel = 4;
-        return c;
-    }
+    static core::Context ctx() { return vtest::coreContext(conn()); }
 
     // Neither form writes, so the book is built once.
     static void buildBook()
