@@ -83,14 +83,19 @@ protected:
     // The status line once the mouse has passed over `action`.
     static QString statusOver(QWidget* bar, QAction* action)
     {
-        MF->statusBar()->clearMessage();
-        // Through the window, as the window system delivers a move, at once.
+        // Through the window, as the window system delivers a move, at once:
+        // first to the window's corner, off every command, so that the move
+        // onto the command is one even where the pointer already stood there
+        // (a command of the last menu opened at the same place).
         QWidget* window = bar->window();
+        QTest::mouseMove(window->windowHandle(), QPoint(1, 1));
+        QApplication::processEvents();
+        MF->statusBar()->clearMessage();
         QTest::mouseMove(window->windowHandle(), bar->mapTo(window, geometryOf(bar, action).center()));
         QApplication::processEvents();
-        // On a busy machine the window system's hover can come a little
-        // later than the move: waited for, a second at most.
-        for (int waited = 0; MF->statusBar()->currentMessage().isEmpty() && waited < 1000; waited += 10)
+        // On a busy machine the window system's hover can come later than
+        // the move: waited for, five seconds at most.
+        for (int waited = 0; MF->statusBar()->currentMessage().isEmpty() && waited < 5000; waited += 10)
             QTest::qWait(10);
         return MF->statusBar()->currentMessage();
     }
