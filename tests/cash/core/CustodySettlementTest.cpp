@@ -13,6 +13,7 @@
 #include "shell/core/FaultHook.h"
 #include "shell/core/Numbers.h"
 #include "support/CoreContext.h"
+#include "support/CustodyPayment.h"
 #include "support/Workstations.h"
 #include "vouchers/core/PaidoutSave.h"
 #include "vouchers/core/PaymentChange.h"
@@ -67,20 +68,9 @@ protected:
     {
         exec(QStringLiteral("INSERT INTO paidout (returnno, officeid, xcurr, fracc, xstatus) VALUES "
                             "(9, 1, 'LYD', '110101', 'NW')"));
-        vouchers::NewPayment n;
-        n.kind = vouchers::PartyKind::Other;
-        n.proposedNo = QStringLiteral("000010");
-        n.date = QDate(2025, 2, 27);
-        n.cashAccount = QStringLiteral("110101");
-        n.boxCurrency = n.accountCurrency = QStringLiteral("LYD");
-        n.partyCode = n.partyAccount = QStringLiteral("1150001");
-        n.partyName = QStringLiteral("عهدة سالم");
-        n.payee = QStringLiteral("سالم");
-        n.amountText = QStringLiteral("1000");
-        n.amount = n.equivalent = a("1000");
-        n.rate = Rate::one();
-        n.paymentType = 0;
-        n.statement = QStringLiteral("عهدة مصروفات مارس");
+        const vouchers::NewPayment n =
+            vtest::custodyPayment(QStringLiteral("000010"), QDate(2025, 2, 27), QStringLiteral("110101"),
+                                  QStringLiteral("1150001"), "1000", QStringLiteral("عهدة مصروفات مارس"));
         core::Context admin = ctx;
         admin.rights.IsVantoroAdmin = true;
         const vouchers::PaymentResult r = vouchers::savePayment(admin, n);
@@ -457,20 +447,9 @@ TEST_F(CustodySettlementTest, APaymentsChangeAndASettlementOfItsCustodyAtOnceWai
                           Case{"its payment voided", false, true}}) {
         for (int round = 0; round < 8; ++round, ++number) {
             const std::string at = std::string(c.name) + ", round " + std::to_string(round);
-            vouchers::NewPayment n;
-            n.kind = vouchers::PartyKind::Other;
-            n.proposedNo = core::sixDigits(number);
-            n.date = March10;
-            n.cashAccount = QStringLiteral("110101");
-            n.boxCurrency = n.accountCurrency = QStringLiteral("LYD");
-            n.partyCode = n.partyAccount = QStringLiteral("1150001");
-            n.partyName = QStringLiteral("عهدة سالم");
-            n.payee = QStringLiteral("سالم");
-            n.amountText = QStringLiteral("1000");
-            n.amount = n.equivalent = a("1000");
-            n.rate = Rate::one();
-            n.paymentType = 0;
-            n.statement = QStringLiteral("عهدة");
+            const vouchers::NewPayment n =
+                vtest::custodyPayment(core::sixDigits(number), March10, QStringLiteral("110101"),
+                                      QStringLiteral("1150001"), "1000", QStringLiteral("عهدة"));
             const vouchers::PaymentResult paid = vouchers::savePayment(admin, n);
             ASSERT_TRUE(paid.saved()) << at << ": " << paid.message.toStdString();
             ASSERT_EQ(paid.numbers.returnNo, number) << at;

@@ -13,6 +13,7 @@
 #include "platform/clock/Clock.h"
 #include "shell/core/FaultHook.h"
 #include "support/CoreContext.h"
+#include "support/CustodyPayment.h"
 #include "support/Printing.h"
 #include "support/VoucherMarks.h"
 #include "support/Workstations.h"
@@ -860,21 +861,9 @@ TEST_F(PaymentChangeTest, TwoChangesOfOneCustodysPaymentsAtOnceWaitInTurnAndKeep
         const std::string at = "round " + std::to_string(round);
         QList<LoadedPayment> loaded;
         for (int branch : {1, 2}) {
-            NewPayment n;
-            n.kind = PartyKind::Other;
-            n.proposedNo = core::sixDigits(round);
-            n.date = March10;
-            n.cashAccount = QStringLiteral("110101");
-            n.boxCurrency = n.accountCurrency = QStringLiteral("LYD");
-            n.partyCode = n.partyAccount = QStringLiteral("115011001");
-            n.partyName = QStringLiteral("عهدة سالم");
-            n.payee = QStringLiteral("سالم");
-            n.amountText = QStringLiteral("200");
-            n.amount = n.equivalent = a("200");
-            n.rate = Rate::one();
-            n.paymentType = 0;
+            NewPayment n = vtest::custodyPayment(core::sixDigits(round), March10, QStringLiteral("110101"),
+                                                 QStringLiteral("115011001"), "200", QStringLiteral("عهدة"));
             n.paymentName = QStringLiteral("نقدا");
-            n.statement = QStringLiteral("عهدة");
             const PaymentResult r = savePayment(inBranch(ctx, branch), n);
             ASSERT_TRUE(r.saved()) << at << ": " << r.message.toStdString();
             ASSERT_EQ(r.numbers.returnNo, round) << at;
