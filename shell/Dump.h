@@ -88,7 +88,10 @@ QString freeFile(const QString& file, const QString& database, const QString& op
 
 // Removes from `folder` the operators files of `operatorsDatabase` that the
 // daily dump of an earlier release wrote there
-// ("<company>KRMdump<stamp>[-…].<operatorsDatabase>.sql"); returns how many.
+// ("<company>KRMdump<stamp>[-…].<operatorsDatabase>.sql" whose rows name
+// their columns, as only that dump wrote them); returns how many. An
+// operators file of the backup form, of this release or an earlier one,
+// stays, and so does any file that cannot be told apart.
 int removeOperatorsFiles(const QString& folder, const QString& operatorsDatabase);
 
 // "<company>KRMdump<ddMMyyyyHHmm>.sql", with every character of the company
