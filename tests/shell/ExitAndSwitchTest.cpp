@@ -589,6 +589,7 @@ TEST_F(ExitAndSwitchTest, ADumpThatCannotBeWrittenIsRefusedInArabic)
         {"no folder at all", QString()},
     };
     writeFile(home->path() + "/blocker", "x");
+    const QStringList before = dumpsIn(QDir::currentPath());
     for (const auto& c : folders) {
         SCOPED_TRACE(c.what);
         boxes.clear();
@@ -596,7 +597,17 @@ TEST_F(ExitAndSwitchTest, ADumpThatCannotBeWrittenIsRefusedInArabic)
         form->edt2->setText(c.typed);
         form->btn1->click();
         delete form;
-        ASSERT_EQ(boxes.boxes().size(), 1);
+        // Nothing written, not even where the program runs.
+        QStringList written = dumpsIn(QDir::currentPath());
+        for (const QString& f : before)
+            written.removeAll(f);
+        EXPECT_TRUE(written.isEmpty()) << written.join(' ').toStdString();
+        for (const QString& f : written)
+            QFile::remove(QDir::current().filePath(f));
+        if (boxes.boxes().size() != 1) {
+            ADD_FAILURE() << boxes.boxes().size() << " boxes";
+            continue;
+        }
         EXPECT_EQ(boxes.boxes()[0].type, vui::MsgType::Error);
         EXPECT_EQ(boxes.texts()[0],
                   QString::fromUtf8("المجلد \"%1\" غير موجود ولا يمكن انشاؤه، اختر مجلدا موجودا للنسخة الاحتياطية")
