@@ -73,13 +73,13 @@ DumpError unwritable(const QString& file, const QString& systemText = {}, bool m
                          .arg(QDir::toNativeSeparators(file), unwritableReason(file, systemText, made)));
 }
 
-// The server refused a read the dump needs: told by its code, its own
-// English words kept for the log.
+// The server refused what the dump asked of it before the client ran (the
+// catalogue's read, the sealing of the operators' passwords): told by its
+// code, its own English words kept for the log.
 DumpError serverRefused(const vdb::DbError& e)
 {
     vui::logLine(QStringLiteral("Dump: ") + e.message());
-    return DumpError(
-        QStringLiteral("تعذر اخذ النسخة الاحتياطية: رفض خادم قاعدة البيانات القراءة منه (رمز الخطأ %1)").arg(e.code()));
+    return DumpError(QStringLiteral("تعذر اخذ النسخة الاحتياطية: حدث خطأ في قاعدة البيانات (رمز الخطأ %1)").arg(e.code()));
 }
 
 // The dump client stopped with an error of its own: said in the operator's

@@ -16,7 +16,9 @@ class Connection;
 
 namespace dump {
 
-// A dump that could not be written: the client's own error text.
+// A dump that could not be written, told in the operator's words (Arabic):
+// what failed and why, the dump client's own text after them when it was
+// the client that stopped.
 class DumpError : public std::runtime_error {
 public:
     explicit DumpError(const QString& text) : std::runtime_error(text.toStdString()) {}
