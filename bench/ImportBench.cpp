@@ -44,9 +44,18 @@ vsheet::Sheet customers(int first, int count)
 
 double importSeconds(vdb::Connection& conn, const vsheet::Sheet& sheet)
 {
+    // An operator of installation 1 on a chart of six levels: the customers'
+    // accounts lie under 113.
+    core::Context ctx;
+    ctx.connection = &conn;
+    ctx.userSign = QStringLiteral("AH");
+    core::CompanySettings settings;
+    settings.GenCompID = 1;
+    settings.setChartDefaults(6);
+    ctx.setSettings(settings);
     QElapsedTimer t;
     t.start();
-    const parties::ImportOutcome outcome = parties::importCustomers(conn, sheet, 1);
+    const parties::ImportOutcome outcome = parties::importCustomers(ctx, sheet);
     if (!outcome.ok()) {
         std::fprintf(stderr, "import refused row %d: %s\n", outcome.failedRow, qPrintable(outcome.reason));
         std::exit(1);

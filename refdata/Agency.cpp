@@ -248,6 +248,9 @@ void TAgency::showRefusal(parties::Refusal refusal)
     case parties::Refusal::AccountNotDigits:
         refuse(QStringLiteral("يجب ادخال رقم الحساب بصورة صحيحة"), Edit1);
         break;
+    case parties::Refusal::AccountOutsideHeading:
+        refuse(parties::outsideHeading(Edit1->text().trimmed(), mainContext().settings.GenClientCode, false), Edit1);
+        break;
     case parties::Refusal::HasLedgerRows:
     case parties::Refusal::HasJournalLines: refuseDeletion(refusal); break;
     case parties::Refusal::None: break;

@@ -4,6 +4,8 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
+#include "platform/ui/ShowOutcome.h"
+#include "refdata/core/BankDetails.h"
 #include "shell/MF.h"
 
 #include <QGridLayout>
@@ -20,13 +22,8 @@ vui::FormRef<TBankdetails> Bankdetails;
 
 namespace {
 
-const QStringList kColumns = {QStringLiteral("Accname"), QStringLiteral("CompanyName"), QStringLiteral("Bankname"),
-                              QStringLiteral("Accountno"), QStringLiteral("iban"), QStringLiteral("swift"),
-                              QStringLiteral("country"), QStringLiteral("Details1"), QStringLiteral("Details2")};
-const QStringList kCaptions = {QStringLiteral("Acc.  Title"), QStringLiteral("Company Name"),
-                               QStringLiteral("Bank Name"), QStringLiteral("Account No"), QStringLiteral("IBAN  No"),
-                               QStringLiteral("SWIFT Code"), QStringLiteral("Country"), QStringLiteral("Details"),
-                               QStringLiteral("More Details")};
+const QStringList& kColumns = bankdetails::columns();
+const QStringList& kCaptions = bankdetails::captions();
 
 vdb::Connection& company()
 {
@@ -169,8 +166,8 @@ void TBankdetails::moveTo(int index)
 {
     if (ids_.isEmpty())
         return;
-    if (state_ != State::Browse)
-        post();
+    if (state_ != State::Browse && !post())
+        return;
     current_ = qBound(0, index, static_cast<int>(ids_.size()) - 1);
     showRecord();
 }
@@ -184,8 +181,8 @@ void TBankdetails::insertRecord()
 {
     if (table_.isEmpty())
         return;
-    if (state_ != State::Browse)
-        post();
+    if (state_ != State::Browse && !post())
+        return;
     state_ = State::Insert;
     loading_ = true;
     for (QLineEdit* box : DBEdits)
@@ -203,30 +200,45 @@ void TBankdetails::edit()
     updateButtons();
 }
 
-void TBankdetails::post()
+template <class Outcome>
+bool TBankdetails::refusedAndShown(Outcome& r)
+{
+    if (vui::showOutcome(this, r))
+        return false;
+    // Refused for who he is: what he typed is dropped, the record shows
+    // what is stored. A value too long stays for him to shorten.
+    if (r.template reasonAs<bankdetails::Refusal>() != bankdetails::Refusal::TooLong) {
+        state_ = State::Browse;
+        if (r.template reasonAs<bankdetails::Refusal>() == bankdetails::Refusal::NotFound)
+            openTable();
+        else
+            showRecord();
+    }
+    return true;
+}
+
+bool TBankdetails::post()
 {
     if (state_ == State::Browse || table_.isEmpty())
-        return;
-    vdb::Query q(company());
-    QStringList sets, params;
-    for (int i = 0; i < kColumns.size(); ++i) {
-        sets << QStringLiteral("%1 = :c%2").arg(kColumns[i]).arg(i);
-        params << QStringLiteral(":c%1").arg(i);
-        q.bind(QStringLiteral("c%1").arg(i), DBEdits[i]->text());
-    }
+        return true;
+    QStringList values;
+    for (QLineEdit* box : DBEdits)
+        values << box->text();
+    const core::Context& ctx = mainContext();
     if (state_ == State::Insert) {
-        q.add(QStringLiteral("insert into %1 (%2) values (%3)")
-                  .arg(table_, kColumns.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))));
-        q.exec();
-        ids_ << static_cast<qint64>(q.lastInsertId());
+        auto r = bankdetails::add(ctx, values);
+        if (refusedAndShown(r))
+            return false;
+        ids_ << r.numbers;
         current_ = static_cast<int>(ids_.size()) - 1;
     } else {
-        q.add(QStringLiteral("update %1 set %2 where id = :x1").arg(table_, sets.join(QStringLiteral(", "))));
-        q.bind(QStringLiteral("x1"), ids_[current_]);
-        q.exec();
+        auto r = bankdetails::modify(ctx, ids_[current_], values);
+        if (refusedAndShown(r))
+            return false;
     }
     state_ = State::Browse;
     showRecord();
+    return true;
 }
 
 void TBankdetails::cancel()
@@ -241,13 +253,19 @@ void TBankdetails::deleteRecord()
 {
     if (current_ < 0 || state_ != State::Browse || table_.isEmpty())
         return;
-    if (vui::messageDlg(QStringLiteral("Delete record?"), vui::MsgType::Confirmation, vui::mbOK | vui::mbCancel)
+    const core::Context& ctx = mainContext();
+    // Refused before he is asked whether he is sure.
+    if (!bankdetails::mayChange(ctx)) {
+        vui::messageDlg(bankdetails::refusal(), vui::MsgType::Error, vui::mbOK);
+        return;
+    }
+    if (vui::messageDlg(QStringLiteral("هل انت متأكد من اجراء عملية الحذف ؟"), vui::MsgType::Confirmation,
+                        vui::mbOK | vui::mbCancel)
         != vui::mrOk)
         return;
-    vdb::Query q(company());
-    q.add(QStringLiteral("delete from %1 where id = :x1").arg(table_));
-    q.bind(QStringLiteral("x1"), ids_[current_]);
-    q.exec();
+    auto r = bankdetails::remove(ctx, ids_[current_]);
+    if (!vui::showOutcome(this, r))
+        return;
     ids_.removeAt(current_);
     current_ = ids_.isEmpty() ? -1 : qMin(current_, static_cast<int>(ids_.size()) - 1);
     showRecord();

@@ -1,6 +1,7 @@
 // The agency's bank accounts, printed on customer invoices: the table edited
 // one record at a time in nine boxes, with a record navigator that moves,
-// inserts, deletes, edits, posts, cancels and rereads.
+// inserts, deletes, edits, posts, cancels and rereads. Its writes are the
+// administrator's (refdata/core/BankDetails.h).
 #pragma once
 
 #include "platform/ui/Form.h"
@@ -43,10 +44,16 @@ public:
     void insertRecord();
     void deleteRecord();  // after a Yes
     void edit();
-    void post();
+    // Writes the record shown (only an administrator may: anyone else is
+    // refused in words and what he typed is dropped); false when refused.
+    bool post();
     void cancel();
 
 private:
+    // Shows a refused write and puts the form back as the refusal says;
+    // true when it was refused.
+    template <class Outcome>
+    bool refusedAndShown(Outcome& r);
     void moveTo(int index);
     void showRecord();
     void updateButtons();

@@ -196,6 +196,9 @@ void TNewVendor::showRefusal(parties::Refusal refusal)
     case parties::Refusal::AccountNotDigits:
         refuse(QStringLiteral("يجب ادخال رقم الحساب بصورة صحيحة"), Edit1);
         break;
+    case parties::Refusal::AccountOutsideHeading:
+        refuse(parties::outsideHeading(Edit1->text().trimmed(), mainContext().settings.GenVendorCode, true), Edit1);
+        break;
     case parties::Refusal::HasLedgerRows:
     case parties::Refusal::HasJournalLines: refuseDeletion(refusal); break;
     case parties::Refusal::None: break;

@@ -247,8 +247,8 @@ bool PartyForm::XlsChartOfAccounts_To_MySQL(const QString& AXLSFile)
     };
     parties::ImportOutcome outcome;
     try {
-        outcome = kind_ == Kind::Customer ? parties::importCustomers(company(), sheet, mainContext().settings.GenCompID, progress)
-                                          : parties::importVendors(company(), sheet, progress);
+        outcome = kind_ == Kind::Customer ? parties::importCustomers(context(), sheet, progress)
+                                          : parties::importVendors(context(), sheet, progress);
     } catch (...) {
         pbImport->hide();
         throw;

@@ -4,15 +4,14 @@
 
 namespace parties {
 
-ImportOutcome importCustomers(vdb::Connection& company, const vsheet::Sheet& sheet, int compId,
-                              const ImportProgress& progress)
+ImportOutcome importCustomers(const core::Context& ctx, const vsheet::Sheet& sheet, const ImportProgress& progress)
 {
-    return importCustomers(company, sheet.texts(), compId, progress);
+    return importCustomers(ctx, sheet.texts(), progress);
 }
 
-ImportOutcome importVendors(vdb::Connection& company, const vsheet::Sheet& sheet, const ImportProgress& progress)
+ImportOutcome importVendors(const core::Context& ctx, const vsheet::Sheet& sheet, const ImportProgress& progress)
 {
-    return importVendors(company, sheet.texts(), progress);
+    return importVendors(ctx, sheet.texts(), progress);
 }
 
 } // namespace parties

@@ -11,9 +11,9 @@ struct Sheet;
 
 namespace parties {
 
-ImportOutcome importCustomers(vdb::Connection& company, const vsheet::Sheet& sheet, int compId,
+ImportOutcome importCustomers(const core::Context& ctx, const vsheet::Sheet& sheet,
                               const ImportProgress& progress = {});
-ImportOutcome importVendors(vdb::Connection& company, const vsheet::Sheet& sheet,
+ImportOutcome importVendors(const core::Context& ctx, const vsheet::Sheet& sheet,
                             const ImportProgress& progress = {});
 
 } // namespace parties

@@ -151,7 +151,7 @@ void TXChange::B3Click()
         E2->setFocus();
         return;
     }
-    if (showRefusal(currencies::addPair(companyConnection(), from, to, *rate, MF->GenUserSign))) {
+    if (showRefusal(currencies::addPair(mainContext(), from, to, *rate))) {
         E2->setFocus();
         return;
     }
@@ -175,7 +175,7 @@ void TXChange::B1Click()
         return;
     }
     const currencies::RateResult result =
-        currencies::updateRate(companyConnection(), E4->text(), E5->text(), *rate, MF->GenUserSign);
+        currencies::updateRate(mainContext(), E4->text(), E5->text(), *rate);
     if (showRefusal(result)) {
         E1->setFocus();
         // A pair that vanished leaves the grid.

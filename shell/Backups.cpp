@@ -96,10 +96,20 @@ void TBackups::btn1Click()
                         vui::MsgType::Error, vui::mbOK);
         return;
     }
-    const QString folder = vwin::mapPath(edt2->text().trimmed());
+    const QString typed = edt2->text().trimmed();
+    const QString folder = vwin::mapPath(typed);
     // A folder made here holds dumps only: this user alone reads it.
-    if (!QFileInfo::exists(folder) && QDir().mkdir(folder))
+    if (!typed.isEmpty() && !QFileInfo::exists(folder) && QDir().mkdir(folder))
         vfiles::ownerOnlyFolder(folder);
+    // A folder that is not there and cannot be made (the one above it
+    // missing too) is told here, before anything is written.
+    if (typed.isEmpty() || !QFileInfo(folder).isDir()) {
+        vui::messageDlg(QStringLiteral("المجلد \"%1\" غير موجود ولا يمكن انشاؤه، اختر مجلدا موجودا للنسخة الاحتياطية")
+                            .arg(typed),
+                        vui::MsgType::Error, vui::mbOK);
+        edt2->setFocus();
+        return;
+    }
     const QString operators = MF->MyConnection2.database;
     const QString file = dump::freeFile(QDir(folder).filePath(dump::fileName(MF->GencompEName, vclock::nowLocal())),
                                         MF->MyConnection1.database, operators);

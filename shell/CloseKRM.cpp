@@ -97,8 +97,10 @@ void TCloseKRM::writeDump(const QString& file)
     });
     pb1->setValue(100);
     // The daily dump holds the company alone; the operators files an earlier
-    // release wrote beside it (every operator's digest, the mail passwords
-    // as typed) go.
+    // release's daily dump wrote beside it (every operator's digest, the
+    // mail passwords as typed) go. An administrator's backup kept in the
+    // same folder keeps its operators file: without it the company comes
+    // back with nobody who may log in.
     if (operators.compare(MF->MyConnection1.database, Qt::CaseInsensitive) != 0)
         dump::removeOperatorsFiles(QFileInfo(file).path(), operators);
 }

@@ -3,6 +3,7 @@
 #include "platform/db/Db.h"
 #include "platform/db/Tls.h"
 #include "platform/files/OwnerOnly.h"
+#include "platform/ui/Guard.h"
 #include "platform/win/Win.h"
 #include "shell/core/MailSecrets.h"
 #include "shell/core/Passwords.h"
@@ -27,7 +28,8 @@ namespace {
 // The client's own failure, before it is told as the dump's error.
 class ClientFailed : public DumpError {
 public:
-    using DumpError::DumpError;
+    ClientFailed(const QString& database, const QString& text) : DumpError(text), database(database) {}
+    QString database;  // the database the client was dumping
 };
 
 // Option-file values are quoted; backslashes and quotes inside are escaped.
@@ -43,6 +45,50 @@ struct CatalogueEntry {
     QString name;
     bool view = false;
 };
+
+// Why `file` cannot be made, in the operator's words: the folder it goes
+// into missing or not a folder, a file of that name there (`made`: the
+// dump's own, made when it began, which is no reason), or the system's own
+// reason.
+QString unwritableReason(const QString& file, const QString& systemText, bool made)
+{
+    const QFileInfo info(file);
+    const QFileInfo folder(info.absolutePath());
+    const QString folderName = QDir::toNativeSeparators(folder.filePath());
+    if (!folder.exists())
+        return QStringLiteral("المجلد %1 غير موجود").arg(folderName);
+    if (!folder.isDir())
+        return QStringLiteral("%1 ملف وليس مجلدا").arg(folderName);
+    if (!made && info.exists())
+        return QStringLiteral("يوجد ملف بهذا الاسم");
+    if (!folder.isWritable())
+        return QStringLiteral("لا يسمح بالكتابة في المجلد %1").arg(folderName);
+    return systemText.isEmpty() ? QStringLiteral("تعذرت الكتابة في الملف")
+                                : QStringLiteral("تعذرت الكتابة في الملف (%1)").arg(systemText);
+}
+
+DumpError unwritable(const QString& file, const QString& systemText = {}, bool made = false)
+{
+    return DumpError(QStringLiteral("تعذر كتابة النسخة الاحتياطية في الملف %1: %2")
+                         .arg(QDir::toNativeSeparators(file), unwritableReason(file, systemText, made)));
+}
+
+// The server refused what the dump asked of it before the client ran (the
+// catalogue's read, the sealing of the operators' passwords): told by its
+// code, its own English words kept for the log.
+DumpError serverRefused(const vdb::DbError& e)
+{
+    vui::logLine(QStringLiteral("Dump: ") + e.message());
+    return DumpError(QStringLiteral("تعذر اخذ النسخة الاحتياطية: حدث خطأ في قاعدة البيانات (رمز الخطأ %1)").arg(e.code()));
+}
+
+// The dump client stopped with an error of its own: said in the operator's
+// words, the client's text after them for whoever looks into it.
+QString clientFailure(const QString& database, const QString& clientText)
+{
+    return QStringLiteral("لم تكتمل النسخة الاحتياطية لقاعدة البيانات %1: توقف برنامج النسخ (mariadb-dump) بخطأ (%2)")
+        .arg(database, clientText);
+}
 
 // A connection to `database` through the account and server of `from`.
 void connectLike(vdb::Connection& c, const vdb::Connection& from, const QString& database)
@@ -170,9 +216,8 @@ void writePart(const Part& part, Kind kind, const QString& optionsPath, const st
     // client's part is made owner-only before the client writes into it; the
     // file itself was made so when the dump began, and is filled here.
     QFile::remove(partial);
-    QString unwritable;
-    if (!vfiles::ownerOnlyFile(partial, &unwritable))
-        throw DumpError(QStringLiteral("the dump cannot be written to %1: %2").arg(file, unwritable));
+    if (!vfiles::ownerOnlyFile(partial))
+        throw unwritable(file, {}, true);
     QStringList args = {QStringLiteral("--defaults-extra-file=") + optionsPath,
                         QStringLiteral("--default-character-set=utf8mb4"),
                         QStringLiteral("--single-transaction"),
@@ -220,11 +265,13 @@ void writePart(const Part& part, Kind kind, const QString& optionsPath, const st
         p.kill();
         p.waitForFinished();
         QFile::remove(partial);
-        throw DumpError(QStringLiteral("mariadb-dump did not finish: ") + (err.isEmpty() ? p.errorString() : err));
+        throw DumpError(QStringLiteral("لم تكتمل النسخة الاحتياطية لقاعدة البيانات %1: لم ينته برنامج النسخ "
+                                       "(mariadb-dump) في الوقت المسموح له (%2)")
+                            .arg(part.database, err.isEmpty() ? p.errorString() : err));
     }
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         QFile::remove(partial);
-        throw ClientFailed(err.isEmpty() ? QStringLiteral("mariadb-dump failed with code %1").arg(p.exitCode()) : err);
+        throw ClientFailed(part.database, err.isEmpty() ? QStringLiteral("exit code %1").arg(p.exitCode()) : err);
     }
 
     // The file: its header (what loading the operators file does, the
@@ -235,7 +282,7 @@ void writePart(const Part& part, Kind kind, const QString& optionsPath, const st
     const bool opened = out.open(QIODevice::WriteOnly | QIODevice::ExistingOnly | QIODevice::Truncate);
     if (!opened || !in.open(QIODevice::ReadOnly)) {
         QFile::remove(partial);
-        throw DumpError(QStringLiteral("the dump cannot be written to %1: %2").arg(file, out.errorString()));
+        throw unwritable(file, out.errorString(), true);
     }
     if (part.operators)
         out.write(operatorsHeader(part.database));
@@ -261,7 +308,7 @@ void writePart(const Part& part, Kind kind, const QString& optionsPath, const st
     in.close();
     QFile::remove(partial);
     if (!ok)
-        throw DumpError(QStringLiteral("the dump cannot be written to %1").arg(file));
+        throw unwritable(file, out.errorString(), true);
     if (!missing.isEmpty()) {
         QStringList names(missing.begin(), missing.end());
         names.sort();
@@ -281,12 +328,16 @@ void secureOperators(const vdb::Connection& from, const QString& database, const
     if (has("login")) {
         passwords::wrapUnsalted(c);
         if (passwords::unsaltedLeft(c) > 0)
-            throw DumpError(QStringLiteral("the operators of %1 still hold unsalted password digests").arg(database));
+            throw DumpError(QStringLiteral("لا يمكن اخذ النسخة الاحتياطية: بقيت في قاعدة بيانات المشغلين %1 كلمات "
+                                           "مرور محفوظة بتشفير قديم غير محمي")
+                                .arg(database));
     }
     if (has("emailsrv") || has("emailreadersrv") || has("login")) {
         mailsecrets::sealStored(c);
         if (mailsecrets::clearStored(c) > 0)
-            throw DumpError(QStringLiteral("the mail passwords of %1 could not be sealed").arg(database));
+            throw DumpError(
+                QStringLiteral("لا يمكن اخذ النسخة الاحتياطية: تعذرت حماية كلمات مرور البريد في قاعدة البيانات %1")
+                    .arg(database));
     }
 }
 
@@ -305,9 +356,11 @@ void write(const vdb::Connection& connection, const QString& operatorsDatabase, 
 {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("mariadb-dump"));
     if (program.isEmpty())
-        throw DumpError(QStringLiteral("mariadb-dump was not found; install the MariaDB client"));
+        throw DumpError(QStringLiteral("لا يمكن اخذ النسخة الاحتياطية: برنامج النسخ (mariadb-dump) غير موجود على "
+                                       "هذا الجهاز، يثبت عميل MariaDB ثم تعاد المحاولة"));
     if (!vdb::isSafeName(connection.database))
-        throw DumpError(QStringLiteral("the database name '%1' cannot be dumped").arg(connection.database));
+        throw DumpError(QStringLiteral("لا يمكن اخذ النسخة الاحتياطية لقاعدة البيانات '%1': اسمها غير صالح")
+                            .arg(connection.database));
     // The operators, their rights, the branches and the company's settings
     // live in the operators database: where that is not the company's own,
     // a company brought back without it has nobody who may log in. Only the
@@ -317,7 +370,8 @@ void write(const vdb::Connection& connection, const QString& operatorsDatabase, 
         operators.isEmpty() || operators.compare(connection.database, Qt::CaseInsensitive) == 0;
     const bool ownOperators = kind == Kind::Full && !companyKeepsOperators;
     if (ownOperators && !vdb::isSafeName(operators))
-        throw DumpError(QStringLiteral("the database name '%1' cannot be dumped").arg(operators));
+        throw DumpError(
+            QStringLiteral("لا يمكن اخذ النسخة الاحتياطية لقاعدة البيانات '%1': اسمها غير صالح").arg(operators));
 
     // Over TCP the dump carries the password and the whole company's books:
     // it goes only to a server that shows a certificate of the program's
@@ -363,8 +417,8 @@ void write(const vdb::Connection& connection, const QString& operatorsDatabase, 
             company.names << e.name;
         }
         if (company.names.isEmpty())
-            throw DumpError(
-                QStringLiteral("the database %1 holds none of the tables to dump").arg(connection.database));
+            throw DumpError(QStringLiteral("لا يمكن اخذ النسخة الاحتياطية: قاعدة البيانات %1 لا تحوي اي جدول")
+                                .arg(connection.database));
         parts << company;
         if (ownOperators) {
             Part ops;
@@ -375,7 +429,8 @@ void write(const vdb::Connection& connection, const QString& operatorsDatabase, 
             for (const CatalogueEntry& e : listed(operators))
                 ops.names << e.name;
             if (ops.names.isEmpty())
-                throw DumpError(QStringLiteral("the database %1 holds none of the tables to dump").arg(operators));
+                throw DumpError(QStringLiteral("لا يمكن اخذ النسخة الاحتياطية: قاعدة البيانات %1 لا تحوي اي جدول")
+                                    .arg(operators));
             parts << ops;
         }
         // The operators' rows a file holds carry no unsalted digest and no
@@ -384,7 +439,7 @@ void write(const vdb::Connection& connection, const QString& operatorsDatabase, 
             if (part.operators || companyKeepsOperators)
                 secureOperators(connection, part.database, part.names);
     } catch (const vdb::DbError& e) {
-        throw DumpError(e.message());
+        throw serverRefused(e);
     }
 
     // Each file is made now, empty and owner-only, and never in the place
@@ -395,10 +450,7 @@ void write(const vdb::Connection& connection, const QString& operatorsDatabase, 
         if (!vfiles::createOwnerOnly(made)) {
             for (const QString& f : written)
                 QFile::remove(f);
-            throw DumpError(QStringLiteral("the dump cannot be written to %1: %2")
-                                .arg(part.file,
-                                     QFileInfo::exists(part.file) ? QStringLiteral("a file of that name is there")
-                                                                  : made.errorString()));
+            throw unwritable(part.file, made.errorString());
         }
         written << part.file;
     }
@@ -410,7 +462,7 @@ void write(const vdb::Connection& connection, const QString& operatorsDatabase, 
     QTemporaryDir dir;
     if (!dir.isValid()) {
         removeWritten();
-        throw DumpError(QStringLiteral("no temporary folder for the dump's options"));
+        throw DumpError(QStringLiteral("لا يمكن اخذ النسخة الاحتياطية: تعذر انشاء مجلد مؤقت على هذا الجهاز"));
     }
     vfiles::ownerOnlyFolder(dir.path());
     const QString optionsPath = dir.filePath(QStringLiteral("client.cnf"));
@@ -418,7 +470,8 @@ void write(const vdb::Connection& connection, const QString& operatorsDatabase, 
         QFile options(optionsPath);
         if (!vfiles::createOwnerOnly(options)) {
             removeWritten();
-            throw DumpError(options.errorString());
+            throw DumpError(QStringLiteral("لا يمكن اخذ النسخة الاحتياطية: تعذر انشاء ملف مؤقت على هذا الجهاز (%1)")
+                                .arg(options.errorString()));
         }
         options.write("[client]\n");
         options.write("host=" + optionValue(connection.server) + '\n');
@@ -453,7 +506,7 @@ void write(const vdb::Connection& connection, const QString& operatorsDatabase, 
                                 .arg(connection.server)
                                 .arg(connection.port)
                                 .arg(err));
-        throw DumpError(err);
+        throw DumpError(clientFailure(e.database, err));
     } catch (...) {
         removeWritten();
         throw;
@@ -492,6 +545,51 @@ QString freeFile(const QString& file, const QString& database, const QString& op
     }
 }
 
+namespace {
+
+bool writtenByEarlierDailyDump(const QString& path, const QString& operatorsDatabase)
+{
+    // The earlier daily dump wrote the operators file as the backup form
+    // wrote its own then: the statements that drop, make and use the
+    // database by name, then the client's output. What tells the two apart
+    // is the client's --complete-insert, which only the daily dump asked
+    // for: its rows name their columns ("INSERT INTO `login` (`userid`, ...")
+    // where the backup's do not ("INSERT INTO `login` VALUES"). The backup
+    // form's file of this release begins with the comment that says what
+    // loading it replaces. A file that shows no row at all cannot be told
+    // apart, and stays.
+    const QString operators = operatorsDatabase.trimmed();
+    if (operators.isEmpty())
+        return false;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray db = operators.toUtf8();
+    const QByteArray head = "USE `mysql`;\nDROP DATABASE IF EXISTS `" + db + "`;\n";
+    if (f.read(head.size()) != head)
+        return false;
+    static const QByteArray insert("INSERT INTO `");
+    while (!f.atEnd()) {
+        const QByteArray line = f.readLine();
+        if (!line.startsWith(insert))
+            continue;
+        // The table's name, `` standing for a ` in it, then what follows.
+        qsizetype at = insert.size();
+        while (at < line.size()) {
+            if (line[at] == '`' && at + 1 < line.size() && line[at + 1] == '`')
+                at += 2;
+            else if (line[at] == '`')
+                break;
+            else
+                ++at;
+        }
+        return line.mid(at + 1).startsWith(" (`");
+    }
+    return false;
+}
+
+} // namespace
+
 int removeOperatorsFiles(const QString& folder, const QString& operatorsDatabase)
 {
     const QString operators = operatorsDatabase.trimmed();
@@ -502,7 +600,8 @@ int removeOperatorsFiles(const QString& folder, const QString& operatorsDatabase
     int removed = 0;
     const QDir dir(folder);
     for (const QString& f : dir.entryList(QDir::Files))
-        if (name.match(f).hasMatch() && QFile::remove(dir.filePath(f)))
+        if (name.match(f).hasMatch() && writtenByEarlierDailyDump(dir.filePath(f), operators)
+            && QFile::remove(dir.filePath(f)))
             ++removed;
     return removed;
 }

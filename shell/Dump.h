@@ -16,7 +16,9 @@ class Connection;
 
 namespace dump {
 
-// A dump that could not be written: the client's own error text.
+// A dump that could not be written, told in the operator's words (Arabic):
+// what failed and why, the dump client's own text after them when it was
+// the client that stopped.
 class DumpError : public std::runtime_error {
 public:
     explicit DumpError(const QString& text) : std::runtime_error(text.toStdString()) {}
@@ -88,7 +90,10 @@ QString freeFile(const QString& file, const QString& database, const QString& op
 
 // Removes from `folder` the operators files of `operatorsDatabase` that the
 // daily dump of an earlier release wrote there
-// ("<company>KRMdump<stamp>[-…].<operatorsDatabase>.sql"); returns how many.
+// ("<company>KRMdump<stamp>[-…].<operatorsDatabase>.sql" whose rows name
+// their columns, as only that dump wrote them); returns how many. An
+// operators file of the backup form, of this release or an earlier one,
+// stays, and so does any file that cannot be told apart.
 int removeOperatorsFiles(const QString& folder, const QString& operatorsDatabase);
 
 // "<company>KRMdump<ddMMyyyyHHmm>.sql", with every character of the company

@@ -3,6 +3,7 @@
 #include "ledger/core/LedgerRows.h"
 #include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
+#include "shell/core/Audit.h"
 #include "shell/core/Numbers.h"
 #include "shell/core/SaveRun.h"
 #include "vouchers/core/PaymentChange.h"
@@ -216,6 +217,9 @@ R repair(const core::Context& ctx, const MovementLine& line, Which which)
             const auto written = posting.writeDrawingEntry(ledger::monthOf(v->date), ledger::yearOf(v->date));
             if (written.refused())
                 core::rollBackWith(R::refusedAs(written));
+            // The entry the repair made, beside the voucher and its amount.
+            core::WriteTrace(ctx, journalOperation(v->receipt), v->docno, ledger::reference(written.numbers.entry),
+                             amount, v->seqsn > 0 ? QString::number(v->seqsn) : QString());
             break;
         }
         }
@@ -238,6 +242,13 @@ R asked(const core::Context& ctx, const MovementLine& line, Which which)
 } // namespace
 
 QString repairQuestion() { return QStringLiteral("هل ترغب فعلاً في ترحيل هذا الايصال"); }
+
+QString journalOperation(bool receipt)
+{
+    return receipt ? QStringLiteral("ترحيل ايصال قبض للحسابات العامة") : QStringLiteral("ترحيل ايصال صرف للحسابات العامة");
+}
+
+QString fillOperation() { return QStringLiteral("تعبئة حساب ايصالات القبض الفارغ"); }
 QString fillQuestion() { return QStringLiteral("هل ترغب في اجراء هذه العملية"); }
 
 QString customerExists()
@@ -326,7 +337,8 @@ core::Outcome<> fillEmptyAccounts(const core::Context& ctx)
             q.setSql(QStringLiteral("UPDATE receipt a INNER JOIN agencies b ON a.toacc = b.agencyid "
                                     "SET a.glaccno = b.genaccno WHERE a.glaccno = :x1 AND TRIM(a.servcode) = '4'"));
             q.bind(QStringLiteral("x1"), QString(QLatin1String("")));
-            q.exec();
+            const quint64 filled = q.exec();
+            core::WriteTrace(*c, fillOperation(), QString::number(filled));
             return R::done({}, QStringLiteral("Ok"));
         });
     });

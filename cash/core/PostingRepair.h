@@ -11,7 +11,10 @@
 // repair is one transaction that first locks the voucher's row, then looks
 // for the rows it would write (with a locking read, so a second workstation
 // repairing the same voucher waits and then finds them) and draws the
-// entry number in the statement that writes the lines.
+// entry number in the statement that writes the lines. Every repair that
+// writes leaves its audit row in its own transaction: the ledger rows'
+// ("اعادة كتابة ايصال ... في كشف الحساب"), the journal lines' and the
+// accounts filled (below).
 #pragma once
 
 #include "cash/core/MoneyMovement.h"
@@ -43,6 +46,11 @@ enum class RepairRefusal {
 enum class RepairView { Movement, Admin };
 
 QString repairQuestion();     // "هل ترغب فعلاً في ترحيل هذا الايصال"
+// The audit rows' operations: a voucher given its journal lines (the
+// voucher, the entry "5 / 03 / 2025", the amount, its serial), and the
+// receipts given their customer's account (the count).
+QString journalOperation(bool receipt);
+QString fillOperation();
 QString fillQuestion();       // "هل ترغب في اجراء هذه العملية"
 QString customerExists();
 QString vendorExists();

@@ -559,8 +559,7 @@ core::Outcome<> replaceChart(const core::Context& ctx, const QVector<ImportRow>&
             q.bind(QStringLiteral("x4"), installation);
             q.exec();
         }
-        core::WriteTrace(ctx, QStringLiteral("Import From Excel"), QStringLiteral("acclist"),
-                         QString::number(rows.size()));
+        core::WriteImportTrace(ctx, QStringLiteral("acclist"), int(rows.size()));
         return R::done({});
     });
 }

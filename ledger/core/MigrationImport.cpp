@@ -13,8 +13,6 @@ namespace migration {
 
 namespace {
 
-const QString AuditOperation = QStringLiteral("Import From Excel");
-
 QString cell(const Cells& cells, int row, int column)
 {
     if (row < 1 || row > cells.size())
@@ -254,7 +252,7 @@ Outcome importCustomers(const core::Context& ctx, const Cells& cells)
             q.exec();
         }
         current = 0;
-        core::WriteTrace(ctx, AuditOperation, QStringLiteral("agencies"), QString::number(check.rows.size()));
+        core::WriteImportTrace(ctx, QStringLiteral("agencies"), int(check.rows.size()));
     });
     return taken.ok() ? written : taken;
 }
@@ -335,7 +333,7 @@ Outcome importWorkTable(const core::Context& ctx, const Cells& cells)
             q.exec();
         }
         current = 0;
-        core::WriteTrace(ctx, AuditOperation, QStringLiteral("a0"), QString::number(check.rows.size()));
+        core::WriteImportTrace(ctx, QStringLiteral("a0"), int(check.rows.size()));
     });
 }
 

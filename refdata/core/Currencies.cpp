@@ -88,17 +88,30 @@ void requireCodes(const QString& from, const QString& to)
         throw std::invalid_argument("a rate needs both currencies");
 }
 
-// The pair's row number, locked for the rest of the transaction.
-std::optional<int> lockPair(vdb::Connection& company, const QString& from, const QString& to)
+// The pair's row number and rate, locked for the rest of the transaction.
+struct LockedPair {
+    int sn = 0;
+    Rate rate;
+};
+std::optional<LockedPair> lockPair(vdb::Connection& company, const QString& from, const QString& to)
 {
     vdb::Query q(company);
-    q.add(QStringLiteral("select sn from exchangecurr where fcurr = :f and tcurr = :t for update"));
+    q.add(QStringLiteral("select sn, xrate from exchangecurr where fcurr = :f and tcurr = :t for update"));
     q.bind(QStringLiteral("f"), from);
     q.bind(QStringLiteral("t"), to);
     q.open();
     if (q.eof())
         return std::nullopt;
-    return q.field(0).asInteger();
+    return LockedPair{q.field(0).asInteger(), Rate::of(q.field(1))};
+}
+
+// One audit row per pair whose rate was set, with the rate it had (none for
+// a pair added) and the rate it has: every foreign posting takes it.
+void auditPair(const core::Context& ctx, const QString& operation, const QString& from, const QString& to,
+               const std::optional<Rate>& before, const Rate& after)
+{
+    core::WriteTraceChange(ctx, operation, from + QStringLiteral(" > ") + to, before ? auditRate(*before) : QString(),
+                           auditRate(after));
 }
 
 void setPairRate(vdb::Connection& company, int sn, const Rate& rate)
@@ -261,9 +274,13 @@ RateResult checkRate(const QString& from, const QString& to, const Rate& rate)
     return RateResult::Saved;
 }
 
-RateResult addPair(vdb::Connection& company, const QString& from, const QString& to, const Rate& rate,
-                   const QString& opsign)
+QString addRateOperation() { return QStringLiteral("اضافة سعر صرف"); }
+QString modifyRateOperation() { return QStringLiteral("تعديل سعر صرف"); }
+
+RateResult addPair(const core::Context& ctx, const QString& from, const QString& to, const Rate& rate)
 {
+    vdb::Connection& company = ctx.company();
+    const QString& opsign = ctx.userSign;
     requireCodes(from, to);
     const RateResult check = checkRate(from, to, rate);
     if (check != RateResult::Saved)
@@ -275,14 +292,18 @@ RateResult addPair(vdb::Connection& company, const QString& from, const QString&
             if (lockPair(company, f, t))
                 return RateResult::PairExists;
             insertPair(company, f, t, rate);
+            auditPair(ctx, addRateOperation(), f, t, std::nullopt, rate);
             if (!sameCurrency(f, t)) {
                 // A pair keeps one rate: a reverse row left by an earlier
                 // pair takes the new reverse rate instead of a second row.
                 const Rate reverse = rate.reciprocal();
-                if (const std::optional<int> sn = lockPair(company, t, f))
-                    setPairRate(company, *sn, reverse);
-                else
+                if (const std::optional<LockedPair> was = lockPair(company, t, f)) {
+                    setPairRate(company, was->sn, reverse);
+                    auditPair(ctx, modifyRateOperation(), t, f, was->rate, reverse);
+                } else {
                     insertPair(company, t, f, reverse);
+                    auditPair(ctx, addRateOperation(), t, f, std::nullopt, reverse);
+                }
             }
             writeHistory(company, f, t, rate, opsign);
             return RateResult::Saved;
@@ -302,9 +323,10 @@ RateResult addPair(vdb::Connection& company, const QString& from, const QString&
     }
 }
 
-RateResult updateRate(vdb::Connection& company, const QString& from, const QString& to, const Rate& rate,
-                      const QString& opsign)
+RateResult updateRate(const core::Context& ctx, const QString& from, const QString& to, const Rate& rate)
 {
+    vdb::Connection& company = ctx.company();
+    const QString& opsign = ctx.userSign;
     requireCodes(from, to);
     const RateResult check = checkRate(from, to, rate);
     if (check != RateResult::Saved)
@@ -312,13 +334,16 @@ RateResult updateRate(vdb::Connection& company, const QString& from, const QStri
     const QString f = from.trimmed();
     const QString t = to.trimmed();
     return vdb::runInTransaction(company, [&] {
-        const std::optional<int> sn = lockPair(company, f, t);
-        if (!sn)
+        const std::optional<LockedPair> pair = lockPair(company, f, t);
+        if (!pair)
             return RateResult::NoSuchPair;
-        setPairRate(company, *sn, rate);
+        setPairRate(company, pair->sn, rate);
+        auditPair(ctx, modifyRateOperation(), f, t, pair->rate, rate);
         if (!sameCurrency(f, t)) {
-            if (const std::optional<int> reverse = lockPair(company, t, f))
-                setPairRate(company, *reverse, rate.reciprocal());
+            if (const std::optional<LockedPair> reverse = lockPair(company, t, f)) {
+                setPairRate(company, reverse->sn, rate.reciprocal());
+                auditPair(ctx, modifyRateOperation(), t, f, reverse->rate, rate.reciprocal());
+            }
         }
         writeHistory(company, f, t, rate, opsign);
         return RateResult::Saved;

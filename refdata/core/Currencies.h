@@ -79,15 +79,19 @@ RateResult checkRate(const QString& from, const QString& to, const Rate& rate);
 // Adds the pair `from` -> `to` at `rate` and, for two distinct currencies,
 // sets the reverse pair to 1 / rate: an existing reverse row is updated, a
 // missing one is added. One `ratehistory` row with the workstation's date
-// and time to the minute and the operator's sign `opsign`. All of it is one
-// transaction; a refused rate or an existing pair writes nothing.
-RateResult addPair(vdb::Connection& company, const QString& from, const QString& to, const Rate& rate,
-                   const QString& opsign);
+// and time to the minute and the operator's sign, and one audit row per
+// pair set (addRateOperation() or, for a reverse row that was there,
+// modifyRateOperation(): "USD > LYD", the former rate, the new one). All of
+// it is one transaction; a refused rate or an existing pair writes nothing.
+RateResult addPair(const core::Context& ctx, const QString& from, const QString& to, const Rate& rate);
 
 // Sets the rate of the existing pair `from` -> `to` and its reverse pair to
 // 1 / rate (a missing reverse pair is not created), with one `ratehistory`
-// row, in one transaction.
-RateResult updateRate(vdb::Connection& company, const QString& from, const QString& to, const Rate& rate,
-                      const QString& opsign);
+// row and the audit rows of each pair set, in one transaction.
+RateResult updateRate(const core::Context& ctx, const QString& from, const QString& to, const Rate& rate);
+
+// The audit rows' operations.
+QString addRateOperation();     // "اضافة سعر صرف"
+QString modifyRateOperation();  // "تعديل سعر صرف"
 
 } // namespace currencies

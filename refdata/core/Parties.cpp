@@ -160,10 +160,13 @@ void bindCustomer(vdb::Query& q, const Customer& c, int compId)
     q.bind(QStringLiteral("groupid"), c.groupid);
 }
 
-Refusal customerRefusal(vdb::Connection& c, const Customer& customer, int exceptSn, const QString& ownAccount)
+Refusal customerRefusal(vdb::Connection& c, const Customer& customer, int exceptSn, const QString& ownAccount,
+                        const QString& heading)
 {
     if (!isDigits(customer.GenAccNo))
         return Refusal::AccountNotDigits;
+    if (customer.GenAccNo != ownAccount && !underHeading(customer.GenAccNo, heading))
+        return Refusal::AccountOutsideHeading;
     if (customerAccountTaken(c, customer.GenAccNo, exceptSn))
         return Refusal::AccountOfAnother;
     if (customerNumberTaken(c, customer.agencyid, exceptSn))
@@ -199,10 +202,15 @@ qint64 vendorCode(const QString& text)
     return code;
 }
 
-Refusal vendorRefusal(vdb::Connection& c, const Vendor& v, qint64 code, int exceptSn)
+Refusal vendorRefusal(vdb::Connection& c, const Vendor& v, qint64 code, int exceptSn, const QString& ownAccount,
+                      const QString& heading)
 {
     if (!isDigits(v.GLaccno))
         return Refusal::AccountNotDigits;
+    // A vendor may take an account the chart holds: one under the vendors'
+    // heading, never a cash box's or a bank's.
+    if (v.GLaccno != ownAccount && !underHeading(v.GLaccno, heading))
+        return Refusal::AccountOutsideHeading;
     if (vendorAccountTaken(c, v.GLaccno, exceptSn))
         return Refusal::AccountOfAnother;
     if (vendorNumberTaken(c, code, exceptSn))
@@ -308,9 +316,10 @@ QList<ImportRow> readImportRows(const Cells& sheet, bool vendors)
 }
 
 template <class Check, class Insert>
-ImportOutcome importRows(vdb::Connection& company, const Cells& sheet, bool vendors, Check&& check,
-                         Insert&& insert, const ImportProgress& progress)
+ImportOutcome importRows(const core::Context& ctx, const Cells& sheet, bool vendors, Check&& check,
+                         Insert&& insert, const QString& table, const ImportProgress& progress)
 {
+    vdb::Connection& company = ctx.company();
     int current = 0;
     try {
         return core::saveInTransaction<ImportOutcome>(company, [&] {
@@ -333,6 +342,8 @@ ImportOutcome importRows(vdb::Connection& company, const Cells& sheet, bool vend
                 insert(row);
                 step();
             }
+            current = 0;
+            core::WriteImportTrace(ctx, table, static_cast<int>(rows.size()));
             return ImportOutcome{static_cast<int>(rows.size()), 0, QString(), {}};
         });
     } catch (const vdb::DbError& e) {
@@ -347,6 +358,21 @@ ImportOutcome importRows(vdb::Connection& company, const Cells& sheet, bool vend
 }
 
 } // namespace
+
+bool underHeading(const QString& account, const QString& heading)
+{
+    const QString h = heading.trimmed();
+    return !h.isEmpty() && account.size() > h.size() && account.startsWith(h);
+}
+
+QString outsideHeading(const QString& account, const QString& heading, bool vendors)
+{
+    return (vendors ? QStringLiteral("رقم الحساب %1 ليس من حسابات الموردين، يجب ان يكون تحت الحساب %2 في دليل "
+                                     "الحسابات")
+                    : QStringLiteral("رقم الحساب %1 ليس من حسابات العملاء، يجب ان يكون تحت الحساب %2 في دليل "
+                                     "الحسابات"))
+        .arg(account, heading.trimmed());
+}
 
 // ---------------------------------------------------------------- types and proposals
 
@@ -442,8 +468,9 @@ std::optional<Customer> loadCustomer(vdb::Connection& company, int sn)
 SaveOutcome addCustomer(const core::Context& ctx, const Customer& customer, const ChartPlace& place)
 {
     vdb::Connection& company = ctx.company();
+    const QString& heading = ctx.settings.GenClientCode;
     auto work = [&]() -> SaveOutcome {
-        if (const Refusal r = customerRefusal(company, customer, 0, QString()); r != Refusal::None)
+        if (const Refusal r = customerRefusal(company, customer, 0, QString(), heading); r != Refusal::None)
             return {r, 0, false};
         addAccount(company, customer.GenAccNo, customer.agency, place);
         auditAccount(ctx, customer.GenAccNo, customer.agency);
@@ -461,12 +488,13 @@ SaveOutcome addCustomer(const core::Context& ctx, const Customer& customer, cons
               customer.nocomm ? QStringLiteral("بدون عمولة") : QStringLiteral("بعمولة"));
         return {Refusal::None, sn, true};
     };
-    return guardedSave(company, work, [&] { return customerRefusal(company, customer, 0, QString()); });
+    return guardedSave(company, work, [&] { return customerRefusal(company, customer, 0, QString(), heading); });
 }
 
 SaveOutcome modifyCustomer(const core::Context& ctx, int sn, const Customer& customer, const ChartPlace& place)
 {
     vdb::Connection& company = ctx.company();
+    const QString& heading = ctx.settings.GenClientCode;
     QString ownAccount;
     auto work = [&]() -> SaveOutcome {
         vdb::Query row(company);
@@ -477,7 +505,7 @@ SaveOutcome modifyCustomer(const core::Context& ctx, int sn, const Customer& cus
             return {Refusal::NotFound, 0, false};
         ownAccount = row.field(0).asString();
         row.close();
-        if (const Refusal r = customerRefusal(company, customer, sn, ownAccount); r != Refusal::None)
+        if (const Refusal r = customerRefusal(company, customer, sn, ownAccount, heading); r != Refusal::None)
             return {r, 0, false};
         bool created = false;
         if (accountInChart(company, customer.GenAccNo)) {
@@ -502,7 +530,7 @@ SaveOutcome modifyCustomer(const core::Context& ctx, int sn, const Customer& cus
         audit(ctx, QStringLiteral("تعديل عميل"), customer.agencyid, customer.agency, QString());
         return {Refusal::None, sn, created};
     };
-    return guardedSave(company, work, [&] { return customerRefusal(company, customer, sn, ownAccount); });
+    return guardedSave(company, work, [&] { return customerRefusal(company, customer, sn, ownAccount, heading); });
 }
 
 Refusal deleteCustomer(vdb::Connection& company, int sn)
@@ -571,9 +599,10 @@ std::optional<Vendor> loadVendor(vdb::Connection& company, int sn)
 SaveOutcome addVendor(const core::Context& ctx, const Vendor& vendor, const ChartPlace& place)
 {
     vdb::Connection& company = ctx.company();
+    const QString& heading = ctx.settings.GenVendorCode;
     const qint64 code = vendorCode(vendor.code);
     auto work = [&]() -> SaveOutcome {
-        if (const Refusal r = vendorRefusal(company, vendor, code, 0); r != Refusal::None)
+        if (const Refusal r = vendorRefusal(company, vendor, code, 0, QString(), heading); r != Refusal::None)
             return {r, 0, false};
         const bool created = !accountInChart(company, vendor.GLaccno);
         if (created) {
@@ -595,18 +624,25 @@ SaveOutcome addVendor(const core::Context& ctx, const Vendor& vendor, const Char
         audit(ctx, QStringLiteral("اضافة مزود"), QString::number(code), vendor.vendorName, QString());
         return {Refusal::None, sn, created};
     };
-    return guardedSave(company, work, [&] { return vendorRefusal(company, vendor, code, 0); });
+    return guardedSave(company, work, [&] { return vendorRefusal(company, vendor, code, 0, QString(), heading); });
 }
 
 SaveOutcome modifyVendor(const core::Context& ctx, int sn, const Vendor& vendor, const ChartPlace& place)
 {
     vdb::Connection& company = ctx.company();
+    const QString& heading = ctx.settings.GenVendorCode;
     const qint64 code = vendorCode(vendor.code);
+    QString ownAccount;
     auto work = [&]() -> SaveOutcome {
-        if (sn == 0
-            || !found(company, QStringLiteral("select sn from vendors where sn = :sn for update"), {{"sn", sn}}))
+        vdb::Query row(company);
+        row.add(QStringLiteral("select GLaccno from vendors where sn = :sn and sn <> 0 for update"));
+        row.bind(QStringLiteral("sn"), sn);
+        row.open();
+        if (row.eof())
             return {Refusal::NotFound, 0, false};
-        if (const Refusal r = vendorRefusal(company, vendor, code, sn); r != Refusal::None)
+        ownAccount = row.field(0).asString();
+        row.close();
+        if (const Refusal r = vendorRefusal(company, vendor, code, sn, ownAccount, heading); r != Refusal::None)
             return {r, 0, false};
         bool created = false;
         if (accountInChart(company, vendor.GLaccno)) {
@@ -632,7 +668,7 @@ SaveOutcome modifyVendor(const core::Context& ctx, int sn, const Vendor& vendor,
         audit(ctx, QStringLiteral("تعديل مزود"), QString::number(code), vendor.vendorName, QString());
         return {Refusal::None, sn, created};
     };
-    return guardedSave(company, work, [&] { return vendorRefusal(company, vendor, code, sn); });
+    return guardedSave(company, work, [&] { return vendorRefusal(company, vendor, code, sn, ownAccount, heading); });
 }
 
 Refusal deleteVendor(vdb::Connection& company, int sn)
@@ -662,12 +698,16 @@ Refusal deleteVendor(vdb::Connection& company, int sn)
 
 // ---------------------------------------------------------------- imports
 
-ImportOutcome importCustomers(vdb::Connection& company, const Cells& sheet, int compId,
-                              const ImportProgress& progress)
+ImportOutcome importCustomers(const core::Context& ctx, const Cells& sheet, const ImportProgress& progress)
 {
+    vdb::Connection& company = ctx.company();
+    const QString& heading = ctx.settings.GenClientCode;
+    const int compId = ctx.settings.GenCompID;
     return importRows(
-        company, sheet, false,
+        ctx, sheet, false,
         [&](const ImportRow& row) {
+            if (!underHeading(row.account, heading))
+                refuseRow(row.sheetRow, outsideHeading(row.account, heading, false));
             if (customerNumberTaken(company, row.number, 0))
                 refuseRow(row.sheetRow, QStringLiteral("توجد شركة بنفس الرقم"));
             if (customerAccountTaken(company, row.account, 0))
@@ -680,14 +720,18 @@ ImportOutcome importCustomers(vdb::Connection& company, const Cells& sheet, int 
                 {{"b", row.number}, {"c", row.name}, {"d", row.account}, {"e", row.tel}, {"g", compId},
                  {"f", row.type}});
         },
-        progress);
+        QStringLiteral("agencies"), progress);
 }
 
-ImportOutcome importVendors(vdb::Connection& company, const Cells& sheet, const ImportProgress& progress)
+ImportOutcome importVendors(const core::Context& ctx, const Cells& sheet, const ImportProgress& progress)
 {
+    vdb::Connection& company = ctx.company();
+    const QString& heading = ctx.settings.GenVendorCode;
     return importRows(
-        company, sheet, true,
+        ctx, sheet, true,
         [&](const ImportRow& row) {
+            if (!underHeading(row.account, heading))
+                refuseRow(row.sheetRow, outsideHeading(row.account, heading, true));
             if (vendorNumberTaken(company, row.number.toLongLong(), 0))
                 refuseRow(row.sheetRow, QStringLiteral("يوجد مزود بنفس رقم المزود"));
             if (vendorAccountTaken(company, row.account, 0))
@@ -700,7 +744,7 @@ ImportOutcome importVendors(vdb::Connection& company, const Cells& sheet, const 
                 {{"b", row.number.toLongLong()}, {"c", row.name}, {"d", row.account}, {"e", row.tel},
                  {"f", row.type}});
         },
-        progress);
+        QStringLiteral("vendors"), progress);
 }
 
 // ---------------------------------------------------------------- texts

@@ -65,7 +65,18 @@ enum class Refusal {
     HasLedgerRows,     // the party's own ledger has rows
     HasJournalLines,   // the party's account has journal lines
     AccountNotDigits,  // an account number with anything but digits
+    // An account outside the customers' heading of the chart (the vendors'
+    // for a vendor): a cash box, a bank or an expense taken for a party's
+    // own account would post the party's debts into it.
+    AccountOutsideHeading,
 };
+
+// Whether `account` lies under `heading` (the chart's customers' or vendors'
+// branch, GenClientCode or GenVendorCode): it begins with it and is longer.
+// Nothing lies under an empty heading.
+bool underHeading(const QString& account, const QString& heading);
+// The refusal of an account outside its heading, naming both.
+QString outsideHeading(const QString& account, const QString& heading, bool vendors);
 
 struct SaveOutcome {
     Refusal refusal = Refusal::None;
@@ -93,11 +104,13 @@ struct Customer {
 std::optional<Customer> loadCustomer(vdb::Connection& company, int sn);
 
 // Adds the customer with its account at the chart's deepest level. Refused
-// when another customer has the number or the account, or when the chart
-// holds the account already.
+// when the account is not under the customers' heading (ctx's
+// GenClientCode), when another customer has the number or the account, or
+// when the chart holds the account already.
 SaveOutcome addCustomer(const core::Context& ctx, const Customer& customer, const ChartPlace& place);
 // Writes every column but `sn` of the customer `sn`, with the same refusals
-// as an add, leaving the customer's own row out of them; an account the
+// as an add, leaving the customer's own row out of them (the account it
+// holds already is not asked to be under the heading again); an account the
 // chart lacks is created as an add creates it, one it holds is renamed.
 SaveOutcome modifyCustomer(const core::Context& ctx, int sn, const Customer& customer, const ChartPlace& place);
 // Deletes the customer `sn` unless its ledger (`agentmove`) or its account's
@@ -125,7 +138,8 @@ std::optional<Vendor> loadVendor(vdb::Connection& company, int sn);
 
 // Adds the vendor, always active. An account missing from the chart is
 // created at its deepest level; an existing one is used as it is. Refused
-// when another vendor has the number or the account. A vendor number that
+// when the account is not under the vendors' heading (ctx's GenVendorCode)
+// or another vendor has the number or the account. A vendor number that
 // is not digits raises std::invalid_argument.
 SaveOutcome addVendor(const core::Context& ctx, const Vendor& vendor, const ChartPlace& place);
 // Writes every column but `sn` of the vendor `sn` (the inactive flag too),
@@ -150,18 +164,21 @@ struct ImportOutcome {
 
 // Customers from row 3 of the sheet on: B number, C name, D account,
 // E telephone, F type; stored in the local currency "LYD", active, without
-// commission. Blank rows are skipped. Every row is checked before the first
-// is written, and all are written in one transaction.
+// commission, for the context's installation. Blank rows are skipped. Every
+// row is checked before the first is written (an account under the
+// customers' heading that no other customer has, a number no other has),
+// and all are written in one transaction with one audit row
+// (core::WriteImportTrace: "agencies" or "vendors" and the count).
 // `progress` (when given) hears how many of the rows have been checked and
 // then written, so that the form can show it instead of a frozen window.
 // The sheet comes as its cells' texts, rows[0] being row 1 (the windowed
 // side reads the workbook: refdata/PartyImport.h).
 using ImportProgress = std::function<void(int done, int total)>;
 using Cells = QVector<QStringList>;
-ImportOutcome importCustomers(vdb::Connection& company, const Cells& sheet, int compId,
-                              const ImportProgress& progress = {});
-// Vendors from row 3 on: B number, C name, D account, E telephone, F type.
-ImportOutcome importVendors(vdb::Connection& company, const Cells& sheet, const ImportProgress& progress = {});
+ImportOutcome importCustomers(const core::Context& ctx, const Cells& sheet, const ImportProgress& progress = {});
+// Vendors from row 3 on: B number, C name, D account, E telephone, F type;
+// each account under the vendors' heading.
+ImportOutcome importVendors(const core::Context& ctx, const Cells& sheet, const ImportProgress& progress = {});
 
 // ---------------------------------------------------------------- texts
 

@@ -4,6 +4,8 @@
 
 #include <QTime>
 
+#include <algorithm>
+
 #include <stdexcept>
 
 namespace core {
@@ -48,6 +50,39 @@ qint64 WriteTrace(const Context& ctx, const QString& Operation, const QString& D
     vdb::Insert ins = traceRow(ctx, Operation, Details, More1, More2, USN);
     ins.exec(ctx.company());
     return qint64(ins.lastInsertId());
+}
+
+namespace {
+
+// `s` from its `from`th character (code points), at most `n` of them.
+QString midChars(const QString& s, int from, int n)
+{
+    const QString skipped = leftChars(s, from);
+    return leftChars(s.mid(skipped.size()), n);
+}
+
+int charCount(const QString& s) { return int(s.toUcs4().size()); }
+
+} // namespace
+
+int WriteTraceChange(const Context& ctx, const QString& Operation, const QString& Details, const QString& before,
+                     const QString& after, const QString& USN)
+{
+    constexpr int kWidth = 25;  // more1, more2
+    const int longest = std::max(charCount(before), charCount(after));
+    const int rows = std::max(1, (longest + kWidth - 1) / kWidth);
+    for (int k = 0; k < rows; ++k) {
+        // The piece's number stays whole however long the details are.
+        const QString piece = rows > 1 ? QStringLiteral(" %1/%2").arg(k + 1).arg(rows) : QString();
+        WriteTrace(ctx, Operation, leftChars(Details, 45 - int(piece.size())) + piece,
+                   midChars(before, k * kWidth, kWidth), midChars(after, k * kWidth, kWidth), USN);
+    }
+    return rows;
+}
+
+qint64 WriteImportTrace(const Context& ctx, const QString& table, int rows)
+{
+    return WriteTrace(ctx, QStringLiteral("Import From Excel"), table, QString::number(rows));
 }
 
 qint64 WriteTraceVia(vdb::Connection& writer, const QString& company, const Context& ctx,

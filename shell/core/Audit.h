@@ -35,6 +35,19 @@ qint64 WriteTraceVia(vdb::Connection& writer, const QString& company, const Cont
                      const QString& Operation, const QString& Details, const QString& More1 = {},
                      const QString& More2 = {});
 
+// One change of a value kept whole: the old value in More1 and the new in
+// More2, in as many rows as the longer needs at 25 characters a row (their
+// `Details` followed by " 1/2", " 2/2" when more than one), so that an
+// account number or an IBAN that would not fit is not cut. One row for two
+// empty values. Returns how many rows were written.
+int WriteTraceChange(const Context& ctx, const QString& Operation, const QString& Details, const QString& before,
+                     const QString& after, const QString& USN = {});
+
+// The audit row of an import from a workbook, written in the import's own
+// transaction by every import of the chart, the customers, the vendors and
+// the work table: "Import From Excel", the table written, the count of rows.
+qint64 WriteImportTrace(const Context& ctx, const QString& table, int rows);
+
 // The first n characters as a column counts them (code points).
 QString leftChars(const QString& s, int n);
 

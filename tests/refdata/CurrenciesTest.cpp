@@ -361,6 +361,7 @@ TEST_F(CurrenciesTest, AddPairCases)
         SCOPED_TRACE(c.what);
         exec("delete from exchangecurr");
         exec("delete from ratehistory");
+        exec("delete from traceop");
         if (*c.seed)
             exec(QStringLiteral("insert into exchangecurr (fcurr, tcurr, xrate) values %1").arg(c.seed));
         boxes->clear();
@@ -380,9 +381,57 @@ TEST_F(CurrenciesTest, AddPairCases)
             EXPECT_EQ(f->DBGrid1->rowCount(), c.pairs.size());
         } else {
             EXPECT_TRUE(f->E2->hasFocus());
+            // A refused rate leaves no audit row either.
+            EXPECT_EQ(count("select count(*) from traceop"), 0);
         }
     }
-    EXPECT_EQ(count("select count(*) from traceop"), 0);
+}
+
+// Every foreign posting takes the rates: each pair the rate form sets, the
+// reverse pair with it, leaves an audit row in the same transaction with
+// the rate it had and the rate it has, signed by the operator. A rate the
+// form refuses leaves none.
+TEST_F(CurrenciesTest, EveryRateSetIsAuditedWithItsFormerRate)
+{
+    const QString added = QString::fromUtf8("اضافة سعر صرف");
+    const QString changed = QString::fromUtf8("تعديل سعر صرف");
+    const struct {
+        const char* what;
+        bool update;  // the update boxes, else the add boxes
+        const char* from;
+        const char* to;
+        const char* rate;
+        QStringList audit;  // operation, pair, before, after
+    } cases[] = {
+        {"a new pair and its reverse", false, "EUR", "LYD", "5", {added + "|EUR > LYD||5", added + "|LYD > EUR||0.2"}},
+        {"a new pair whose reverse was there", false, "LYD", "USD", "0.25",
+         {added + "|LYD > USD||0.25", changed + "|USD > LYD|5|4"}},
+        {"a pair changed with its reverse", true, "USD", "LYD", "4.8",
+         {changed + "|USD > LYD|5|4.8", changed + "|LYD > USD|0.2|0.208333"}},
+        {"a pair changed without a reverse", true, "USD", "EUR", "0.95", {changed + "|USD > EUR|0.9|0.95"}},
+        {"a refused rate", true, "USD", "LYD", "0", {}},
+    };
+    TXChange* f = openRates();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("delete from exchangecurr");
+        exec("delete from traceop");
+        exec(c.update ? "insert into exchangecurr (fcurr, tcurr, xrate) values ('LYD', 'USD', 0.2), ('USD', 'LYD', 5),"
+                        " ('USD', 'EUR', 0.9)"
+                      : "insert into exchangecurr (fcurr, tcurr, xrate) values ('USD', 'LYD', 5)");
+        if (c.update) {
+            pickPair(f, c.from, c.to, QString::fromUtf8(c.rate));
+            f->B1Click();
+        } else {
+            choosePair(f, c.from, c.to);
+            f->E2->setText(QString::fromUtf8(c.rate));
+            f->B3Click();
+        }
+        EXPECT_EQ(rows("select Operation, details, more1, more2 from traceop order by sn"), c.audit);
+        if (!c.audit.isEmpty()) {
+            EXPECT_EQ(rows("select distinct OpID from traceop"), QStringList{"AH"});
+        }
+    }
 }
 
 TEST_F(CurrenciesTest, AddBoxRoundsOnLeavingAndEmptyBoxesDoNothing)

@@ -55,6 +55,12 @@ const QString kHasMoves = QStringLiteral("لا يمكن حذف جهة توجد �
 const QString kHasJournal = QStringLiteral("لا يمكن حذف جهة توجد عليها حركة في الحسابات العامة");
 const QString kTypeFull = QStringLiteral("لا يوجد رقم حساب متاح تحت هذا النوع");
 const QString kNotAdmin = QStringLiteral("Should be Vantoro admin");
+// An account outside the party's heading of the chart.
+QString outsideHeading(const QString& account, const QString& heading, bool vendors)
+{
+    return QStringLiteral("رقم الحساب %1 ليس من حسابات %2، يجب ان يكون تحت الحساب %3 في دليل الحسابات")
+        .arg(account, vendors ? QStringLiteral("الموردين") : QStringLiteral("العملاء"), heading);
+}
 
 class PartiesTest : public vtest::FormTest {
 protected:
@@ -759,7 +765,8 @@ TEST_F(PartiesTest, CustomerImportTakesTheWholeFileOrNothing)
                            QStringLiteral("3002|شركة ب|113011102||113011|LYD|0|1|0|35|0")}));
     EXPECT_EQ(f->DBGrid1->rowCount(), 3);
     EXPECT_TRUE(chartRows("1130111").isEmpty());
-    EXPECT_TRUE(auditRows().isEmpty());
+    // One audit row for the file, in its transaction.
+    EXPECT_EQ(auditRows(), QStringList{QStringLiteral("Import From Excel|agencies|2||0")});
 
     // A refused row anywhere leaves the whole file out.
     const Workbook broken({{"3003", QStringLiteral("شركة ج"), "113011103", "", "113011"},
@@ -802,7 +809,7 @@ TEST_F(PartiesTest, ImportRefusesTheFirstBadRow)
         SCOPED_TRACE(c.what);
         const Workbook book(c.rows);
         const parties::ImportOutcome out =
-            parties::importCustomers(MF->MyConnection1, vsheet::readSheet(book.path), 35);
+            parties::importCustomers(MF->context(), vsheet::readSheet(book.path));
         EXPECT_FALSE(out.ok());
         EXPECT_EQ(out.failedRow, c.row);
         EXPECT_EQ(out.reason, QString::fromUtf8(c.reason));
@@ -812,16 +819,110 @@ TEST_F(PartiesTest, ImportRefusesTheFirstBadRow)
     // Vendors: the numbers are digits.
     const Workbook vendors({{"50", QStringLiteral("مزود"), "211011101", "", "211011"},
                             {"5A", QStringLiteral("مزود ب"), "211011102", "", "211011"}});
-    const parties::ImportOutcome refused = parties::importVendors(MF->MyConnection1, vsheet::readSheet(vendors.path));
+    const parties::ImportOutcome refused = parties::importVendors(MF->context(), vsheet::readSheet(vendors.path));
     EXPECT_EQ(refused.failedRow, 4);
     EXPECT_TRUE(rows("select code from vendors").isEmpty());
     const Workbook vendorsOk({{"50", QStringLiteral("مزود"), "211011101", "", "211011"}});
     const parties::ImportOutcome taken =
-        parties::importVendors(MF->MyConnection1, vsheet::readSheet(vendorsOk.path));
+        parties::importVendors(MF->context(), vsheet::readSheet(vendorsOk.path));
     EXPECT_TRUE(taken.ok());
     EXPECT_EQ(taken.rows, 1);
     EXPECT_EQ(rows("select concat(code, '|', vendorName, '|', GLaccno, '|', inactive) from vendors"),
               QStringList{QStringLiteral("50|مزود|211011101|0")});
+}
+
+// The customers' and vendors' own import takes a party's account only under
+// its heading of the chart, as the party forms do: a cash box, a bank or
+// the other kind of party's account refuses the whole file, naming the row
+// and the account, with nothing written and no audit row. A file that
+// passes is written with one audit row.
+TEST_F(PartiesTest, ThePartiesImportTakesOnlyAccountsUnderTheirHeadingAndIsAudited)
+{
+    exec(QString::fromUtf8("insert into acclist (ano, aname, acclevel) values ('111011001', 'الخزينة الرئيسية', 6),"
+                           " ('112011001', 'مصرف الجمهورية', 6)"));
+    MF->IsVantoroAdmin = true;
+    const QString failed = QStringLiteral("لم يتم استيراد اي سجل، خطأ في السطر %1: %2");
+    const struct {
+        const char* what;
+        bool vendors;
+        const char* account;
+    } refused[] = {
+        {"a customer on the cash box", false, "111011001"},
+        {"a customer on a bank", false, "112011001"},
+        {"a customer on a vendor's account", false, "211011777"},
+        {"a customer on the customers' heading itself", false, "113"},
+        {"a vendor on the cash box", true, "111011001"},
+        {"a vendor on a customer's account", true, "113011777"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        const Workbook book({{"776", QStringLiteral("سليم"), c.vendors ? "211011776" : "113011776", "", ""},
+                             {"777", QStringLiteral("منتحل"), c.account, "", ""}});
+        PartyForm* f = c.vendors ? static_cast<PartyForm*>(openVendor()) : openAgency();
+        boxes->clear();
+        EXPECT_FALSE(f->XlsChartOfAccounts_To_MySQL(book.path));
+        const QString heading = QLatin1String(c.vendors ? "211" : "113");
+        EXPECT_EQ(boxes->texts(),
+                  QStringList{failed.arg(4).arg(outsideHeading(QLatin1String(c.account), heading, c.vendors))});
+        EXPECT_TRUE(customerRows().isEmpty());
+        EXPECT_TRUE(rows("select code from vendors").isEmpty());
+        EXPECT_TRUE(auditRows().isEmpty());
+        deleteForms(Agency, NewVendor);
+    }
+
+    for (const bool vendors : {false, true}) {
+        SCOPED_TRACE(vendors ? "vendors" : "customers");
+        exec("delete from traceop");
+        const Workbook book({{"777", QStringLiteral("شركة"), vendors ? "211011777" : "113011777", "", ""}});
+        PartyForm* f = vendors ? static_cast<PartyForm*>(openVendor()) : openAgency();
+        boxes->clear();
+        EXPECT_TRUE(f->XlsChartOfAccounts_To_MySQL(book.path));
+        EXPECT_EQ(auditRows(), QStringList{QStringLiteral("Import From Excel|%1|1||0")
+                                               .arg(QLatin1String(vendors ? "vendors" : "agencies"))});
+        deleteForms(Agency, NewVendor);
+    }
+    EXPECT_EQ(rows("select agencyid, GenAccNo from agencies"), QStringList{QStringLiteral("777|113011777")});
+    EXPECT_EQ(rows("select code, GLaccno from vendors"), QStringList{QStringLiteral("777|211011777")});
+}
+
+// A party added by hand takes its account under its own heading too: a
+// vendor is not given the cash box the chart holds, nor a customer a new
+// account outside the customers' branch.
+TEST_F(PartiesTest, APartyAddedByHandTakesAnAccountUnderItsHeading)
+{
+    exec(QString::fromUtf8("insert into acclist (ano, aname, acclevel) values ('111011001', 'الخزينة الرئيسية', 6)"));
+    const struct {
+        const char* what;
+        bool vendor;
+        const char* account;
+    } cases[] = {
+        {"a vendor on the cash box", true, "111011001"},
+        {"a vendor on an expense", true, "511011001"},
+        {"a customer on a new account among the expenses", false, "511011002"},
+        {"a customer on a vendor's account", false, "211011003"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes->clear();
+        if (c.vendor) {
+            TNewVendor* f = openVendor();
+            fillVendor(f);
+            f->Edit1->setText(QLatin1String(c.account));
+            f->B1Click();
+        } else {
+            TAgency* f = openAgency();
+            fillCustomer(f);
+            f->Edit1->setText(QLatin1String(c.account));
+            f->B1Click();
+        }
+        EXPECT_EQ(boxes->texts(), QStringList{outsideHeading(QLatin1String(c.account), QLatin1String(c.vendor ? "211" : "113"),
+                                                              c.vendor)});
+        EXPECT_TRUE(customerRows().isEmpty());
+        EXPECT_TRUE(rows("select code from vendors").isEmpty());
+        EXPECT_EQ(value("select count(*) from acclist where ano like '5%'"), QStringLiteral("0"));
+        EXPECT_TRUE(auditRows().isEmpty());
+        deleteForms(Agency, NewVendor);
+    }
 }
 
 // A row the server refuses while the import writes: nothing is kept, and
@@ -834,7 +935,7 @@ TEST_F(PartiesTest, ARowTheServerRefusesIsToldInTheProgramsWords)
          "END IF");
     const Workbook book({{"50", QStringLiteral("مزود"), "211011101", "", "211011"},
                          {"51", QStringLiteral("مزود ب"), "211011102", "", "211011"}});
-    const parties::ImportOutcome out = parties::importVendors(MF->MyConnection1, vsheet::readSheet(book.path));
+    const parties::ImportOutcome out = parties::importVendors(MF->context(), vsheet::readSheet(book.path));
     exec("DROP TRIGGER refuse_vendor");
     EXPECT_FALSE(out.ok());
     EXPECT_EQ(out.failedRow, 4);

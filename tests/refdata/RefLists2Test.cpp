@@ -576,6 +576,103 @@ TEST_F(RefLists2Test, BankDetailsEditsOneRecordAtATimeByItsKey)
     EXPECT_THROW(f->setTable("bankdetails; drop table x"), std::invalid_argument);
 }
 
+// The agency's bank account is printed on its invoices: only an
+// administrator (level 4, the administrator's right A99 or the reserved
+// administrator) writes it, as the company settings. A clerk who holds the
+// menu's right and types his own account number and IBAN is refused in
+// words, on a change, an add and a delete, and nothing is written, no
+// audit row either; the form shows what is stored again. An
+// administrator's change leaves one audit row per column changed with the
+// value before and after, an IBAN longer than the trail's column whole
+// over two rows; his add and delete are audited too.
+TEST_F(RefLists2Test, OnlyTheAdministratorWritesTheBankDetails)
+{
+    const QString refused = QString::fromUtf8("البيانات المصرفية للشركة يعدلها مدير النظام فقط");
+    const QString stored = QStringLiteral("Main|Jumhouria Bank|20100120361|LY83002048000020100120361");
+    const QString own = QStringLiteral("99887766554");
+    const QString ownIban = QStringLiteral("LY990001112223334445556667778");  // 29 characters
+    const struct {
+        const char* who;
+        const char* id;
+        int level;
+        bool administratorRight;
+        bool writes;
+    } cases[] = {
+        {"a counter clerk", "0005", 1, false, false},
+        {"a senior clerk", "0006", 3, false, false},
+        {"a senior clerk with the administrator's right", "0007", 3, true, true},
+        {"a manager", "0002", 4, false, true},
+        {"the reserved administrator", "0000", 1, false, true},
+    };
+    const bool wasAdministrator = MF->IsVantoroAdmin;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.who);
+        exec("delete from bankdetails");
+        exec("insert into bankdetails (id, Accname, Bankname, Accountno, iban) values (1, 'Main', 'Jumhouria Bank', "
+             "'20100120361', 'LY83002048000020100120361')");
+        exec("delete from traceop");
+        MF->OperatorIDNo = QLatin1String(c.id);
+        MF->OperatorLevel = c.level;
+        MF->IsVantoroAdmin = c.administratorRight;
+        boxes->clear();
+        MF->MenuItemClick("N22");
+        ASSERT_TRUE(Bankdetails);
+        TBankdetails* f = Bankdetails;
+        ASSERT_EQ(f->recordCount(), 1);
+
+        // His own account in place of the agency's.
+        for (const auto& [box, text] : {std::pair{3, own}, std::pair{4, ownIban}}) {
+            f->DBEdits[box]->selectAll();
+            vtest::type(f->DBEdits[box], text);
+        }
+        EXPECT_EQ(f->state(), TBankdetails::State::Edit);
+        f->post();
+        const QString bankRow = QStringLiteral("select Accname, Bankname, Accountno, iban from bankdetails order by id");
+        if (!c.writes) {
+            EXPECT_EQ(boxes->texts(), QStringList{refused});
+            EXPECT_EQ(rows(bankRow), QStringList{stored});
+            EXPECT_EQ(f->state(), TBankdetails::State::Browse);
+            EXPECT_EQ(f->DBEdits[3]->text(), QStringLiteral("20100120361"));
+
+            // A record of his own, and the agency's deleted.
+            boxes->clear();
+            f->insertRecord();
+            f->DBEdits[0]->setText(QStringLiteral("Main"));
+            f->DBEdits[3]->setText(own);
+            f->post();
+            f->deleteRecord();
+            EXPECT_EQ(boxes->texts(), (QStringList{refused, refused}));
+            EXPECT_EQ(rows(bankRow), QStringList{stored});
+            EXPECT_TRUE(auditRows().isEmpty()) << auditRows().join(' ').toStdString();
+        } else {
+            EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join(' ').toStdString();
+            EXPECT_EQ(rows(bankRow), QStringList{QStringLiteral("Main|Jumhouria Bank|") + own + u'|' + ownIban});
+            const QString op = QString::fromUtf8("تعديل البيانات المصرفية");
+            EXPECT_EQ(auditRows(), (QStringList{op + QStringLiteral("|Accountno 1|20100120361|") + own + QStringLiteral("|0"),
+                                                op + QStringLiteral("|iban 1 1/2|LY83002048000020100120361|") +
+                                                    ownIban.left(25) + QStringLiteral("|0"),
+                                                op + QStringLiteral("|iban 1 2/2||") + ownIban.mid(25) +
+                                                    QStringLiteral("|0")}));
+            // An add and a delete are his too, each audited.
+            exec("delete from traceop");
+            f->insertRecord();
+            f->DBEdits[0]->setText(QStringLiteral("Second"));
+            f->post();
+            ASSERT_EQ(f->recordCount(), 2);
+            boxes->answer(vui::mrOk);
+            f->deleteRecord();
+            EXPECT_EQ(rows("select Accname from bankdetails order by id"), QStringList{QStringLiteral("Main")});
+            EXPECT_EQ(rows("select Operation, more1, more2 from traceop order by sn"),
+                      (QStringList{QString::fromUtf8("اضافة بيانات مصرفية||Second"),
+                                   QString::fromUtf8("حذف بيانات مصرفية|Second|")}));
+        }
+        delete Bankdetails.data();
+    }
+    MF->OperatorIDNo = QStringLiteral("0001");
+    MF->OperatorLevel = 4;
+    MF->IsVantoroAdmin = wasAdministrator;
+}
+
 // ---------------------------------------------------------------- ticket reader mailboxes
 
 TEST_F(RefLists2Test, MailReaderChecksInOrderAndChangesOnlyOnYes)

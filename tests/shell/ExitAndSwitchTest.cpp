@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QLineEdit>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -122,6 +123,44 @@ protected:
             if (!company.contains(t) && !out.contains(t))
                 out << t;
         return out;
+    }
+    // An operators file of `database` as an earlier release wrote it: the
+    // statements that drop, make and use the database by name, then what the
+    // dump client writes; `namedColumns` as its daily dump asked the client
+    // (--complete-insert), the backup form did not.
+    static QByteArray earlierOperatorsFile(const QString& database, bool namedColumns)
+    {
+        QTemporaryDir tmp;
+        const vtest::ServerInfo s = vtest::server();
+        QFile cnf(tmp.filePath("client.cnf"));
+        EXPECT_TRUE(cnf.open(QIODevice::WriteOnly));
+        cnf.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        cnf.write(QStringLiteral("[client]\nhost=%1\nport=%2\nuser=%3\npassword=\"%4\"\n")
+                      .arg(s.host)
+                      .arg(s.port)
+                      .arg(s.user, s.password)
+                      .toUtf8());
+        cnf.close();
+        QStringList args{"--defaults-extra-file=" + cnf.fileName(), "--default-character-set=utf8mb4",
+                         "--single-transaction", "--skip-triggers", "--no-tablespaces"};
+        if (namedColumns)
+            args << "--complete-insert";
+        args << database << "login";
+        QProcess client;
+        client.start("mariadb-dump", args);
+        EXPECT_TRUE(client.waitForFinished(60000));
+        EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
+        const QByteArray db = database.toUtf8();
+        return "USE `mysql`;\nDROP DATABASE IF EXISTS `" + db + "`;\nCREATE DATABASE `" + db +
+               "` DEFAULT CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci;\nUSE `" + db + "`;\n\n" +
+               client.readAllStandardOutput();
+    }
+    static void writeFile(const QString& path, const QByteArray& text)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
     }
     // The three folders of the daily dump on this workstation (no D: or E:).
     QStringList dailyFolders() const
@@ -442,12 +481,7 @@ TEST_F(ExitAndSwitchTest, OnlyTheBackupTakesTheOperatorsDatabaseAndNoPasswordInC
     // The closing form, into its three folders: the company alone. The
     // operators file an earlier release's daily dump left goes.
     const QString stale = dailyFolders()[1] + "/AcmeKRMdump010120261200." + other->name() + ".sql";
-    QDir().mkpath(dailyFolders()[1]);
-    {
-        QFile f(stale);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("-- an earlier release's operators file\n");
-    }
+    writeFile(stale, earlierOperatorsFile(other->name(), true));
     MF->ServerDate = vclock::serverNow();
     boxes.answer(vui::mrYes);
     MF->MenuItemClick("A6");
@@ -459,6 +493,169 @@ TEST_F(ExitAndSwitchTest, OnlyTheBackupTakesTheOperatorsDatabaseAndNoPasswordInC
         EXPECT_FALSE(daily[0].endsWith("." + other->name() + ".sql"));
     }
     EXPECT_FALSE(QFileInfo::exists(stale));
+}
+
+// The administrator keeps his backups in a folder the daily dump writes
+// into as well ("C:\\KRMBackup"): the close removes from the three folders
+// only the operators files an earlier release's daily dump wrote there (its
+// rows name their columns). The backup form's pair, of this release or an
+// earlier one (its rows do not), and a file that cannot be told apart stay
+// whole: restored after the operators database is lost, the company has its
+// operators, rights and settings again.
+TEST_F(ExitAndSwitchTest, TheCloseKeepsTheAdministratorsBackupInItsFolders)
+{
+    MF->MyConnection2.close();
+    MF->MyConnection2.database = other->name();
+    vtest::exec(other->name(), "insert into login (userid, username, userlevel, usersign) "
+                               "values ('7777', 'مدير الفرع', 3, 'MB')");
+
+    // The backup form, into the daily dump's own first folder.
+    QDir().mkpath(vwin::mapPath("C:\\"));
+    auto* form = new TBackups(MF);
+    form->edt2->setText("C:\\KRMBackup");
+    form->btn1->click();
+    delete form;
+    ASSERT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(' ').toStdString();
+    const QString krm = dailyFolders()[0];
+    const QStringList backup = dumpsIn(krm);
+    ASSERT_EQ(backup.size(), 2) << backup.join(' ').toStdString();
+
+    const QString ops = "." + other->name() + ".sql";
+    const struct {
+        const char* what;
+        QString file;
+        QByteArray text;  // empty: as the backup form wrote it
+        bool stays;
+    } cases[] = {
+        {"this release's backup, its company file", krm + "/" + backup[0], {}, true},
+        {"this release's backup, its operators file", krm + "/" + backup[1], {}, true},
+        {"an earlier release's backup", krm + "/AcmeKRMdump020120261200" + ops, earlierOperatorsFile(other->name(), false),
+         true},
+        {"an earlier release's backup in the documents folder", dailyFolders()[1] + "/AcmeKRMdump030120261200" + ops,
+         earlierOperatorsFile(other->name(), false), true},
+        {"a file of that name without rows", dailyFolders()[2] + "/AcmeKRMdump040120261200" + ops,
+         "USE `mysql`;\nDROP DATABASE IF EXISTS `" + other->name().toUtf8() + "`;\n", true},
+        {"an earlier release's daily dump", krm + "/AcmeKRMdump050120261200" + ops,
+         earlierOperatorsFile(other->name(), true), false},
+        {"an earlier release's daily dump in the local data folder", dailyFolders()[2] + "/AcmeKRMdump060120261200-x" + ops,
+         earlierOperatorsFile(other->name(), true), false},
+    };
+    QHash<QString, QByteArray> before;
+    for (const auto& c : cases) {
+        if (!c.text.isEmpty())
+            writeFile(c.file, c.text);
+        QFile f(c.file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.what;
+        before.insert(c.file, f.readAll());
+    }
+
+    MF->ServerDate = vclock::serverNow();
+    boxes.answer(vui::mrYes);
+    MF->MenuItemClick("A6");
+    ASSERT_TRUE(vui::terminated());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(QFileInfo::exists(c.file), c.stays);
+        if (!c.stays || !QFileInfo::exists(c.file))
+            continue;
+        QFile f(c.file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before.value(c.file));
+    }
+    // The day's own dump is there beside them: the backup's pair, the
+    // earlier backup and the day's company file.
+    EXPECT_EQ(dumpsIn(krm).size(), 4) << dumpsIn(krm).join(' ').toStdString();
+}
+
+// A dump that cannot be written is told in the operator's words, naming the
+// file and why, whoever meets it: the administrator's backup into a folder
+// that is not there (nor can be made), and the day's close whose folder is
+// blocked by a file. Nothing is written.
+TEST_F(ExitAndSwitchTest, ADumpThatCannotBeWrittenIsRefusedInArabic)
+{
+    const auto arabic = [](const QString& text) {
+        for (const QChar c : text)
+            if (c.isLetter())
+                return c.script() == QChar::Script_Arabic;
+        return false;
+    };
+    // The backup form.
+    const struct {
+        const char* what;
+        QString typed;
+    } folders[] = {
+        {"a folder below one that is not there", home->path() + "/no/such/folder"},
+        {"a file in the place of the folder", home->path() + "/blocker"},
+        {"no folder at all", QString()},
+    };
+    writeFile(home->path() + "/blocker", "x");
+    const QStringList before = dumpsIn(QDir::currentPath());
+    for (const auto& c : folders) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        auto* form = new TBackups(MF);
+        form->edt2->setText(c.typed);
+        form->btn1->click();
+        delete form;
+        // Nothing written, not even where the program runs.
+        QStringList written = dumpsIn(QDir::currentPath());
+        for (const QString& f : before)
+            written.removeAll(f);
+        EXPECT_TRUE(written.isEmpty()) << written.join(' ').toStdString();
+        for (const QString& f : written)
+            QFile::remove(QDir::current().filePath(f));
+        if (boxes.boxes().size() != 1) {
+            ADD_FAILURE() << boxes.boxes().size() << " boxes";
+            continue;
+        }
+        EXPECT_EQ(boxes.boxes()[0].type, vui::MsgType::Error);
+        EXPECT_EQ(boxes.texts()[0],
+                  QString::fromUtf8("المجلد \"%1\" غير موجود ولا يمكن انشاؤه، اختر مجلدا موجودا للنسخة الاحتياطية")
+                      .arg(c.typed));
+        EXPECT_FALSE(QFileInfo::exists(home->path() + "/no"));
+    }
+
+    // The dump itself, as both forms call it.
+    const QString name = dump::fileName("Acme", vclock::nowLocal());
+    writeFile(home->path() + "/taken/" + name, "kept");
+    const struct {
+        const char* what;
+        QString file;
+        QString reason;
+    } files[] = {
+        {"a folder that is not there", home->path() + "/missing/" + name,
+         QString::fromUtf8("المجلد %1 غير موجود").arg(home->path() + "/missing")},
+        {"a file in the place of the folder", home->path() + "/blocker/" + name,
+         QString::fromUtf8("%1 ملف وليس مجلدا").arg(home->path() + "/blocker")},
+        {"a file of that name", home->path() + "/taken/" + name, QString::fromUtf8("يوجد ملف بهذا الاسم")},
+    };
+    for (const auto& c : files) {
+        SCOPED_TRACE(c.what);
+        try {
+            dump::write(MF->MyConnection1, MF->MyConnection2.database, dump::Kind::Daily, c.file);
+            ADD_FAILURE() << "written";
+        } catch (const dump::DumpError& e) {
+            const QString text = QString::fromUtf8(e.what());
+            EXPECT_EQ(text, QString::fromUtf8("تعذر كتابة النسخة الاحتياطية في الملف %1: %2").arg(c.file, c.reason));
+        }
+    }
+    QFile kept(home->path() + "/taken/" + name);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "kept");
+
+    // The close: "C:\\KRMBackup" is a file.
+    writeFile(vwin::mapPath("C:\\KRMBackup"), "x");
+    boxes.clear();
+    boxes.answer(vui::mrYes);  // the exit question
+    boxes.answer(vui::mrOk);   // the dump's error
+    boxes.answer(vui::mrNo);   // stay
+    MF->MenuItemClick("A6");
+    ASSERT_EQ(boxes.boxes().size(), 3);
+    const QString told = boxes.boxes()[1].text;
+    EXPECT_TRUE(arabic(told)) << told.toStdString();
+    EXPECT_TRUE(told.startsWith(QString::fromUtf8("تعذر كتابة النسخة الاحتياطية في الملف "))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QString::fromUtf8("ملف وليس مجلدا"))) << told.toStdString();
+    EXPECT_EQ(vtest::value(db->name(), "select count(*) from backups").toInt(), 0);
 }
 
 // The backup takes every operator's digest and rights and the mail

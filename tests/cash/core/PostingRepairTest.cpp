@@ -17,6 +17,8 @@
 
 #include <QTimeZone>
 
+#include <functional>
+
 #include <thread>
 
 using money::Amount;
@@ -327,6 +329,61 @@ TEST_F(PostingRepairTest, TheAdministratorsCopyTakesOnlyTheVendorsUnder211)
         EXPECT_EQ(answered(postVendorRow(ctx, c.line, RepairView::Movement)).message, vendorExists());
         EXPECT_EQ(vendorRows(c.docno), saved);
     }
+}
+
+// Every repair that writes books leaves its audit row in its own
+// transaction: the journal lines of one voucher and of every line (the
+// voucher, the entry made, the amount, the voucher's serial), the
+// customer's ledger row, and the receipts given their customer's account
+// (how many). A repair that finds its rows there writes none.
+TEST_F(PostingRepairTest, EveryRepairThatWritesLeavesItsAuditRow)
+{
+    const vouchers::SavedReceipt s = save(receipt("250"));
+    const MovementLine line = lineOf(true, Box, QStringLiteral("LYD"), 42, "250");
+    const QString amount = a("250").toString();
+    const QString serial = QString::number(s.seqsn);
+    const auto entryOf = [&] {
+        return rows(QStringLiteral("SELECT DISTINCT EntityNo FROM details WHERE docno = '%1'").arg(s.docno)).value(0) +
+               QStringLiteral(" / 03 / 2024");
+    };
+    const QString journalled = QString::fromUtf8("ترحيل ايصال قبض للحسابات العامة");
+    const struct {
+        const char* what;
+        const char* emptied;  // what the voucher lost first
+        std::function<bool()> repair;
+        std::function<QStringList()> audit;
+    } cases[] = {
+        {"the journal lines", "details", [&] { return answered(postJournal(ctx, line)).saved(); },
+         [&] { return QStringList{journalled + u'|' + s.docno + u'|' + entryOf() + u'|' + amount + u'|' + serial}; }},
+        {"the journal lines of every line", "details",
+         [&] { return postAllJournals(ctx, {line}).numbers.posted == 1; },
+         [&] { return QStringList{journalled + u'|' + s.docno + u'|' + entryOf() + u'|' + amount + u'|' + serial}; }},
+        {"the customer's ledger row", "agentmove", [&] { return answered(postCustomerRow(ctx, line)).saved(); },
+         [&] {
+             return QStringList{QString::fromUtf8("اعادة كتابة ايصال قبض في كشف الحساب") + u'|' + s.docno +
+                                QStringLiteral("|12|") + amount + u'|' + serial};
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("DELETE FROM %1 WHERE docno = '%2'").arg(QLatin1String(c.emptied), s.docno));
+        exec(QStringLiteral("DELETE FROM traceop"));
+        ASSERT_TRUE(c.repair());
+        EXPECT_EQ(rows(QStringLiteral("SELECT Operation, details, more1, more2, usn FROM traceop ORDER BY sn")),
+                  c.audit());
+        // Done once: the second finds the rows and writes nothing.
+        exec(QStringLiteral("DELETE FROM traceop"));
+        EXPECT_FALSE(c.repair());
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM traceop")), QStringList{QStringLiteral("0")});
+    }
+
+    exec(QStringLiteral("INSERT INTO receipt (receiptno, officeid, xcurr, fracc, toacc, servcode, glaccno, xdate) VALUES "
+                        "(50, 1, 'LYD', '110101', '12', '4', '', '2024-03-02'), "
+                        "(51, 1, 'LYD', '110101', '12', '4', '', '2024-03-02')"));
+    exec(QStringLiteral("DELETE FROM traceop"));
+    ASSERT_TRUE(answered(fillEmptyAccounts(ctx)).saved());
+    EXPECT_EQ(rows(QStringLiteral("SELECT Operation, details, more1, more2, usn FROM traceop ORDER BY sn")),
+              QStringList{QString::fromUtf8("تعبئة حساب ايصالات القبض الفارغ|2|||0")});
 }
 
 TEST_F(PostingRepairTest, TwoWorkstationsRepairingOneVoucherWriteOnePair)

@@ -15,7 +15,12 @@ namespace {
 
 class ImportedTextsTest : public vtest::CoreTest {
 protected:
-    static void SetUpTestSuite() { startSuite(QStringLiteral("imptxt")); }
+    static void SetUpTestSuite()
+    {
+        startSuite(QStringLiteral("imptxt"));
+        // The customers' and vendors' headings of a chart of six levels.
+        ctx.settings.setChartDefaults(6);
+    }
     void SetUp() override { db->reset(); }
 
     static QString count(const char* table)
@@ -57,13 +62,13 @@ TEST_F(ImportedTextsTest, ANameHoldingANulIsRefusedInWordsAndNothingIsWritten)
         {"the customers' import", "agencies", "agency", 3,
          [](const QString& name) {
              const parties::Cells cells{{}, {}, {QString(), QStringLiteral("101"), name, QStringLiteral("1130101")}};
-             const parties::ImportOutcome o = parties::importCustomers(*company, cells, 35);
+             const parties::ImportOutcome o = parties::importCustomers(ctx, cells);
              return Answer{o.failedRow, o.reason};
          }},
         {"the vendors' import", "vendors", "vendorName", 3,
          [](const QString& name) {
              const parties::Cells cells{{}, {}, {QString(), QStringLiteral("101"), name, QStringLiteral("2110101")}};
-             const parties::ImportOutcome o = parties::importVendors(*company, cells);
+             const parties::ImportOutcome o = parties::importVendors(ctx, cells);
              return Answer{o.failedRow, o.reason};
          }},
         {"the chart's own import", "acclist", "aname", 3,
