@@ -173,9 +173,19 @@ Stored readStored(const core::Context& ctx, const LoadedPayment& l, bool lock)
         q.setSql(QStringLiteral("SELECT sn, compromise, xcurr, Credit, amount") + where(q) +
                  QStringLiteral(" ORDER BY sn"));
         static_cast<StoredLedgerRow&>(s) = readLedgerRow(q);
-        if (!s.ledgerSn)
+        if (!s.ledgerSn) {
+            // Read without the lock, the voucher may have been given another
+            // party, its rows with it, between the read of its own row and
+            // that of its ledger row: its own row, read again, tells.
+            if (!lock && partyMovedSince(readVoucherRow(ctx, kPaidoutTable, l.sn, l.key.number, l.key.officeId,
+                                                        l.key.currency, l.key.cashAccount.trimmed(), false),
+                                         l.partyNumber, l.shown.partyAccount)) {
+                s.partyMoved = true;
+                return s;
+            }
             s.elsewhere = ledgerRowElsewhere(ctx, kPaidoutTable, kind, docno, l.seqsn, l.key.officeId,
                                              l.accountCurrency, ledgerParty(l).toLongLong());
+        }
     }
     if (kind == PartyKind::Customer) {
         s.movementSn = readMovementRow(ctx, kPaidoutTable, docno, l.seqsn, l.partyNumber, lock);

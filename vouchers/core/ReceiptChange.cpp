@@ -160,9 +160,19 @@ Stored readStored(const core::Context& ctx, const LoadedReceipt& l, bool lock)
         q.setSql(QStringLiteral("SELECT sn, compromise, xcurr, Credit, amount FROM ") + ledgerTable + where +
                  QStringLiteral(" ORDER BY sn"));
         static_cast<StoredLedgerRow&>(s) = readLedgerRow(q);
-        if (!s.ledgerSn)
+        if (!s.ledgerSn) {
+            // Read without the lock, the voucher may have been given another
+            // party, its rows with it, between the read of its own row and
+            // that of its ledger row: its own row, read again, tells.
+            if (!lock && partyMovedSince(readVoucherRow(ctx, kReceiptTable, l.sn, l.key.number, l.key.officeId,
+                                                        l.key.currency, l.key.cashAccount, false),
+                                         l.partyNumber, l.shown.voucher.partyAccount)) {
+                s.partyMoved = true;
+                return s;
+            }
             s.elsewhere = ledgerRowElsewhere(ctx, kReceiptTable, kind, l.key.docno(), l.seqsn, l.key.officeId,
                                              l.accountCurrency, ledgerParty(l).toLongLong());
+        }
     }
     if (kind == PartyKind::Customer) {
         vdb::Query q(ctx.company());
@@ -670,6 +680,10 @@ core::Outcome<LoadedReceipt> loadReceipt(const core::Context& ctx, const Receipt
         l.shown.equivalentText = n.equivalent.toString();
     }
     const Stored s = readStored(ctx, l, false);
+    // Given another party by another workstation while it loaded: loaded
+    // again as it stands now.
+    if (s.partyMoved)
+        return loadReceipt(ctx, key, branchName, withoutLedgerRow);
     const PartyKind kind = l.shown.voucher.kind;
     if (kind != PartyKind::Other) {
         l.compromise = s.compromise;

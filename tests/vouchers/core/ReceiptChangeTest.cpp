@@ -1016,6 +1016,7 @@ TEST_F(ReceiptChangeTest, TwoClerksChangingOneReceiptAtOnceOneGivingItAnotherCus
 {
     constexpr int kRounds = 16;
     int refusedMovers = 0;
+    const long long retriedBefore = vdb::retryCount();
     for (int round = 1; round <= kRounds; ++round) {
         const std::string at = "round " + std::to_string(round);
         db->reset();
@@ -1062,8 +1063,10 @@ TEST_F(ReceiptChangeTest, TwoClerksChangingOneReceiptAtOnceOneGivingItAnotherCus
             << at;
     }
     // The move never loses: the other clerk's change keeps the party the
-    // mover's form was loaded with.
+    // mover's form was loaded with. Both take the receipt's own row first:
+    // neither waited for the other in a circle.
     EXPECT_EQ(refusedMovers, 0);
+    EXPECT_EQ(vdb::retryCount() - retriedBefore, 0);
 }
 
 // A voucher saved before serials, modified under its number: its rows take
