@@ -232,23 +232,30 @@ core::Outcome<Settled> settleRows(const core::Context& ctx, const SettleRequest&
         QSet<QString> currencies;
         QMap<QString, Amount> differences;  // by currency
         // The party the settlement is for: the customer the form names by
-        // number, else the first row's (a vendor's statement names its code,
-        // which its rows do not carry).
+        // number (both customer books key their rows by his number), else
+        // the first row's (a vendor's statement names its code, which its
+        // rows do not carry). Numbers compare as numbers: the ledger by
+        // invoices keeps its customer as text.
+        const auto partyText = [](const QString& text) {
+            bool number = false;
+            const qint64 n = text.trimmed().toLongLong(&number);
+            return number ? QString::number(n) : text.trimmed();
+        };
         bool numbered = false;
         r.partyNo.trimmed().toLongLong(&numbered);
-        QString party = numbered && r.book == SettlementBook::Customer ? r.partyNo.trimmed() : QString();
+        bool named = numbered && r.book != SettlementBook::Vendor;
+        QString party = named ? partyText(r.partyNo) : QString();
         for (; !q.eof(); q.next()) {
             const qint64 sn = q.field(0).asInt64();
             found.insert(sn);
-            // A row moved to another party since it was handed is not
-            // settled with this party's rows.
-            const QString rowParty = q.field(7).asString();
-            // (The ledger by invoices keys its rows by what its writers give,
-            // not always the customer: it is not asked.)
-            const bool partied = r.book != SettlementBook::Invoice;
-            if (partied && party.isEmpty())
+            // A row moved to another party since it was handed (a voucher
+            // or a note given another customer meanwhile) is not settled
+            // with this party's rows, in any book.
+            const QString rowParty = partyText(q.field(7).asString());
+            if (!named) {
                 party = rowParty;
-            else if (partied && rowParty != party)
+                named = true;
+            } else if (rowParty != party) {
                 core::rollBackWith(Result::refuse(
                     QStringLiteral("السطر %1 (المستند %2) لم يعد في حساب %3 %4، هو الآن في الحساب %5، لم يتم حفظ التسوية")
                         .arg(sn)
@@ -256,6 +263,7 @@ core::Outcome<Settled> settleRows(const core::Context& ctx, const SettleRequest&
                              r.book == SettlementBook::Vendor ? QStringLiteral("المزود") : QStringLiteral("العميل"),
                              party, rowParty),
                     {}, core::Severity::Error));
+            }
             if (rowSettled(b, q.field(1).asBoolean(), q.field(2).asString(), q.field(8).asInteger())) {
                 QString shown = q.field(3).asString();
                 for (const SettlementLine& l : r.lines)

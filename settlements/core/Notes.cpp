@@ -550,19 +550,25 @@ NoteRows lockRows(const core::Context& ctx, const LoadedNote& n)
 struct RegisterState {
     bool found = false;
     bool cancelled = false;
+    // Its party or its serial is no longer the one the form was loaded
+    // with: another workstation modified the note since. Its rows are found
+    // by the serial, or before serials by the party.
+    bool changed = false;
 };
 
 RegisterState lockRegister(const core::Context& ctx, const LoadedNote& n)
 {
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT cancelled FROM crdbtlist WHERE sn = :sn AND crddbtno = :n AND xtype = :t "
-                            "FOR UPDATE"));
+    q.setSql(QStringLiteral("SELECT cancelled, agentid, TRIM(IFNULL(GLAccno, '')), IFNULL(seqsn, 0) FROM crdbtlist "
+                            "WHERE sn = :sn AND crddbtno = :n AND xtype = :t FOR UPDATE"));
     q.bind(QStringLiteral("sn"), n.registerSn).bind(QStringLiteral("n"), n.number);
     q.bind(QStringLiteral("t"), typeText(n.kind));
     q.open();
     if (q.eof())
         return {};
-    return {true, q.field(0).asInteger() != 0};
+    const bool changed = q.field(1).asInt64() != n.partyNo || q.field(2).asString() != n.account.trimmed() ||
+                         q.field(3).asInt64() != n.seqsn;
+    return {true, q.field(0).asInteger() != 0, changed};
 }
 
 QString rowsMissingMessage(const LoadedNote& n)
@@ -577,6 +583,13 @@ QString rowsAmbiguousMessage(const LoadedNote& n)
 }
 
 QString cancelledMessage() { return u("هذا الاشعار ملغي، ويمكن عرضه وطباعته فقط"); }
+
+QString changedMessage(bool cancelling)
+{
+    return u("تم تعديل هذا الاشعار من مستخدم آخر بعد عرضه، ") +
+           (cancelling ? u("لم يتم الغاء الاشعار. اعرض الاشعار من جديد ثم أعد الالغاء")
+                       : u("لم يتم حفظ التعديل. اعرض الاشعار من جديد ثم أعد التعديل"));
+}
 
 // The settlement that holds one of the note's rows; empty: none.
 QString settlementOf(const NoteRows& rows)
@@ -598,7 +611,7 @@ bool rowsComplete(const LoadedNote& n, const NoteRows& rows)
 // action; an action on a note gone, cancelled meanwhile or without its rows
 // leaves with its refusal.
 template <class R>
-NoteRows lockedRows(const core::Context& ctx, const LoadedNote& note)
+NoteRows lockedRows(const core::Context& ctx, const LoadedNote& note, bool cancelling)
 {
     const RegisterState state = lockRegister(ctx, note);
     if (!state.found)
@@ -607,6 +620,12 @@ NoteRows lockedRows(const core::Context& ctx, const LoadedNote& note)
     if (state.cancelled)
         core::rollBackWith(
             refusal<R>(NoteRefusal::Cancelled, cancelledMessage(), QStringLiteral("L1"), core::Severity::Error));
+    // A form loaded before another workstation gave the note another party
+    // would look for its rows under the former one, or write it back there
+    // over the other's change.
+    if (state.changed)
+        core::rollBackWith(refusal<R>(NoteRefusal::Changed, changedMessage(cancelling), QStringLiteral("L1"),
+                                      core::Severity::Error));
     NoteRows rows = lockRows(ctx, note);
     if (rows.ambiguous)
         core::rollBackWith(refusal<R>(NoteRefusal::RowsAmbiguous, rowsAmbiguousMessage(note), QStringLiteral("L1"),
@@ -791,7 +810,7 @@ core::Outcome<LoadedNote> modifyNote(const core::Context& ctx, const LoadedNote&
     if (in.party != note.party)
         return checkRefusal<R>(Check{u("لا يمكن تغيير نوع الجهة في الاشعار"), QStringLiteral("EE1")});
     return core::saveInTransaction<R>(ctx.company(), [&] {
-        const NoteRows rows = lockedRows<R>(ctx, note);
+        const NoteRows rows = lockedRows<R>(ctx, note, false);
         const QString settlement = settlementOf(rows);
         if (!settlement.isEmpty())
             core::rollBackWith(refusal<R>(NoteRefusal::Settled,
@@ -871,7 +890,7 @@ core::Outcome<> cancelConfirmed(const core::Context& ctx, const LoadedNote& note
     using R = core::Outcome<>;
     const bool credit = isCredit(note.kind);
     return core::saveInTransaction<R>(ctx.company(), [&] {
-        const NoteRows rows = lockedRows<R>(ctx, note);
+        const NoteRows rows = lockedRows<R>(ctx, note, true);
         // A settlement of the invoice ledger or of the vendor's ledger is
         // undone on its own screen: zeroing its line here would leave the
         // settled group unbalanced.

@@ -80,6 +80,7 @@ enum class NoteRefusal {
     RowsMissing,  // the note's ledger rows were not found
     RowsAmbiguous,  // rows from before serials that could each be the note's
     Declined,     // the operator answered No
+    Changed,      // another workstation gave the note another party since it was loaded
 };
 
 // What a save answers: the number drawn and the serial.

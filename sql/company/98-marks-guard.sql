@@ -215,13 +215,18 @@ DELIMITER ;
 -- number, and keeps its customer, its local debit and credit, its amount
 -- and its currency. A statement that releases the row (the flag 0) may
 -- change it. An open line that carries a settlement's difference keeps that
--- settlement's number with the flag 0: it is no settled row.
+-- settlement's number with the flag 0: it is no settled row. A settlement's
+-- rows, its carried line among them, are one customer's: a number given to
+-- a row, or kept by a row given another customer, that another customer's
+-- row carries is refused (the statement by invoices of the first customer
+-- would show his row paid by the other's).
 
 DELIMITER $$
 
 CREATE OR REPLACE TRIGGER invmovement_marks_on_update BEFORE UPDATE ON invmovement FOR EACH ROW
 BEGIN
   DECLARE vWas VARCHAR(20) CHARACTER SET utf8mb4 DEFAULT LPAD(OLD.compromise, GREATEST(6, CHAR_LENGTH(OLD.compromise)), '0');
+  DECLARE vOther VARCHAR(20) CHARACTER SET utf8mb4;
   DECLARE vText VARCHAR(500) CHARACTER SET utf8mb4;
   IF OLD.applyx <> 0 AND NEW.applyx <> 0 THEN
     IF OLD.compromise <> NEW.compromise THEN
@@ -234,6 +239,18 @@ BEGIN
            OR NOT (TRIM(IFNULL(OLD.xcurr, '')) <=> TRIM(IFNULL(NEW.xcurr, ''))) THEN
       SET vText = CONCAT('الحركة ', TRIM(IFNULL(OLD.Docno, '')), ' داخلة في التسوية بالفواتير رقم ', vWas,
                          '، لا يمكن تغيير مبلغها او عملتها او عميلها قبل الغاء التسوية');
+      SIGNAL SQLSTATE '45M01' SET MESSAGE_TEXT = vText;
+    END IF;
+  END IF;
+  IF NEW.compromise <> 0 AND (NEW.compromise <> OLD.compromise
+                              OR NOT (TRIM(IFNULL(OLD.agencyid, '')) <=> TRIM(IFNULL(NEW.agencyid, '')))) THEN
+    SET vOther = (SELECT MAX(TRIM(IFNULL(o.agencyid, ''))) FROM invmovement o FORCE INDEX (ix_invmovement_compromise)
+                  WHERE o.compromise = NEW.compromise AND o.sn <> OLD.sn
+                    AND NOT (TRIM(IFNULL(o.agencyid, '')) <=> TRIM(IFNULL(NEW.agencyid, ''))));
+    IF vOther IS NOT NULL THEN
+      SET vText = CONCAT('الحركة ', TRIM(IFNULL(OLD.Docno, '')), ': التسوية بالفواتير رقم ',
+                         LPAD(NEW.compromise, GREATEST(6, CHAR_LENGTH(NEW.compromise)), '0'),
+                         ' تسوية حركات العميل رقم ', vOther, '، لا يمكن ان تجمع تسوية واحدة حركات اكثر من عميل');
       SIGNAL SQLSTATE '45M01' SET MESSAGE_TEXT = vText;
     END IF;
   END IF;

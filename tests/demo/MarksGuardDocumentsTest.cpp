@@ -1519,6 +1519,70 @@ TEST_F(MarksGuardDocumentsTest, ASettledVoucherWrittenAnewKeepsItsSettlementWhol
 // number takes the settlement, the row left voided under the old number
 // leaves it, and the settlement's other row keeps its marks; the settlement
 // nets as it did.
+// Customer 1's receipt of 777 and his debit note of 777, listed on his
+// statement by invoices to be settled; meanwhile another clerk gives the
+// receipt to customer 2. The settlement, and the carry of its difference,
+// are refused naming the row and the customer it stands under now, and
+// nothing is written: saved, it joined two customers' rows, and customer
+// 1's note showed paid on his statement although he paid nothing.
+TEST_F(MarksGuardDocumentsTest, ASettlementByInvoicesRefusesARowGivenAnotherCustomerSinceItWasListed)
+{
+    const Amount value = Amount::fromInt(777);
+    const QString receipt = received(nakheel, value);
+    const QString note = debited(nakheel, value);
+    const auto byInvoices = [](const QString& docno) {
+        return row(QStringLiteral("SELECT MAX(sn) FROM invmovement WHERE Docno = '%1' AND optype = 2 AND agencyid = '%2'")
+                       .arg(docno, nakheel.number))
+            .toLongLong();
+    };
+    const qint64 receiptRow = byInvoices(receipt), noteRow = byInvoices(note);
+    ASSERT_NE(receiptRow, 0);
+    ASSERT_NE(noteRow, 0);
+
+    const vouchers::LoadedReceipt l = receiptOf(receipt);
+    vouchers::ReceiptBoxes now = l.shown;
+    now.voucher.partyCode = waha.number;
+    now.voucher.partyName = waha.name;
+    now.voucher.partyAccount = waha.account;
+    ASSERT_EQ(answered(vouchers::modifyReceipt(ctx, l, now)), QString());
+    ASSERT_EQ(row(QStringLiteral("SELECT agencyid FROM invmovement WHERE sn = %1").arg(receiptRow)), waha.number);
+
+    const QString marks = QStringLiteral("SELECT sn, applyx, compromise FROM invmovement ORDER BY sn");
+    ledger::SettleRequest r;
+    r.book = ledger::SettlementBook::Invoice;
+    r.lines = {{receiptRow, receipt}, {noteRow, note}};
+    r.value = statements::invoiceSettlementValue();
+    r.partyNo = nakheel.number;
+    r.partyName = nakheel.name;
+    ledger::CarryRequest c;
+    c.settlement = r;
+    c.date = today;
+    c.account = nakheel.account;
+    // The carry's lines differ by one, so that it has a difference to carry.
+    const QString third = debited(nakheel, Amount::fromInt(1));
+    c.settlement.lines << ledger::SettlementLine{byInvoices(third), third};
+    struct Case {
+        const char* name;
+        std::function<core::Outcome<ledger::Settled>()> save;
+    };
+    const Case cases[] = {
+        {"settled", [&] { return ledger::settle(elsewhere, r); }},
+        {"its difference carried", [&] { return ledger::carryDifference(elsewhere, c); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const QStringList was = rows(marks) + rows(QStringLiteral("SELECT COUNT(*) FROM invcompromisn"));
+        const auto o = k.save();
+        ASSERT_TRUE(o.refused());
+        EXPECT_TRUE(o.message.contains(QStringLiteral("السطر %1 ").arg(receiptRow))) << o.message.toStdString();
+        EXPECT_TRUE(o.message.contains(QStringLiteral("هو الآن في الحساب ") + waha.number)) << o.message.toStdString();
+        EXPECT_EQ(rows(marks) + rows(QStringLiteral("SELECT COUNT(*) FROM invcompromisn")), was);
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT compromise FROM invmovement WHERE compromise <> 0 GROUP BY compromise "
+                                  "HAVING COUNT(DISTINCT agencyid) > 1")),
+              QStringList());
+}
+
 TEST_F(MarksGuardDocumentsTest, AVoucherSettledByInvoicesMovesToAnotherBoxWithItsSettlement)
 {
     using settlements::NoteKind;

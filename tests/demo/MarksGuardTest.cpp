@@ -582,7 +582,8 @@ TEST_F(MarksGuardTest, RowsChosenEarlierAreReadAgainUnderLockWhenTheSaveCommits)
 // The net under the program's routines: a statement written past them, on
 // the workstations' own account, can neither write a second settlement over
 // a row's nor delete a settled or claimed row, nor change what a row settled
-// by invoices is settled on; a row released first goes.
+// by invoices is settled on, nor give another customer's row a settlement
+// by invoices' number; a row released first goes.
 TEST_F(MarksGuardTest, TheLedgersRefuseAStatementThatOverwritesOrDeletesAMarkedRow)
 {
     const qint64 sold = ticket(nakheel);
@@ -616,6 +617,7 @@ TEST_F(MarksGuardTest, TheLedgersRefuseAStatementThatOverwritesOrDeletesAMarkedR
     };
     const qint64 invoiceDebit = byInvoices(note(NoteKind::Debit, nakheel, "70"));
     const qint64 invoiceCredit = byInvoices(note(NoteKind::Credit, nakheel, "70"));
+    const qint64 theirsByInvoices = byInvoices(note(NoteKind::Debit, waha, "70"));
     QString invoiceSettlement;
     {
         ledger::SettleRequest r;
@@ -701,6 +703,16 @@ TEST_F(MarksGuardTest, TheLedgersRefuseAStatementThatOverwritesOrDeletesAMarkedR
          invoiceSettlement},
         {"another settlement by invoices over a settled row",
          QStringLiteral("UPDATE invmovement SET compromise = 999999 WHERE sn = %1").arg(invoiceDebit),
+         invoiceSettlement},
+        {"an open row of another customer settled under a settlement by invoices' number",
+         QStringLiteral("UPDATE invmovement SET applyx = 1, compromise = %1 WHERE sn = %2")
+             .arg(invoiceSettlement.toLongLong())
+             .arg(theirsByInvoices),
+         invoiceSettlement},
+        {"an open row of another customer given a settlement by invoices' number",
+         QStringLiteral("UPDATE invmovement SET compromise = %1 WHERE sn = %2")
+             .arg(invoiceSettlement.toLongLong())
+             .arg(theirsByInvoices),
          invoiceSettlement},
         {"a row settled by invoices given another remark",
          QStringLiteral("UPDATE invmovement SET Remarks = 'ملاحظة' WHERE sn = %1").arg(invoiceDebit), QString()},

@@ -92,6 +92,21 @@ QList<qint64> lockPaidRefundItems(const core::Context& ctx, const LoadedPayment&
     return ledger::lockFoundKeys(ctx.company(), QStringLiteral("cashier"), q.expandedSql());
 }
 
+// The party whose ledger holds the voucher's row: a customer by the number
+// its row names, a vendor by his account.
+QString ledgerParty(const LoadedPayment& l)
+{
+    return (l.shown.kind == PartyKind::Vendor ? l.shown.partyAccount : l.partyNumber).trimmed();
+}
+
+// What is said of a voucher without its party's ledger row: that it is
+// missing, or in whose ledger it stands instead.
+QString ledgerRowMissing(const QString& elsewhere, const LoadedPayment& l)
+{
+    return elsewhere.isEmpty() ? partyRowMissing(l.shown.kind)
+                               : ledgerRowElsewhereMessage(l.shown.kind, elsewhere, ledgerParty(l));
+}
+
 Stored readStored(const core::Context& ctx, const LoadedPayment& l, bool lock)
 {
     Stored s;
@@ -100,6 +115,12 @@ Stored readStored(const core::Context& ctx, const LoadedPayment& l, bool lock)
     static_cast<StoredRow&>(s) = readVoucherRow(ctx, kPaidoutTable, l.sn, l.key.number, l.key.officeId,
                                                 l.key.currency, l.key.cashAccount.trimmed(), lock);
     if (!s.found)
+        return s;
+    // Its party as its row names it now, under the row's lock: a voucher
+    // another workstation gave another party since the form loaded it has
+    // its rows under that party, not under the one the form shows.
+    s.partyMoved = partyMovedSince(s, l.partyNumber, l.shown.partyAccount);
+    if (s.partyMoved)
         return s;
     {
         const auto where = [&](vdb::Query& q) {
@@ -152,6 +173,19 @@ Stored readStored(const core::Context& ctx, const LoadedPayment& l, bool lock)
         q.setSql(QStringLiteral("SELECT sn, compromise, xcurr, Credit, amount") + where(q) +
                  QStringLiteral(" ORDER BY sn"));
         static_cast<StoredLedgerRow&>(s) = readLedgerRow(q);
+        if (!s.ledgerSn) {
+            // Read without the lock, the voucher may have been given another
+            // party, its rows with it, between the read of its own row and
+            // that of its ledger row: its own row, read again, tells.
+            if (!lock && partyMovedSince(readVoucherRow(ctx, kPaidoutTable, l.sn, l.key.number, l.key.officeId,
+                                                        l.key.currency, l.key.cashAccount.trimmed(), false),
+                                         l.partyNumber, l.shown.partyAccount)) {
+                s.partyMoved = true;
+                return s;
+            }
+            s.elsewhere = ledgerRowElsewhere(ctx, kPaidoutTable, kind, docno, l.seqsn, l.key.officeId,
+                                             l.accountCurrency, ledgerParty(l).toLongLong());
+        }
     }
     if (kind == PartyKind::Customer) {
         s.movementSn = readMovementRow(ctx, kPaidoutTable, docno, l.seqsn, l.partyNumber, lock);
@@ -221,6 +255,10 @@ std::optional<core::Outcome<>> storedRefusal(const Stored& s, const LoadedPaymen
     if (s.voided)
         return refusal(PaymentRefusal::Voided,
                        voiding ? voidedAlready() : voidedUnchangeable());
+    // A form loaded before another workstation changed the voucher's party
+    // is not saved over it.
+    if (s.partyMoved)
+        return refusal(PaymentRefusal::Changed, partyMovedRefusal(s, voiding));
     if (s.casaClosed)
         return refusal(PaymentRefusal::Locked,
                        voiding ? u("هذا الايصال مقفل لايمكن الغاءه") : u("هذا الايصال مقفل لايمكن تعديله"));
@@ -379,10 +417,8 @@ core::Outcome<> performVoid(const core::Context& ctx, const LoadedPayment& l, co
         if (s.journalLines == 0 || !s.entry)
             rollBack<Result>(PaymentRefusal::MissingRow, u("قيد هذا الايصال غير موجود في اليومية") + kLines +
                                                          u(" Not Exist In details"));
-        if (kind == PartyKind::Customer && !s.ledgerSn)
-            rollBack<Result>(PaymentRefusal::MissingRow, customerMissing());
-        if (kind == PartyKind::Vendor && !s.ledgerSn)
-            rollBack<Result>(PaymentRefusal::MissingRow, vendorMissing());
+        if (kind != PartyKind::Other && !s.ledgerSn)
+            rollBack<Result>(PaymentRefusal::MissingRow, ledgerRowMissing(s.elsewhere, l));
         if (kind == PartyKind::Customer && !s.movementSn && s.refundRows.isEmpty())
             rollBack<Result>(PaymentRefusal::MissingRow, u("هذا الايصال غير موجود في كشف حساب الجهة بالفواتير") +
                                                          kLines + u(" Not Exist In invmovement"));
@@ -644,8 +680,10 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
                                        loaded.accountCurrency, was, PaymentRefusal::Check);
         if (const std::optional<core::Outcome<>> r = paidRefundChangeRefusal(stored, loaded, now))
             core::rollBackWith(Result::refusedAs(*r));
-        if (was != PartyKind::Other && voucher.kind == was && !stored.ledgerSn && !withoutLedgerRow)
-            rollBack<Result>(PaymentRefusal::NoLedgerRow, partyRowMissing(was));
+        // A row in another party's ledger is never written again beside it.
+        if (was != PartyKind::Other && !stored.ledgerSn &&
+            (!stored.elsewhere.isEmpty() || (voucher.kind == was && !withoutLedgerRow)))
+            rollBack<Result>(PaymentRefusal::NoLedgerRow, ledgerRowMissing(stored.elsewhere, loaded));
         const QString seqsnText = QString::number(loaded.seqsn);
         core::faultPoint("traceop");
         core::WriteTrace(ctx, u("طلب تعديل ايصال صرف"),
@@ -815,6 +853,10 @@ core::Outcome<ModifiedPayment> modifyAsked(const core::Context& ctx, const Loade
     if (const std::optional<core::Outcome<>> r = storedRefusal(before, l, now, false))
         return core::Outcome<ModifiedPayment>::refusedAs(*r);
     const PartyKind was = l.shown.kind;
+    // A row in another party's ledger is not offered to be written again.
+    if (was != PartyKind::Other && !before.ledgerSn && !before.elsewhere.isEmpty())
+        return Result::refuse(PaymentRefusal::NoLedgerRow, ledgerRowMissing(before.elsewhere, l), {},
+                              core::Severity::Error);
     // Asked only of a voucher that stays of its kind.
     if (was != PartyKind::Other && now.kind == was && !before.ledgerSn) {
         const core::Context* c = &ctx;
@@ -939,11 +981,15 @@ core::Outcome<LoadedPayment> loadPayment(const core::Context& ctx, const Payment
             q.bind(QStringLiteral("s"), l.seqsn);
         q.open();
         if (q.eof()) {
-            l.ledgerMissing = vendorMissing();
+            const QString elsewhere = ledgerRowElsewhere(ctx, kPaidoutTable, b.kind, key.docno(), l.seqsn,
+                                                         key.officeId, l.accountCurrency, ledgerParty(l).toLongLong());
+            l.ledgerMissing = ledgerRowMissing(elsewhere, l);
             // The voucher loads either way; the operator may have its
             // missing row written again from what the voucher holds (a
-            // reprint only shows it, a voided voucher has no row to keep).
-            if (!withoutLedgerRow && !l.voided) {
+            // reprint only shows it, a voided voucher has no row to keep,
+            // and a row that stands in another vendor's ledger is not
+            // missing).
+            if (!withoutLedgerRow && !l.voided && elsewhere.isEmpty()) {
                 const core::Context* c = &ctx;
                 return askToWriteAgain<LoadedPayment>(l, [c, l] { return writeMissingLedgerRow(*c, l); });
             }
@@ -1012,7 +1058,7 @@ core::Outcome<ModifiedPayment> modifyPayment(const core::Context& ctx, const Loa
         return Result::refuse(PaymentRefusal::NoRight, u("انت غير مخول بالعمل على هذه الخزينة او المصرف"), {},
                               core::Severity::Error);
     const Stored before = readStored(ctx, l, false);
-    if (!before.found || before.voided || before.casaClosed)
+    if (!before.found || before.voided || before.partyMoved || before.casaClosed)
         return core::Outcome<ModifiedPayment>::refusedAs(*storedRefusal(before, l, now, false));
     if (const std::optional<core::Outcome<>> r = checkBoxes(now))
         return core::Outcome<ModifiedPayment>::refusedAs(*r);
@@ -1055,7 +1101,7 @@ core::Outcome<> voidPayment(const core::Context& ctx, const LoadedPayment& l, co
         return Result::refuse(PaymentRefusal::NoRight, u("انت غير مخول بالعمل على هذه الخزينة او المصرف"), {},
                               core::Severity::Error);
     const Stored before = readStored(ctx, l, false);
-    if (!before.found || before.voided || before.casaClosed)
+    if (!before.found || before.voided || before.partyMoved || before.casaClosed)
         return core::Outcome<core::NoNumbers>::refusedAs(*storedRefusal(before, l, now));
     if (const std::optional<core::Outcome<>> r = spentCustodyRefusal(before, l, std::nullopt))
         return core::Outcome<core::NoNumbers>::refusedAs(*r);

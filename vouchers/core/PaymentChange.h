@@ -101,6 +101,7 @@ enum class PaymentRefusal {
     NoRate,       // no rate, or none from the box currency to the local one
     Voided,       // the voucher is void already
     CustodySpent, // its custody was spent from
+    Changed,      // another workstation gave the voucher another party since it was loaded
 };
 
 // Loads the payment `key`: the `paidout` row, the entry and tag of its own
@@ -111,7 +112,9 @@ enum class PaymentRefusal {
 // row again from what the voucher holds: Yes writes it (with an audit row)
 // and loads the voucher with it, No loads it as it is; either way
 // `ledgerMissing` says when the row is still missing. With
-// `withoutLedgerRow` (a reprint) nothing is asked.
+// `withoutLedgerRow` (a reprint) nothing is asked. A row that stands in
+// another vendor's ledger is never offered to be written again: the voucher
+// loads with `ledgerMissing` naming that vendor.
 core::Outcome<LoadedPayment> loadPayment(const core::Context& ctx, const PaymentKey& key,
                                          bool withoutLedgerRow = false);
 
@@ -129,7 +132,10 @@ struct ModifiedPayment : ModifiedVoucher {
 // Modifies the loaded payment to what `now` shows. Refused (no voucher
 // loaded, no payment right on the box, a locked voucher, an empty box, a
 // settled voucher whose amount, branch, currencies or box changed, a tagged
-// voucher whose date changed), asked (a changed box, box currency or
+// voucher whose date changed, a voucher whose own row, read under lock,
+// names another party than the one it was loaded with: reason Changed, as
+// its void; a voucher whose ledger row stands in another party's ledger),
+// asked (a changed box, box currency or
 // branch; a customer's or vendor's voucher whose ledger row is missing;
 // the answer No writes nothing), or done: in one transaction that reads the
 // voucher's rows again under lock, the voucher is written again with its

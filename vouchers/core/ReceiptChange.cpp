@@ -113,12 +113,34 @@ QString vendorWhere(vdb::Query& q, const LoadedReceipt& l)
     return where;
 }
 
+// The party whose ledger holds the voucher's row: a customer by his number,
+// a vendor by his account.
+QString ledgerParty(const LoadedReceipt& l)
+{
+    const NewReceipt& n = l.shown.voucher;
+    return (n.kind == PartyKind::Vendor ? n.partyAccount : n.partyCode).trimmed();
+}
+
+// What is said of a voucher without its party's ledger row: that it is
+// missing, or in whose ledger it stands instead.
+QString ledgerRowMissing(const Stored& s, const LoadedReceipt& l)
+{
+    const PartyKind kind = l.shown.voucher.kind;
+    return s.elsewhere.isEmpty() ? partyRowMissing(kind) : ledgerRowElsewhereMessage(kind, s.elsewhere, ledgerParty(l));
+}
+
 Stored readStored(const core::Context& ctx, const LoadedReceipt& l, bool lock)
 {
     Stored s;
     static_cast<StoredRow&>(s) = readVoucherRow(ctx, kReceiptTable, l.sn, l.key.number, l.key.officeId,
                                                 l.key.currency, l.key.cashAccount, lock);
     if (!s.found)
+        return s;
+    // Its party as its row names it now, under the row's lock: a voucher
+    // another workstation gave another party since the form loaded it has
+    // its rows under that party, not under the one the form shows.
+    s.partyMoved = partyMovedSince(s, l.partyNumber, l.shown.voucher.partyAccount);
+    if (s.partyMoved)
         return s;
     const PartyKind kind = l.shown.voucher.kind;
     const QString ledgerTable =
@@ -138,6 +160,19 @@ Stored readStored(const core::Context& ctx, const LoadedReceipt& l, bool lock)
         q.setSql(QStringLiteral("SELECT sn, compromise, xcurr, Credit, amount FROM ") + ledgerTable + where +
                  QStringLiteral(" ORDER BY sn"));
         static_cast<StoredLedgerRow&>(s) = readLedgerRow(q);
+        if (!s.ledgerSn) {
+            // Read without the lock, the voucher may have been given another
+            // party, its rows with it, between the read of its own row and
+            // that of its ledger row: its own row, read again, tells.
+            if (!lock && partyMovedSince(readVoucherRow(ctx, kReceiptTable, l.sn, l.key.number, l.key.officeId,
+                                                        l.key.currency, l.key.cashAccount, false),
+                                         l.partyNumber, l.shown.voucher.partyAccount)) {
+                s.partyMoved = true;
+                return s;
+            }
+            s.elsewhere = ledgerRowElsewhere(ctx, kReceiptTable, kind, l.key.docno(), l.seqsn, l.key.officeId,
+                                             l.accountCurrency, ledgerParty(l).toLongLong());
+        }
     }
     if (kind == PartyKind::Customer) {
         vdb::Query q(ctx.company());
@@ -173,6 +208,10 @@ std::optional<core::Outcome<>> storedRefusal(const Stored& s, const LoadedReceip
     // brought back by a modification.
     if (s.voided)
         return refusal(ReceiptRefusal::Voided, voiding ? voidedAlready() : voidedUnchangeable());
+    // A form loaded before another workstation changed the voucher's party
+    // is not saved over it.
+    if (s.partyMoved)
+        return refusal(ReceiptRefusal::Changed, partyMovedRefusal(s, voiding));
     if (s.casaClosed)
         return refusal(ReceiptRefusal::Locked,
                        voiding ? u("هذا الايصال مقفل لايمكن حذفه") : u("هذا الايصال مقفل لايمكن تعديله"));
@@ -312,7 +351,7 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
     if (!voucher.date.isValid() || !voucher.dueDate.isValid())
         throw std::invalid_argument("a receipt needs its date and due date");
     const Stored before = readStored(ctx, loaded, false);
-    if (!before.found || before.voided || before.casaClosed)
+    if (!before.found || before.voided || before.partyMoved || before.casaClosed)
         return core::Outcome<ModifiedReceipt>::refusedAs(*storedRefusal(before, loaded, now, false));
     if (now.branch != ctx.officeId)
         return Result::refuse(ReceiptRefusal::OtherBranch, u("لا يمكن تعديل ايصال في فرع غير الذي تم تسجيل الدخول به"),
@@ -334,6 +373,9 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
     if (const std::optional<core::Outcome<>> r = storedRefusal(before, loaded, now, false))
         return core::Outcome<ModifiedReceipt>::refusedAs(*r);
     const PartyKind was = loaded.shown.voucher.kind;
+    // A row in another party's ledger is not offered to be written again.
+    if (was != PartyKind::Other && !before.ledgerSn && !before.elsewhere.isEmpty())
+        return Result::refuse(ReceiptRefusal::NoLedgerRow, ledgerRowMissing(before, loaded), {}, core::Severity::Error);
     if (was != PartyKind::Other && !before.ledgerSn && !withoutLedgerRow) {
         const core::Context* c = &ctx;
         return Result::ask(partyRowMissing(was),
@@ -348,8 +390,8 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
         const Stored stored = readStored(ctx, loaded, true);
         refuseChangedSinceLoad<Result>(ctx, kReceiptTable, storedRefusal(stored, loaded, now, false), loaded.key, loaded.seqsn,
                                        loaded.accountCurrency, was, ReceiptRefusal::Check);
-        if (was != PartyKind::Other && !stored.ledgerSn && !withoutLedgerRow)
-            rollBack<Result>(ReceiptRefusal::NoLedgerRow, partyRowMissing(was));
+        if (was != PartyKind::Other && !stored.ledgerSn && (!withoutLedgerRow || !stored.elsewhere.isEmpty()))
+            rollBack<Result>(ReceiptRefusal::NoLedgerRow, ledgerRowMissing(stored, loaded));
 
         // Under its own number the voucher's rows keep their keys: the
         // `receipt` row, the party's ledger row while the party kind stays
@@ -499,12 +541,12 @@ core::Outcome<> performVoid(const core::Context& ctx, const LoadedReceipt& l, co
         refuseChangedSinceLoad<Result>(ctx, kReceiptTable, storedRefusal(s, l, now, true), l.key, l.seqsn,
                                        l.accountCurrency, kind, ReceiptRefusal::Check);
         if (kind == PartyKind::Customer && s.ledgerRows == 0)
-            rollBack<Result>(ReceiptRefusal::NoLedgerRow, customerMissing());
+            rollBack<Result>(ReceiptRefusal::NoLedgerRow, ledgerRowMissing(s, l));
         if (kind == PartyKind::Customer && (s.ledgerRows > 1 || s.documentRows > 1))
             rollBack<Result>(ReceiptRefusal::DoubleLedgerRow, u("يوجد اكثر من ايصال في كشف حساب الجهة") + kLines +
                                                               u("   #16078 More Than One record In Agent move"));
         if (kind == PartyKind::Vendor && s.ledgerRows == 0)
-            rollBack<Result>(ReceiptRefusal::NoLedgerRow, vendorMissing());
+            rollBack<Result>(ReceiptRefusal::NoLedgerRow, ledgerRowMissing(s, l));
         // Every row of the voucher must be there to be voided.
         if (s.journalLines == 0 || !s.entry)
             rollBack<Result>(ReceiptRefusal::MissingRow, u("قيد هذا الايصال غير موجود في اليومية") + kLines +
@@ -600,6 +642,7 @@ core::Outcome<LoadedReceipt> loadReceipt(const core::Context& ctx, const Receipt
         n.chequeNo = l.chequeNo = q.field(8).asString();
         l.seqsn = q.field(9).asInt64();
         const QString toacc = q.field(10).asString();
+        l.partyNumber = toacc.trimmed();
         l.userSign = l.shown.userSign = q.field(11).asString();
         l.shown.entryNo = q.field(12).asString();
         n.rate = Rate::of(q.field(13));
@@ -637,6 +680,10 @@ core::Outcome<LoadedReceipt> loadReceipt(const core::Context& ctx, const Receipt
         l.shown.equivalentText = n.equivalent.toString();
     }
     const Stored s = readStored(ctx, l, false);
+    // Given another party by another workstation while it loaded: loaded
+    // again as it stands now.
+    if (s.partyMoved)
+        return loadReceipt(ctx, key, branchName, withoutLedgerRow);
     const PartyKind kind = l.shown.voucher.kind;
     if (kind != PartyKind::Other) {
         l.compromise = s.compromise;
@@ -645,11 +692,12 @@ core::Outcome<LoadedReceipt> loadReceipt(const core::Context& ctx, const Receipt
     l.shown.tagged = !s.tag.isEmpty();
     l.shown.tag = s.tag;
     if (kind != PartyKind::Other && !s.ledgerSn) {
-        l.ledgerMissing = kind == PartyKind::Customer ? customerMissing() : vendorMissing();
+        l.ledgerMissing = ledgerRowMissing(s, l);
         // The voucher loads either way; the operator may have its missing
         // row written again from what the voucher holds (a reprint only
-        // shows it, a voided voucher has no row to keep).
-        if (!withoutLedgerRow && !l.voided) {
+        // shows it, a voided voucher has no row to keep, and a row that
+        // stands in another party's ledger is not missing).
+        if (!withoutLedgerRow && !l.voided && s.elsewhere.isEmpty()) {
             const core::Context* c = &ctx;
             return askToWriteAgain<LoadedReceipt>(l, [c, l, branchName] {
                 return writeMissingLedgerRow(*c, l, branchName);

@@ -75,6 +75,7 @@ struct LoadedReceipt {
     qint64 sn = 0;              // receipt.sn
     qint64 seqsn = 0;           // the operation serial; 0 for a voucher saved before serials
     QString accountCurrency;    // receipt.toxcurr
+    QString partyNumber;        // receipt.toacc, trimmed
     QString userSign;           // receipt.usersign
     QString chequeNo;
     int chqflg = 0;
@@ -102,6 +103,7 @@ enum class ReceiptRefusal {
     NoRate,
     Declined,          // the operator answered No
     Voided,            // the voucher is void already
+    Changed,           // another workstation gave the voucher another party since it was loaded
 };
 
 // Loads the voucher `key` (the receipt row, the party from its account, the
@@ -113,7 +115,9 @@ enum class ReceiptRefusal {
 // from what the voucher holds: Yes writes it (with an audit row) and loads
 // the voucher with it, No loads it as it is; either way `ledgerMissing`
 // says when the row is still missing. With `withoutLedgerRow` (a reprint)
-// nothing is asked.
+// nothing is asked. A row that stands in another party's ledger is never
+// offered to be written again: the voucher loads with `ledgerMissing`
+// naming that party.
 core::Outcome<LoadedReceipt> loadReceipt(const core::Context& ctx, const ReceiptKey& key,
                                          const QString& branchName = {}, bool withoutLedgerRow = false);
 
@@ -132,6 +136,9 @@ struct ModifiedReceipt : ModifiedVoucher {
 // branch, its row by invoices written under the new number takes the
 // settlement by invoices the former row was in (carriedByInvoices),
 // refused when it would post another customer, amount or currency there.
+// A voucher whose own row, read under lock, names another party than the
+// one it was loaded with (another workstation changed it since) is refused
+// (reason Changed) with nothing written; so is its void.
 core::Outcome<ModifiedReceipt> modifyReceipt(const core::Context& ctx, const LoadedReceipt& loaded,
                                              const ReceiptBoxes& now);
 

@@ -356,8 +356,8 @@ StoredRow readVoucherRow(const core::Context& ctx, const VoucherTable& t, qint64
 {
     StoredRow row;
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT sn, CasaClosed, xstatus FROM %1 WHERE sn = :sn AND %2 = :n AND officeid = :b AND "
-                            "xcurr = :c AND fracc = :f")
+    q.setSql(QStringLiteral("SELECT sn, CasaClosed, xstatus, TRIM(IFNULL(toacc, '')), TRIM(IFNULL(glaccno, '')) "
+                            "FROM %1 WHERE sn = :sn AND %2 = :n AND officeid = :b AND xcurr = :c AND fracc = :f")
                  .arg(t.table, t.numberColumn) +
              (lock ? QStringLiteral(" FOR UPDATE") : QString()));
     q.bind(QStringLiteral("sn"), sn).bind(QStringLiteral("n"), number);
@@ -370,7 +370,57 @@ StoredRow readVoucherRow(const core::Context& ctx, const VoucherTable& t, qint64
     row.sn = q.field(0).asInt64();
     row.casaClosed = q.field(1).asInteger() != 0;
     row.voided = q.field(2).asString().trimmed() == QLatin1String("VO");
+    row.partyNumber = q.field(3).asString();
+    row.partyAccount = q.field(4).asString();
     return row;
+}
+
+bool partyMovedSince(const StoredRow& s, const QString& number, const QString& account)
+{
+    return s.found && (s.partyNumber != number.trimmed() || s.partyAccount != account.trimmed());
+}
+
+QString partyMovedRefusal(const StoredRow& s, bool voiding)
+{
+    const QString now = s.partyNumber.isEmpty() ? s.partyAccount : s.partyNumber;
+    return QStringLiteral("تم تغيير جهة هذا الايصال من مستخدم آخر بعد عرضه، وهي الآن الجهة رقم %1، ").arg(now) +
+           (voiding ? QStringLiteral("لم يتم الغاء الايصال. اعرض الايصال من جديد ثم أعد الالغاء")
+                    : QStringLiteral("لم يتم حفظ التعديل. اعرض الايصال من جديد ثم أعد التعديل"));
+}
+
+QString ledgerRowElsewhere(const core::Context& ctx, const VoucherTable& t, PartyKind kind, const QString& docno,
+                           qint64 seqsn, int officeId, const QString& accountCurrency, qint64 party)
+{
+    if (kind == PartyKind::Other)
+        return {};
+    const bool customer = kind == PartyKind::Customer;
+    const bool serial = seqsn > 0;
+    vdb::Query q(ctx.company());
+    // A row zeroed by a void or a former modification stands for nothing.
+    q.setSql((customer ? QStringLiteral("SELECT agentid FROM agentmove WHERE srvcode = :c AND Docno = :d AND "
+                                        "GenOfficeID = :b AND %1 = 0 AND NOT (agentid <=> :p) ")
+                                .arg(partyZeroSide(t))
+                       : QStringLiteral("SELECT vendorid FROM vendorstatment WHERE srvstype = :c AND Docno = :d AND "
+                                        "officeid = :b AND NOT (vendorid <=> :p) ")) +
+             QStringLiteral("AND (Debit <> 0 OR Credit <> 0) AND ") +
+             (serial ? QStringLiteral("seqsn = :s") : QStringLiteral("xcurr = :x")) +
+             QStringLiteral(" ORDER BY sn LIMIT 1"));
+    q.bind(QStringLiteral("c"), t.service).bind(QStringLiteral("d"), docno).bind(QStringLiteral("b"), officeId);
+    q.bind(QStringLiteral("p"), party);
+    if (serial)
+        q.bind(QStringLiteral("s"), seqsn);
+    else
+        q.bind(QStringLiteral("x"), accountCurrency);
+    q.open();
+    return q.eof() ? QString() : q.field(0).asString().trimmed();
+}
+
+QString ledgerRowElsewhereMessage(PartyKind kind, const QString& elsewhere, const QString& party)
+{
+    const QString book = kind == PartyKind::Vendor ? QStringLiteral("المزود") : QStringLiteral("الجهة");
+    return QStringLiteral("قيد هذا الايصال في كشف حساب %1 رقم %2 وليس في كشف حساب %1 رقم %3 التي يحملها الايصال، "
+                          "لا يمكن اعادة كتابته في كشف الحساب ولا تعديله قبل تصحيح جهته")
+        .arg(book, elsewhere.trimmed(), party.trimmed());
 }
 
 ledger::EntryKey entryOrKept(const core::Context& ctx, const VoucherTable& t, const ledger::EntryKey& entry,

@@ -109,6 +109,9 @@ struct StoredLedgerRow {
     QString compromise;
     QString ledgerCurrency;
     money::Amount ledgerCredit, ledgerAmount;
+    // With no row under the voucher's party: the party whose ledger holds
+    // its row (ledgerRowElsewhere); empty: none does.
+    QString elsewhere;
 };
 // Opens `q`, which selects sn, compromise, xcurr, Credit and amount of the
 // party's ledger rows, and reads them.
@@ -158,12 +161,42 @@ struct StoredRow {
     qint64 sn = 0;
     bool casaClosed = false;
     bool voided = false;  // status "VO"
+    // Its party as its own row names it now: the party's number (`toacc`)
+    // and account (`glaccno`), trimmed.
+    QString partyNumber, partyAccount;
+    // Its row names another party than the one the form was loaded with
+    // (partyMovedSince): the rest of what is stored was not read.
+    bool partyMoved = false;
 };
 // The voucher's own row `sn` under its key (branch, box currency, box and
 // number); read with `lock` inside a modification or a void, so that it
 // stays locked until that ends.
 StoredRow readVoucherRow(const core::Context& ctx, const VoucherTable& t, qint64 sn, qint64 number, int officeId,
                          const QString& currency, const QString& cashAccount, bool lock);
+
+// Whether the voucher's own row as stored (`s`) names another party than
+// the one its form was loaded with (the row's `toacc` and `glaccno` then:
+// `number`, `account`): another workstation changed its party since. Its
+// rows stand on the party it names now; a change from that form would look
+// for them under the former one, find none, and write them there again.
+bool partyMovedSince(const StoredRow& s, const QString& number, const QString& account);
+// The refusal of a change from a form loaded before another workstation
+// changed the voucher's party, naming the party it has now (`voiding`: a
+// void's words).
+QString partyMovedRefusal(const StoredRow& s, bool voiding);
+
+// The party whose ledger holds the voucher's live row (of its kind's code
+// and its party's side, by its document `docno` in the branch `officeId`
+// and its serial `seqsn`, or for a voucher saved before serials its
+// account currency) when the party the voucher names (`party`: a customer's
+// number, a vendor's account) holds none: a row moved apart from its
+// voucher. Empty when no other party's ledger holds one. Such a row is
+// never written again for the voucher's own party beside it.
+QString ledgerRowElsewhere(const core::Context& ctx, const VoucherTable& t, PartyKind kind, const QString& docno,
+                           qint64 seqsn, int officeId, const QString& accountCurrency, qint64 party);
+// The words for it: the voucher's row stands in the ledger of `elsewhere`,
+// not of its own party `party`.
+QString ledgerRowElsewhereMessage(PartyKind kind, const QString& elsewhere, const QString& party);
 
 // The statement that wrote a voucher's rows refused: the change ends there
 // with its message, its transaction rolled back whole.
@@ -615,12 +648,14 @@ Renumbered writeRenumberedEntry(const core::Context& ctx, ledger::Posting& posti
 // The party's ledger rows of a loaded voucher that lost them, written again
 // from what the voucher holds, in one transaction: when `stillMissing`
 // (which reads the voucher again under lock: another workstation may have
-// written them) says so, the rows `add` puts into a posting under the
-// voucher's key `key` (writePartyRowsAgain, with its audit row).
+// written them, or given the voucher another party) says so, the rows `add`
+// puts into a posting under the voucher's key `key` (writePartyRowsAgain,
+// with its audit row). A row that stands under another party than the
+// voucher's is not missing: it is never written again beside it.
 template <class Stored>
 bool partyRowsMissing(const Stored& stored)
 {
-    return stored.found && !stored.voided && !stored.ledgerSn;
+    return stored.found && !stored.voided && !stored.partyMoved && !stored.ledgerSn && stored.elsewhere.isEmpty();
 }
 // Answers writePartyRowsAgain's refusal with nothing written.
 core::Outcome<> writeMissingPartyRows(const core::Context& ctx, const std::function<bool()>& stillMissing,

@@ -19,6 +19,7 @@
 #include <QSet>
 #include <QTimeZone>
 
+#include <functional>
 #include <stdexcept>
 
 using namespace settlements;
@@ -501,6 +502,68 @@ TEST_F(NotesTest, EveryRowOfAModifiedNoteTakesTheNewPartyAmountAndCurrency)
               QStringList{"30.0000|30.0000|-30.0000|LYD"});
     EXPECT_EQ(rows("SELECT amount, xcurr FROM crdbtlist WHERE xtype = 'Debit'"), QStringList{"30.0000|LYD"});
     EXPECT_EQ(count("SELECT COUNT(*) FROM traceop WHERE Operation = 'تعديل اشعار مدين ' AND details LIKE 'مزودين%'"), 1);
+}
+
+// Two clerks opened credit note 3 of customer 15; one gave it to customer
+// 16. What the other then saves or cancels from his form, which still
+// shows customer 15, is refused saying so, and nothing is written: a
+// modification from that form put the note back on 15 over the other's
+// change, or (a note from before serials, found by its party) found no
+// rows and said they were gone; a cancel cancelled a note its clerk had
+// not seen.
+TEST_F(NotesTest, AFormLoadedBeforeAnotherClerkGaveTheNoteAnotherCustomerIsNotSavedOver)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> issue;
+    };
+    const Case cases[] = {
+        {"a note with its serial",
+         [] {
+             NoteInput n = customerNote(NoteKind::Credit, "25");
+             n.number = QStringLiteral("000003");
+             takeNumbersBefore("creditnotesn", 3);
+             issued(n);
+         }},
+        {"a note from before serials",
+         [] {
+             exec("INSERT INTO crdbtlist (crddbtno, XDate, agentid, amount, xtype, description, acctype, GLAccno, "
+                  "xcurr) VALUES (3, '2025-03-01', 15, 25, 'Credit', 'قديم', 1, '1201015', 'LYD')");
+             exec("INSERT INTO agentmove (agentid, GenAccno, XDate, Docno, srvcode, Debit, Credit, amount, GenOfficeID) "
+                  "VALUES (15, '1201015', '2025-03-01', '000003', 14, 0, 25, -25, 1)");
+             exec("INSERT INTO invmovement (agencyid, XDate, Docno, optype, Debit, Credit, amount, officeid) "
+                  "VALUES ('15', '2025-03-01', '000003', 14, 0, 25, -25, 1)");
+         }},
+    };
+    NoteInput toNour = customerNote(NoteKind::Credit, "25");
+    toNour.number = QStringLiteral("000003");
+    toNour.partyNo = QStringLiteral("16");
+    toNour.partyName = QStringLiteral("شركة النور");
+    toNour.partyAccount = QStringLiteral("1201016");
+    NoteInput more = customerNote(NoteKind::Credit, "50");
+    more.number = QStringLiteral("000003");
+    const QString books = QStringLiteral(
+        "SELECT CONCAT_WS('|', 'agentmove', agentid, Credit, seqsn) FROM agentmove UNION ALL "
+        "SELECT CONCAT_WS('|', 'invmovement', agencyid, Credit, seqsn) FROM invmovement UNION ALL "
+        "SELECT CONCAT_WS('|', 'crdbtlist', agentid, amount, cancelled, seqsn) FROM crdbtlist");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->reset();
+        c.issue();
+        const LoadedNote stale = loaded(NoteKind::Credit, 3);
+        const auto moved = modifyNote(ctx, loaded(NoteKind::Credit, 3), toNour);
+        ASSERT_TRUE(moved.saved()) << moved.message.toStdString();
+        const QStringList before = rows(books);
+        const auto m = modifyNote(ctx, stale, more);
+        EXPECT_EQ(m.reasonAs<NoteRefusal>(), NoteRefusal::Changed) << m.message.toStdString();
+        EXPECT_TRUE(m.message.contains(QStringLiteral("لم يتم حفظ التعديل"))) << m.message.toStdString();
+        const auto x = cancelled(ctx, stale);
+        EXPECT_EQ(x.reasonAs<NoteRefusal>(), NoteRefusal::Changed) << x.message.toStdString();
+        EXPECT_TRUE(x.message.contains(QStringLiteral("لم يتم الغاء الاشعار"))) << x.message.toStdString();
+        EXPECT_EQ(rows(books), before);
+        // Loaded again, the note is changed from customer 16's.
+        ASSERT_TRUE(modifyNote(ctx, loaded(NoteKind::Credit, 3), toNour).saved());
+    }
 }
 
 TEST_F(NotesTest, ANoteWhoseRowsAreGoneIsRefusedWithNothingWritten)

@@ -711,6 +711,72 @@ TEST_F(PaymentChangeTest, AModificationIsRefusedOnTheRowsAsStoredAndFailsWhole)
               (QStringList{"211011005|0|سداد قيمة تذكرة", "110101|3|سداد قيمة تذكرة"}));
 }
 
+// Two clerks opened the payment of 444 to customer 12; one gave it to
+// customer 13. What the other then saves or voids from his form, which
+// still shows customer 12, is refused saying so, and nothing is written: a
+// change from that form found no row under 12, wrote one there again and
+// left 13's debit of 444 standing beside it, paid to no one. A payment
+// whose ledger row stands under another customer than the one it names is
+// never written again for its own beside that row either.
+TEST_F(PaymentChangeTest, AFormLoadedBeforeAnotherClerkGaveThePaymentAnotherCustomerIsNotSavedOver)
+{
+    exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES ('13', 'شركة الواحة', '113011013')"));
+    exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel) VALUES ('113011013', 'شركة الواحة', 6)"));
+    saved(PartyKind::Customer, "444");
+    const LoadedPayment stale = load();
+    const LoadedPayment mover = load();
+    PaymentBoxes moved = mover.shown;
+    moved.partyCode = QStringLiteral("13");
+    moved.partyName = QStringLiteral("شركة الواحة");
+    moved.partyAccount = QStringLiteral("113011013");
+    const auto m = modify(mover, moved);
+    ASSERT_TRUE(m.saved()) << m.message.toStdString();
+    const QStringList before = everything();
+
+    PaymentBoxes texts = stale.shown;
+    texts.statement = QStringLiteral("رد مبلغ");
+    struct Case {
+        const char* name;
+        std::function<core::Outcome<>()> change;
+        const char* says;
+    };
+    const auto modified = [&](const PaymentBoxes& now) {
+        return [&stale, now] {
+            const auto r = modify(stale, now);
+            return r.refused() ? core::Outcome<>::refusedAs(r) : core::Outcome<>::done({});
+        };
+    };
+    const Case cases[] = {
+        {"its statement changed", modified(texts), "لم يتم حفظ التعديل"},
+        {"its amount changed", modified(withAmount(stale, "500")), "لم يتم حفظ التعديل"},
+        {"voided", [&] { return voidIt(stale); }, "لم يتم الغاء الايصال"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const core::Outcome<> r = c.change();
+        ASSERT_TRUE(r.refused());
+        EXPECT_EQ(r.reason, int(PaymentRefusal::Changed)) << r.message.toStdString();
+        EXPECT_TRUE(r.message.contains(QStringLiteral("الجهة رقم 13"))) << r.message.toStdString();
+        EXPECT_TRUE(r.message.contains(QString::fromUtf8(c.says))) << r.message.toStdString();
+        EXPECT_EQ(everything(), before);
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT agentid, Debit FROM agentmove WHERE Debit <> 0")), QStringList{"13|444.0000"});
+
+    // The payment's row moved apart from it, back under customer 12's
+    // number while the payment names 13.
+    exec(QStringLiteral("UPDATE agentmove SET agentid = 12, GenAccno = '113011012'"));
+    const QStringList apart = everything();
+    const LoadedPayment l = load();
+    PaymentBoxes now = l.shown;
+    now.statement = QStringLiteral("رد مبلغ");
+    const auto r = modify(l, now);
+    ASSERT_TRUE(r.refused());
+    EXPECT_EQ(r.reason, int(PaymentRefusal::NoLedgerRow));
+    EXPECT_TRUE(r.message.contains(QStringLiteral("في كشف حساب الجهة رقم 12 وليس في كشف حساب الجهة رقم 13")))
+        << r.message.toStdString();
+    EXPECT_EQ(everything(), apart);
+}
+
 TEST_F(PaymentChangeTest, UnderItsNumberEveryRowKeepsItsKeySerialAndMarks)
 {
     // The custody movement keeps its key too.

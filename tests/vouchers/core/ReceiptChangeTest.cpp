@@ -20,6 +20,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include <QTimeZone>
@@ -907,6 +908,165 @@ TEST_F(ReceiptChangeTest, AnotherPartyTakesTheRowsInPlaceAndReleasesTheFormerPar
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM agentmove WHERE Docno = '110101-000016'")), QStringList{"0"});
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM invmovement")), QStringList{"0"});
     EXPECT_EQ(rows(QStringLiteral("SELECT vendorid, Credit FROM vendorstatment")), QStringList{"211011005|100.0000"});
+}
+
+// Customer 13 beside the suite's customer 12.
+void addWaha(const std::function<void(const QString&)>& exec)
+{
+    exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES ('13', 'شركة الواحة', '113011013')"));
+    exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel) VALUES ('113011013', 'شركة الواحة', 6)"));
+}
+
+// Two clerks opened customer 12's receipt of 555; one gave it to customer
+// 13. What the other then saves or voids from his form, which still shows
+// customer 12, is refused saying so, and nothing is written: the receipt's
+// rows stand on customer 13, and a change from that form found none under
+// 12, offered to write them again there and left 13's row standing beside
+// them (a credit of 555 in two ledgers for one receipt).
+TEST_F(ReceiptChangeTest, AFormLoadedBeforeAnotherClerkGaveTheReceiptAnotherCustomerIsNotSavedOver)
+{
+    addWaha([](const QString& sql) { exec(sql); });
+    save(customer("555"));
+    const LoadedReceipt stale = load(customer("555"));
+    const LoadedReceipt mover = load(customer("555"));
+    ReceiptBoxes moved = mover.shown;
+    moved.voucher.partyCode = QStringLiteral("13");
+    moved.voucher.partyName = QStringLiteral("شركة الواحة");
+    moved.voucher.partyAccount = QStringLiteral("113011013");
+    const auto m = modify(mover, moved);
+    ASSERT_TRUE(m.saved()) << m.message.toStdString();
+    const QStringList before = everything();
+
+    ReceiptBoxes texts = stale.shown;
+    texts.voucher.statement = QStringLiteral("سداد فاتورة");
+    ReceiptBoxes amount = stale.shown;
+    amount.voucher.amount = amount.voucher.equivalent = a("600");
+    amount.voucher.amountText = amount.equivalentText = QStringLiteral("600");
+    struct Case {
+        const char* name;
+        std::function<core::Outcome<>()> change;
+        const char* says;
+    };
+    const auto modified = [&](const ReceiptBoxes& now) {
+        return [&stale, now] {
+            const auto r = modify(stale, now);
+            return r.refused() ? core::Outcome<>::refusedAs(r) : core::Outcome<>::done({});
+        };
+    };
+    const Case cases[] = {
+        {"its statement changed", modified(texts), "لم يتم حفظ التعديل"},
+        {"its amount changed", modified(amount), "لم يتم حفظ التعديل"},
+        {"voided",
+         [&] {
+             core::Outcome<> r = voidReceipt(ctx, stale, stale.shown);
+             while (r.asking())
+                 r = r.answer(true);
+             return r;
+         },
+         "لم يتم الغاء الايصال"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const core::Outcome<> r = c.change();
+        ASSERT_TRUE(r.refused());
+        EXPECT_EQ(r.reason, int(ReceiptRefusal::Changed)) << r.message.toStdString();
+        EXPECT_TRUE(r.message.contains(QStringLiteral("الجهة رقم 13"))) << r.message.toStdString();
+        EXPECT_TRUE(r.message.contains(QString::fromUtf8(c.says))) << r.message.toStdString();
+        EXPECT_EQ(everything(), before);
+    }
+    // Loaded again, the form shows customer 13 and changes the receipt there.
+    const LoadedReceipt again = load(customer("555"));
+    EXPECT_EQ(again.shown.voucher.partyCode, "13");
+    ReceiptBoxes changed = again.shown;
+    changed.voucher.statement = QStringLiteral("سداد فاتورة");
+    const auto r = modify(again, changed);
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT agentid, Credit FROM agentmove WHERE Credit <> 0")), QStringList{"13|555.0000"});
+}
+
+// A receipt whose customer-ledger row stands under another customer than
+// the one the receipt names (moved apart from it) is never offered to be
+// written again for its own customer beside that row: its load says where
+// the row stands and asks nothing, its modification is refused saying the
+// same, and nothing is written.
+TEST_F(ReceiptChangeTest, ALedgerRowUnderAnotherCustomerIsNeverWrittenAgainForTheReceiptsOwn)
+{
+    addWaha([](const QString& sql) { exec(sql); });
+    save(customer("100"));
+    exec(QStringLiteral("UPDATE agentmove SET agentid = 13, GenAccno = '113011013'"));
+    const QStringList before = everything();
+    const auto loaded = loadReceipt(ctx, ReceiptKey{1, QStringLiteral("LYD"), Box, 16});
+    ASSERT_TRUE(loaded.saved()) << loaded.message.toStdString();
+    const QString where = QStringLiteral("في كشف حساب الجهة رقم 13 وليس في كشف حساب الجهة رقم 12");
+    EXPECT_TRUE(loaded.numbers.ledgerMissing.contains(where)) << loaded.numbers.ledgerMissing.toStdString();
+    ReceiptBoxes now = loaded.numbers.shown;
+    now.voucher.statement = QStringLiteral("سداد فاتورة");
+    const auto r = modify(loaded.numbers, now);
+    ASSERT_TRUE(r.refused());
+    EXPECT_EQ(r.reason, int(ReceiptRefusal::NoLedgerRow));
+    EXPECT_TRUE(r.message.contains(where)) << r.message.toStdString();
+    EXPECT_EQ(everything(), before);
+}
+
+// Two clerks change one receipt at once from forms loaded together, one
+// giving it to customer 13, the other changing its statement: whichever
+// commits first, the receipt's rows stand on one customer, the one it
+// names, and the clerk who loses is told the receipt changed under him.
+TEST_F(ReceiptChangeTest, TwoClerksChangingOneReceiptAtOnceOneGivingItAnotherCustomerLeaveItOnOne)
+{
+    constexpr int kRounds = 16;
+    int refusedMovers = 0;
+    const long long retriedBefore = vdb::retryCount();
+    for (int round = 1; round <= kRounds; ++round) {
+        const std::string at = "round " + std::to_string(round);
+        db->reset();
+        exec(QStringLiteral("INSERT INTO receipt (receiptno, officeid, xcurr, fracc, srvcode, xstatus) VALUES "
+                            "(15, 1, 'LYD', '110101', 4, 'NW')"));
+        addWaha([](const QString& sql) { exec(sql); });
+        save(customer("555"));
+        const LoadedReceipt l = load(customer("555"));
+        std::mutex m;
+        QList<std::pair<int, core::Outcome<ModifiedReceipt>>> answers;
+        const auto failures = vtest::atOnce(db->name(), 2, [&](const core::Context& c, int clerk) {
+            core::Context there = ctx;
+            there.connection = c.connection;
+            ReceiptBoxes now = l.shown;
+            if (clerk == 0) {
+                now.voucher.partyCode = QStringLiteral("13");
+                now.voucher.partyName = QStringLiteral("شركة الواحة");
+                now.voucher.partyAccount = QStringLiteral("113011013");
+            } else {
+                now.voucher.statement = QStringLiteral("سداد فاتورة");
+            }
+            core::Outcome<ModifiedReceipt> r = modifyReceipt(there, l, now);
+            while (r.asking())
+                r = r.answer(true);
+            const std::lock_guard<std::mutex> hold(m);
+            answers.append({clerk, r});
+        });
+        ASSERT_EQ(failures, (std::vector<std::string>{"", ""})) << at;
+        for (const auto& [clerk, r] : answers) {
+            if (r.saved())
+                continue;
+            EXPECT_EQ(r.reason, int(ReceiptRefusal::Changed)) << at << ": " << r.message.toStdString();
+            if (clerk == 0)
+                ++refusedMovers;
+        }
+        // One live row in each of the customer's ledgers, on the customer
+        // the receipt names.
+        const QString named = QStringLiteral("(SELECT toacc FROM receipt WHERE receiptno = 16)");
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*), MIN(agentid = %1) FROM agentmove WHERE Credit <> 0").arg(named)),
+                  QStringList{"1|1"})
+            << at;
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*), MIN(agencyid = %1) FROM invmovement WHERE Credit <> 0").arg(named)),
+                  QStringList{"1|1"})
+            << at;
+    }
+    // The move never loses: the other clerk's change keeps the party the
+    // mover's form was loaded with. Both take the receipt's own row first:
+    // neither waited for the other in a circle.
+    EXPECT_EQ(refusedMovers, 0);
+    EXPECT_EQ(vdb::retryCount() - retriedBefore, 0);
 }
 
 // A voucher saved before serials, modified under its number: its rows take
