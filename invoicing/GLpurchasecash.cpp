@@ -184,16 +184,29 @@ void TGLpurchasecash::FormShow()
 
 void TGLpurchasecash::RG2Exit()
 {
+    const QString chosen = EE6->currentText().trimmed();
     syncing_ = true;
-    // The boxes the operator may pay from, as the payment checks it.
+    // The boxes the operator may pay from, as the payment checks it. Either
+    // road pays out of a box by a voucher under that one right, with any
+    // payment method: the box and the method the clerk chose stay chosen
+    // whichever road he takes, as long as the box is still his.
     vouchers::form::loadCashBoxes(EE6, EE7, nullptr, QStringLiteral("P"));
     EE88->clear();
     for (int i = 0; i < EE6->count(); ++i)
         EE88->addItem(EE6->itemText(i));
-    refreshVoucherNo();
-    vouchers::form::emptyAll({EE6, EE7, EE88, cbb1, cbb2});
+    const int kept = chosen.isEmpty() ? -1 : EE6->findText(chosen, Qt::MatchExactly);
+    if (kept >= 0)
+        for (QComboBox* b : {EE6, EE7, EE88})
+            b->setCurrentIndex(kept);
+    else
+        vouchers::form::emptyAll({EE6, EE7, EE88});
     syncing_ = false;
+    refreshVoucherNo();
     cbb2->setEnabled(true);
+    if (!chosen.isEmpty() && kept < 0)
+        vui::messageDlg(QStringLiteral("لم تعد الخزينة او المصرف %1 من الحسابات التي يمكنك الصرف منها، يرجى اختيار غيرها")
+                            .arg(chosen),
+                        vui::MsgType::Warning, vui::mbOK);
 }
 
 void TGLpurchasecash::EE6Exit()

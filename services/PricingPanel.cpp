@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -27,6 +28,12 @@ PricingPanel::PricingPanel(QWidget* form, const Layout& layout)
     for (const char* local : {"CE10", "CE11", "CE9", "CE18", "CE19", "CE12"})
         specs.append({local, {}, BoxKind::Edit, vui::kHidden, 0, 1, 0, nullptr, KeyFilter::None, 0, true});
     boxes_ = vui::buildBoxes(this, grid, specs, layout.scope ? layout.scope : form);
+    // The long captions ("تخفيض للعميل بعملة البيع") fold onto a second line
+    // where the screen is narrow, so that the panel, and the form around it,
+    // fit a window of 800 points without scrolling sideways; on a wider
+    // screen each stays on one line.
+    for (QLabel* caption : findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        caption->setWordWrap(true);
 
     auto line = [this](const char* name) { return boxes_.get<QLineEdit>(QLatin1String(name)); };
     CE1 = line("CE1"); CE14 = line("CE14"); CE2 = line("CE2"); CE22 = line("CE22"); CE13 = line("CE13");

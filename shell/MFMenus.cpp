@@ -27,7 +27,10 @@
 #include <QSettings>
 #include <QUrl>
 #include <QShortcut>
+#include <QStyle>
 #include <QToolBar>
+
+#include <algorithm>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -304,6 +307,51 @@ void followToolButtons(const TMF& mf, const QString& changed)
     }
 }
 
+// The toolbar's buttons are 105 points wide where the window has room for
+// all of them; on a narrower window (800 points) they narrow together, down
+// to the room their longest caption needs, rather than the last of them
+// ("تسجيل خدمة") going behind the toolbar's "»".
+class FitToolButtons : public QObject {
+public:
+    explicit FitToolButtons(QToolBar* bar) : QObject(bar), bar_(bar) { bar->installEventFilter(this); }
+
+    void fit()
+    {
+        QList<QWidget*> buttons;
+        int caption = 0;
+        for (QAction* a : bar_->actions())
+            if (QWidget* b = bar_->widgetForAction(a)) {
+                buttons << b;
+                caption = std::max(caption, b->fontMetrics().horizontalAdvance(a->text()));
+            }
+        if (buttons.isEmpty())
+            return;
+        const QStyle* style = bar_->style();
+        const int spacing = style->pixelMetric(QStyle::PM_ToolBarItemSpacing, nullptr, bar_);
+        const int edge = style->pixelMetric(QStyle::PM_ToolBarFrameWidth, nullptr, bar_) +
+                         style->pixelMetric(QStyle::PM_ToolBarItemMargin, nullptr, bar_);
+        const int count = int(buttons.size());
+        const int room = bar_->contentsRect().width() - 2 * edge - (count - 1) * spacing;
+        const int each = room / count;
+        const int width = std::clamp(each, std::min(kWidest, caption + 6), kWidest);
+        for (QWidget* b : buttons)
+            if (b->width() != width || b->height() != kHeight)
+                b->setFixedSize(width, kHeight);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            fit();
+        return false;
+    }
+
+private:
+    static constexpr int kWidest = 105, kHeight = 79;
+    QToolBar* bar_;
+};
+
 } // namespace
 
 void TMF::BuildToolbarAndShortcuts()
@@ -330,11 +378,11 @@ void TMF::BuildToolbarAndShortcuts()
         a->setToolTip(QString::fromUtf8(b.hint));
         if (QWidget* button = tlb1->widgetForAction(a)) {
             button->setObjectName(QString::fromLatin1(b.name) + QStringLiteral("Button"));
-            button->setFixedSize(105, 79);
         }
         const QString name = QString::fromLatin1(b.name);
         vui::connect(a, &QAction::triggered, this, [this, name] { ToolButtonClick(name); });
     }
+    (new FitToolButtons(tlb1))->fit();
     followToolButtons(*this, {});
     for (const MenuItemDef& d : menuItems()) {
         const QString name = QString::fromLatin1(d.name);

@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QAbstractItemView>
+#include <QFocusEvent>
 #include <QComboBox>
 #include <QPushButton>
 #include <QKeyEvent>
@@ -196,12 +197,70 @@ void chooseTyped(QComboBox* box)
         box->setCurrentIndex(typed);
 }
 
+namespace {
+
+// The list drops as the clerk enters it. Entered by a click, it drops once
+// the button is let go: dropped while it was still down, the release landed
+// on the open list and closed it again (or chose the row under the pointer).
+// A click on the arrow drops the list by itself and is left to it.
+class DropWhenEntered : public QObject {
+public:
+    explicit DropWhenEntered(QComboBox* list) : QObject(list), list_(list)
+    {
+        list->installEventFilter(this);
+        if (list->lineEdit())
+            list->lineEdit()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The line box of an editable list gets the clicks; the focus is
+        // the list's.
+        if (watched != list_ && event->type() != QEvent::MouseButtonRelease)
+            return false;
+        switch (event->type()) {
+        case QEvent::FocusIn: {
+            const auto* focus = static_cast<QFocusEvent*>(event);
+            if (!vui::enteredByClerk(list_, focus))
+                break;
+            if (focus->reason() == Qt::MouseFocusReason)
+                pending_ = true;
+            else
+                drop();
+            break;
+        }
+        case QEvent::FocusOut:
+            pending_ = false;
+            break;
+        case QEvent::MouseButtonRelease:
+            if (pending_) {
+                pending_ = false;
+                drop();
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void drop()
+    {
+        if (list_->isEnabled() && !list_->view()->isVisible())
+            list_->showPopup();
+    }
+
+    QComboBox* list_;
+    bool pending_ = false;
+};
+
+} // namespace
+
 void dropDownWhenEntered(QComboBox* list)
 {
-    vui::onClerkEntry(list, [list] {
-        if (!list->view()->isVisible())
-            list->showPopup();
-    });
+    new DropWhenEntered(list);
 }
 
 void amountKeys(QLineEdit* box) { vui::applyKeyFilter(box, vui::KeyFilter::Decimal); }

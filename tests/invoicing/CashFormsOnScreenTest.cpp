@@ -101,7 +101,41 @@ protected:
         QApplication::processEvents();
         return f;
     }
+
+    // Two refunds of the refunds account, chosen in "ملف الحركة" and paid
+    // by "نقدي": the paid refund, open (null when it did not open).
+    TGLpurchasecash* paidRefund()
+    {
+        exec(QStringLiteral(
+            "INSERT INTO cashier (sn, usn, xdate, xtime, custid, agentname, servcode, airlineid, docno, total, "
+            "grandtot, dueamount, amount, xrate, xcurr, status, docstatus, invstatus, genofficeid, genaccno) VALUES "
+            "(901, 9101, CURDATE(), '09:00', 113011099, 'حساب المردودات', 1, 148, '1000000001', -90, -90, -90, -90, "
+            "1, 'LYD', 2, 'RF', 0, 1, '113011001'),"
+            "(902, 9102, CURDATE(), '09:30', 113011099, 'حساب المردودات', 1, 148, '1000000002', -50, -50, -50, -50, "
+            "1, 'LYD', 2, 'RF', 0, 1, '113011001')"));
+        TCashier1* file = cashierFile();
+        if (file->DBGrid1->model()->rowCount() != 2)
+            return nullptr;
+        file->DBGrid1->selectAll();
+        QTest::mouseClick(file->B4, Qt::LeftButton);
+        for (int i = 0; i < 6; ++i)
+            QApplication::processEvents();
+        return GLpurchasecash ? static_cast<TGLpurchasecash*>(GLpurchasecash) : nullptr;
+    }
 };
+
+// A click as the screen gives it: pressed and let go on the box's window,
+// so that an open list takes the release as it would under the mouse (a
+// click sent to the box alone never reaches the list).
+void clickOnScreen(QWidget* box)
+{
+    QWidget* top = box->window();
+    const QPoint at = box->mapTo(top, box->rect().center());
+    QTest::mousePress(top->windowHandle(), Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    QTest::mouseRelease(top->windowHandle(), Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+}
 
 // Two refunds of the refunds account, chosen in "ملف الحركة" and paid by
 // "نقدي": the paid refund opens with the boxes and banks the manager may pay
@@ -110,22 +144,8 @@ protected:
 TEST_F(CashFormsTest, ThePaidRefundOpensWithTheBoxesToPayFrom)
 {
     ASSERT_EQ(MF->screen()->geometry().size(), agencyScreen);
-    exec(QStringLiteral(
-        "INSERT INTO cashier (sn, usn, xdate, xtime, custid, agentname, servcode, airlineid, docno, total, grandtot, "
-        "dueamount, amount, xrate, xcurr, status, docstatus, invstatus, genofficeid, genaccno) VALUES "
-        "(901, 9101, CURDATE(), '09:00', 113011099, 'حساب المردودات', 1, 148, '1000000001', -90, -90, -90, -90, 1, "
-        "'LYD', 2, 'RF', 0, 1, '113011001'),"
-        "(902, 9102, CURDATE(), '09:30', 113011099, 'حساب المردودات', 1, 148, '1000000002', -50, -50, -50, -50, 1, "
-        "'LYD', 2, 'RF', 0, 1, '113011001')"));
-    TCashier1* file = cashierFile();
-    ASSERT_EQ(file->DBGrid1->model()->rowCount(), 2) << boxes->texts().join('|').toStdString();
-    file->DBGrid1->selectAll();
-    QTest::mouseClick(file->B4, Qt::LeftButton);
-    QApplication::processEvents();
-    ASSERT_TRUE(GLpurchasecash) << boxes->texts().join('|').toStdString();
-    TGLpurchasecash* f = GLpurchasecash;
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
+    TGLpurchasecash* f = paidRefund();
+    ASSERT_TRUE(f) << boxes->texts().join('|').toStdString();
     picture(QStringLiteral("paid-refund"));
 
     QStringList listed;
@@ -164,6 +184,52 @@ TEST_F(CashFormsTest, TheCashSaleShowsTheBoxNamesWhole)
     QWidget* frame = f->subWindow();
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(MF->area->viewport()->rect().contains(frame->geometry()));
+}
+
+// The paid refund keeps the box, its name and the payment method the clerk
+// chose as he leaves "طريقة السداد", whether he changed the road or not:
+// both roads pay out of the same boxes by any method. Before, leaving the
+// road's box emptied all three, and "حفظ" then asked for the method.
+TEST_F(CashFormsTest, ThePaidRefundKeepsTheBoxAndMethodAcrossTheRoad)
+{
+    TGLpurchasecash* f = paidRefund();
+    ASSERT_TRUE(f) << boxes->texts().join('|').toStdString();
+    ASSERT_GE(f->EE6->count(), 2);
+    ASSERT_GE(f->cbb2->count(), 2);
+    for (const QString& road : {QStringLiteral("نقداً"), QStringLiteral("في الحساب"), QStringLiteral("في الحساب")}) {
+        f->EE6->setCurrentIndex(1);
+        f->cbb2->setCurrentIndex(1);
+        QApplication::processEvents();
+        const QString box = f->EE6->currentText(), name = f->EE7->currentText(), method = f->cbb2->currentText();
+        ASSERT_FALSE(name.isEmpty());
+        f->RG2->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        f->RG2->setCurrentText(road);
+        f->EE5->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        EXPECT_EQ(f->RG2->currentText(), road);
+        EXPECT_EQ(f->EE6->currentText(), box) << road.toStdString();
+        EXPECT_EQ(f->EE7->currentText(), name) << road.toStdString();
+        EXPECT_EQ(f->EE88->currentText(), box) << road.toStdString();
+        EXPECT_EQ(f->cbb2->currentText(), method) << road.toStdString();
+        EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join('|').toStdString();
+    }
+}
+
+// The payment method's list stays open after the click that dropped it:
+// dropped while the button was still down, the release landed on the open
+// list and shut it again.
+TEST_F(CashFormsTest, AClickDropsThePaymentMethodListAndItStaysOpen)
+{
+    TGLpurchasecash* f = paidRefund();
+    ASSERT_TRUE(f) << boxes->texts().join('|').toStdString();
+    f->EE5->setFocus();
+    QApplication::processEvents();
+    clickOnScreen(f->cbb2);
+    EXPECT_TRUE(f->cbb2->view()->isVisible()) << "the list shut on the release of its own click";
+    f->cbb2->hidePopup();
+    QApplication::processEvents();
+    EXPECT_TRUE(f->cbb2->hasFocus());
 }
 
 // "ملف الحركة" on a screen of 800x600: the form inside the main area (it ran

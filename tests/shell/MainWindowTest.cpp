@@ -116,18 +116,33 @@ TEST_F(MainWindowTest, ToolbarButtonsTestTheItemAndItsTopMenuOnly)
     ASSERT_NE(btn6, nullptr);
     EXPECT_EQ(btn6->toolTip(), "كشف حساب جهة");
 
-    // Picture buttons of 105 by 79 with their captions under the pictures.
+    // Picture buttons of 105 by 79 with their captions under the pictures,
+    // where the window has room for them all (the agencies' 1366 points);
+    // on a narrower one they narrow together, each still in sight.
     EXPECT_EQ(MF->tlb1->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
-    for (const char* name : {"btn3", "btn4", "btn5", "btn6", "btn7", "btn8", "btn9", "btn10"}) {
-        SCOPED_TRACE(name);
-        auto* a = MF->tlb1->findChild<QAction*>(name);
-        ASSERT_NE(a, nullptr);
-        EXPECT_EQ(a->text(), a->toolTip());
-        EXPECT_FALSE(a->icon().isNull());
-        QWidget* button = MF->tlb1->widgetForAction(a);
-        ASSERT_NE(button, nullptr);
-        EXPECT_EQ(button->size(), QSize(105, 79));
+    const QSize shown = MF->size();
+    for (const int width : {1366, 800}) {
+        MF->resize(width, shown.height());
+        QApplication::processEvents();
+        for (const char* name : {"btn3", "btn4", "btn5", "btn6", "btn7", "btn8", "btn9", "btn10"}) {
+            SCOPED_TRACE(std::string(name) + " at " + std::to_string(width));
+            auto* a = MF->tlb1->findChild<QAction*>(name);
+            ASSERT_NE(a, nullptr);
+            EXPECT_EQ(a->text(), a->toolTip());
+            EXPECT_FALSE(a->icon().isNull());
+            QWidget* button = MF->tlb1->widgetForAction(a);
+            ASSERT_NE(button, nullptr);
+            EXPECT_TRUE(button->isVisible());
+            EXPECT_EQ(button->height(), 79);
+            if (width == 1366) {
+                EXPECT_EQ(button->width(), 105);
+            } else {
+                EXPECT_LT(button->width(), 105);
+            }
+        }
     }
+    MF->resize(shown);
+    QApplication::processEvents();
 }
 
 TEST_F(MainWindowTest, ExitWritesItsAuditRowAndEndsOnYes)
