@@ -414,7 +414,7 @@ core::Outcome<ChangedInvoice> modifyInvoice(const core::Context& ctx, const Invo
         // A service picked since the load joins only while no other invoice
         // has it: its cashier row is read under lock before any write.
         if (const std::optional<QString> sold = firstInvoiced(ctx, picked))
-            core::rollBackWith(Result::refuse(alreadyInvoicedText(*sold), {}, core::Severity::Error));
+            core::rollBackWith(Result::refuse(*sold, {}, core::Severity::Error));
         // Found before the header takes the new customer.
         const OwnRow own = ownMovementRow(ctx, invno);
         if (own.refusal)
