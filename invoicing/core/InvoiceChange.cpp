@@ -129,7 +129,6 @@ bool mayNameInvoiceRow(const core::Context& ctx) { return ctx.operatorLevel >= 3
 
 namespace {
 
-
 // The questions of askInvoiceRow from the row `k` of `rows` on.
 core::Outcome<> askAboutRows(const core::Context& ctx, qint64 invno, const QString& refusal,
                              const QList<InvoiceRowCandidate>& rows, qsizetype k)
