@@ -35,6 +35,16 @@ namespace {
 
 const QString kPercentZero = QStringLiteral("0.00");
 
+// A modification or void refused because the invoice's own row by invoices
+// cannot be told from another document's under its number, for an operator
+// who may name it (a manager): he is asked which row it is.
+template <class R>
+bool untoldRow(const core::Context& ctx, const R& r)
+{
+    return r.refused() && r.template reasonAs<InvoiceChangeRefusal>() == InvoiceChangeRefusal::UntoldRow &&
+           mayNameInvoiceRow(ctx);
+}
+
 } // namespace
 
 Tinvpreview::Tinvpreview(QWidget* parent) : vui::Form(parent)
@@ -367,6 +377,12 @@ void Tinvpreview::B0Click()
     c.remarks = Edit1->text();
     c.figures = figures();
     auto r = modifyInvoice(context(), c);
+    if (untoldRow(context(), r)) {
+        core::Outcome<> named = askInvoiceRow(context(), invoiceNumber(c.invoiceNo));
+        if (!vui::showOutcome(this, named))
+            return;
+        r = modifyInvoice(context(), c);
+    }
     if (!vui::showOutcome(this, r))
         return;
     for (QLineEdit* b : {Edit4, Edit1})
@@ -391,7 +407,16 @@ void Tinvpreview::B1Click()
                != vui::mrYes)
         return;
     B1->setEnabled(false);
-    auto r = voidInvoice(context(), {Edit4->text(), DTP1->date(), EE1->text(), EE2->text()});
+    const InvoiceVoid v{Edit4->text(), DTP1->date(), EE1->text(), EE2->text()};
+    auto r = voidInvoice(context(), v);
+    if (untoldRow(context(), r)) {
+        core::Outcome<> named = askInvoiceRow(context(), invoiceNumber(v.invoiceNo));
+        if (!vui::showOutcome(this, named)) {
+            B1->setEnabled(true);
+            return;
+        }
+        r = voidInvoice(context(), v);
+    }
     B1->setEnabled(true);
     if (!vui::showOutcome(this, r))
         return;

@@ -438,7 +438,7 @@ CashSaleResult saveCashSale(const core::Context& ctx, const CashSale& s)
             // Named whether or not the statement could tell at which of its
             // steps it stopped.
             if (const std::optional<QString> sold = soldIn(e))
-                core::rollBackWith(CashSaleResult::refuse(alreadyInvoicedText(*sold), {}, core::Severity::Error));
+                core::rollBackWith(CashSaleResult::refuse(*sold, {}, core::Severity::Error));
             if (const std::optional<QString> held = heldIn(e))
                 core::rollBackWith(CashSaleResult::refuse(*held, {}, core::Severity::Error));
             throw;

@@ -349,9 +349,11 @@ CashierInvoiceResult prepareCashierInvoice(const core::Context& ctx, CashierButt
                                                                 r.agentname),
                                                 {}, core::Severity::Error);
         // A cash sale passes an invoiced item only when it is a refund's; a
-        // refund already invoiced or paid out is never paid again.
+        // refund already invoiced, paid or paid out is never paid nor billed
+        // again (a refund paid on account is stamped paid, not invoiced: the
+        // returns invoice of its payment billed it).
         const bool settledRefund = r.refund() && (r.invstatus || !r.paid.isZero() || !r.paidout.isZero());
-        const bool invoiced = cash ? (r.invstatus && r.status == 1) || settledRefund : r.invstatus;
+        const bool invoiced = (cash ? r.invstatus && r.status == 1 : r.invstatus) || settledRefund;
         if (invoiced)
             return refuse("لا يمكن اختيار فاتورة سبق فوترتها");
         if (!foreign && r.refund() && awaiting[i])

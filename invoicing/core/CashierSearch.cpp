@@ -145,21 +145,24 @@ core::Outcome<Appended> appendToInvoice(const core::Context& ctx, const QList<Ca
                                    q.field(4).asString()));
         }
         q.close();
-        // An item already on an invoice is not taken again: its state is read
-        // now, under lock, whatever the list showed when it was searched.
+        // An item already on an invoice, or a refund already paid, is not
+        // taken again: its state is read now, under lock, whatever the list
+        // showed when it was searched.
         {
             QList<qint64> sns;
             for (const CashierRow& r : chosen)
                 sns << r.sn;
             vdb::Query inv(ctx.company());
-            inv.setSql(QStringLiteral("SELECT airlineid, docno FROM cashier WHERE sn IN (%1) "
-                                      "AND (invstatus <> 0 OR invno <> 0) ORDER BY sn LIMIT 1 LOCK IN SHARE MODE")
-                           .arg(idList(sns)));
+            inv.setSql(QStringLiteral("SELECT airlineid, docno, invstatus <> 0 OR invno <> 0 FROM cashier WHERE sn IN (%1) "
+                                      "AND %2 ORDER BY sn LIMIT 1 LOCK IN SHARE MODE")
+                           .arg(idList(sns), cashierItemTakenSql(QString())));
             inv.open();
-            if (!inv.eof())
-                return Result::refuse(alreadyInvoicedText(inv.field(0).asString().trimmed() + QLatin1Char('-') +
-                                                          inv.field(1).asString().trimmed()),
+            if (!inv.eof()) {
+                const QString fulldoc =
+                    inv.field(0).asString().trimmed() + QLatin1Char('-') + inv.field(1).asString().trimmed();
+                return Result::refuse(inv.field(2).asBoolean() ? alreadyInvoicedText(fulldoc) : paidRefundText(fulldoc),
                                       {}, core::Severity::Error);
+            }
         }
         // The lines copy the figures the search showed (in its one currency).
         {

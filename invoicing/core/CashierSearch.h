@@ -95,8 +95,8 @@ struct Appended {
 // than the scratch table's ("لا يمكن اختيار اكثر من جهة في نفس الفاتورة");
 // an item whose service is already there ("توجد خدمة بنفس البيانات في هذه
 // الفاتورة " and its carrier and document); an item already on an invoice,
-// as the cashier file holds it at the append (named by its carrier and
-// document). No item chosen: nothing to do.
+// or a refund already paid, as the cashier file holds it at the append
+// (named by its carrier and document). No item chosen: nothing to do.
 core::Outcome<Appended> appendToInvoice(const core::Context& ctx, const QList<CashierRow>& chosen,
                                         InvoiceAmount which);
 

@@ -149,7 +149,7 @@ CreditResult saveCreditInvoice(const core::Context& ctx, const CreditInvoice& in
             // refusal not met again when the writes are tried once more
             // comes back without its step).
             if (const std::optional<QString> sold = soldIn(e))
-                core::rollBackWith(CreditResult::refuse(CreditRefusal::Invoiced, alreadyInvoicedText(*sold), {},
+                core::rollBackWith(CreditResult::refuse(CreditRefusal::Invoiced, *sold, {},
                                                         core::Severity::Error));
             if (const std::optional<QString> held = heldIn(e))
                 core::rollBackWith(CreditResult::refuse(CreditRefusal::Changed, *held, {}, core::Severity::Error));

@@ -130,8 +130,8 @@ int dropInvoicedLines(const core::Context& ctx)
 {
     vdb::Query q(ctx.company());
     q.setSql(QStringLiteral("DELETE t FROM `%1` t WHERE t.invno = 0 AND EXISTS (SELECT 1 FROM cashier c "
-                            "WHERE c.usn = t.usn AND (c.invstatus <> 0 OR c.invno <> 0))")
-                 .arg(scratchTable(ctx)));
+                            "WHERE c.usn = t.usn AND %2)")
+                 .arg(scratchTable(ctx), cashierItemTakenSql(QStringLiteral("c."))));
     const int dropped = int(q.exec());
     if (dropped > 0)
         ledger::forgetUnlistedServices(ctx, scratchTable(ctx), scratchTable(ctx));

@@ -93,7 +93,8 @@ struct ScratchLine : BuiltLine {
 QList<ScratchLine> readScratch(const core::Context& ctx);
 bool scratchHasRows(const core::Context& ctx);
 // Drops the picked lines whose service was invoiced since it was picked (a
-// cash sale of it): left in the table they would open the next invoice.
+// cash sale of it), or whose refund was paid since (a paid refund of it, in
+// cash or on account): left in the table they would open the next invoice.
 // Answers the lines dropped.
 int dropInvoicedLines(const core::Context& ctx);
 

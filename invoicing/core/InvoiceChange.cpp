@@ -9,6 +9,7 @@
 #include "shell/core/SaveRun.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace invoicing {
 
@@ -20,32 +21,75 @@ const QString kNoLines = QStringLiteral("لم يتم اختيار أي تذكر�
 
 QVariant money(const money::Amount& a, int places) { return a.rounded(places).toVariant(); }
 
+// A row by invoices (columns named with `m`, an alias and a dot) that a
+// paid refund wrote under its purchase number, which an invoice's number
+// may equal: its returns invoice and the payment of it, both of the
+// invoices' kind. Known by its serial, which the refund's payment voucher
+// or its customer's payment row (kind 5; 23 on account before such
+// payments took a voucher) carries, or, for rows written before serials,
+// by the texts only a paid refund writes on rows of that kind.
+QString paidRefundMovementSql(const QString& m)
+{
+    return QStringLiteral("((%1seqsn > 0 AND (EXISTS (SELECT 1 FROM paidout p WHERE p.seqsn = %1seqsn) OR EXISTS "
+                          "(SELECT 1 FROM agentmove a WHERE a.seqsn = %1seqsn AND a.srvcode IN (5, 23)))) OR "
+                          "IFNULL(%1description, '') = 'فاتورة مرتجعات' OR IFNULL(%1description, '') LIKE 'ايصال دفع %')")
+        .arg(m);
+}
+
 // The invoice's own row in the ledger by invoices: the row of the invoices'
 // kind that its operation wrote (the header's serial) for the customer the
 // header names. Its number tells nothing: a paid refund writes rows of the
 // same kind for the same customer under purchase numbers of the same form,
 // and a settlement carries its difference under its own number. A header
 // without a serial (written before headers kept it, and left without one by
-// the scripts: another document's rows stand under its number too) is found
-// among the rows written before serials only: one such row is its own; none,
-// and no other row under its number either, and it has none; anything else
-// is refused, rather than taking another document's row. sn 0 when there is
-// none.
+// the scripts: another document's rows stand under its number too) takes
+// the row a manager named its own (nameInvoiceRow), or else is told among
+// the rows under its number and customer once a paid refund's rows and a
+// settlement's carried difference are set aside: the one row left is its
+// own; of several, the one written before serials, when it alone was;
+// none, and it has none; anything else is refused, rather than taking
+// another document's row. sn 0 when there is none.
 struct OwnRow {
     qint64 sn = 0;
     qint64 seqsn = 0;          // the invoice's operation, 0 when unknown
     std::optional<QString> refusal;
 };
+QString cannotTellText(qint64 invno)
+{
+    return QStringLiteral("لا يمكن تمييز حركة الفاتورة رقم %1 في كشف الحساب بالفواتير عن حركة مستند آخر بنفس "
+                          "الرقم، لا يمكن تعديل الفاتورة او الغاؤها")
+        .arg(core::sixDigits(invno));
+}
+// The rows under the number `invno` and the customer `custid` that may be
+// the invoice's own (a paid refund's and a carried difference set aside),
+// by key, with their serials.
+QList<std::pair<qint64, qint64>> ownRowCandidates(const core::Context& ctx, qint64 invno, const QString& custid)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT m.sn, m.seqsn FROM invmovement m WHERE m.Docno = :doc AND m.agencyid = :c "
+                            "AND m.optype = 1 AND NOT (m.paxname <=> :carried AND m.Remarks <=> "
+                            "CONCAT(:carriedRemarks, m.Docno)) AND NOT %1 ORDER BY m.sn")
+                 .arg(paidRefundMovementSql(QStringLiteral("m."))));
+    q.bind(QStringLiteral("doc"), core::sixDigits(invno)).bind(QStringLiteral("c"), custid);
+    q.bind(QStringLiteral("carried"), QString::fromUtf8(ledger::kCarriedPaxname));
+    q.bind(QStringLiteral("carriedRemarks"), QString::fromUtf8(ledger::kCarriedRemarks));
+    q.open();
+    QList<std::pair<qint64, qint64>> rows;
+    for (; !q.eof(); q.next())
+        rows.append({q.field(0).asInt64(), q.field(1).asInt64()});
+    return rows;
+}
 OwnRow ownMovementRow(const core::Context& ctx, qint64 invno)
 {
     vdb::Query h(ctx.company());
-    h.setSql(QStringLiteral("SELECT custid, seqsn FROM invoices WHERE invno = :inv ORDER BY sn LIMIT 1"));
+    h.setSql(QStringLiteral("SELECT custid, seqsn, ownmovesn FROM invoices WHERE invno = :inv ORDER BY sn LIMIT 1"));
     h.bind(QStringLiteral("inv"), invno);
     h.open();
     if (h.eof())
         return {};
     const QString custid = h.field(0).asString().trimmed();
     const qint64 serial = h.field(1).asInt64();
+    const qint64 named = h.field(2).asInt64();
     h.close();
     vdb::Query q(ctx.company());
     if (serial > 0) {
@@ -55,26 +99,56 @@ OwnRow ownMovementRow(const core::Context& ctx, qint64 invno)
         q.open();
         return {q.eof() ? 0 : q.field(0).asInt64(), serial, std::nullopt};
     }
-    q.setSql(QStringLiteral("SELECT sn, seqsn FROM invmovement WHERE Docno = :doc AND agencyid = :c AND optype = 1 "
-                            "AND NOT (paxname <=> :carried AND Remarks <=> CONCAT(:carriedRemarks, Docno)) "
-                            "ORDER BY sn"));
-    q.bind(QStringLiteral("doc"), core::sixDigits(invno)).bind(QStringLiteral("c"), custid);
-    q.bind(QStringLiteral("carried"), QString::fromUtf8(ledger::kCarriedPaxname));
-    q.bind(QStringLiteral("carriedRemarks"), QString::fromUtf8(ledger::kCarriedRemarks));
-    q.open();
-    QList<qint64> unserialled;
-    int found = 0;
-    for (; !q.eof(); q.next(), ++found)
-        if (q.field(1).asInt64() == 0)
-            unserialled << q.field(0).asInt64();
-    if (found == 0)
+    if (named > 0) {
+        // The row named stays the invoice's while it stands under its
+        // customer; moved or gone, nothing else is taken for it.
+        q.setSql(QStringLiteral("SELECT seqsn FROM invmovement WHERE sn = :sn AND agencyid = :c AND optype = 1"));
+        q.bind(QStringLiteral("sn"), named).bind(QStringLiteral("c"), custid);
+        q.open();
+        if (q.eof())
+            return {0, 0, cannotTellText(invno)};
+        return {named, q.field(0).asInt64(), std::nullopt};
+    }
+    const QList<std::pair<qint64, qint64>> rows = ownRowCandidates(ctx, invno, custid);
+    if (rows.isEmpty())
         return {};
+    if (rows.size() == 1)
+        return {rows.first().first, rows.first().second, std::nullopt};
+    QList<qint64> unserialled;
+    for (const auto& [sn, seqsn] : rows)
+        if (seqsn == 0)
+            unserialled << sn;
     if (unserialled.size() == 1)
         return {unserialled.first(), 0, std::nullopt};
-    return {0, 0,
-            QStringLiteral("لا يمكن تمييز حركة الفاتورة رقم %1 في كشف الحساب بالفواتير عن حركة مستند آخر بنفس "
-                           "الرقم، لا يمكن تعديل الفاتورة او الغاؤها")
-                .arg(core::sixDigits(invno))};
+    return {0, 0, cannotTellText(invno)};
+}
+
+} // namespace
+
+bool mayNameInvoiceRow(const core::Context& ctx) { return ctx.operatorLevel >= 3; }
+
+namespace {
+
+// The questions of askInvoiceRow from the row `k` of `rows` on.
+core::Outcome<> askAboutRows(const core::Context& ctx, qint64 invno, const QString& refusal,
+                             const QList<InvoiceRowCandidate>& rows, qsizetype k)
+{
+    using Result = core::Outcome<>;
+    if (k >= rows.size())
+        return Result::refuse(InvoiceChangeRefusal::UntoldRow, refusal, {}, core::Severity::Error);
+    const InvoiceRowCandidate& r = rows[k];
+    const QString question =
+        refusal + QStringLiteral(".\nهل حركة الفاتورة هي الحركة بتاريخ %1 مدين %2 دائن %3 %4؟")
+                      .arg(r.xdate.toString(QStringLiteral("dd/MM/yyyy")), r.debit.rounded(ctx.places).toString(),
+                           r.credit.rounded(ctx.places).toString(), r.description.trimmed())
+                      .trimmed();
+    const core::Context* c = &ctx;
+    return Result::ask(
+        question,
+        [c, invno, refusal, rows, k](bool yes) -> Result {
+            return yes ? nameInvoiceRow(*c, invno, rows[k].sn) : askAboutRows(*c, invno, refusal, rows, k + 1);
+        },
+        core::Severity::Confirmation);
 }
 
 // The columns an invoice line takes from its scratch row.
@@ -362,9 +436,92 @@ qint64 invoiceOfMovement(const core::Context& ctx, qint64 sn)
     q.open();
     if (q.eof())
         return 0;
-    const qint64 invno = q.field(0).asInt64() > 0 ? q.field(2).asInt64() : invoiceNumber(q.field(1).asString());
+    // The invoice that keeps the row's serial, or else the one of its
+    // number (a header without a serial); either owns it only when its own
+    // row is found to be this one.
+    const qint64 bySerial = q.field(0).asInt64() > 0 ? q.field(2).asInt64() : 0;
+    const qint64 invno = bySerial > 0 ? bySerial : invoiceNumber(q.field(1).asString());
     q.close();
     return invno > 0 && ownMovementRow(ctx, invno).sn == sn ? invno : 0;
+}
+
+QList<InvoiceRowCandidate> invoiceRowCandidates(const core::Context& ctx, qint64 invno)
+{
+    vdb::Query h(ctx.company());
+    h.setSql(QStringLiteral("SELECT custid FROM invoices WHERE invno = :inv ORDER BY sn LIMIT 1"));
+    h.bind(QStringLiteral("inv"), invno);
+    h.open();
+    if (h.eof())
+        return {};
+    const QString custid = h.field(0).asString().trimmed();
+    h.close();
+    QList<InvoiceRowCandidate> out;
+    for (const auto& [sn, seqsn] : ownRowCandidates(ctx, invno, custid)) {
+        vdb::Query q(ctx.company());
+        q.setSql(QStringLiteral("SELECT XDate, Debit, Credit, description FROM invmovement WHERE sn = :sn"));
+        q.bind(QStringLiteral("sn"), sn);
+        q.open();
+        if (q.eof())
+            continue;
+        out.append({sn, seqsn, q.field(0).asDate(), money::Amount::of(q.field(1)), money::Amount::of(q.field(2)),
+                    q.field(3).asString()});
+    }
+    return out;
+}
+
+core::Outcome<> nameInvoiceRow(const core::Context& ctx, qint64 invno, qint64 sn)
+{
+    using Result = core::Outcome<>;
+    if (!mayNameInvoiceRow(ctx))
+        return Result::refuse(QStringLiteral("لاتوجد لديك صلاحية"), {}, core::Severity::Error);
+    return core::saveInTransaction<Result>(ctx.company(), [&]() -> Result {
+        // The invoice's headers held while it is named, as its void and
+        // modification hold them.
+        vdb::Query h(ctx.company());
+        h.setSql(QStringLiteral("SELECT custid FROM invoices WHERE invno = :inv ORDER BY sn FOR UPDATE"));
+        h.bind(QStringLiteral("inv"), invno);
+        h.open();
+        if (h.eof())
+            core::rollBackWith(Result::refuse(kNoInvoice, {}, core::Severity::Error));
+        const QString custid = h.field(0).asString().trimmed();
+        h.close();
+        // Told meanwhile (another manager named it): nothing to name.
+        if (!ownMovementRow(ctx, invno).refusal)
+            return Result::done({});
+        qint64 serial = -1;
+        for (const auto& [row, seqsn] : ownRowCandidates(ctx, invno, custid))
+            if (row == sn)
+                serial = seqsn;
+        if (serial < 0)
+            core::rollBackWith(Result::refuse(
+                QStringLiteral("الحركة المختارة ليست من حركات الفاتورة رقم %1 في كشف الحساب بالفواتير")
+                    .arg(core::sixDigits(invno)),
+                {}, core::Severity::Error));
+        core::faultPoint("invoices");
+        // A row with a serial gives the invoice its serial, as the scripts
+        // give one where the rows tell it; a row written before serials is
+        // named by its key.
+        vdb::Query q(ctx.company());
+        q.setSql(serial > 0 ? QStringLiteral("UPDATE invoices SET seqsn = :v WHERE invno = :inv AND custid = :c")
+                            : QStringLiteral("UPDATE invoices SET ownmovesn = :v WHERE invno = :inv AND custid = :c"));
+        q.bind(QStringLiteral("v"), serial > 0 ? serial : sn);
+        q.bind(QStringLiteral("inv"), invno).bind(QStringLiteral("c"), custid);
+        q.exec();
+        core::faultPoint("traceop");
+        core::WriteTrace(ctx, QStringLiteral("تحديد حركة الفاتورة"), core::sixDigits(invno), QString::number(sn),
+                         custid, QStringLiteral("0"));
+        return Result::done({});
+    });
+}
+
+core::Outcome<> askInvoiceRow(const core::Context& ctx, qint64 invno)
+{
+    const OwnRow own = ownMovementRow(ctx, invno);
+    if (!own.refusal)
+        return core::Outcome<>::done({});
+    if (!mayNameInvoiceRow(ctx))
+        return core::Outcome<>::refuse(InvoiceChangeRefusal::UntoldRow, *own.refusal, {}, core::Severity::Error);
+    return askAboutRows(ctx, invno, *own.refusal, invoiceRowCandidates(ctx, invno), 0);
 }
 
 qint64 invoiceNumber(const QString& text)
@@ -414,11 +571,11 @@ core::Outcome<ChangedInvoice> modifyInvoice(const core::Context& ctx, const Invo
         // A service picked since the load joins only while no other invoice
         // has it: its cashier row is read under lock before any write.
         if (const std::optional<QString> sold = firstInvoiced(ctx, picked))
-            core::rollBackWith(Result::refuse(alreadyInvoicedText(*sold), {}, core::Severity::Error));
+            core::rollBackWith(Result::refuse(*sold, {}, core::Severity::Error));
         // Found before the header takes the new customer.
         const OwnRow own = ownMovementRow(ctx, invno);
         if (own.refusal)
-            core::rollBackWith(Result::refuse(*own.refusal, {}, core::Severity::Error));
+            core::rollBackWith(Result::refuse(InvoiceChangeRefusal::UntoldRow, *own.refusal, {}, core::Severity::Error));
         const qint64 header = firstHeader(ctx, invno);
         const money::Amount zero = ctx.zero();
         // The invoice's own row by invoices: a returns invoice stays a
@@ -535,7 +692,7 @@ core::Outcome<qint64> voidInvoice(const core::Context& ctx, const InvoiceVoid& v
     return core::saveInTransaction<Result>(ctx.company(), [&]() -> Result {
         const OwnRow own = ownMovementRow(ctx, invno);
         if (own.refusal)
-            core::rollBackWith(Result::refuse(*own.refusal, {}, core::Severity::Error));
+            core::rollBackWith(Result::refuse(InvoiceChangeRefusal::UntoldRow, *own.refusal, {}, core::Severity::Error));
         if (const std::optional<QString> held = voidRefusal(ctx, invno, own))
             core::rollBackWith(Result::refuse(*held, {}, core::Severity::Error));
         core::WriteTrace(ctx, QStringLiteral("الغاء فاتورة"),

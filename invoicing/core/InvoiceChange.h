@@ -8,9 +8,13 @@
 // returns invoice under the same number, a paid refund's rows under a
 // purchase number equal to the invoice's and a settlement's carried
 // difference stay as they are. An invoice whose header has no serial (saved
-// before headers kept it) takes only a row written before serials, the one
-// under its number and customer; where another row stands there and none
-// of its own can be told, the change is refused with nothing written.
+// before headers kept it) takes the row a manager named its own, or else
+// the one row under its number and customer once a paid refund's rows
+// (known by their serial, or by their texts where they have none) and a
+// carried difference are set aside, or of several the one written before
+// serials; where none of its own can be told, the change is refused with
+// nothing written, and a manager is asked which row is its own
+// (nameInvoiceRow) before it goes on.
 #pragma once
 
 #include "invoicing/core/InvoiceBuilder.h"
@@ -19,6 +23,7 @@
 #include "shell/core/Outcome.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 
 namespace invoicing {
@@ -58,6 +63,11 @@ struct ChangedInvoice {
 // no lines saved.
 core::Outcome<ChangedInvoice> modifyInvoice(const core::Context& ctx, const InvoiceChange& change);
 
+// Why a modification or void is refused (Outcome::reason), where the form
+// has a road of its own: UntoldRow, the invoice's own row by invoices
+// cannot be told from another document's under its number (askInvoiceRow).
+enum class InvoiceChangeRefusal { None, UntoldRow };
+
 struct InvoiceVoid {
     QString invoiceNo;         // Edit4
     QDate xdate;               // DTP1, for the audit row
@@ -87,6 +97,35 @@ void setLineRemarks(const core::Context& ctx, qint64 id, const QString& remarks)
 // voucher, a paid refund, a note, a settlement's difference) or one no
 // invoice can be told to own.
 qint64 invoiceOfMovement(const core::Context& ctx, qint64 sn);
+
+// A row by invoices that may be the own row of an invoice whose header has
+// no serial: of the invoices' kind, under its number and customer, neither
+// a paid refund's nor a settlement's carried difference.
+struct InvoiceRowCandidate {
+    qint64 sn = 0;
+    qint64 seqsn = 0;
+    QDate xdate;
+    money::Amount debit, credit;
+    QString description;
+};
+QList<InvoiceRowCandidate> invoiceRowCandidates(const core::Context& ctx, qint64 invno);
+// A manager (level 3 and above) names the row `sn` (one of
+// invoiceRowCandidates) the own row of the invoice `invno` whose own row
+// cannot be told otherwise: a row with a serial gives the invoice's headers
+// of its customer that serial, one written before serials is kept by its
+// key (invoices.ownmovesn); the audit row names the invoice and the row.
+// Refused with nothing written for another operator or another row; an
+// invoice told meanwhile is left as it is.
+core::Outcome<> nameInvoiceRow(const core::Context& ctx, qint64 invno, qint64 sn);
+// Who may name it: a manager, who may also repair a voucher's postings.
+bool mayNameInvoiceRow(const core::Context& ctx);
+// The manager's road after a modification or void refused for a row that
+// cannot be told (InvoiceChangeRefusal::UntoldRow): the rows that may be
+// the invoice's own offered one by one ("is it this one?"); the one taken
+// is named its own (nameInvoiceRow), and the operation may run again. None
+// taken, or another operator: the refusal. An invoice whose row is told:
+// done, nothing written.
+core::Outcome<> askInvoiceRow(const core::Context& ctx, qint64 invno);
 
 // The number box read as an invoice number (leading zeros allowed); 0 when
 // it is not a whole number.

@@ -63,6 +63,16 @@ QString markCashierInvoicedStatement(const core::Context& ctx, const CashierKey&
     return cashierMarks(ctx, key, invno);
 }
 
+QString refundPaidSql(const QString& c)
+{
+    return QStringLiteral("(%1status = 2 AND (COALESCE(%1paid, 0) <> 0 OR COALESCE(%1paidout, 0) <> 0))").arg(c);
+}
+
+QString cashierItemTakenSql(const QString& c)
+{
+    return QStringLiteral("(%1invstatus <> 0 OR %1invno <> 0 OR %2)").arg(c, refundPaidSql(c));
+}
+
 std::optional<QString> firstInvoiced(const core::Context& ctx, const QList<qint64>& usns)
 {
     QStringList ids;
@@ -80,13 +90,15 @@ std::optional<QString> firstInvoiced(const core::Context& ctx, const QList<qint6
     if (keys.isEmpty())
         return std::nullopt;
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT invstatus, invno, airlineid, docno FROM cashier WHERE sn IN (%1) "
+    q.setSql(QStringLiteral("SELECT invstatus <> 0 OR invno <> 0, %1, airlineid, docno FROM cashier WHERE sn IN (%2) "
                             "ORDER BY sn FOR UPDATE")
-                 .arg(ledger::keyList(keys)));
+                 .arg(cashierItemTakenSql(QString()), ledger::keyList(keys)));
     q.open();
     for (; !q.eof(); q.next())
-        if (q.field(0).asInteger() != 0 || q.field(1).asInt64() != 0)
-            return q.field(2).asString().trimmed() + QLatin1Char('-') + q.field(3).asString().trimmed();
+        if (q.field(1).asBoolean()) {
+            const QString fulldoc = q.field(2).asString().trimmed() + QLatin1Char('-') + q.field(3).asString().trimmed();
+            return q.field(0).asBoolean() ? alreadyInvoicedText(fulldoc) : paidRefundText(fulldoc);
+        }
     return std::nullopt;
 }
 
@@ -106,19 +118,21 @@ QStringList invoicedCheck(const QList<qint64>& usns)
     const QString in = ids.join(QLatin1Char(','));
     // The services' cashier rows found by a read that locks nothing and
     // locked by their keys, ascending, as every save takes them, then found
-    // again until the two agree; a sold one (the first by its key) comes
-    // first. A locking read along the service index took them in their
+    // again until the two agree; a taken one (the first by its key) comes
+    // first, named with what took it ("I" an invoice, "P" a refund's
+    // payment). A locking read along the service index took them in their
     // services' order, which is not their keys' when two stations wrote
     // them at once: a save taking them by key held one and waited for the
     // other while this read did the opposite.
     const QString items = QStringLiteral("SELECT JSON_ARRAYAGG(sn ORDER BY sn) FROM cashier WHERE usn IN (%1)").arg(in);
+    const QString taken = cashierItemTakenSql(QStringLiteral("c."));
     return {QStringLiteral("SET @vSold = NULL, @vItems = NULL, @vItemsAgain = NULL"),
-            QStringLiteral("REPEAT SET @vSold = NULL; SELECT (%1) INTO @vItems; SELECT IF(c.invstatus <> 0 OR "
-                           "c.invno <> 0, CONCAT(TRIM(IFNULL(c.airlineid, '')), '-', TRIM(IFNULL(c.docno, ''))), NULL) "
-                           "INTO @vSold FROM JSON_TABLE(@vItems, '$[*]' COLUMNS (k BIGINT PATH '$')) vk STRAIGHT_JOIN "
-                           "cashier c FORCE INDEX (PRIMARY) ON c.sn = vk.k ORDER BY c.invstatus <> 0 OR c.invno <> 0 DESC, vk.k LIMIT 1 "
+            QStringLiteral("REPEAT SET @vSold = NULL; SELECT (%1) INTO @vItems; SELECT IF(%2, CONCAT(IF(c.invstatus <> 0 "
+                           "OR c.invno <> 0, 'I', 'P'), TRIM(IFNULL(c.airlineid, '')), '-', TRIM(IFNULL(c.docno, ''))), "
+                           "NULL) INTO @vSold FROM JSON_TABLE(@vItems, '$[*]' COLUMNS (k BIGINT PATH '$')) vk "
+                           "STRAIGHT_JOIN cashier c FORCE INDEX (PRIMARY) ON c.sn = vk.k ORDER BY %2 DESC, vk.k LIMIT 1 "
                            "FOR UPDATE; SELECT (%1) INTO @vItemsAgain; UNTIL @vItems <=> @vItemsAgain END REPEAT")
-                .arg(items),
+                .arg(items, taken),
             QStringLiteral("IF @vSold IS NOT NULL THEN BEGIN DECLARE vSoldText VARCHAR(128) DEFAULT CONCAT('%1', "
                            "LEFT(@vSold, 100)); SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = vSoldText; END; END IF")
                 .arg(kSoldMark)};
@@ -240,7 +254,9 @@ std::optional<QString> soldIn(const vdb::DbError& error)
     constexpr unsigned kSignal = 1644;  // ER_SIGNAL_EXCEPTION
     if (error.code() != kSignal || !error.message().startsWith(kSoldMark))
         return std::nullopt;
-    return error.message().mid(kSoldMark.size());
+    const QString taken = error.message().mid(kSoldMark.size());
+    const QString fulldoc = taken.mid(1);
+    return taken.startsWith(QLatin1Char('P')) ? paidRefundText(fulldoc) : alreadyInvoicedText(fulldoc);
 }
 
 std::optional<QString> changedSinceShown(const core::Context& ctx, const QList<ShownCashierRow>& shown)
@@ -276,6 +292,11 @@ std::optional<QString> changedSinceShown(const core::Context& ctx, const QList<S
 QString alreadyInvoicedText(const QString& fulldoc)
 {
     return QStringLiteral("تمت فوترة هذه الخدمة سابقاً، لا يمكن فوترتها مرة اخرى ") + fulldoc;
+}
+
+QString paidRefundText(const QString& fulldoc)
+{
+    return QStringLiteral("تم سداد هذا الترجيع سابقاً، لا يمكن فوترته مرة اخرى ") + fulldoc;
 }
 
 QString settledServiceText(const QString& fulldoc, const QString& settlement)

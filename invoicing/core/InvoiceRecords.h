@@ -57,16 +57,29 @@ quint64 markCashierInvoiced(const core::Context& ctx, const CashierKey& key, qin
 // invoice number being its variable `invno` (drawn there).
 QString markCashierInvoicedStatement(const core::Context& ctx, const CashierKey& key, const QString& invno);
 
+// SQL: whether the cashier item (its columns named with `c`, an alias and a
+// dot, or none) is a refund paid or paid out: a paid refund paid it, in
+// cash or on account, with the returns invoice of its own payment (on
+// account it is stamped paid, not marked invoiced). The customer has that
+// money back already; an invoice that billed it again would give it twice.
+QString refundPaidSql(const QString& c);
+// SQL: whether the cashier item is taken already, so that no invoice takes
+// it: on an invoice (its mark or its number), or a refund paid or paid out
+// (refundPaidSql). Every save that takes cashier items checks this under
+// the lock of their rows (invoicedCheck, firstInvoiced), the lists that
+// choose them before.
+QString cashierItemTakenSql(const QString& c);
 // Inside a save's transaction, before it writes: locks the cashier rows of
-// the services `usns` until the save ends and answers the first of them
-// already on an invoice (its carrier, "-" and document), so that two saves
-// choosing one service at once put it on one invoice only.
+// the services `usns` until the save ends and answers the refusal naming
+// the first of them taken already (cashierItemTakenSql: invoiced, or a
+// refund paid), so that two saves choosing one service at once put it on
+// one invoice only, and a refund paid is billed on none.
 std::optional<QString> firstInvoiced(const core::Context& ctx, const QList<qint64>& usns);
 // The same lock and check as statements of the compound statement that
 // saves (ledger::DrawingStatement::first): the services' cashier rows locked
 // in the same order, and the statement refused, with the service named,
-// when one is invoiced already; none for no service. soldIn() reads the
-// refusal back: the service as firstInvoiced names it, none for another
+// when one is taken already; none for no service. soldIn() reads the
+// refusal back: the refusal as firstInvoiced words it, none for another
 // error.
 QStringList invoicedCheck(const QList<qint64>& usns);
 // The statements of the compound statement that saves (first) for the
@@ -110,6 +123,9 @@ struct ShownCashierRow {
 std::optional<QString> changedSinceShown(const core::Context& ctx, const QList<ShownCashierRow>& shown);
 // The refusal of a save naming the service already invoiced.
 QString alreadyInvoicedText(const QString& fulldoc);
+// The refusal of a save naming the refund (its carrier, "-" and document)
+// already paid or paid out.
+QString paidRefundText(const QString& fulldoc);
 // The refusal of a choice or a save naming the service (its carrier, "-"
 // and document) whose customer-ledger rows another settlement holds, and
 // that settlement's number.
@@ -134,7 +150,8 @@ std::optional<QString> anotherPartyChosen(const core::Context& ctx, qint64 party
                                           const QList<ledger::ChosenRow>& kept, const QList<qint64>& usns);
 // Writes `last`, whose `first` holds invoicedCheck(), under the month of
 // `day` (committing the save when the transaction is its own): a service
-// invoiced already rolls the save back with an outcome R refusing it.
+// taken already (invoiced, or a refund paid) rolls the save back with an
+// outcome R refusing it.
 template <class R>
 ledger::DrawnRows writeUninvoiced(const core::Context& ctx, const QDate& day, const ledger::DrawingStatement& last)
 {
@@ -143,7 +160,7 @@ ledger::DrawnRows writeUninvoiced(const core::Context& ctx, const QDate& day, co
                                                 ctx.company().mayCommitInStatement());
     } catch (const ledger::DrawnRowsError& e) {
         if (const std::optional<QString> sold = soldIn(e))
-            core::rollBackWith(R::refuse(alreadyInvoicedText(*sold), {}, core::Severity::Error));
+            core::rollBackWith(R::refuse(*sold, {}, core::Severity::Error));
         if (const std::optional<QString> held = heldIn(e))
             core::rollBackWith(R::refuse(*held, {}, core::Severity::Error));
         throw;

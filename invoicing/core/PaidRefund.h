@@ -16,7 +16,9 @@
 // emptied last. A failure anywhere leaves nothing. The voucher's void
 // (vouchers::voidPayment) undoes it all: the refunds are owed and unpaid
 // again. (Payments on account saved before they took a voucher booked the
-// box on a customer row of code 23; nothing voids those.)
+// box on a customer row of code 23; the update makes each of them such a
+// voucher, sql/company/99-upgrade-paid-refunds.sql, or names it where its
+// rows do not tell one story.)
 //
 // Every row of the lines is found by the lines' service key (`usn`): the
 // scratch `sn` is a cashier key from one opener and a customer-ledger key

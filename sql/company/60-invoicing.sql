@@ -132,6 +132,10 @@ ALTER TABLE invoices MODIFY COLUMN paid TINYINT(1) NOT NULL DEFAULT 0;
 -- refund's rows by invoices carry purchase numbers of the same form. 0 on a
 -- header written before it (97-invoice-ledger.sql gives it where it can).
 ALTER TABLE invoices ADD COLUMN IF NOT EXISTS seqsn BIGINT NOT NULL DEFAULT 0;
+-- A header left without a serial whose own row by invoices cannot be told
+-- from another document's under its number: the key of the row a manager
+-- named its own (0: none named).
+ALTER TABLE invoices ADD COLUMN IF NOT EXISTS ownmovesn INT NOT NULL DEFAULT 0;
 CREATE INDEX IF NOT EXISTS ix_invoices_xdate ON invoices (XDate);
 CREATE INDEX IF NOT EXISTS ix_invoices_docno ON invoices (Docno);
 

@@ -11,8 +11,10 @@ CREATE INDEX IF NOT EXISTS ix_invdetails_customer ON invdetails (custid, xdate);
 -- documents under numbers of the same form are set aside: a settlement's
 -- carried difference (its texts name its number) and a paid refund's two
 -- rows (its serial stands on its payment voucher or on its customer's
--- payment rows, codes 5 and 23). A header left at 0 (two serials, or rows
--- written before serials) is found by rows without a serial only.
+-- payment rows, codes 5 and 23; its texts, the returns invoice and the
+-- payment voucher, tell them where its serial does not). A header left at
+-- 0 (two serials, or rows written before serials) is told by the program
+-- among the rows under its number, or named by a manager.
 UPDATE invoices h
 JOIN (SELECT i.sn, MIN(m.seqsn) AS seqsn
       FROM invoices i
@@ -22,6 +24,7 @@ JOIN (SELECT i.sn, MIN(m.seqsn) AS seqsn
         AND NOT (m.paxname <=> 'فرق تسوية' AND m.Remarks <=> CONCAT('تسوية رقم# ', m.Docno))
         AND NOT EXISTS (SELECT 1 FROM paidout p WHERE p.seqsn = m.seqsn)
         AND NOT EXISTS (SELECT 1 FROM agentmove a WHERE a.seqsn = m.seqsn AND a.srvcode IN (5, 23))
+        AND NOT (IFNULL(m.description, '') = 'فاتورة مرتجعات' OR IFNULL(m.description, '') LIKE 'ايصال دفع %')
       GROUP BY i.sn
       HAVING COUNT(DISTINCT m.seqsn) = 1) own ON own.sn = h.sn
 SET h.seqsn = own.seqsn

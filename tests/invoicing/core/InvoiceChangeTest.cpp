@@ -620,6 +620,111 @@ TEST_F(InvoiceChangeTest, AnInvoiceWithoutASerialTakesOnlyARowWithoutOneOrIsRefu
     }
 }
 
+// An invoice saved before headers kept their serial whose number a paid
+// refund's purchase number shares: the refund's returns invoice and its
+// payment by invoices are told apart by their serial where a voucher or a
+// payment row carries it, by their texts where they have none, and the
+// invoice takes its own row (its serial given by the scripts where the row
+// has one) and is voided alone; the refund's rows stand.
+TEST_F(InvoiceChangeTest, AnOlderInvoiceBesideAPaidRefundsRowsTellsItsOwnRow)
+{
+    struct Case {
+        const char* name;
+        const char* rows;     // customer 12's rows of kind 1 under 000021 (Debit, Credit, seqsn, description)
+        const char* serial;   // the header's serial once the scripts ran
+        const char* voided;   // what they hold after the void (Debit, Credit, Remarks)
+    };
+    const Case cases[] = {
+        {"all written before serials",
+         "(0, 140, 0, 'فاتورة مرتجعات'), (140, 0, 0, 'ايصال دفع 7'), (500, 0, 0, NULL)", "0",
+         "0.0000|140.0000|NULL,140.0000|0.0000|NULL,0.0000|0.0000|VOID"},
+        {"the refund's serial on no voucher", "(0, 140, 930, 'فاتورة مرتجعات'), (140, 0, 930, 'ايصال دفع 000007'), "
+         "(500, 0, 900, 'فاتورة مبيعات آجلة')", "900",
+         "0.0000|140.0000|NULL,140.0000|0.0000|NULL,0.0000|0.0000|VOID"},
+    };
+    for (const Case& k : cases) {
+        SetUp();
+        exec(QStringLiteral("UPDATE invoices SET seqsn = 0"));
+        exec(QStringLiteral("UPDATE cashier SET receiptno = '' WHERE invno = 21"));
+        exec(QStringLiteral("DELETE FROM invmovement WHERE agencyid = '12' AND optype = 1"));
+        exec(QStringLiteral("INSERT INTO invmovement (Debit, Credit, seqsn, description) VALUES %1")
+                 .arg(QString::fromUtf8(k.rows)));
+        exec(QStringLiteral("UPDATE invmovement SET agencyid = '12', Docno = '000021', optype = 1, xcurr = 'LYD' "
+                            "WHERE agencyid IS NULL"));
+        vtest::loadScript(db->name(), QStringLiteral("company/97-invoice-ledger.sql"));
+        EXPECT_EQ(rows("SELECT seqsn FROM invoices WHERE invno = 21"), QStringList{QString::fromLatin1(k.serial)})
+            << k.name;
+        QStringList opened;
+        for (const QString& sn : rows(QStringLiteral("SELECT sn FROM invmovement WHERE agencyid = '12' AND optype = 1 "
+                                                     "ORDER BY sn")))
+            opened << QString::number(invoiceOfMovement(ctx, sn.toLongLong()));
+        EXPECT_EQ(opened.join(QLatin1Char(',')), QStringLiteral("0,0,21")) << k.name;
+        const auto r = voidInvoice(ctx, void21());
+        ASSERT_TRUE(r.saved()) << k.name << ' ' << r.message.toStdString();
+        EXPECT_EQ(rows(QStringLiteral("SELECT Debit, Credit, Remarks FROM invmovement WHERE agencyid = '12' "
+                                      "AND optype = 1 ORDER BY sn"))
+                      .join(QLatin1Char(',')),
+                  QString::fromUtf8(k.voided))
+            << k.name;
+    }
+}
+
+// Where the rows under an older invoice's number do not tell which is its
+// own, a clerk is refused as before; a manager is asked of each row in turn
+// whether it is the invoice's, and the one he takes is named its own (with
+// its audit row): the void then takes that row alone, and the statement
+// opens the invoice from it. Taking none names nothing.
+TEST_F(InvoiceChangeTest, AManagerNamesTheOwnRowOfAnOlderInvoiceThatTheRowsDoNotTell)
+{
+    exec(QStringLiteral("UPDATE invoices SET seqsn = 0"));
+    exec(QStringLiteral("UPDATE cashier SET receiptno = '' WHERE invno = 21"));
+    exec(QStringLiteral("DELETE FROM invmovement WHERE agencyid = '12' AND optype = 1"));
+    exec(QStringLiteral("INSERT INTO invmovement (agencyid, Docno, optype, xcurr, Debit, Credit, seqsn, XDate) VALUES "
+                        "('12', '000021', 1, 'LYD', 0, 140, 0, '2025-03-09'), "
+                        "('12', '000021', 1, 'LYD', 500, 0, 0, '2025-03-10')"));
+    const QStringList sns = rows("SELECT sn FROM invmovement WHERE agencyid = '12' AND optype = 1 ORDER BY sn");
+    ASSERT_EQ(sns.size(), 2);
+    const QString refused = QStringLiteral("لا يمكن تمييز حركة الفاتورة رقم 000021 في كشف الحساب بالفواتير عن حركة "
+                                           "مستند آخر بنفس الرقم، لا يمكن تعديل الفاتورة او الغاؤها");
+    const QString all = QStringLiteral("SELECT * FROM invmovement ORDER BY sn");
+    const QStringList before = rows(all) + rows("SELECT * FROM invoices");
+
+    ctx.operatorLevel = 2;
+    const auto clerk = voidInvoice(ctx, void21());
+    EXPECT_EQ(clerk.message, refused);
+    EXPECT_EQ(clerk.reasonAs<InvoiceChangeRefusal>(), InvoiceChangeRefusal::UntoldRow);
+    EXPECT_FALSE(mayNameInvoiceRow(ctx));
+    EXPECT_EQ(askInvoiceRow(ctx, 21).message, refused);
+    EXPECT_TRUE(nameInvoiceRow(ctx, 21, sns[1].toLongLong()).refused());
+
+    ctx.operatorLevel = 4;
+    core::Outcome<> asked = askInvoiceRow(ctx, 21);
+    ASSERT_TRUE(asked.asking());
+    EXPECT_TRUE(asked.message.startsWith(refused)) << asked.message.toStdString();
+    EXPECT_TRUE(asked.message.contains(QStringLiteral("بتاريخ 09/03/2025 مدين 0.000 دائن 140.000")))
+        << asked.message.toStdString();
+    asked = asked.answer(false);
+    ASSERT_TRUE(asked.asking());
+    EXPECT_TRUE(asked.message.contains(QStringLiteral("بتاريخ 10/03/2025 مدين 500.000 دائن 0.000")))
+        << asked.message.toStdString();
+    // Taking none names nothing.
+    EXPECT_EQ(asked.answer(false).message, refused);
+    EXPECT_EQ(rows(all) + rows("SELECT * FROM invoices"), before);
+
+    const auto taken = askInvoiceRow(ctx, 21).answer(false).answer(true);
+    ASSERT_TRUE(taken.saved()) << taken.message.toStdString();
+    EXPECT_EQ(rows("SELECT seqsn, ownmovesn FROM invoices"), QStringList{"0|" + sns[1]});
+    EXPECT_EQ(rows("SELECT Operation, details, more1, more2 FROM traceop"),
+              QStringList{"تحديد حركة الفاتورة|000021|" + sns[1] + "|12"});
+    EXPECT_EQ(invoiceOfMovement(ctx, sns[0].toLongLong()), 0);
+    EXPECT_EQ(invoiceOfMovement(ctx, sns[1].toLongLong()), 21);
+    EXPECT_TRUE(askInvoiceRow(ctx, 21).saved());
+    const auto voided = voidInvoice(ctx, void21());
+    ASSERT_TRUE(voided.saved()) << voided.message.toStdString();
+    EXPECT_EQ(rows("SELECT Debit, Credit, Remarks FROM invmovement WHERE agencyid = '12' AND optype = 1 ORDER BY sn"),
+              (QStringList{"0.0000|140.0000|NULL", "0.0000|0.0000|VOID"}));
+}
+
 // The scripts give a header written before invoices kept their serial the
 // serial of its own row by invoices where one alone stands under its number
 // and customer once another document's are set aside: a paid refund's (its
