@@ -439,8 +439,23 @@ std::optional<Customer> loadCustomer(vdb::Connection& company, int sn)
     return c;
 }
 
-SaveOutcome addCustomer(const core::Context& ctx, const Customer& customer, const ChartPlace& place)
+namespace {
+
+// The customer as it is kept: its number in the one form every table keeps
+// a customer's number in, so that texts compared on their index mean the
+// number ("0002" is kept "2").
+Customer kept(const Customer& typed)
 {
+    Customer c = typed;
+    c.agencyid = vtext::partyNumber(typed.agencyid);
+    return c;
+}
+
+} // namespace
+
+SaveOutcome addCustomer(const core::Context& ctx, const Customer& typed, const ChartPlace& place)
+{
+    const Customer customer = kept(typed);
     vdb::Connection& company = ctx.company();
     auto work = [&]() -> SaveOutcome {
         if (const Refusal r = customerRefusal(company, customer, 0, QString()); r != Refusal::None)
@@ -464,8 +479,9 @@ SaveOutcome addCustomer(const core::Context& ctx, const Customer& customer, cons
     return guardedSave(company, work, [&] { return customerRefusal(company, customer, 0, QString()); });
 }
 
-SaveOutcome modifyCustomer(const core::Context& ctx, int sn, const Customer& customer, const ChartPlace& place)
+SaveOutcome modifyCustomer(const core::Context& ctx, int sn, const Customer& typed, const ChartPlace& place)
 {
+    const Customer customer = kept(typed);
     vdb::Connection& company = ctx.company();
     QString ownAccount;
     auto work = [&]() -> SaveOutcome {
@@ -677,7 +693,7 @@ ImportOutcome importCustomers(vdb::Connection& company, const Cells& sheet, int 
             run(company,
                 QStringLiteral("insert into agencies (Agencyid, Agency, GenAccNo, TEL1, GenCompID, Custype, xcurr,"
                                " Comp_Status, nocomm) values (:b, :c, :d, :e, :g, :f, 'LYD', 0, 1)"),
-                {{"b", row.number}, {"c", row.name}, {"d", row.account}, {"e", row.tel}, {"g", compId},
+                {{"b", vtext::partyNumber(row.number)}, {"c", row.name}, {"d", row.account}, {"e", row.tel}, {"g", compId},
                  {"f", row.type}});
         },
         progress);

@@ -12,6 +12,7 @@
 #include "shell/core/Lookups.h"
 #include "shell/core/Numbers.h"
 #include "shell/core/SaveRun.h"
+#include "shell/core/Text.h"
 #include "shell/core/VoucherRows.h"
 
 #include <QSet>
@@ -100,7 +101,8 @@ core::PaidoutRow paidoutRowOf(const Plan& p, const SavedPayment& s, const QVaria
     rowparts::setVoucherValues(r, n, n.payee, p.date, p.userSign, s.seqsn);
     r.returnno = s.returnNo;
     r.docno = QStringLiteral("0");
-    r.toacc = n.partyCode.trimmed();
+    // A customer's number in the one form the customers' list keeps it in.
+    r.toacc = n.kind == PartyKind::Customer ? vtext::partyNumber(n.partyCode) : n.partyCode.trimmed();
     r.officeid = p.branch;
     r.cvstatus = k;
     r.status = QLatin1String(statuses[k]);
@@ -286,7 +288,7 @@ bool customerExists(const core::Context& ctx, const QString& code)
         return false;
     vdb::Query q(ctx.company());
     q.setSql(QStringLiteral("SELECT 1 FROM agencies WHERE AgencyID = :a LIMIT 1"));
-    q.bind(QStringLiteral("a"), code.trimmed());
+    q.bind(QStringLiteral("a"), vtext::partyNumber(code));
     q.open();
     return !q.eof();
 }
