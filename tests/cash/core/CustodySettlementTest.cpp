@@ -332,7 +332,7 @@ TEST_F(CustodySettlementTest, TwoBranchesCustodiesOfOneNumberAreSettledApart)
                                          QStringLiteral("1150001"), amount, QStringLiteral("عهدة")));
         ASSERT_TRUE(r.saved()) << r.message.toStdString();
         ASSERT_EQ(r.numbers.docno, kCustody);
-        custodies << QString::number(r.numbers.pettyId);
+        custodies << rows(QStringLiteral("SELECT pid FROM pettydetails WHERE seqsn = %1").arg(r.numbers.seqsn)).value(0);
     }
     ASSERT_NE(custodies[0], custodies[1]);
     EXPECT_EQ(custody::custodiesOf(ctx, QStringLiteral("1150001")), custodies);

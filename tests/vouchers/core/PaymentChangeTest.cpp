@@ -884,7 +884,8 @@ TEST_F(PaymentChangeTest, TwoBranchesPaymentsNumberedAlikeHandOutTwoCustodiesCha
             ASSERT_TRUE(r.saved()) << at << ": " << r.message.toStdString();
             ASSERT_EQ(r.numbers.returnNo, round) << at;
             ASSERT_EQ(r.numbers.docno, QStringLiteral("110101-") + core::sixDigits(round)) << at;
-            custodies << QString::number(r.numbers.pettyId);
+            custodies << rows(QStringLiteral("SELECT pid FROM pettydetails WHERE seqsn = %1").arg(r.numbers.seqsn))
+                             .value(0);
             const auto l = loadPayment(inBranch(ctx, branch),
                                        PaymentKey{branch, QStringLiteral("LYD"), QStringLiteral("110101"), round});
             ASSERT_TRUE(l.saved()) << at << ": " << l.message.toStdString();
