@@ -11,9 +11,11 @@ vsheet::ExportOptions exportLayout()
     o.sheetName = QStringLiteral("Sheet1");
     o.headingRow = 0;
     o.firstRow = 2;
-    o.columns = {2, 3, 4};
+    o.columns = {2, 3, 4, 5, 6, 7, 8};
     // The number is text, so that a number with a leading zero keeps it.
-    o.kinds = {vsheet::ColumnKind::Text, vsheet::ColumnKind::Text, vsheet::ColumnKind::Number};
+    o.kinds = {vsheet::ColumnKind::Text, vsheet::ColumnKind::Text, vsheet::ColumnKind::Number,
+               vsheet::ColumnKind::Text, vsheet::ColumnKind::Text, vsheet::ColumnKind::Text,
+               vsheet::ColumnKind::Text};
     return o;
 }
 
@@ -39,7 +41,8 @@ vsheet::ExportResult exportChart(vdb::Connection& company, vsheet::ExportOptions
     for (const Account& a : list)
     {
         const int level = levelOf(a.acclevel, a.ano, depth);
-        rows.append({a.ano, a.aname, level > 0 ? QVariant(level) : QVariant()});
+        rows.append({a.ano, a.aname, level > 0 ? QVariant(level) : QVariant(), a.xcurr, a.accgroup, a.accName_En,
+                     a.accShortn});
     }
     return vsheet::exportRows(rows, options);
 }

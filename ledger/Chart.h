@@ -12,7 +12,9 @@
 namespace chart {
 
 // The chart's own sheet: no headings, one row per account from row 2, the
-// number in column B, the name in C and the level in D.
+// number in column B, the name in C, the level in D, then the currency, the
+// group, the English name and the short name (E to H), so that an account
+// the file brings into another chart keeps them.
 vsheet::ExportOptions exportLayout();
 // Writes every account in number order, each with its level (an account
 // stored without one gets the level its number's length stands for on a

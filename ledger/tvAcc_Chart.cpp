@@ -677,9 +677,11 @@ void TtvAcc_Chart::btnImportClick()
         return;
     }
     // The same rule as the administrator's migration import: an account in
-    // use that the file lacks refuses the whole file; one audit row.
+    // use that the file lacks refuses the whole file; one audit row. An
+    // account kept keeps what the file does not tell of it, and a new one
+    // takes its currency from the file.
     chart::ChartStamp stamp;
-    stamp.currency = chart::ImportCurrency;
+    stamp.newNeedsCurrency = true;
     const core::Outcome<> replaced = chart::replaceChart(MF->context(), check.rows, stamp);
     if (replaced.refused()) {
         refuse(replaced.message);

@@ -5,10 +5,13 @@
 //
 // A custody is money handed out on an account under the petty-cash heading
 // (GenPettyCashCode) by a payment voucher, which writes its funding
-// movement (`pettydetails.pcredit`); its number (`pid`) is the voucher's
-// document number ("110101-000010") or a custody record's number, always
-// compared as text. Its balance is what was paid in less what was spent,
-// over all its movements.
+// movement (`pettydetails.pcredit`) under the number of the custody's
+// record (`petty.pettyid`, drawn for it: the voucher's number is no
+// custody's, two branches paying out of one box give the same); a custody
+// an older release handed out is known by the voucher's document number
+// ("110101-000010"), which the update left to one custody alone. The number
+// (`pid`) is always compared as text. Its balance is what was paid in less
+// what was spent, over all its movements.
 //
 // A save is one transaction: one spending movement per line
 // (`pettydetails.pdebit`, the settlement's number in `settleno`), one

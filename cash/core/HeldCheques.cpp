@@ -7,6 +7,7 @@
 #include "shell/core/Lookups.h"
 #include "shell/core/Numbers.h"
 #include "shell/core/SaveRun.h"
+#include "shell/core/Text.h"
 
 #include <functional>
 #include <optional>
@@ -64,7 +65,8 @@ QVector<HeldCheque> listHeldCheques(const core::Context& ctx, const HeldSelectio
     q.add(QStringLiteral("SELECT b.Agency, a.xdate, a.duedate, a.receiptno, a.toacc, a.fracc, a.officeid, a.xcurr, "
                          "a.Bank, a.clientBankAccno, a.Chequeno, a.xmoney, a.Name, a.description, a.PType, a.glaccno, "
                          "c.chqflg, a.seqsn, a.sn FROM receipt a"));
-    q.add(QStringLiteral(" INNER JOIN agencies b ON a.toacc = b.agencyid"));
+    // The customer by his number, whatever zeros the voucher's text carries.
+    q.add(QStringLiteral(" INNER JOIN agencies b ON b.agencyid = ") + vtext::partyNumberSql(QStringLiteral("a.toacc")));
     // Its customer-ledger row: the customer, the account currency, the
     // branch and the document number (the serial too, when both carry one).
     q.add(QStringLiteral(" INNER JOIN agentmove c ON a.toacc = c.agentid AND a.toxcurr = c.xcurr AND "

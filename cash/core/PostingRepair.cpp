@@ -6,6 +6,7 @@
 #include "shell/core/Audit.h"
 #include "shell/core/Numbers.h"
 #include "shell/core/SaveRun.h"
+#include "shell/core/Text.h"
 #include "vouchers/core/PaymentChange.h"
 #include "vouchers/core/ReceiptChange.h"
 #include "vouchers/core/VoucherChanges.h"
@@ -334,8 +335,9 @@ core::Outcome<> fillEmptyAccounts(const core::Context& ctx)
             // Only a customer's voucher names a customer in toacc: a
             // vendor's code or another account's number of the same digits
             // is no customer's, and his account is not theirs.
-            q.setSql(QStringLiteral("UPDATE receipt a INNER JOIN agencies b ON a.toacc = b.agencyid "
-                                    "SET a.glaccno = b.genaccno WHERE a.glaccno = :x1 AND TRIM(a.servcode) = '4'"));
+            q.setSql(QStringLiteral("UPDATE receipt a INNER JOIN agencies b ON b.agencyid = ") +
+                     vtext::partyNumberSql(QStringLiteral("a.toacc")) +
+                     QStringLiteral(" SET a.glaccno = b.genaccno WHERE a.glaccno = :x1 AND TRIM(a.servcode) = '4'"));
             q.bind(QStringLiteral("x1"), QString(QLatin1String("")));
             const quint64 filled = q.exec();
             core::WriteTrace(*c, fillOperation(), QString::number(filled));

@@ -115,7 +115,8 @@ SeedReport seedCompany(const core::Context& ctx, const QDate& today)
     note(s, settlements::NoteKind::Credit, waha, "20", "تعويض تأخير");
     refundRequest(s, nakheel, "235", "2100000108", "NAJI/TAREK MR", "TIP-IST-TIP");
     saveService(s, {turkish, nakheel, "235", "2352100000108", "NAJI/TAREK MR", tipIst, "LYD", "1100", "240", "RF"});
-    spendCustody(s, custody ? custody->docno : QString());
+    // Spent from under the custody's own number, which its payment drew.
+    spendCustody(s, custody ? QString::number(custody->pettyId) : QString());
     serviceClaim(s, waha, 30);
     invoiceClaim(s, nakheel, 30);
     bankFee(s, nakheel);

@@ -64,12 +64,13 @@ int levelOf(int stored, const QString& ano, int depth)
 QList<Account> accounts(vdb::Connection& company)
 {
     vdb::Query q(company);
-    q.add(QStringLiteral("Select ano, aname, acclevel, xcurr from acclist order by ano"));
+    q.add(QStringLiteral("Select ano, aname, acclevel, xcurr, accgroup, accName_En, accShortn from acclist order by ano"));
     q.open();
     QList<Account> out;
     out.reserve(q.recordCount());
     for (; !q.eof(); q.next())
-        out.append({q.field(0).asString(), q.field(1).asString(), storedLevel(q.field(2)), q.field(3).asString()});
+        out.append({q.field(0).asString(), q.field(1).asString(), storedLevel(q.field(2)), q.field(3).asString(),
+                    q.field(4).asString(), q.field(5).asString(), q.field(6).asString()});
     return out;
 }
 
@@ -421,6 +422,28 @@ ImportCheck checkSheet(const Cells& sheet, int depth)
         columnDUsed = columnDUsed || !isBlank(row, 4);
     }
     const int levelColumn = columnAEmpty && columnDUsed ? 4 : 1;
+    // The other columns the chart's own export writes: the currency, the
+    // group and the two other names, each with its widest value. A column no
+    // row fills is not the file's.
+    struct Extra {
+        int column;
+        std::optional<QString> ImportRow::*field;
+        int widest;
+        const char* what;
+    };
+    static const Extra extras[] = {
+        {5, &ImportRow::xcurr, 10, "عملة الحساب"},
+        {6, &ImportRow::accgroup, 20, "مجموعة الحساب"},
+        {7, &ImportRow::accName_En, 150, "الاسم الانجليزي للحساب"},
+        {8, &ImportRow::accShortn, 60, "الاسم المختصر للحساب"},
+    };
+    QList<const Extra*> given;
+    for (const Extra& e : extras)
+        for (int row = 2; row <= rowCount; ++row)
+            if (!isBlank(row, e.column)) {
+                given << &e;
+                break;
+            }
 
     QHash<QString, int> rowOfNumber;
     for (int row = 2; row <= rowCount; ++row) {
@@ -445,8 +468,18 @@ ImportCheck checkSheet(const Cells& sheet, int depth)
             return fail(row, QStringLiteral("اسم الحساب %1 اطول من 150 حرفا").arg(ano));
         if (rowOfNumber.contains(ano))
             return fail(row, QStringLiteral("رقم الحساب %1 مكرر، فقد ورد في الصف %2").arg(ano).arg(rowOfNumber.value(ano)));
+        ImportRow r{level, ano, aname};
+        for (const Extra* e : std::as_const(given)) {
+            const QString value = cell(row, e->column);
+            const QString what = QStringLiteral("%1 %2").arg(QString::fromUtf8(e->what), ano);
+            if (vtext::holdsNul(value))
+                return fail(row, vtext::nulRefusal(what));
+            if (value.size() > e->widest)
+                return fail(row, QStringLiteral("%1 اطول من %2 حرفا").arg(what).arg(e->widest));
+            r.*(e->field) = value;
+        }
         rowOfNumber.insert(ano, row);
-        check.rows.append({level, ano, aname});
+        check.rows.append(r);
     }
     if (check.rows.isEmpty()) {
         check.error = QStringLiteral("لا يحتوي الملف على اي حساب ابتداء من الصف 2");
@@ -490,14 +523,14 @@ ImportCheck checkSheet(const Cells& sheet, int depth)
 
 QStringList accountsInUseMissing(vdb::Connection& company, const QSet<QString>& kept)
 {
-    // Each user of accounts: the query giving (account, two columns that name
-    // the use) and how the use is said.
+    // Each user of accounts: the query giving the account and the values
+    // that name the use, and how the use is said (one placeholder a value).
     struct User {
         const char* sql;
         const char* text;
     };
     static const User users[] = {
-        {"select AccNo, count(*), '' from details where AccNo <> '' group by AccNo", "%1 سطر في القيود"},
+        {"select AccNo, count(*) from details where AccNo <> '' group by AccNo", "%1 سطر في القيود"},
         {"select GenAccNo, AgencyID, agency from agencies where GenAccNo <> ''", "العميل %1 %2"},
         {"select GLaccno, code, vendorname from vendors where GLaccno <> ''", "المزود %1 %2"},
     };
@@ -507,8 +540,12 @@ QStringList accountsInUseMissing(vdb::Connection& company, const QSet<QString>& 
         q.setSql(QString::fromUtf8(user.sql));
         for (q.open(); !q.eof(); q.next()) {
             const QString ano = q.field(0).asString().trimmed();
-            if (!kept.contains(ano))
-                uses[ano] << QString::fromUtf8(user.text).arg(q.field(1).asString(), q.field(2).asString()).trimmed();
+            if (kept.contains(ano))
+                continue;
+            const QString text = QString::fromUtf8(user.text);
+            const QString use = q.fieldCount() > 2 ? text.arg(q.field(1).asString(), q.field(2).asString())
+                                                   : text.arg(q.field(1).asString());
+            uses[ano] << use.trimmed();
         }
         q.close();
     }
@@ -517,6 +554,32 @@ QStringList accountsInUseMissing(vdb::Connection& company, const QSet<QString>& 
         missing << QStringLiteral("%1 (%2)").arg(it.key(), it.value().join(QStringLiteral("، ")));
     return missing;
 }
+
+namespace {
+
+// The accounts of a refusal: the first ten, and how many more.
+QString namedAccounts(const QStringList& accounts)
+{
+    constexpr int kNamed = 10;
+    QString list = QStringList(accounts.mid(0, kNamed)).join(QStringLiteral("؛ "));
+    if (accounts.size() > kNamed)
+        list += QStringLiteral("؛ و%1 حسابات اخرى").arg(accounts.size() - kNamed);
+    return list;
+}
+
+// An account as the chart holds it, in the columns an import may keep or
+// rewrite (its type it always keeps).
+struct Stored {
+    QVariant xcurr, accgroup, accName_En, accShortn, GenCompID;
+};
+
+// The value the file gives where it gives a non-empty one, else `kept`.
+QVariant keptUnlessGiven(const std::optional<QString>& given, const QVariant& kept)
+{
+    return given && !given->trimmed().isEmpty() ? QVariant(given->trimmed()) : kept;
+}
+
+} // namespace
 
 core::Outcome<> replaceChart(const core::Context& ctx, const QVector<ImportRow>& rows, const ChartStamp& stamp,
                              const std::function<void(int)>& writing)
@@ -527,36 +590,89 @@ core::Outcome<> replaceChart(const core::Context& ctx, const QVector<ImportRow>&
         kept.insert(r.ano);
     vdb::Connection& company = ctx.company();
     return core::saveInTransaction<R>(company, [&] {
-        // Replacing the chart must not strand the postings and parties on
-        // it: every account in use has to be among the rows. Checked inside
-        // the transaction that replaces it.
-        const QStringList missing = accountsInUseMissing(company, kept);
-        if (!missing.isEmpty()) {
-            constexpr int kNamed = 10;
-            QString list = QStringList(missing.mid(0, kNamed)).join(QStringLiteral("؛ "));
-            if (missing.size() > kNamed)
-                list += QStringLiteral("؛ و%1 حسابات اخرى").arg(missing.size() - kNamed);
-            return R::refuse(
-                QStringLiteral("لم يستورد الدليل ولم يتغير شيء: حسابات مستخدمة غير موجودة في الملف: %1").arg(list),
-                QString(), core::Severity::Error);
-        }
+        // The chart as it stands, held to the commit: what a kept account
+        // keeps is read under the lock that the writes then take.
+        QHash<QString, Stored> stored;
         vdb::Query q(company);
-        q.add(QStringLiteral("Delete from Acclist"));
-        q.exec();
-        q.clear();
-        q.add(QStringLiteral("Insert into acclist (acclevel, ano, aname, xcurr, GenCompID)"
-                             " values ( :x0, :x1, :x2, :x3, :x4)"));
-        const QVariant currency = textOrNull(stamp.currency);
-        const QVariant installation = stamp.installation ? QVariant(ctx.compId) : QVariant(QMetaType::fromType<int>());
+        q.add(QStringLiteral("Select ano, xcurr, accgroup, accName_En, accShortn, GenCompID from acclist"
+                             " for update"));
+        const auto textAt = [&q](int i) {
+            return q.field(i).isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(q.field(i).asString());
+        };
+        const auto numberAt = [&q](int i) {
+            return q.field(i).isNull() ? QVariant(QMetaType::fromType<int>()) : QVariant(q.field(i).asInteger());
+        };
+        for (q.open(); !q.eof(); q.next())
+            stored.insert(q.field(0).asString(),
+                          {textAt(1), textAt(2), textAt(3), textAt(4), numberAt(5)});
+        q.close();
+        // Replacing the chart must not strand the postings and parties on
+        // it: every account in use has to be among the rows.
+        const QStringList missing = accountsInUseMissing(company, kept);
+        if (!missing.isEmpty())
+            return R::refuse(
+                QStringLiteral("لم يستورد الدليل ولم يتغير شيء: حسابات مستخدمة غير موجودة في الملف: %1")
+                    .arg(namedAccounts(missing)),
+                QString(), core::Severity::Error);
+        // A new account that postings may reach needs its currency told (an
+        // empty cell of the file's currency column tells none, as the
+        // chart's own export writes an account without one): taking one for
+        // it would offer a dollar box in dinars.
+        if (stamp.newNeedsCurrency) {
+            QStringList untold;
+            for (const ImportRow& r : rows)
+                if (!r.xcurr && isPostingAccount(r.ano) && !stored.contains(r.ano))
+                    untold << r.ano;
+            if (!untold.isEmpty())
+                return R::refuse(QStringLiteral("لم يستورد الدليل ولم يتغير شيء: لا يحدد الملف عملة الحسابات"
+                                                " الجديدة التالية (العمود E): %1")
+                                     .arg(namedAccounts(untold)),
+                                 QString(), core::Severity::Error);
+        }
+
+        QStringList gone;
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+            if (!kept.contains(it.key()))
+                gone << it.key();
+        gone.sort();
+        for (const QString& ano : std::as_const(gone)) {
+            q.clear();
+            q.clearParams();
+            q.add(QStringLiteral("Delete from acclist where ano = :x1"));
+            q.bind(QStringLiteral("x1"), ano);
+            q.exec();
+        }
+        const QVariant none(QMetaType::fromType<QString>());
+        const QVariant installation(ctx.compId);
         for (int i = 0; i < rows.size(); ++i) {
             if (writing)
                 writing(i);
             const ImportRow& r = rows[i];
+            q.clear();
+            q.clearParams();
+            const auto was = stored.constFind(r.ano);
+            if (was != stored.cend()) {
+                q.add(QStringLiteral("Update acclist set acclevel = :x0, aname = :x2, xcurr = :x3, accgroup = :x4,"
+                                     " accName_En = :x5, accShortn = :x6, GenCompID = :x7 where ano = :x1"));
+                q.bind(QStringLiteral("x3"), keptUnlessGiven(r.xcurr, was->xcurr));
+                q.bind(QStringLiteral("x4"), keptUnlessGiven(r.accgroup, was->accgroup));
+                q.bind(QStringLiteral("x5"), keptUnlessGiven(r.accName_En, was->accName_En));
+                q.bind(QStringLiteral("x6"), keptUnlessGiven(r.accShortn, was->accShortn));
+                q.bind(QStringLiteral("x7"), stamp.installation ? installation : was->GenCompID);
+            } else {
+                q.add(QStringLiteral("Insert into acclist (acclevel, ano, aname, acctype, xcurr, accgroup, accName_En,"
+                                     " accShortn, GenCompID) values (:x0, :x1, :x2, :x8, :x3, :x4, :x5, :x6, :x7)"));
+                const int firstDigit = r.ano.isEmpty() ? 0 : r.ano.at(0).digitValue();
+                q.bind(QStringLiteral("x8"), firstDigit % 2 == 1 ? 0 : 1);
+                q.bind(QStringLiteral("x3"), keptUnlessGiven(r.xcurr, none));
+                q.bind(QStringLiteral("x4"), keptUnlessGiven(r.accgroup, QStringLiteral("-1")));
+                q.bind(QStringLiteral("x5"), keptUnlessGiven(r.accName_En, none));
+                q.bind(QStringLiteral("x6"), keptUnlessGiven(r.accShortn, none));
+                q.bind(QStringLiteral("x7"), stamp.installation ? installation : QVariant(QMetaType::fromType<int>()));
+            }
             q.bind(QStringLiteral("x0"), r.acclevel);
             q.bind(QStringLiteral("x1"), r.ano);
             q.bind(QStringLiteral("x2"), text(r.aname));
-            q.bind(QStringLiteral("x3"), currency);
-            q.bind(QStringLiteral("x4"), installation);
             q.exec();
         }
         core::WriteImportTrace(ctx, QStringLiteral("acclist"), int(rows.size()));

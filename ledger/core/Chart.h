@@ -46,6 +46,7 @@ struct Account {
     QString aname;
     int acclevel = 0;  // 0 when not stored
     QString xcurr;
+    QString accgroup, accName_En, accShortn;
 };
 
 // Every account in number order (the order of the tree).
@@ -154,12 +155,19 @@ struct ImportRow {
     int acclevel = 0;
     QString ano;
     QString aname;
+    // What the file tells of the account besides, each only where the file
+    // has the column (nullopt where it has not; an empty text where its
+    // cell is empty).
+    std::optional<QString> xcurr{}, accgroup{}, accName_En{}, accShortn{};
 };
 
 // A sheet checked as a whole before anything is written. From row 2 on,
 // each row holds the level in column A, the number in B and the name in C;
 // a sheet whose column A is empty on every row takes the level from column
-// D, where the chart's own export writes it. Empty rows are skipped.
+// D, where the chart's own export writes it. Columns E to H, where the chart's
+// own export writes them, hold the currency, the group, the English name and
+// the short name: a column that no row fills is none of the file's. Empty
+// rows are skipped.
 struct ImportCheck {
     QVector<ImportRow> rows;
     QString error;  // the first problem, naming its row; empty when none
@@ -177,15 +185,17 @@ struct ImportCheck {
 using Cells = QVector<QStringList>;
 ImportCheck checkSheet(const Cells& sheet, int depth = 0);
 
-// The currency every account the chart form imports gets.
-inline const QString ImportCurrency = QStringLiteral("LYD");
-
 // ---------------------------------------------------------------- replacing the chart
 
-// What an import writes into every account besides its level, number and
-// name.
+// What an import writes besides what its rows tell.
 struct ChartStamp {
-    QString currency;           // `xcurr`; empty: none
+    // A new posting account (one the chart does not hold yet, its number
+    // longer than three characters) from a file without a currency column:
+    // refuses the import when true (the chart form: a box would be offered
+    // in a currency nobody chose for it), is written with none when false. A
+    // heading is never posted to and needs none; an empty cell of the
+    // currency column tells none.
+    bool newNeedsCurrency = false;
     bool installation = false;  // `GenCompID`: the context's installation number
 };
 
@@ -196,14 +206,21 @@ QStringList accountsInUseMissing(vdb::Connection& company, const QSet<QString>& 
 
 // The one road by which a whole chart replaces the old one (the chart form's
 // import and the administrator's migration import): in one transaction, the
-// accounts in use are checked against `rows` and, when each is there, every
-// account is deleted, the rows are written with `stamp`, and one audit row
-// ("Import From Excel", "acclist", the count of accounts) is written. An
-// account in use that the rows lack refuses the whole import, naming each
-// such account and its users, and nothing is written. `writing`, when given,
-// is told the index of each row before it is written, so that a caller can
-// name the row a vdb::DbError (which leaves with the chart as it was) came
-// from.
+// chart is held, the accounts in use are checked against `rows` and, when
+// each is there, the accounts the rows lack are deleted, the rows are
+// written and one audit row ("Import From Excel", "acclist", the count of
+// accounts) is written. An account the chart holds already keeps what the
+// rows do not tell of it: its currency, type, group, English and short
+// names and installation number stay as stored unless its row gives a
+// value (an empty cell changes nothing); it takes the row's level and name.
+// A new account takes the row's values, the type the chart form gives (0
+// for an odd first digit, 1 for an even one) and the group "-1" when the
+// row gives none. An account in use that the rows lack, or a new account
+// whose currency the rows do not tell where `stamp` needs one, refuses the
+// whole import, naming each such account, and nothing is written.
+// `writing`, when given, is told the index of each row before it is
+// written, so that a caller can name the row a vdb::DbError (which leaves
+// with the chart as it was) came from.
 core::Outcome<> replaceChart(const core::Context& ctx, const QVector<ImportRow>& rows, const ChartStamp& stamp,
                              const std::function<void(int)>& writing = {});
 

@@ -3,6 +3,7 @@
 
 #include "shell/core/FaultHook.h"
 #include "shell/core/SaveRun.h"
+#include "shell/core/Text.h"
 
 #include <QStringList>
 
@@ -149,7 +150,8 @@ vdb::Insert movementInsert(const core::Context& ctx, const MovementRow& r)
         throw std::invalid_argument("a posting to the ledger by invoices needs the serial of its operation");
     const auto local = [&](const money::Amount& a) { return a.rounded(ctx.places).toVariant(); };
     vdb::Insert ins(QStringLiteral("invmovement"));
-    ins.set(QStringLiteral("agencyid"), r.agencyId)
+    // The customer's number in its one form, whatever the form was typed in.
+    ins.set(QStringLiteral("agencyid"), vtext::partyNumber(r.agencyId))
         .set(QStringLiteral("GenAccno"), r.accno)
         .set(QStringLiteral("XDate"), r.xdate)
         .set(QStringLiteral("Docno"), r.docno)
@@ -180,8 +182,9 @@ quint64 rewriteMovement(const core::Context& ctx, qint64 sn, const MovementRow& 
     if (r.seqsn <= 0 && !r.serialDrawn)
         throw std::invalid_argument("a posting to the ledger by invoices needs the serial of its operation");
     const auto local = [&](const money::Amount& a) { return a.rounded(ctx.places).toVariant(); };
+    const QString agency = vtext::partyNumber(r.agencyId);
     refuseSettledMovementChange(ctx, sn,
-                                {r.agencyId, r.debit.rounded(ctx.places), r.credit.rounded(ctx.places),
+                                {agency, r.debit.rounded(ctx.places), r.credit.rounded(ctx.places),
                                  r.amount.rounded(money::kMaxPlaces), r.xcurr});
     vdb::Query q(ctx.company());
     // A serial still to be drawn is put on the row by the statement that
@@ -192,7 +195,7 @@ quint64 rewriteMovement(const core::Context& ctx, qint64 sn, const MovementRow& 
                             "amount = :amount, seqsn = ") +
              (r.serialDrawn ? QStringLiteral("seqsn") : QStringLiteral(":seqsn")) +
              QStringLiteral(", xstatus = NULL WHERE sn = :sn"));
-    q.bind(QStringLiteral("agency"), r.agencyId).bind(QStringLiteral("acc"), r.accno);
+    q.bind(QStringLiteral("agency"), agency).bind(QStringLiteral("acc"), r.accno);
     q.bind(QStringLiteral("xdate"), r.xdate).bind(QStringLiteral("doc"), r.docno);
     q.bind(QStringLiteral("debit"), local(r.debit)).bind(QStringLiteral("credit"), local(r.credit));
     q.bind(QStringLiteral("remarks"), r.remarks).bind(QStringLiteral("pax"), r.paxname);

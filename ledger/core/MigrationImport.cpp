@@ -243,7 +243,8 @@ Outcome importCustomers(const core::Context& ctx, const Cells& cells)
                 throw vdb::DbError(0, QStringLiteral("HY000"), taken.error);
             }
             exists.close();
-            q.bind(QStringLiteral("x1"), c.agencyid);
+            // Kept in the one form every table keeps a customer's number in.
+            q.bind(QStringLiteral("x1"), vtext::partyNumber(c.agencyid));
             q.bind(QStringLiteral("x2"), c.agency);
             q.bind(QStringLiteral("x3"), textOrNull(c.name));
             q.bind(QStringLiteral("x4"), textOrNull(c.email));

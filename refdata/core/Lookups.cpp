@@ -1,5 +1,7 @@
 #include "refdata/core/Lookups.h"
 
+#include "shell/core/Text.h"
+
 namespace lookups {
 
 namespace {
@@ -41,10 +43,11 @@ std::optional<Party> customerOfAccountSeen(const core::Context& ctx, const QStri
 
 std::optional<Party> customerNumbered(const core::Context& ctx, const QString& number, bool asSeen)
 {
+    // A number typed with leading zeros is the customer's number all the same.
     return partyOf(ctx.company(),
                    QStringLiteral("select AgencyID, agency, GenAccNo from agencies where AgencyID = :a") +
                        (asSeen ? hiddenFrom(ctx) : QString()) + QStringLiteral(" order by sn limit 1"),
-                   number);
+                   vtext::partyNumber(number));
 }
 
 std::optional<Party> vendorOfAccount(vdb::Connection& company, const QString& accno)

@@ -465,8 +465,23 @@ std::optional<Customer> loadCustomer(vdb::Connection& company, int sn)
     return c;
 }
 
-SaveOutcome addCustomer(const core::Context& ctx, const Customer& customer, const ChartPlace& place)
+namespace {
+
+// The customer as it is kept: its number in the one form every table keeps
+// a customer's number in, so that texts compared on their index mean the
+// number ("0002" is kept "2").
+Customer kept(const Customer& typed)
 {
+    Customer c = typed;
+    c.agencyid = vtext::partyNumber(typed.agencyid);
+    return c;
+}
+
+} // namespace
+
+SaveOutcome addCustomer(const core::Context& ctx, const Customer& typed, const ChartPlace& place)
+{
+    const Customer customer = kept(typed);
     vdb::Connection& company = ctx.company();
     const QString& heading = ctx.settings.GenClientCode;
     auto work = [&]() -> SaveOutcome {
@@ -491,8 +506,9 @@ SaveOutcome addCustomer(const core::Context& ctx, const Customer& customer, cons
     return guardedSave(company, work, [&] { return customerRefusal(company, customer, 0, QString(), heading); });
 }
 
-SaveOutcome modifyCustomer(const core::Context& ctx, int sn, const Customer& customer, const ChartPlace& place)
+SaveOutcome modifyCustomer(const core::Context& ctx, int sn, const Customer& typed, const ChartPlace& place)
 {
+    const Customer customer = kept(typed);
     vdb::Connection& company = ctx.company();
     const QString& heading = ctx.settings.GenClientCode;
     QString ownAccount;
@@ -717,7 +733,7 @@ ImportOutcome importCustomers(const core::Context& ctx, const Cells& sheet, cons
             run(company,
                 QStringLiteral("insert into agencies (Agencyid, Agency, GenAccNo, TEL1, GenCompID, Custype, xcurr,"
                                " Comp_Status, nocomm) values (:b, :c, :d, :e, :g, :f, 'LYD', 0, 1)"),
-                {{"b", row.number}, {"c", row.name}, {"d", row.account}, {"e", row.tel}, {"g", compId},
+                {{"b", vtext::partyNumber(row.number)}, {"c", row.name}, {"d", row.account}, {"e", row.tel}, {"g", compId},
                  {"f", row.type}});
         },
         QStringLiteral("agencies"), progress);

@@ -9,6 +9,7 @@
 #include "shell/core/FaultHook.h"
 #include "shell/core/SaveRun.h"
 #include "shell/core/ScratchTables.h"
+#include "shell/core/Text.h"
 
 #include <QHash>
 
@@ -237,7 +238,7 @@ QList<ListedService> listServices(const core::Context& ctx, const MoveFilter& f)
     q.bind(QStringLiteral("d1"), f.from).bind(QStringLiteral("d2"), f.to);
     if (f.customerNo) {
         q.add(QStringLiteral("AND b.agencyid = :c"));
-        q.bind(QStringLiteral("c"), f.customerNo->trimmed());
+        q.bind(QStringLiteral("c"), vtext::partyNumber(*f.customerNo));
     }
     if (f.status) {
         q.add(QStringLiteral("AND a.status = :s"));

@@ -6,6 +6,7 @@
 #include "shell/core/Audit.h"
 #include "shell/core/Numbers.h"
 #include "shell/core/SaveRun.h"
+#include "shell/core/Text.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -123,7 +124,7 @@ std::optional<FoundCustomer> customerByNumber(const core::Context& ctx, const QS
     // Special customers are not offered to the lower operator levels.
     if (ctx.operatorLevel < 2)
         q.add(QStringLiteral(" and isnotclient <> 1"));
-    q.bind(QStringLiteral("x1"), number);
+    q.bind(QStringLiteral("x1"), vtext::partyNumber(number));
     q.open();
     if (q.eof())
         return std::nullopt;

@@ -10,6 +10,7 @@
 #include "shell/core/SaveRun.h"
 #include "shell/core/Audit.h"
 #include "shell/core/Numbers.h"
+#include "shell/core/Text.h"
 
 #include <stdexcept>
 
@@ -218,7 +219,7 @@ std::optional<SaveOutcome> checkReferences(const core::Context& ctx, const NewSe
     q.setSql(sql);
     q.bind(QStringLiteral("sc"), s.pricing.saleCurrency.trimmed());
     q.bind(QStringLiteral("pc"), s.pricing.purchaseCurrency.trimmed());
-    q.bind(QStringLiteral("cn"), s.customerNo.trimmed());
+    q.bind(QStringLiteral("cn"), vtext::partyNumber(s.customerNo));
     q.bind(QStringLiteral("va"), s.vendorAccount.trimmed());
     q.open();
     if (q.field(0).asInteger() == 0)

@@ -85,7 +85,12 @@ void CompanySettings::setChartDefaults(int depth)
     struct Defaults {
         const char *client, *vendor, *cash, *bank, *petty, *cheque, *discount;
     };
-    static const Defaults six{"113", "211", "111", "112", "115", "42002", "5101"};
+    // Each default is numbered as its chart numbers its accounts (1, 2, 3,
+    // 5, 6, 9 digits on six levels; 1, 2, 4, 6, 9 on five): the discount
+    // account of six levels is the level-4 account 51001, where "5101"
+    // would be a number no level of the chart has, and a chart holding it
+    // could neither number its sub-accounts nor be imported again.
+    static const Defaults six{"113", "211", "111", "112", "115", "42002", "51001"};
     static const Defaults five{"1103", "2101", "1101", "1102", "110403", "4205", "5101"};
     const Defaults* d = depth == 6 ? &six : depth == 5 ? &five : nullptr;
     auto set = [&](QString& field, const char* value) {

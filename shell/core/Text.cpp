@@ -16,6 +16,25 @@ bool isDigits(QStringView text)
     return true;
 }
 
+QString partyNumber(const QString& typed)
+{
+    const QString t = typed.trimmed();
+    if (!isDigits(t))
+        return t;
+    qsizetype zeros = 0;
+    while (zeros + 1 < t.size() && t.at(zeros) == u'0')
+        ++zeros;
+    return t.mid(zeros);
+}
+
+QString partyNumberSql(const QString& column)
+{
+    return QStringLiteral("IF(TRIM(%1) REGEXP '^[0-9]{1,18}$', "
+                          "CAST(CAST(TRIM(%1) AS UNSIGNED) AS CHAR CHARACTER SET utf8mb4) COLLATE utf8mb4_unicode_ci, "
+                          "TRIM(%1))")
+        .arg(column);
+}
+
 bool holdsNul(QStringView text) { return text.contains(QChar(u'\0')); }
 
 QString nulRefusal(const QString& what)

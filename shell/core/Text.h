@@ -12,6 +12,18 @@ namespace vtext {
 // and signs are refused: the columns these texts go to hold Latin digits.
 bool isDigits(QStringView text);
 
+// A customer's number as the program keeps it: a number of digits without
+// its leading zeros ("0002" is "2", "000" is "0"), any other text trimmed.
+// The customer ledger keeps the number as an integer and the other tables
+// keep the text the lists show; one form everywhere lets a join or a
+// look-up compare the texts on their index and still mean the number.
+QString partyNumber(const QString& typed);
+// The same in SQL, of the text column `column` (a voucher's party, say): an
+// expression in the company tables' collation that a join compares with
+// agencies.agencyid on its index. A text that is no number stays as it is,
+// so that no statement converts it (which a write would refuse).
+QString partyNumberSql(const QString& column);
+
 // True for a text that holds a NUL character. A cell of an imported file
 // may hold one where no typed text can; the program never stores a part of
 // such a text for the whole, and an import refuses the cell in words

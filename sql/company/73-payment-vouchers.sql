@@ -11,8 +11,9 @@ CREATE INDEX IF NOT EXISTS ix_paidout_seqsn ON paidout (seqsn);
 
 -- Custody movements: money handed to a petty-cash holder (`pcredit`, with
 -- its `balance` still to settle) and what was settled of it. `pid` is the
--- custody the movement belongs to; a payment voucher's own custody is known
--- by its document number (the box, "-", the six-digit voucher number).
+-- custody the movement belongs to: its record's number (75-payment-modify.sql;
+-- a custody an older release handed out is known by its voucher's document
+-- number, the box, "-", the six-digit voucher number: 98-custody-records.sql).
 CREATE TABLE IF NOT EXISTS pettydetails (
   sn          INT NOT NULL AUTO_INCREMENT,
   pid         VARCHAR(50) NULL,

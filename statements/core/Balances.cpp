@@ -183,7 +183,9 @@ QVector<PartyBalance> readCustomersOn(vdb::Connection& c, const core::Context& c
     // The last payment: the latest live receipt to the customer's account
     // in this currency, not after the list's day. A customer's receipt
     // alone: a vendor's code or another account's number of the same
-    // digits in `toacc` is no customer's number.
+    // digits in `toacc` is no customer's number. The two texts are compared
+    // on the receipts' index: the customer's number is kept in one form in
+    // both (vtext::partyNumber), so "0002" is never a customer of its own.
     q.add(QStringLiteral("  (select max(r.xdate) from receipt r where r.toacc = g.agencyid and trim(r.servcode) = '4'"
                          " and r.toxcurr = :curr and r.xdate <= :dto and r.xstatus <> 'VO') as lastpay"));
     q.add(QStringLiteral("from (") + groupedLedger(ctx, customerLedger(), currency, dates) + QStringLiteral(") b"));

@@ -879,7 +879,9 @@ TEST_F(ChartTest, ExportThenImportGivesTheSameChart)
     QTest::mouseClick(form->btnImport, Qt::LeftButton);
     EXPECT_EQ(boxes->texts(), QStringList{"Table has been Imported!"});
     EXPECT_EQ(chartRows(), original);
-    EXPECT_EQ(value("select count(*) from acclist where xcurr = 'LYD'").toInt(), rows.size());
+    // Every account comes back in its own currency, those without one in none.
+    EXPECT_EQ(vtest::rows(db->name(), "select ano, xcurr from acclist where xcurr is not null order by ano"),
+              (QStringList{"111011001|USD", "111011002|GBP"}));
     EXPECT_NE(form->nodeOf("111011001"), nullptr);  // the tree shows the new chart
     EXPECT_EQ(form->nodeOf("9"), nullptr);
 
@@ -983,9 +985,120 @@ TEST_F(ChartTest, AnImportWithoutAnAccountInUseIsRefusedAndAnAcceptedOneIsAudite
     QTest::mouseClick(form->btnImport, Qt::LeftButton);
     EXPECT_EQ(boxes->texts(), QStringList{"Table has been Imported!"});
     EXPECT_EQ(chartRows().size(), withBox.size());
-    EXPECT_EQ(value("select xcurr from acclist where ano = '111011001'").toString(), "LYD");
+    EXPECT_EQ(value("select xcurr from acclist where ano = '111011001'").toString(), "USD");
     EXPECT_EQ(auditRows(), QStringList{QStringLiteral("Import From Excel|acclist|7||0")});
     exec("delete from details");
+}
+
+// An import through the form over a chart whose dollar box keeps its group,
+// type, English and short names: an account the file keeps keeps what the
+// file does not tell of it, in any layout the import reads; a new account
+// takes its currency from the file, and one the file cannot give a
+// currency refuses the whole file, naming it, with nothing written.
+TEST_F(ChartTest, AnImportKeepsWhatItsFileDoesNotTellOfAnAccount)
+{
+    vui::FileDialogRecorder fileAnswers;
+    MF->IsVantoroAdmin = true;
+    const auto everything = [] {
+        return vtest::rows(db->name(),
+                           "select ano, aname, acclevel, ifnull(acctype, '-'), ifnull(xcurr, '-'), ifnull(accgroup, '-'),"
+                           " ifnull(accName_En, '-'), ifnull(accShortn, '-'), ifnull(GenCompID, '-')"
+                           " from acclist order by ano");
+    };
+    const auto prepare = [&] {
+        load(sampleChart());
+        exec("update acclist set acctype = 0, accgroup = '7', accName_En = 'Dollar box', accShortn = 'USD box',"
+             " GenCompID = 35 where ano = '111011001'");
+        exec("update acclist set acctype = 0, accgroup = '-1' where ano <> '111011001'");
+    };
+    // The sample chart's rows in the import's own layout, with more columns
+    // when given: level, number, name, then D to H.
+    const auto sampleRows = [](const QMap<QString, QVariantList>& more) {
+        QVector<QVariantList> rows;
+        for (const Row& r : sampleChart()) {
+            QVariantList row{r.level, r.ano, r.name};
+            row += more.value(r.ano);
+            rows << row;
+        }
+        return rows;
+    };
+    const QStringList original{
+        QStringLiteral("1|الأصول|1|0|-|-1|-|-|-"),
+        QStringLiteral("11|الأصول المتداولة|2|0|-|-1|-|-|-"),
+        QStringLiteral("111|النقدية|3|0|-|-1|-|-|-"),
+        QStringLiteral("11101|الخزائن|4|0|-|-1|-|-|-"),
+        QStringLiteral("111011|الخزينة الرئيسية|5|0|-|-1|-|-|-"),
+        QStringLiteral("111011001|خزينة الدولار|6|0|USD|7|Dollar box|USD box|35"),
+        QStringLiteral("111011002|خزينة الجنيه|6|0|GBP|-1|-|-|-"),
+        QStringLiteral("112|المصارف|3|0|-|-1|-|-|-"),
+        QStringLiteral("2|الخصوم|1|0|-|-1|-|-|-"),
+        QStringLiteral("21|الخصوم المتداولة|2|0|-|-1|-|-|-"),
+    };
+    prepare();
+    ASSERT_EQ(everything(), original);
+    QStringList renamed = original;
+    renamed[5] = QStringLiteral("111011001|خزينة الدولار الرئيسية|6|0|USD|7|Dollar box|USD box|35");
+    QStringList added = original;
+    added[6] = QStringLiteral("111011002|خزينة الجنيه|6|0|EUR|-1|Euro box|-|-");
+    added.insert(7, QStringLiteral("111011003|خزينة اليورو|6|0|EUR|-1|-|-|-"));
+    added.insert(9, QStringLiteral("113|العملاء|3|0|-|-1|-|-|-"));
+
+    const struct {
+        const char* what;
+        QVector<QVariantList> file;  // empty: the chart's own export
+        QString refusal;             // part of the box's text; empty: imported
+        QStringList after;           // the chart after it
+    } cases[] = {
+        {"the chart's own export, imported back", {}, {}, original},
+        {"levels, numbers and names only, one account renamed",
+         [&] {
+             QVector<QVariantList> rows = sampleRows({});
+             rows[5][2] = QStringLiteral("خزينة الدولار الرئيسية");
+             return rows;
+         }(),
+         {},
+         renamed},
+        {"a new box in a file that tells no currency",
+         [&] {
+             QVector<QVariantList> rows = sampleRows({});
+             rows.append({6, "111011003", "خزينة اليورو"});
+             return rows;
+         }(),
+         QStringLiteral("لا يحدد الملف عملة الحسابات الجديدة التالية (العمود E): 111011003"),
+         original},
+        {"a new box with its currency, a new heading without, a kept box's values taken",
+         [&] {
+             QVector<QVariantList> rows = sampleRows({{"111011002", {QVariant(), "EUR", "", "Euro box", ""}}});
+             rows.append({6, "111011003", "خزينة اليورو", QVariant(), "EUR"});
+             rows.append({3, "113", "العملاء"});
+             return rows;
+         }(),
+         {},
+         added},
+    };
+    openForm();
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        prepare();
+        boxes->clear();
+        QString path;
+        if (c.file.isEmpty()) {
+            vsheet::ExportOptions o;
+            o.path = path = files.filePath(QStringLiteral("own%1.xlsx").arg(++n));
+            ASSERT_EQ(chart::exportChart(*conn, o, 6).rows, sampleChart().size());
+        } else {
+            path = levelSheet(QStringLiteral("kept%1.xlsx").arg(++n), c.file);
+        }
+        fileAnswers.answer(path);
+        QTest::mouseClick(form->btnImport, Qt::LeftButton);
+        ASSERT_EQ(boxes->texts().size(), 1);
+        if (c.refusal.isEmpty())
+            EXPECT_EQ(boxes->texts(), QStringList{"Table has been Imported!"});
+        else
+            EXPECT_TRUE(boxes->texts().first().contains(c.refusal)) << boxes->texts().first().toStdString();
+        EXPECT_EQ(everything(), c.after);
+    }
 }
 
 } // namespace

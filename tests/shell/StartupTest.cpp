@@ -445,7 +445,7 @@ TEST(StartupRules, ChartDefaultsByDepth)
     mf.SetChartDefaults(6);
     EXPECT_EQ((QStringList{mf.GenClientCode, mf.GenVendorCode, mf.GenCashAcc, mf.GenBankAcc,
                            mf.GenPettyCashCode, mf.GenMIChequeCollect, mf.allowediscountAccNo}),
-              (QStringList{"113", "211", "111", "112", "115", "42002", "5101"}));
+              (QStringList{"113", "211", "111", "112", "115", "42002", "51001"}));
     EXPECT_EQ(mf.MaxAccNoLength, 9);
     mf.SetChartDefaults(5);
     EXPECT_EQ((QStringList{mf.GenClientCode, mf.GenVendorCode, mf.GenCashAcc, mf.GenBankAcc,

@@ -88,7 +88,8 @@ TEST_F(AirlineReportFormsTest, ATicketIsFoundInTheCustomersLedgerAndItsInvoice)
     // Ledger rows from before service serials, each with its carrier.
     exec(QStringLiteral("INSERT INTO agentmove (agentid, docno, usn, airlineid) VALUES (12, '1234567890', 0, '148'), "
                         "(13, '5555555555', 0, '148')"));
-    exec(QStringLiteral("INSERT INTO invdetails (invno, docno) VALUES (77, '148-1234567890')"));
+    // Its invoice line keeps the ticket's number and its carrier apart.
+    exec(QStringLiteral("INSERT INTO invdetails (invno, docno, airlineid, usn) VALUES (77, '1234567890', '148', 0)"));
     TSearchtktinv* f = open(Searchtktinv);
     ASSERT_EQ(f->EE1->count(), 2);
     EXPECT_FALSE(f->EE0->isVisible());
@@ -101,8 +102,8 @@ TEST_F(AirlineReportFormsTest, ATicketIsFoundInTheCustomersLedgerAndItsInvoice)
         {"148", "1234567890", "12", "ALFA", "1201012", "77", nullptr},
         // In the ledger, never invoiced: the customer shows, the invoice box is emptied.
         {"148", "5555555555", "13", "شركة النخيل", "1201013", "", "لا توجد تذكرة بهذا الرقم في الفواتير"},
-        // No airline: "-1234567890" is no invoice line.
-        {"", "1234567890", "12", "ALFA", "1201012", "", "لا توجد تذكرة بهذا الرقم في الفواتير"},
+        // No airline: the ticket of any carrier, and its invoice.
+        {"", "1234567890", "12", "ALFA", "1201012", "77", nullptr},
         // In no ledger: the boxes keep what they showed.
         {"148", "999", "12", "ALFA", "1201012", "", "لا توجد تذكرة بهذا الرقم في كشف حساب بالتذاكر"},
     };

@@ -32,12 +32,32 @@ TicketLookup lookUpTicket(const core::Context& ctx, const QString& airline, cons
     found.customerNo = q.field(0).asString();
     found.customerName = q.field(1).asString();
 
+    // The invoice that billed it: a live invoice line of one of the ticket's
+    // services (the line keeps the service's key), or a line written before
+    // lines kept the key, by the ticket's number and its carrier (an
+    // invoice line keeps them apart, and its carrier as the number the
+    // cashier file holds: "65" for the carrier typed "065"). A voided
+    // invoice's line bills nothing.
+    bool carrierIsNumber = false;
+    const int carrierNumber = carrier.toInt(&carrierIsNumber);
     vdb::Query inv(ctx.company());
-    inv.add(QStringLiteral("SELECT invno FROM invdetails WHERE docno = :x1 ORDER BY sn LIMIT 1"));
-    inv.bind(QStringLiteral("x1"), airline + QLatin1Char('-') + ticket);
+    inv.add(QStringLiteral("SELECT l.sn, l.invno FROM foreigntrans f JOIN invdetails l ON l.usn = f.sn"));
+    inv.add(QStringLiteral("  WHERE f.docno = :t1 AND l.status = 1") +
+            (anyCarrier ? QString() : QStringLiteral(" AND f.carrier = :a1")));
+    inv.add(QStringLiteral("UNION ALL"));
+    inv.add(QStringLiteral("SELECT l.sn, l.invno FROM invdetails l WHERE l.docno = :t2 AND IFNULL(l.usn, 0) = 0 "
+                           "AND l.status = 1 AND ") +
+            (anyCarrier          ? QStringLiteral("l.airlineid NOT IN ('', '0')")
+             : carrierIsNumber ? QStringLiteral("CAST(l.airlineid AS SIGNED) = :a2")
+                               : QStringLiteral("l.airlineid = :a2")));
+    inv.add(QStringLiteral("ORDER BY 1 LIMIT 1"));
+    inv.bind(QStringLiteral("t1"), ticket).bind(QStringLiteral("t2"), ticket);
+    if (!anyCarrier)
+        inv.bind(QStringLiteral("a1"), carrier)
+            .bind(QStringLiteral("a2"), carrierIsNumber ? QVariant(carrierNumber) : QVariant(carrier));
     inv.open();
     if (!inv.eof())
-        found.invoiceNo = inv.field(0).asInteger();
+        found.invoiceNo = inv.field(1).asInteger();
     return found;
 }
 

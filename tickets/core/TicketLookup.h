@@ -17,8 +17,11 @@ struct TicketLookup {
     // of another document that carries the same number. Without an airline,
     // the ticket of any carrier. None when no customer's ledger holds it.
     std::optional<QString> customerNo, customerName;
-    // The invoice whose line is "<airline>-<ticket>"; none when no invoice
-    // billed it (or the ledger had no such ticket, and it was not looked for).
+    // The live invoice whose line bills one of the ticket's services (or,
+    // for a line written before lines kept the service's key, whose line
+    // carries the ticket's number and its carrier); none when no invoice
+    // billed it, or every one that did was voided (or the ledger had no such
+    // ticket, and it was not looked for).
     std::optional<int> invoiceNo;
 };
 

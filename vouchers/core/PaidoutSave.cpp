@@ -12,6 +12,7 @@
 #include "shell/core/Lookups.h"
 #include "shell/core/Numbers.h"
 #include "shell/core/SaveRun.h"
+#include "shell/core/Text.h"
 #include "shell/core/VoucherRows.h"
 
 #include <QSet>
@@ -100,7 +101,8 @@ core::PaidoutRow paidoutRowOf(const Plan& p, const SavedPayment& s, const QVaria
     rowparts::setVoucherValues(r, n, n.payee, p.date, p.userSign, s.seqsn);
     r.returnno = s.returnNo;
     r.docno = QStringLiteral("0");
-    r.toacc = n.partyCode.trimmed();
+    // A customer's number in the one form the customers' list keeps it in.
+    r.toacc = n.kind == PartyKind::Customer ? vtext::partyNumber(n.partyCode) : n.partyCode.trimmed();
     r.officeid = p.branch;
     r.cvstatus = k;
     r.status = QLatin1String(statuses[k]);
@@ -157,6 +159,27 @@ void writeCustody(const core::Context& ctx, const Plan& p, const SavedPayment& s
                   const QString& docno)
 {
     custodyInsert(ctx, p, s, pid, docno).exec(ctx.company());
+}
+
+ledger::DrawingStatement::Draw custodyNumberDraw(const core::Context& ctx)
+{
+    return {kDrawnCustody, QStringLiteral("BIGINT"),
+            core::drawStatement(ctx, core::NumberSequence::Petty, core::NumberScope(), kDrawnCustody)};
+}
+
+vdb::Insert custodyRecordInsert(const Plan& p, const QVariant& pettyId, const QVariant& docno, const QVariant& seqsn)
+{
+    const NewPayment& n = p.n;
+    core::faultPoint("petty");
+    return vdb::Insert(QStringLiteral("petty"))
+        .set(QStringLiteral("pettyid"), pettyId)
+        .set(QStringLiteral("amount"), n.equivalent.toVariant())
+        .set(QStringLiteral("description"), n.statement)
+        .set(QStringLiteral("xdate"), p.date)
+        .set(QStringLiteral("docno"), docno)
+        .set(QStringLiteral("Frmacc"), n.partyAccount)
+        .set(QStringLiteral("toacc"), n.cashAccount)
+        .set(QStringLiteral("seqsn"), seqsn);
 }
 
 QList<CustodyRow> lockCustodyRows(const core::Context& ctx, const QStringList& pids, qint64 seqsn)
@@ -259,7 +282,8 @@ int writeCode(const ledger::DrawnStep& step, PartyKind kind, int movement, int c
             return 1;
         if (step.more == movement)
             return 3;
-        if (step.more == custody)
+        // The custody's record and its movement.
+        if (custody >= 0 && (step.more == custody || step.more == custody + 1))
             return 2;
         return 0;
     case W::Customers:
@@ -275,6 +299,20 @@ int writeCode(const ledger::DrawnStep& step, PartyKind kind, int movement, int c
     return 0;
 }
 
+// The number of the custody the save drew: the last number its statement
+// drew, or, when the statement's answer was lost with the connection, the
+// record that the payment's serial names.
+qint64 custodyOf(const core::Context& ctx, const QList<qint64>& drawn, qint64 seqsn)
+{
+    if (!drawn.isEmpty())
+        return drawn.last();
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT pettyid FROM petty WHERE seqsn = :s ORDER BY pettyid LIMIT 1"));
+    q.bind(QStringLiteral("s"), seqsn);
+    q.open();
+    return q.eof() ? 0 : q.field(0).asInt64();
+}
+
 } // namespace
 
 namespace {
@@ -286,7 +324,7 @@ bool customerExists(const core::Context& ctx, const QString& code)
         return false;
     vdb::Query q(ctx.company());
     q.setSql(QStringLiteral("SELECT 1 FROM agencies WHERE AgencyID = :a LIMIT 1"));
-    q.bind(QStringLiteral("a"), code.trimmed());
+    q.bind(QStringLiteral("a"), vtext::partyNumber(code));
     q.open();
     return !q.eof();
 }
@@ -390,11 +428,16 @@ PaymentResult savePayment(const core::Context& ctx, const NewPayment& n)
                         .replace(QStringLiteral("Docno"), docno)
                         .replace(QStringLiteral("description"), drawnValue(QStringLiteral("vMove")));
         }
-        // The voucher's own custody movement, known by its document number.
+        // The custody the voucher hands out: its record, under a number of
+        // its own, and its movement under that number. The voucher's number
+        // is no custody's: two branches paying out of one box give the same.
         if (p.custody) {
+            last.draws << paymentrows::custodyNumberDraw(ctx);
+            const QVariant pettyId = drawnValue(paymentrows::kDrawnCustody);
             custody = int(rows.size());
-            rows << paymentrows::custodyInsert(ctx, p, s, QString(), QString())
-                        .replace(QStringLiteral("pid"), docno)
+            rows << paymentrows::custodyRecordInsert(p, pettyId, drawnValue(kDrawnSixDigits), serial)
+                 << paymentrows::custodyInsert(ctx, p, s, QString(), QString())
+                        .replace(QStringLiteral("pid"), pettyId)
                         .replace(QStringLiteral("docno"), docno)
                         .replace(QStringLiteral("seqsn"), serial);
         }
@@ -412,8 +455,11 @@ PaymentResult savePayment(const core::Context& ctx, const NewPayment& n)
                 throw vdb::ToldError(e, QStringLiteral("حدث خطأ #%1").arg(code, 2, 10, QLatin1Char('0')));
             throw;
         }
-        return PaymentResult::done(rowparts::savedFrom<PaymentResult>(ctx, s, &SavedPayment::returnNo, written, at,
-                                                                      n.cashAccount, QStringLiteral("paidout"), mon, yr));
+        SavedPayment saved = rowparts::savedFrom<PaymentResult>(ctx, s, &SavedPayment::returnNo, written, at,
+                                                                n.cashAccount, QStringLiteral("paidout"), mon, yr);
+        if (p.custody)
+            saved.pettyId = custodyOf(ctx, written.numbers.drawn, saved.seqsn);
+        return PaymentResult::done(saved);
     });
 }
 

@@ -10,7 +10,8 @@
 // Everything one voucher writes is one transaction: the `paidout` row, the
 // two journal lines (payee debited, cash box credited), by payee kind the
 // customer's ledger row and ledger-by-invoices row, the vendor's ledger row
-// or the custody movement (`pettydetails`), and its two audit rows. The
+// or the custody's record (`petty`, under a number drawn for it) and its
+// movement (`pettydetails`), and its two audit rows. The
 // voucher number (per branch, box currency and box), the journal entry
 // number (per month) and the operation serial are drawn inside it, so the
 // number the form shows before the save is only a proposal. A failure at
@@ -46,6 +47,7 @@ namespace paymentBox = box;
 struct SavedPayment : SavedVoucher {
     qint64 returnNo = 0;
     bool custody = false;       // a custody movement was written
+    qint64 pettyId = 0;         // the custody handed out (its record's number); 0 none
 };
 
 using PaymentResult = core::Outcome<SavedPayment>;

@@ -194,11 +194,12 @@ Stored readStored(const core::Context& ctx, const LoadedPayment& l, bool lock)
     if (serial) {
         // Its custody movements, with every row of the custodies they stand
         // under, in the order every save takes a custody's rows in, before
-        // any number is drawn: its change gives a custody known by the
-        // voucher's number its record's number, taking every row under that
-        // number along (another branch's voucher of the same number
-        // included), and a save holding one of those rows while it waited
-        // for the custody counter met it waiting for that row in a circle.
+        // any number is drawn: its change gives a custody an older release
+        // knew by the voucher's number its record's number, taking every row
+        // under that number along (the update left each such number to one
+        // custody alone), and a save holding one of those rows while it
+        // waited for the custody counter met it waiting for that row in a
+        // circle.
         if (lock)
             s.custodyRows = paymentrows::lockCustodyRows(ctx, {}, l.seqsn);
         vdb::Query q(ctx.company());
@@ -501,12 +502,10 @@ qint64 rewriteCustody(const core::Context& ctx, const paymentrows::Plan& p, cons
     }
     const NewPayment& n = p.n;
     core::faultPoint("petty");
-    const QString pettyVariable = QStringLiteral("vPetty");
+    const QString pettyVariable = paymentrows::kDrawnCustody;
     const bool drawnPetty = last && s.custodies.isEmpty();
     if (drawnPetty)
-        last->draws << ledger::DrawingStatement::Draw{
-            pettyVariable, QStringLiteral("BIGINT"),
-            core::drawStatement(ctx, core::NumberSequence::Petty, core::NumberScope(), pettyVariable)};
+        last->draws << paymentrows::custodyNumberDraw(ctx);
     if (!last && s.custodies.isEmpty())
         throw std::logic_error("a new custody's number is drawn by the statement that ends the save");
     const qint64 pettyId = drawnPetty ? 0 : s.custodies.first();
@@ -528,16 +527,9 @@ qint64 rewriteCustody(const core::Context& ctx, const paymentrows::Plan& p, cons
         last->after << q.expandedSql();
     };
     if (s.custodies.isEmpty()) {
-        vdb::Insert petty(QStringLiteral("petty"));
-        petty.set(QStringLiteral("pettyid"), drawnPetty ? pid : QVariant(pettyId))
-            .set(QStringLiteral("amount"), n.equivalent.toVariant())
-            .set(QStringLiteral("description"), n.statement)
-            .set(QStringLiteral("xdate"), p.date)
-            .set(QStringLiteral("docno"), numberValue)
-            .set(QStringLiteral("Frmacc"), n.partyAccount)
-            .set(QStringLiteral("toacc"), n.cashAccount)
-            .set(QStringLiteral("seqsn"), last && saved.seqsn <= 0 ? drawnValue(ledger::kDrawnSerial)
-                                                                   : QVariant(saved.seqsn));
+        vdb::Insert petty = paymentrows::custodyRecordInsert(
+            p, drawnPetty ? pid : QVariant(pettyId), numberValue,
+            last && saved.seqsn <= 0 ? drawnValue(ledger::kDrawnSerial) : QVariant(saved.seqsn));
         if (last)
             last->more << petty;
         else

@@ -64,13 +64,23 @@ vdb::Insert movementInsert(const core::Context& ctx, const Plan& p, const SavedP
 void rewriteMovement(const core::Context& ctx, qint64 sn, const Plan& p, const SavedPayment& s,
                      bool serialDrawn = false);
 // The custody movement: the money handed to the custody, all of it still to
-// settle, in the custody's currency; `pid` is the custody it belongs to and
-// `docno` the voucher's number as the movement keeps it (a new voucher's
-// document number, a modified voucher's bare number).
+// settle, in the custody's currency; `pid` is the custody it belongs to (its
+// record's number) and `docno` the voucher's number as the movement keeps it
+// (a new voucher's document number, a modified voucher's bare number).
 void writeCustody(const core::Context& ctx, const Plan& p, const SavedPayment& s, const QString& pid,
                   const QString& docno);
 vdb::Insert custodyInsert(const core::Context& ctx, const Plan& p, const SavedPayment& s, const QString& pid,
                           const QString& docno);
+
+// A custody's record (`petty`): one row a custody, its number the key the
+// schema holds once and the number every movement of the custody stands
+// under (`pettydetails.pid`), found again by the serial of the payment that
+// handed it out. A payment's save draws it with the statement that ends the
+// save, as the variable kDrawnCustody; `docno` is the voucher's number in
+// six digits and `seqsn` the payment's serial (values or variables).
+inline const QString kDrawnCustody = QStringLiteral("vPetty");
+ledger::DrawingStatement::Draw custodyNumberDraw(const core::Context& ctx);
+vdb::Insert custodyRecordInsert(const Plan& p, const QVariant& pettyId, const QVariant& docno, const QVariant& seqsn);
 
 // A custody movement as it was locked: its key and the custody it stands
 // under then.

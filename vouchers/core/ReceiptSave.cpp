@@ -12,6 +12,7 @@
 #include "shell/core/Lookups.h"
 #include "shell/core/Numbers.h"
 #include "shell/core/SaveRun.h"
+#include "shell/core/Text.h"
 #include "shell/core/VoucherRows.h"
 
 #include <stdexcept>
@@ -111,7 +112,10 @@ core::ReceiptRow receiptRowOf(const Plan& p, const SavedReceipt& s, const QVaria
     r.docno = p.documentNo.isEmpty() ? QString::fromLatin1(docnos[k]) : p.documentNo;
     r.clientbankaccno = n.kind == PartyKind::Customer ? QVariant(n.clientBankAccount.left(kClientBankAccountWidth))
                                                       : QVariant(QMetaType::fromType<QString>());
-    r.toacc = n.kind == PartyKind::Other ? n.partyAccount.trimmed() : n.partyCode.trimmed();
+    // A customer's number in the one form the customers' list keeps it in.
+    r.toacc = n.kind == PartyKind::Other      ? n.partyAccount.trimmed()
+              : n.kind == PartyKind::Customer ? vtext::partyNumber(n.partyCode)
+                                              : n.partyCode.trimmed();
     r.entry = entry;
     r.xcurr = n.boxCurrency;
     r.toxcurr = n.accountCurrency;

@@ -14,6 +14,7 @@
 #include "shell/core/Numbers.h"
 #include "support/CoreContext.h"
 #include "support/CustodyPayment.h"
+#include "support/TestDb.h"
 #include "support/Workstations.h"
 #include "vouchers/core/PaidoutSave.h"
 #include "vouchers/core/PaymentChange.h"
@@ -63,7 +64,10 @@ protected:
     }
     void TearDown() override { vclock::clearOverride(); }
 
-    // Custody 1150001 funded 1000 by payment voucher 10 of box 110101.
+    // Custody 1150001 funded 1000 by payment voucher 10 of box 110101, as
+    // an older release handed it out: known by the voucher's document
+    // number, without a record (a custody handed out now stands under its
+    // record's number: TwoBranchesCustodiesOfOneNumberAreSettledApart).
     static void fund()
     {
         exec(QStringLiteral("INSERT INTO paidout (returnno, officeid, xcurr, fracc, xstatus) VALUES "
@@ -76,6 +80,14 @@ protected:
         const vouchers::PaymentResult r = vouchers::savePayment(admin, n);
         ASSERT_TRUE(r.saved()) << r.message.toStdString();
         ASSERT_EQ(r.numbers.docno, kCustody);
+        olderCustody(r.numbers.seqsn, kCustody);
+    }
+    // The custody of the payment of serial `seqsn` known by `docno`, its
+    // record gone, as an older release handed it out.
+    static void olderCustody(qint64 seqsn, const QString& docno)
+    {
+        exec(QStringLiteral("DELETE FROM petty WHERE seqsn = %1").arg(seqsn));
+        exec(QStringLiteral("UPDATE pettydetails SET pid = '%1' WHERE seqsn = %2").arg(docno).arg(seqsn));
     }
 
     static custody::LineInput line(const char* account, const char* amount, const char* text = "فواتير")
@@ -301,6 +313,104 @@ TEST_F(CustodySettlementTest, CustodiesOfAnAccountAreItsMovementsPidsComparedAsT
     EXPECT_EQ(custody::custodyAccounts(ctx).size(), 2);
 }
 
+// Two branches pay custodies out of one box and give their payments one
+// number (the box's numbers are each branch's own), both to Salem's custody
+// account: each payment hands out a custody of its own, under its record's
+// number; the settlement lists both and spends from the one it names, and
+// what it spends is never the other's.
+TEST_F(CustodySettlementTest, TwoBranchesCustodiesOfOneNumberAreSettledApart)
+{
+    exec(QStringLiteral("INSERT INTO paidout (returnno, officeid, xcurr, fracc, xstatus) VALUES "
+                        "(9, 1, 'LYD', '110101', 'NW'), (9, 2, 'LYD', '110101', 'NW')"));
+    QStringList custodies;
+    for (const auto& [branch, amount] : {std::pair{1, "1000"}, std::pair{2, "600"}}) {
+        core::Context clerk = ctx;
+        clerk.officeId = branch;
+        clerk.rights.IsVantoroAdmin = true;
+        const vouchers::PaymentResult r = vouchers::savePayment(
+            clerk, vtest::custodyPayment(QStringLiteral("000010"), QDate(2025, 2, 27), QStringLiteral("110101"),
+                                         QStringLiteral("1150001"), amount, QStringLiteral("عهدة")));
+        ASSERT_TRUE(r.saved()) << r.message.toStdString();
+        ASSERT_EQ(r.numbers.docno, kCustody);
+        custodies << rows(QStringLiteral("SELECT pid FROM pettydetails WHERE seqsn = %1").arg(r.numbers.seqsn)).value(0);
+    }
+    ASSERT_NE(custodies[0], custodies[1]);
+    EXPECT_EQ(custody::custodiesOf(ctx, QStringLiteral("1150001")), custodies);
+    EXPECT_EQ(custody::custodyBalance(ctx, custodies[0], QStringLiteral("1150001")), a("1000"));
+    EXPECT_EQ(custody::custodyBalance(ctx, custodies[1], QStringLiteral("1150001")), a("600"));
+
+    custody::LineInput spent = line("5101", "100");
+    spent.custody = custodies[1];
+    add(spent);
+    const custody::SaveResult r = save();
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(custody::custodyBalance(ctx, custodies[0], QStringLiteral("1150001")), a("1000"));
+    EXPECT_EQ(custody::custodyBalance(ctx, custodies[1], QStringLiteral("1150001")), a("500"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT pid FROM pettydetails WHERE seqsn = %1").arg(r.numbers.seqsn)),
+              QStringList{custodies[1]});
+}
+
+// An older database's custodies that two branches' payments of one number
+// handed out under that number: the update gives each but the last its own
+// record, with its funding and the spending from its account, and runs
+// again without a change. Spending it cannot place with one of them (both
+// paid one account) stops the update, naming the number, with nothing
+// changed.
+TEST_F(CustodySettlementTest, AnOlderDatabasesCustodiesOfOneNumberAreBroughtApartByTheUpdate)
+{
+    const auto older = [](const char* secondAccount) {
+        exec(QStringLiteral("DELETE FROM pettydetails"));
+        exec(QStringLiteral("DELETE FROM petty"));
+        exec(QStringLiteral(
+            "INSERT INTO petty (pettyid, amount, docno, Frmacc, toacc, seqsn) VALUES (4, 200, '000004', '1150001', "
+            "'110101', 60)"));
+        exec(QStringLiteral(
+                 "INSERT INTO pettydetails (pid, pcredit, pdebit, balance, description, xdate, docno, Frmacc, toacc, "
+                 "xcurr, officeid, seqsn, settleno) VALUES "
+                 // Branch 1's and branch 2's payment 10 of box 110101.
+                 "('110101-000010', 1000, 0, 1000, 'عهدة الفرع 1', '2025-02-27', '110101-000010', '1150001', "
+                 "'110101', 'LYD', 1, 71, NULL), "
+                 "('110101-000010', 50, 0, 50, 'عهدة الفرع 2', '2025-02-28', '110101-000010', '%1', '110101', "
+                 "'LYD', 2, 72, NULL), "
+                 // What was spent from each.
+                 "('110101-000010', 0, 100, 100, 'نقل', '2025-03-01', 'F-1', '5101', '1150001', 'LYD', 1, 81, 1), "
+                 "('110101-000010', 0, 30, 30, 'ضيافة', '2025-03-02', 'F-2', '5102', '%1', 'LYD', 2, 82, 2), "
+                 // A custody its number names alone, and one under its record.
+                 "('110101-000011', 70, 0, 70, 'عهدة', '2025-02-27', '110101-000011', '1150001', '110101', 'LYD', 1, "
+                 "73, NULL), "
+                 "('110101-000011', 0, 20, 20, 'نقل', '2025-03-01', 'F-3', '5101', '1150001', 'LYD', 1, 83, 3), "
+                 "('4', 200, 0, 200, 'عهدة', '2025-02-20', '000004', '1150001', '110101', 'LYD', 1, 60, NULL)")
+                 .arg(QLatin1String(secondAccount)));
+    };
+    const QString custodyRows =
+        QStringLiteral("SELECT pid, SUM(pcredit) - SUM(pdebit), GROUP_CONCAT(seqsn ORDER BY sn) FROM pettydetails "
+                       "GROUP BY pid ORDER BY pid");
+    const QString records = QStringLiteral("SELECT pettyid, amount, description, xdate, docno, Frmacc, toacc, "
+                                           "IFNULL(seqsn, '-') FROM petty ORDER BY pettyid");
+
+    older("1150002");
+    vtest::loadSchema(db->name(), QStringLiteral("company"));
+    const QStringList apart{QStringLiteral("110101-000010|20.0000|72,82"), QStringLiteral("110101-000011|50.0000|73,83"),
+                            QStringLiteral("4|200.0000|60"), QStringLiteral("5|900.0000|71,81")};
+    EXPECT_EQ(rows(custodyRows), apart);
+    EXPECT_EQ(rows(records), (QStringList{QStringLiteral("4|200.0000|NULL|NULL|000004|1150001|110101|60"),
+                                          QStringLiteral("5|1000.0000|عهدة الفرع 1|2025-02-27|000010|1150001|110101|71")}));
+    EXPECT_EQ(custody::custodiesOf(ctx, QStringLiteral("1150002")), QStringList{QStringLiteral("110101-000010")});
+    EXPECT_EQ(custody::custodyBalance(ctx, QStringLiteral("5"), QStringLiteral("1150001")), a("900"));
+    vtest::loadSchema(db->name(), QStringLiteral("company"));
+    EXPECT_EQ(rows(custodyRows), apart);
+
+    older("1150001");
+    const QStringList before = rows(QStringLiteral("SELECT * FROM pettydetails ORDER BY sn")) + rows(records);
+    try {
+        vtest::loadSchema(db->name(), QStringLiteral("company"));
+        ADD_FAILURE() << "the update went on with spending it cannot place";
+    } catch (const vdb::DbError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("رقم العهدة 110101-000010"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM pettydetails ORDER BY sn")) + rows(records), before);
+}
+
 TEST_F(CustodySettlementTest, AFailureAtAnyStepLeavesNothingAndTheNumberFree)
 {
     fund();
@@ -403,8 +513,9 @@ TEST_F(CustodySettlementTest, NoLinesSavesNothing)
 }
 
 
-// A custody's payment changed (the custody given its record's number with
-// what was spent, or rewritten under its record's number) or voided while
+// A custody's payment changed (a custody an older release handed out given
+// its record's number with what was spent, or one rewritten under its
+// record's number) or voided while
 // a settlement spends from the custody at the same moment. Every save locks
 // the custody's rows in the one order before it draws a number: a
 // settlement that locked them along the custody's index, holding the index
@@ -457,6 +568,8 @@ TEST_F(CustodySettlementTest, APaymentsChangeAndASettlementOfItsCustodyAtOnceWai
             const QString custodyOf = QStringLiteral("SELECT pid FROM pettydetails WHERE seqsn = ") + serial;
             if (c.recorded) {
                 ASSERT_TRUE(modify(admin, load(number), "900").first) << at;
+            } else {
+                olderCustody(paid.numbers.seqsn, QStringLiteral("110101-") + core::sixDigits(number));
             }
             const QString pid = rows(custodyOf).value(0);
             // Spent from once already.

@@ -78,7 +78,7 @@ TEST_F(ImportedTextsTest, ANameHoldingANulIsRefusedInWordsAndNothingIsWritten)
                                       {QStringLiteral("2"), QStringLiteral("11"), name}};
              const chart::ImportCheck check = chart::checkSheet(cells, 6);
              if (check.ok())
-                 chart::replaceChart(ctx, check.rows, {chart::ImportCurrency});
+                 chart::replaceChart(ctx, check.rows, {});
              return Answer{check.ok() ? 0 : 3, check.error};
          }},
     };

@@ -92,7 +92,7 @@ protected:
     static void expectNothingWritten(const char* why)
     {
         for (const char* t : {"paidout", "details", "agentmove", "vendorstatment", "invmovement", "pettydetails",
-                              "traceop"})
+                              "petty", "traceop"})
             EXPECT_EQ(count(t), 0) << why << " " << t;
     }
 };
@@ -151,9 +151,15 @@ TEST_F(PaidoutSaveTest, APaymentToACustodyOpensItsCustodyAndAnotherAccountDoesNo
     PaymentResult res = savePayment(ctx, to(PartyKind::Other, "1140001", "300"));
     ASSERT_TRUE(res.saved()) << res.message.toStdString();
     EXPECT_TRUE(res.numbers.custody);
+    // The custody's record, under a number of its own; its movement under
+    // that number.
+    EXPECT_EQ(res.numbers.pettyId, 1);
+    EXPECT_EQ(rows("SELECT pettyid, amount, description, xdate, docno, Frmacc, toacc, seqsn FROM petty"),
+              QStringList{QStringLiteral("1|300.0000|دفعة على الحساب|2025-03-10|000001|1140001|110101|%1")
+                              .arg(res.numbers.seqsn)});
     EXPECT_EQ(rows("SELECT pid, pcredit, balance, description, xdate, docno, Frmacc, toacc, xcurr, officeid, applied, "
                    "seqsn FROM pettydetails"),
-              QStringList{QStringLiteral("110101-000001|300.0000|300.0000|دفعة على الحساب|2025-03-10|110101-000001|"
+              QStringList{QStringLiteral("1|300.0000|300.0000|دفعة على الحساب|2025-03-10|110101-000001|"
                                          "1140001|110101|LYD|1|0|%1")
                               .arg(res.numbers.seqsn)});
     EXPECT_EQ(rows("SELECT SUM(madeen), SUM(daeen), COUNT(*) FROM details"), QStringList{"300.0000|300.0000|2"});
@@ -425,6 +431,7 @@ TEST_F(PaidoutSaveTest, AFailureAtAnyRowLeavesNothingAndNoNumberUsed)
         {"invmovement", customer250()},    {"traceop", customer250()},
         {"vendorstatment", to(PartyKind::Vendor, "2101005", "10")},
         {"pettydetails", to(PartyKind::Other, "1140001", "10")},
+        {"petty", to(PartyKind::Other, "1140001", "10")},
     };
     for (const auto& [step, payment] : steps) {
         core::ScopedFaultHook hook([step](const QString& s) {
@@ -462,6 +469,7 @@ TEST_F(PaidoutSaveTest, AWriteTheServerRefusesIsToldByItsCodeAndLeavesNothing)
         {"details", to(PartyKind::Vendor, "2101005", "10"), "#03"},
         {"details", to(PartyKind::Other, "3101001", "10"), "#02"},
         {"pettydetails", to(PartyKind::Other, "1140001", "10"), "#02"},
+        {"petty", to(PartyKind::Other, "1140001", "10"), "#02"},
         {"traceop", customer250(), ""},
     };
     for (const Case& c : cases) {

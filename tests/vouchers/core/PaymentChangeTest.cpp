@@ -143,6 +143,18 @@ protected:
                                 "('110101-000009', 200, 200, '110101-000009', '115011001', '110101', 77)"));
         }
     }
+    // The custody of the payment of serial `seqsn` as an older release
+    // handed it out: known by the payment's document number, no record (and
+    // no custody number ever drawn).
+    static void olderCustody(qint64 seqsn)
+    {
+        exec(QStringLiteral("DELETE FROM petty WHERE seqsn = %1").arg(seqsn));
+        exec(QStringLiteral("DELETE FROM numbercounter WHERE seq = 'Petty'"));
+        exec(QStringLiteral("DELETE FROM numberpool WHERE seq = 'Petty'"));
+        exec(QStringLiteral("UPDATE pettydetails d JOIN paidout p ON p.seqsn = d.seqsn "
+                            "SET d.pid = CONCAT(p.fracc, '-', LPAD(p.returnno, 6, '0')) WHERE d.seqsn = %1")
+                 .arg(seqsn));
+    }
     static LoadedPayment load()
     {
         const auto r = loadPayment(ctx, PaymentKey{1, QStringLiteral("LYD"), QStringLiteral("110101"), 9});
@@ -501,8 +513,8 @@ TEST_F(PaymentChangeTest, AVoucherMovedToAnotherBoxTakesTheBoxNumberAndKeepsItsE
 
 // Under its own number a payment may still need a number: a serial when it
 // was saved before serials existed, a custody's number when it pays a
-// custody it does not hold yet. The statement that ends the save draws it,
-// and the rows carry it.
+// custody it does not hold yet (one an older release handed out without a
+// record). The statement that ends the save draws it, and the rows carry it.
 TEST_F(PaymentChangeTest, UnderItsOwnNumberAPaymentTakesTheNumbersItLacks)
 {
     struct Case {
@@ -518,6 +530,9 @@ TEST_F(PaymentChangeTest, UnderItsOwnNumberAPaymentTakesTheNumbersItLacks)
         if (c.olderThanSerials)
             for (const char* t : {"paidout", "details", "vendorstatment"})
                 exec(QStringLiteral("UPDATE %1 SET seqsn = 0").arg(QLatin1String(t)));
+        // A custody an older release handed out, without its record.
+        if (c.kind == PartyKind::Other)
+            olderCustody(was.seqsn);
         exec(QStringLiteral("INSERT INTO numbercounter (seq, scope, lastno) VALUES ('Petty', '', 0) "
                             "ON DUPLICATE KEY UPDATE lastno = lastno"));
         const QString serialBefore = rows(QStringLiteral("SELECT usn FROM genusn")).value(0);
@@ -568,13 +583,15 @@ TEST_F(PaymentChangeTest, ACustodyPaymentModifiedTwiceHoldsOneCustodyAndItsVoidG
     EXPECT_EQ(rows(balance), QStringList{"100.0000"});
 }
 
-// A custody known by its payment's number, spent from and then its payment
-// modified for the first time: the custody takes its record's number with
+// A custody an older release handed out, known by its payment's number,
+// spent from and then its payment modified for the first time: the custody
+// takes its record's number with
 // what was spent of it, so that its balance stays what was handed out less
 // what was spent (another custody's spending stays where it is).
 TEST_F(PaymentChangeTest, ACustodySpentBeforeItsPaymentIsModifiedTakesItsRecordsNumberWithItsSpending)
 {
     const SavedPayment was = saved(PartyKind::Other, "200");
+    olderCustody(was.seqsn);
     const QString pid =
         rows(QStringLiteral("SELECT pid FROM pettydetails WHERE seqsn = %1").arg(was.seqsn)).value(0);
     ASSERT_EQ(pid, QStringLiteral("110101-000009"));
@@ -600,9 +617,10 @@ TEST_F(PaymentChangeTest, ACustodySpentFromKeepsThePaymentThatHandedItOut)
     const SavedPayment was = saved(PartyKind::Other, "200");
     exec(QStringLiteral("INSERT INTO pettydetails (pid, pdebit, balance, Frmacc, toacc, settleno, seqsn) VALUES "
                         "('110101-000001', 5, 5, '511', '115011001', 2, 78)"));
+    const QString pid = rows(QStringLiteral("SELECT pid FROM pettydetails WHERE seqsn = %1").arg(was.seqsn)).value(0);
     const QString spend = QStringLiteral(
         "INSERT INTO pettydetails (pid, pdebit, balance, Frmacc, toacc, settleno, seqsn) VALUES "
-        "('110101-000009', 80, 80, '511', '115011001', 1, 79)");
+        "('%1', 80, 80, '511', '115011001', 1, 79)").arg(pid);
     const QString spent = QStringLiteral("تم الصرف من العهدة التي سلمها هذا الايصال، لا يمكن الغاؤه");
     {
         // Spent after the question was asked.
@@ -904,15 +922,12 @@ TEST_F(PaymentChangeTest, LoadedAmountsKeepThePlacesOfTheirCurrency)
     EXPECT_EQ(r.numbers.shown.equivalentText, "100.00");
 }
 
-// The two branches' payments numbered alike hand money to one custody,
-// known by their number, which was spent from; both changed at once for the
-// first time, each giving the custody its record's number and taking every
-// row under the old one along. Each locks the custody's rows in the one
-// order before it draws a number: before, each held its own row and waited
-// for the other's (and for the custody counter the other held) in a circle,
-// and one was rolled back and run again. Round after round, both are saved,
-// none ran again, and the custody stays whole under one record's number.
-TEST_F(PaymentChangeTest, TwoChangesOfOneCustodysPaymentsAtOnceWaitInTurnAndKeepTheCustodyWhole)
+// Two branches paying custodies out of one box give their payments one
+// number: each payment hands out a custody of its own, under its record's
+// number, and what is spent from one is never the other's. Both changed at
+// once, round after round: both are saved, none ran again, and each custody
+// keeps what its payment handed out less what was spent from it.
+TEST_F(PaymentChangeTest, TwoBranchesPaymentsNumberedAlikeHandOutTwoCustodiesChangedAtOnce)
 {
     constexpr int kRounds = 6;
     // A workstation of the branch, with the company's petty-cash heading.
@@ -926,6 +941,7 @@ TEST_F(PaymentChangeTest, TwoChangesOfOneCustodysPaymentsAtOnceWaitInTurnAndKeep
     for (int round = 1; round <= kRounds; ++round) {
         const std::string at = "round " + std::to_string(round);
         QList<LoadedPayment> loaded;
+        QStringList custodies;
         for (int branch : {1, 2}) {
             NewPayment n = vtest::custodyPayment(core::sixDigits(round), March10, QStringLiteral("110101"),
                                                  QStringLiteral("115011001"), "200", QStringLiteral("عهدة"));
@@ -933,21 +949,25 @@ TEST_F(PaymentChangeTest, TwoChangesOfOneCustodysPaymentsAtOnceWaitInTurnAndKeep
             const PaymentResult r = savePayment(inBranch(ctx, branch), n);
             ASSERT_TRUE(r.saved()) << at << ": " << r.message.toStdString();
             ASSERT_EQ(r.numbers.returnNo, round) << at;
+            ASSERT_EQ(r.numbers.docno, QStringLiteral("110101-") + core::sixDigits(round)) << at;
+            custodies << rows(QStringLiteral("SELECT pid FROM pettydetails WHERE seqsn = %1").arg(r.numbers.seqsn))
+                             .value(0);
             const auto l = loadPayment(inBranch(ctx, branch),
                                        PaymentKey{branch, QStringLiteral("LYD"), QStringLiteral("110101"), round});
             ASSERT_TRUE(l.saved()) << at << ": " << l.message.toStdString();
             loaded << l.numbers;
         }
-        const QString pid = QStringLiteral("110101-") + core::sixDigits(round);
-        // What was spent of it meanwhile.
+        // Two custodies, each under its own record's number.
+        ASSERT_NE(custodies[0], custodies[1]) << at;
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM petty WHERE pettyid IN (%1)").arg(custodies.join(','))),
+                  QStringList{"2"})
+            << at;
+        // What was spent of the first branch's meanwhile.
         exec(QStringLiteral("INSERT INTO pettydetails (pid, pdebit, balance, Frmacc, toacc, settleno, seqsn) VALUES "
                             "('%1', 30, 30, '511', '115011001', %2, %3)")
-                 .arg(pid)
+                 .arg(custodies[0])
                  .arg(round)
                  .arg(9000 + round));
-        const QString custodyRows = QStringLiteral("SELECT sn FROM pettydetails WHERE pid = '%1'").arg(pid);
-        const QStringList keys = rows(custodyRows);
-        ASSERT_EQ(keys.size(), 3) << at;
 
         std::mutex m;
         QStringList refused;
@@ -963,15 +983,16 @@ TEST_F(PaymentChangeTest, TwoChangesOfOneCustodysPaymentsAtOnceWaitInTurnAndKeep
         });
         EXPECT_EQ(failures, (std::vector<std::string>{"", ""})) << at;
         EXPECT_EQ(refused, QStringList()) << at;
-        // Every row of the custody under one number, a custody record's,
-        // nothing left under the payments' number, the balance whole.
-        EXPECT_EQ(rows(custodyRows), QStringList()) << at;
-        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(DISTINCT pid), SUM(pcredit) - SUM(pdebit), "
-                                      "MIN(pid IN (SELECT CAST(pettyid AS CHAR CHARACTER SET utf8mb4) COLLATE utf8mb4_unicode_ci "
-                                      "FROM petty)) "
-                                      "FROM pettydetails WHERE sn IN (%1)")
-                           .arg(keys.join(QLatin1Char(',')))),
-                  QStringList{"1|470.0000|1"})
+        // Each custody what its payment now hands out less what was spent
+        // of it, nothing under the payments' number.
+        EXPECT_EQ(rows(QStringLiteral("SELECT pid, SUM(pcredit) - SUM(pdebit) FROM pettydetails WHERE pid IN (%1) "
+                                      "GROUP BY pid ORDER BY pid = '%2' DESC")
+                           .arg(custodies.join(','), custodies[0])),
+                  (QStringList{custodies[0] + "|220.0000", custodies[1] + "|250.0000"}))
+            << at;
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM pettydetails WHERE pid = '110101-%1'")
+                           .arg(core::sixDigits(round))),
+                  QStringList{"0"})
             << at;
     }
     // None waited for another in a circle.
