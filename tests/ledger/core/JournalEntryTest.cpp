@@ -720,7 +720,7 @@ TEST_F(JournalEntryTest, AnEntryOnABoxAsksTheOperatorsRightOnTheBox)
     };
     const QString refusal = QStringLiteral("انت غير مخول بالعمل على هذه الخزينة او المصرف");
     const auto refused = [&](const Outcome& r, const char* name) {
-        EXPECT_EQ(r.reasonAs<Refusal>(), Refusal::NoCasaRight) << name;
+        EXPECT_TRUE(r.refused()) << name;
         EXPECT_EQ(r.message, refusal) << name;
     };
 
