@@ -16,7 +16,9 @@ QStringList payTypeNames()
 QList<BoxAccount> cashBoxes(const core::Context& ctx)
 {
     QList<BoxAccount> out;
-    for (const core::CasaBox& box : core::CasaBoxes(ctx, core::casaRightsUser(ctx), QStringLiteral("V")))
+    // The view rule: every box from level 3, below it those he may view.
+    const QString right = core::MaySeeEveryCasa(ctx) ? QString() : QStringLiteral("V");
+    for (const core::CasaBox& box : core::CasaBoxes(ctx, core::casaRightsUser(ctx), right))
         out.append({box.account, box.name});
     return out;
 }

@@ -24,8 +24,8 @@ namespace cash {
 // voucher keeps).
 QStringList payTypeNames();
 
-// The cash boxes and bank accounts the operator may see (core::CasaBoxes
-// "V", the rule of core::MaySeeCasa): number and name.
+// The cash boxes and bank accounts the operator may see by the rule of
+// core::MaySeeCasa (core::CasaBoxes): number and name.
 struct BoxAccount {
     QString number;
     QString name;

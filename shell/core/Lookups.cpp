@@ -190,9 +190,7 @@ QList<CasaBox> listCasaBoxes(const Context& ctx, const QString& userId, const QS
         q.add(QStringLiteral(" and a.ano = :only"));
         q.bind(QStringLiteral("only"), only->trimmed());
     }
-    // The view right is the view rule's: from level 3 every box.
-    if (kind != QLatin1String("V") || ctx.operatorLevel < kSeesEveryCasa)
-        GrantedCasasOnly(ctx, q, QStringLiteral("a.ano"), userId, kind);
+    GrantedCasasOnly(ctx, q, QStringLiteral("a.ano"), userId, kind);
     q.add(QStringLiteral(" order by a.ano"));
     q.open();
     QList<CasaBox> boxes;

@@ -84,12 +84,12 @@ enum class CasaHeads { CashAndBank, Banks };
 
 // The cash boxes and bank accounts of the chart's detail level (the
 // accounts under `GenCashAcc` and `GenBankAcc`, an empty setting naming
-// none) that the operator `userId` may use for `kind`, by account number:
-// "R" receipt and "P" payment as HasCasaRight grants them, "V" view as
-// MaySeeCasa sees them (every box from level 3, the level being the
-// context's), any other kind every box. Every list of boxes an operator
-// chooses from comes from here, so that the list a form offers is the one
-// its save or its read accepts.
+// none) that HasCasaRight grants the operator `userId` for `kind` ("R"
+// receipt, "P" payment, "V" view; any other kind every box), by account
+// number. Every list of boxes an operator chooses from comes from here,
+// with the right its save or its read asks (a list under the view rule of
+// MaySeeCasa asks "V" below level 3 and every box from it), so that the
+// list a form offers is the one its save or its read accepts.
 struct CasaBox {
     QString account;   // acclist.ano
     QString name;      // acclist.aname
