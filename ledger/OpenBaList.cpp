@@ -11,6 +11,7 @@
 #include "platform/ui/Handlers.h"
 #include "shell/MF.h"
 #include "shell/ReportWindow.h"
+#include "shell/core/Lookups.h"
 #include "shell/core/Money.h"
 #include "refdata/core/Lookups.h"
 
@@ -231,6 +232,8 @@ void TOpenBaList::B1Click()
                              "a.description from details a join acclist b on a.accno = b.ano")
                   .arg(kLocalRow));
         q.add(QStringLiteral("where a.srvcode = 22"));
+        // A box's opening is its movement: shown only to who may see the box.
+        core::SeenCasaAccountsOnly(MF->context(), q, QStringLiteral("a.accno"));
         if (chk2->isChecked() && !edt4->text().isEmpty()) {
             party = QStringLiteral("and b.ano = :party");
             partyValue = edt3->text().trimmed();

@@ -256,17 +256,11 @@ QList<FeeParty> feeCustomers(const core::Context& ctx)
 
 QList<FeeParty> feeBankAccounts(const core::Context& ctx)
 {
-    vdb::Query q(ctx.company());
-    q.add(QStringLiteral("SELECT ano, aname FROM acclist WHERE ano LIKE :x2 AND LENGTH(ano) > :x3"));
     // Only the banks the save lets the operator take the fee from.
-    core::GrantedCasasOnly(ctx, q, QStringLiteral("ano"), core::casaRightsUser(ctx), QStringLiteral("P"));
-    q.add(QStringLiteral("ORDER BY ano"));
-    q.bind(QStringLiteral("x2"), vdb::likeBeginning(ctx.settings.GenBankAcc.trimmed()));
-    q.bind(QStringLiteral("x3"), 4);
-    q.open();
     QList<FeeParty> out;
-    for (; !q.eof(); q.next())
-        out.append({q.field(0).asString(), q.field(1).asString(), q.field(0).asString()});
+    for (const core::CasaBox& bank :
+         core::CasaBoxes(ctx, core::casaRightsUser(ctx), QStringLiteral("P"), core::CasaHeads::Banks))
+        out.append({bank.account, bank.name, bank.account});
     return out;
 }
 

@@ -113,9 +113,8 @@ struct FeeParty {
 // The customers by number, the reserved party 998899 aside; an operator
 // below level 2 does not see the parties that are no clients.
 QList<FeeParty> feeCustomers(const core::Context& ctx);
-// The bank accounts of the chart (numbers under the company's bank heading,
-// longer than four characters) that the operator may pay out of, as the
-// save asks.
+// The bank accounts the operator may pay out of, as the save asks
+// (core::CasaBoxes "P" over the bank heading).
 QList<FeeParty> feeBankAccounts(const core::Context& ctx);
 
 // ---- the fees report

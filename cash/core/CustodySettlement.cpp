@@ -413,6 +413,11 @@ SaveResult saveSettlement(const core::Context& ctx, const Settlement& s)
             j.xrate = c.rate;
             posting.add(j);
         }
+        // Money spent into a cash box or bank account comes into the box:
+        // only for one who may receive into it.
+        if (!ledger::mayMoveBoxLines(ctx, posting.lines()))
+            core::rollBackWith(
+                refuseText(QStringLiteral("انت غير مخول بالعمل على هذه الخزينة او المصرف"), box::Account));
         // Each line on a customer's or a vendor's account is its own
         // movement in that party's ledger, with its own amount and text.
         for (const Planned& p : plan) {

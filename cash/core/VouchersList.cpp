@@ -15,18 +15,11 @@ QStringList payTypeNames()
 
 QList<BoxAccount> cashBoxes(const core::Context& ctx)
 {
-    vdb::Query q(ctx.company());
-    q.add(QStringLiteral("SELECT a.ano, a.aname FROM acclist a WHERE (a.ano LIKE :x1 OR a.ano LIKE :x2) "
-                         "AND LENGTH(a.ano) > :x3"));
-    core::SeenCasasOnly(ctx, q, QStringLiteral("a.ano"));
-    q.add(QStringLiteral(" ORDER BY a.ano"));
-    q.bind(QStringLiteral("x1"), vdb::likeBeginning(ctx.settings.GenCashAcc.trimmed()));
-    q.bind(QStringLiteral("x2"), vdb::likeBeginning(ctx.settings.GenBankAcc.trimmed()));
-    q.bind(QStringLiteral("x3"), 4);
-    q.open();
     QList<BoxAccount> out;
-    for (; !q.eof(); q.next())
-        out.append({q.field(0).asString(), q.field(1).asString()});
+    // The view rule: every box from level 3, below it those he may view.
+    const QString right = core::MaySeeEveryCasa(ctx) ? QString() : QStringLiteral("V");
+    for (const core::CasaBox& box : core::CasaBoxes(ctx, core::casaRightsUser(ctx), right))
+        out.append({box.account, box.name});
     return out;
 }
 

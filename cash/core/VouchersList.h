@@ -24,9 +24,8 @@ namespace cash {
 // voucher keeps).
 QStringList payTypeNames();
 
-// The cash boxes and bank accounts of the chart (numbers under the
-// company's cash or bank heading, longer than four characters) that the
-// operator may see (core::MaySeeCasa): number and name.
+// The cash boxes and bank accounts the operator may see by the rule of
+// core::MaySeeCasa (core::CasaBoxes): number and name.
 struct BoxAccount {
     QString number;
     QString name;

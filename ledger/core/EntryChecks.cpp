@@ -1,6 +1,7 @@
 #include "ledger/core/EntryChecks.h"
 
 #include "platform/db/Db.h"
+#include "shell/core/Lookups.h"
 
 namespace entrychecks {
 
@@ -53,12 +54,14 @@ QVector<Voucher> withoutEntry(const core::Context& ctx, const QString& table, co
     // NOT EXISTS on the serial: a voucher whose serial is empty matches no
     // line and is listed, where a join on NULL would hide nothing and a
     // NOT IN over a NULL would hide everything.
+    // Only the vouchers of the boxes the operator may see.
     vdb::Query q(ctx.company());
     q.add(QStringLiteral("SELECT a.fracc, a.%1, MIN(a.xdate) FROM %2 a "
                          "WHERE a.xdate >= :d1 AND a.xdate <= :d2 "
-                         "AND NOT EXISTS (SELECT 1 FROM details b WHERE b.seqsn = a.seqsn) "
-                         "GROUP BY a.fracc, a.%1 ORDER BY a.fracc, a.%1")
+                         "AND NOT EXISTS (SELECT 1 FROM details b WHERE b.seqsn = a.seqsn)")
               .arg(number, table));
+    core::SeenCasasOnly(ctx, q, QStringLiteral("a.fracc"));
+    q.add(QStringLiteral("GROUP BY a.fracc, a.%1 ORDER BY a.fracc, a.%1").arg(number));
     q.bind(QStringLiteral("d1"), from);
     q.bind(QStringLiteral("d2"), to);
     q.open();

@@ -46,6 +46,7 @@ QVector<Entry> oneSidedEntries(const core::Context& ctx, const QString& currency
 
 // A voucher that left no journal line: none carries its operation serial.
 // A voucher without a serial has none by definition and is listed too.
+// Only the vouchers of the boxes the operator may see (core::SeenCasasOnly).
 struct Voucher {
     QString fracc;
     int number = 0;

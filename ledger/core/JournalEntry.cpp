@@ -75,6 +75,7 @@ Outcome refuse(Refusal why, bool modification, const QString& document = {})
         message = modification ? QStringLiteral("يجب تحديد القيد") : QStringLiteral("لم يتم تسجيل اي بيانات ");
         break;
     case Refusal::OtherDocument: message = otherDocumentMessage(document); break;
+    case Refusal::NoCasaRight: message = noCasaRightMessage(); break;
     case Refusal::NoAccount:
     case Refusal::UnknownAccount:
     case Refusal::CurrencyMismatch:
@@ -267,6 +268,25 @@ std::optional<core::Outcome<>> settledEntryRows(const core::Context& ctx, const 
     return ledger::settledRowsRefusal(ctx, rows.writtenBy(kManualEntryCode), rows);
 }
 
+// The entry's lines as they stand (their accounts and sides), read inside
+// the action's transaction after the lines were locked.
+QList<ledger::JournalLine> storedLines(const core::Context& ctx, const EntryKey& key)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT AccNo, madeen, daeen FROM details WHERE EntityNo = :n AND Mon = :m AND Yr = :y"));
+    bindKey(q, key);
+    q.open();
+    QList<ledger::JournalLine> lines;
+    for (; !q.eof(); q.next()) {
+        ledger::JournalLine l;
+        l.accno = q.field(0).asString();
+        l.debit = amountOf(q.field(1));
+        l.credit = amountOf(q.field(2));
+        lines << l;
+    }
+    return lines;
+}
+
 void emptyTable(const core::Context& ctx, const QString& table)
 {
     // DELETE, not TRUNCATE: TRUNCATE is DDL and would end the transaction.
@@ -357,6 +377,8 @@ Outcome saveNewEntry(const core::Context& ctx, const QString& scratch, const Pos
         const Totals sums = totalsOf(lines);
         if (const Refusal why = check(sums, false); why != Refusal::None)
             core::rollBackWith(refuse(why, false));
+        if (!ledger::mayMoveBoxLines(ctx, lines))
+            core::rollBackWith(refuse(Refusal::NoCasaRight, false));
         const QString mon = monthOf(posting.date), yr = yearOf(posting.date);
         // Everything that does not need the entry's number comes before
         // it is drawn; the number is drawn in the statement that writes
@@ -419,6 +441,11 @@ Outcome saveModifiedEntry(const core::Context& ctx, const QString& scratch, cons
         const QString document = oldLines > 0 ? writingDocument(ctx, loaded) : QString();
         if (!document.isEmpty())
             core::rollBackWith(refuse(Refusal::OtherDocument, true, document));
+        // The box lines the entry takes away ask the same rights as those
+        // it writes.
+        if (!ledger::mayMoveBoxLines(ctx, lines) ||
+            (oldLines > 0 && !ledger::mayMoveBoxLines(ctx, storedLines(ctx, loaded))))
+            core::rollBackWith(refuse(Refusal::NoCasaRight, true));
 
         // Lines loaded from `details` keep their row key with every column
         // the form does not show; lines added on the form are new lines.
@@ -522,6 +549,10 @@ DeleteResult deleteEntry(const core::Context& ctx, const EntryKey& key)
             r.document = writingDocument(ctx, key);
             if (r.refused())
                 return r;
+            // Taking a box line away moves the box as writing it did.
+            r.noCasaRight = !ledger::mayMoveBoxLines(ctx, storedLines(ctx, key));
+            if (r.refused())
+                return r;
             // A settled row taken away would leave its settlement unbalanced:
             // refused before anything goes, naming the settlement.
             if (const auto settled = settledEntryRows(ctx, key))
@@ -541,6 +572,8 @@ DeleteResult deleteEntry(const core::Context& ctx, const EntryKey& key)
         return r;
     }
 }
+
+QString noCasaRightMessage() { return QStringLiteral("انت غير مخول بالعمل على هذه الخزينة او المصرف"); }
 
 QString otherDocumentMessage(const QString& document)
 {

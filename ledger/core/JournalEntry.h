@@ -84,7 +84,12 @@ enum class Refusal {
     CurrencyMismatch, // a line's amount times its rate is not its local value
     NoRate,         // a line in a foreign currency without a rate
     Settled,        // a modification would change or take away a settled ledger row
+    NoCasaRight,    // a line on a box the operator may not receive into or pay out of
 };
+
+// The refusal of a line on a cash box or bank account whose right the
+// operator does not hold.
+QString noCasaRightMessage();
 
 // The refusal for an entry that another document wrote: such an entry and
 // its customer- and vendor-ledger rows change only through that document's
@@ -113,7 +118,11 @@ struct Posting {
 // ledger rows of the lines on customer and vendor accounts and the audit row
 // ("Insert MJ") and empties the scratch, through the posting layer
 // (ledger/core/Posting.h). A refusal writes nothing. Any failure leaves
-// every table as it was.
+// every table as it was. A line on a cash box or bank account asks the
+// operator's right on it, as a voucher of the box would: the receipt right
+// for a debit, the payment right for a credit (NoCasaRight otherwise, read
+// inside the save); a modification asks it of the lines it takes away too,
+// and a deletion of the entry's lines.
 Outcome saveNewEntry(const core::Context& ctx, const QString& scratch, const Posting& posting);
 
 // Replaces the entry `loaded` with the lines of `scratch` (the modification
@@ -150,9 +159,17 @@ struct DeleteResult {
     int lines = 0;     // journal lines deleted
     QString document;  // not empty: refused, the entry belongs to this document
     QString marked;    // not empty: refused with this text, a ledger row of the entry is settled or claimed
-    bool refused() const { return !document.isEmpty() || !marked.isEmpty(); }
+    bool noCasaRight = false;  // refused: a line of the entry is on a box the operator may not move
+    bool refused() const { return !document.isEmpty() || !marked.isEmpty() || noCasaRight; }
     // What the operator is told of a refusal; empty when none.
-    QString refusal() const { return marked.isEmpty() && !document.isEmpty() ? otherDocumentMessage(document) : marked; }
+    QString refusal() const
+    {
+        if (!marked.isEmpty())
+            return marked;
+        if (!document.isEmpty())
+            return otherDocumentMessage(document);
+        return noCasaRight ? noCasaRightMessage() : QString();
+    }
 };
 // Deletes the entry's lines and its ledger rows with the audit row
 // "Delete MJ", in one transaction. An entry that another document wrote is

@@ -1,6 +1,7 @@
 #include "ledger/core/JournalLists.h"
 
 #include "platform/db/Db.h"
+#include "shell/core/Lookups.h"
 
 namespace journallists {
 
@@ -39,15 +40,26 @@ void readLines(vdb::Query& q, List& list, bool addTotals)
     }
 }
 
-// The sums of every line the condition picks, in the chart or not.
+// The sums of every line the condition picks, in the chart or not, but
+// for the lines of a box the operator may not see.
 Totals totalsOf(const core::Context& ctx, const QString& where, const QList<QPair<QString, QVariant>>& params)
 {
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT SUM(madeen), SUM(daeen) FROM details WHERE ") + where);
+    q.add(QStringLiteral("SELECT SUM(madeen), SUM(daeen) FROM details WHERE ") + where);
+    core::SeenCasaAccountsOnly(ctx, q, QStringLiteral("AccNo"));
     for (const auto& p : params)
         q.bind(p.first, p.second);
     q.open();
     return {Amount::of(q.field(0)), Amount::of(q.field(1))};
+}
+
+// The lines of the condition, in the chart, those of a box the operator
+// may not see left out, in the order given.
+void selectLines(const core::Context& ctx, vdb::Query& q, const QString& where, const QString& order)
+{
+    q.add(kColumns + QStringLiteral("WHERE ") + where);
+    core::SeenCasaAccountsOnly(ctx, q, QStringLiteral("a.AccNo"));
+    q.add(QStringLiteral(" ORDER BY ") + order);
 }
 
 QString twoDigits(int month) { return QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')); }
@@ -58,7 +70,7 @@ List linesBetween(const core::Context& ctx, const QDate& from, const QDate& to)
 {
     List list;
     vdb::Query q(ctx.company());
-    q.setSql(kColumns + QStringLiteral("WHERE a.xdate >= :d1 AND a.xdate <= :d2 ORDER BY a.xdate, a.EntityNo, a.sn"));
+    selectLines(ctx, q, QStringLiteral("a.xdate >= :d1 AND a.xdate <= :d2"), QStringLiteral("a.xdate, a.EntityNo, a.sn"));
     q.bind(QStringLiteral("d1"), from);
     q.bind(QStringLiteral("d2"), to);
     readLines(q, list, true);
@@ -69,7 +81,7 @@ List monthLines(const core::Context& ctx, int month, int year)
 {
     List list;
     vdb::Query q(ctx.company());
-    q.setSql(kColumns + QStringLiteral("WHERE a.Mon = :m AND a.Yr = :y ORDER BY a.EntityNo, a.sn"));
+    selectLines(ctx, q, QStringLiteral("a.Mon = :m AND a.Yr = :y"), QStringLiteral("a.EntityNo, a.sn"));
     q.bind(QStringLiteral("m"), twoDigits(month));
     q.bind(QStringLiteral("y"), QString::number(year));
     readLines(q, list, false);
@@ -82,7 +94,7 @@ List yearLines(const core::Context& ctx, int year)
 {
     List list;
     vdb::Query q(ctx.company());
-    q.setSql(kColumns + QStringLiteral("WHERE a.Yr = :y ORDER BY a.EntityNo, a.sn"));
+    selectLines(ctx, q, QStringLiteral("a.Yr = :y"), QStringLiteral("a.EntityNo, a.sn"));
     q.bind(QStringLiteral("y"), QString::number(year));
     readLines(q, list, false);
     list.totals = totalsOf(ctx, QStringLiteral("Yr = :y"), {{QStringLiteral("y"), QString::number(year)}});
@@ -96,7 +108,8 @@ List linesByAmount(const core::Context& ctx, Compare compare, const Amount& amou
                                                    : QStringLiteral("=");
     List list;
     vdb::Query q(ctx.company());
-    q.setSql(kColumns + QStringLiteral("WHERE (a.madeen + a.daeen) %1 CAST(:x1 AS DECIMAL(18,4)) ORDER BY a.EntityNo, a.sn").arg(op));
+    selectLines(ctx, q, QStringLiteral("(a.madeen + a.daeen) %1 CAST(:x1 AS DECIMAL(18,4))").arg(op),
+                QStringLiteral("a.EntityNo, a.sn"));
     // The figure goes as its exact decimal text, compared as a decimal.
     q.bind(QStringLiteral("x1"), amount.toString());
     readLines(q, list, true);

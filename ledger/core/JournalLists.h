@@ -2,6 +2,10 @@
 // day book), of one year, and the lines whose amount is above, below or
 // equal to a figure, each with the name of its account and the debit and
 // credit totals. Read only.
+//
+// A cash box's or bank account's lines are its movement: every list and
+// its totals leave out the lines of a box the operator may not see
+// (core::SeenCasaAccountsOnly), as the account ledger does.
 #pragma once
 
 #include "shell/core/Context.h"

@@ -5,6 +5,7 @@
 #include "platform/db/Db.h"
 #include "refdata/core/Lookups.h"
 #include "shell/core/FaultHook.h"
+#include "shell/core/Lookups.h"
 #include "shell/core/Numbers.h"
 
 #include <QStringBuilder>
@@ -197,6 +198,21 @@ void vendorRow(vdb::Insert& ins, const core::Context& ctx, const VendorRow& r)
 }
 
 } // namespace
+
+bool mayMoveBoxLines(const core::Context& ctx, const QList<JournalLine>& lines)
+{
+    const QString user = core::casaRightsUser(ctx);
+    for (const JournalLine& l : lines) {
+        const QString accno = l.accno.trimmed();
+        if (!core::IsCasaAccount(ctx, accno))
+            continue;
+        if (!l.debit.isZero() && !core::HasCasaRight(ctx, user, accno, QStringLiteral("R")))
+            return false;
+        if (!l.credit.isZero() && !core::HasCasaRight(ctx, user, accno, QStringLiteral("P")))
+            return false;
+    }
+    return true;
+}
 
 qint64 writeJournalLine(const core::Context& ctx, const JournalLine& l)
 {

@@ -70,6 +70,13 @@ struct JournalLine {
 // Writes the line; returns its `sn`.
 qint64 writeJournalLine(const core::Context& ctx, const JournalLine& line);
 
+// Whether the operator holds the right each line on a cash box or bank
+// account asks, as a voucher of the box would: a line that debits the box
+// brings money into it (the receipt right), one that credits it takes
+// money out (the payment right). Every writer of lines an operator chooses
+// the accounts of asks it, inside its save.
+bool mayMoveBoxLines(const core::Context& ctx, const QList<JournalLine>& lines);
+
 // ---- customer ledger (`agentmove`)
 
 struct CustomerRow {

@@ -3,6 +3,7 @@
 #include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
 #include "refdata/core/Lookups.h"
+#include "shell/core/Audit.h"
 #include "shell/core/SaveRun.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/Lookups.h"
@@ -611,6 +612,21 @@ QString offsetAccount(const core::Context& ctx)
     return q.eof() ? QString() : q.field(0).asString().trimmed();
 }
 
+namespace {
+
+// The audit row's operation: the caption of the party's window.
+QString auditOperation(Party party)
+{
+    switch (party) {
+    case Party::Customer: return QStringLiteral("ارصدة افتتاحية عملاء");
+    case Party::Vendor: return QStringLiteral("ارصدة افتتاحية مزودين");
+    case Party::Other: break;
+    }
+    return QStringLiteral("ارصدة افتتاحية حسابات اخرى");
+}
+
+} // namespace
+
 core::Outcome<Saved> save(const core::Context& ctx, const Input& in)
 {
     using O = core::Outcome<Saved>;
@@ -784,6 +800,19 @@ core::Outcome<Saved> save(const core::Context& ctx, const Input& in)
         // first opening after it, two openings met there in a circle). An
         // answer lost after the commit is told as the save's own.
         last.after << offsetStatement(ctx, offset);
+        // The audit row of the opening, under the window's own name: the
+        // opened account, the side and the amount in its currency. It goes
+        // with the statement that draws the opening's numbers; an opening
+        // entered again that draws none writes it at once, under its serial.
+        core::faultPoint("traceop");
+        vdb::Insert trace =
+            core::traceRow(ctx, auditOperation(input.party), party.accno,
+                           input.side == ledger::Side::Debit ? QStringLiteral("مدين") : QStringLiteral("دائن"),
+                           input.amountText.trimmed() + QLatin1Char(' ') + input.xcurr, serial);
+        if (last.draws.isEmpty() && line)
+            trace.exec(ctx.company());
+        else
+            last.more << std::move(trace);
         const auto written = writeEntry(ctx, posting, input.date, line, last);
         if (!written.saved())
             core::rollBackWith(O::refusedAs(written));

@@ -83,7 +83,10 @@ struct Saved {
     bool rewritten = false; // an earlier opening of the party and currency was rewritten
 };
 
-// Checks and saves, through the posting layer; a refusal writes nothing.
+// Checks and saves, through the posting layer, with its audit row (the
+// window's caption, "ارصدة افتتاحية عملاء", "… مزودين" or "… حسابات اخرى":
+// the opened account, the side, the amount and currency, the serial); a
+// refusal writes nothing.
 // An opening of a cash box or bank account (an account under the settings'
 // GenCashAcc or GenBankAcc) writes that box's voucher: it is refused to an
 // operator who may not see the box (core::MaySeeCasa).

@@ -1,6 +1,7 @@
 #include "ledger/core/TrialBalance.h"
 
 #include "platform/db/Db.h"
+#include "shell/core/Lookups.h"
 
 #include <algorithm>
 
@@ -57,7 +58,7 @@ int chartDepth(const core::Context& ctx)
 
 bool agree(const Amount& a, const Amount& b, int places) { return a.rounded(places) == b.rounded(places); }
 
-QString trialBalanceSql(bool byDate, bool withPrefix)
+QString trialBalanceSql(bool byDate, bool withPrefix, const QString& seenLines)
 {
     // The journal is summed once per account number of the currency (the
     // index on currency and account answers it in account order without a
@@ -80,11 +81,11 @@ QString trialBalanceSql(bool byDate, bool withPrefix)
                       "SELECT a.ano, a.aname, SUM(s.pm), SUM(s.pd), SUM(s.m - s.pm), SUM(s.d - s.pd) "
                       "FROM (SELECT AccNo, SUM(IF(%1, madeen, 0)) pm, SUM(IF(%1, daeen, 0)) pd, "
                       "SUM(madeen) m, SUM(daeen) d "
-                      "FROM details WHERE xcurr = :cur%2 GROUP BY AccNo) s "
+                      "FROM details WHERE xcurr = :cur%2%3 GROUP BY AccNo) s "
                       "JOIN (SELECT DISTINCT CHAR_LENGTH(ano) k FROM acclist WHERE acclevel = :lvl) l "
                       "JOIN acclist a ON a.ano = LEFT(s.AccNo, l.k) "
                       "WHERE a.acclevel = :lvl ")
-                      .arg(previous, upToEnd);
+                      .arg(previous, upToEnd, seenLines);
     if (withPrefix)
         sql += QStringLiteral("AND a.ano LIKE :prefix ");
     sql += QStringLiteral("GROUP BY a.ano, a.aname ORDER BY a.ano");
@@ -100,7 +101,10 @@ Result run(const core::Context& ctx, const Request& request)
     }
     const bool withPrefix = !request.prefix.trimmed().isEmpty();
     vdb::Query q(ctx.company());
-    q.setSql(trialBalanceSql(request.byDate, withPrefix));
+    // A box's balance is its movement: the lines of a box the operator may
+    // not see are summed nowhere, neither on its own row nor on its heads'.
+    q.setSql(trialBalanceSql(request.byDate, withPrefix,
+                             core::SeenCasaAccountsCondition(ctx, q, QStringLiteral("AccNo"))));
     q.bind(QStringLiteral("cur"), request.currency);
     q.bind(QStringLiteral("lvl"), request.level);
     if (request.byDate) {
@@ -130,7 +134,7 @@ Result run(const core::Context& ctx, const Request& request)
     return result;
 }
 
-QString balanceSheetSql()
+QString balanceSheetSql(const QString& seenLines)
 {
     // Summed per currency and account number first, which the trial
     // balance's index gives in its own order (one pass over the index, no
@@ -138,16 +142,17 @@ QString balanceSheetSql()
     // account the number begins with.
     return QStringLiteral("SELECT a.ano, a.aname, SUM(s.m), SUM(s.d) "
                           "FROM (SELECT AccNo, SUM(madeen) m, SUM(daeen) d FROM details "
-                          "WHERE xdate >= :d1 AND xdate <= :d2 GROUP BY xcurr, AccNo) s "
+                          "WHERE xdate >= :d1 AND xdate <= :d2%1 GROUP BY xcurr, AccNo) s "
                           "JOIN acclist a ON a.ano = LEFT(s.AccNo, 3) "
-                          "WHERE CHAR_LENGTH(a.ano) = 3 GROUP BY a.ano, a.aname ORDER BY a.ano");
+                          "WHERE CHAR_LENGTH(a.ano) = 3 GROUP BY a.ano, a.aname ORDER BY a.ano")
+        .arg(seenLines);
 }
 
 BalanceSheet balanceSheet(const core::Context& ctx, const QDate& from, const QDate& to)
 {
     BalanceSheet bs;
     vdb::Query q(ctx.company());
-    q.setSql(balanceSheetSql());
+    q.setSql(balanceSheetSql(core::SeenCasaAccountsCondition(ctx, q, QStringLiteral("AccNo"))));
     q.bind(QStringLiteral("d1"), from);
     q.bind(QStringLiteral("d2"), to);
     q.open();

@@ -1,6 +1,11 @@
 // The trial balance with totals and balances, and the balance sheet of the
 // three-character accounts, as plain functions over the company database.
 //
+// A cash box's or bank account's lines are its movement: both leave out
+// the lines of a box the operator may not see (core::SeenCasaAccountsOnly),
+// from its own row and from every account above it, as the account ledger
+// does.
+//
 // Both are answered by one statement each, straight from the journal: no
 // work table is filled, so two workstations running them at once each get
 // their own figures and never see the other's rows. Sums come back as the
@@ -94,8 +99,9 @@ struct BalanceSheet {
 // `to`, with the period's debit and credit of every account below them.
 BalanceSheet balanceSheet(const core::Context& ctx, const QDate& from, const QDate& to);
 
-// The statements the two reports run, for the benchmark to time against.
-QString trialBalanceSql(bool byDate, bool withPrefix);
-QString balanceSheetSql();
+// The statements the two reports run, for the benchmark to time against;
+// `seenLines` is a further condition on the journal's lines (" AND ...").
+QString trialBalanceSql(bool byDate, bool withPrefix, const QString& seenLines = {});
+QString balanceSheetSql(const QString& seenLines = {});
 
 } // namespace trialbal

@@ -285,6 +285,8 @@ core::Outcome<SavedInvoiceClaim> saveInvoiceClaim(const core::Context& ctx, cons
                                [&](const QVariant& no) { return claimRows(no, header, lines); });
         if (!number)
             core::rollBackWith(Saved::refuse(QStringLiteral("توجد مطالبة سابقة بنفس الرقم"), {}, core::Severity::Error));
+        core::WriteTrace(ctx, QStringLiteral("اعداد مطالبة بالفواتير"), QString::number(*number),
+                         QString::number(header.customer), QString::number(lines.size()));
         Saved done = Saved::done({*number}, QStringLiteral("تم اعداد المطالبة بنجاح"));
         done.severity = core::Severity::Confirmation;
         return done;
@@ -362,6 +364,8 @@ core::Outcome<SavedInvoiceClaim> modifyInvoiceClaim(const core::Context& ctx, qi
         claimRows(loaded, header, lines).exec(conn);
         markInvoices(conn, header.customer, lines);
         removeScratchRows(conn, table, lines);
+        core::WriteTrace(ctx, QStringLiteral("تعديل مطالبة بالفواتير"), QString::number(loaded),
+                         QString::number(header.customer), QString::number(lines.size()));
         return Saved::done({loaded}, QStringLiteral("تم تعديل المطالبة بنجاح"));
     });
 }
@@ -400,11 +404,13 @@ core::Outcome<> clearInvoiceClaimedMark(const core::Context& ctx, qint64 invoice
                                             "حذفها من المطالبة")
                                  .arg(q.field(0).asString(), q.field(1).asString()),
                              {}, core::Severity::Error);
+        const QString invno = q.eof() ? QString() : q.field(0).asString();
         q.close();
         vdb::Query clear(conn);
         clear.setSql(QStringLiteral("UPDATE invoices SET requested = 0 WHERE sn = :sn"));
         clear.bind(QStringLiteral("sn"), invoiceSn);
         clear.exec();
+        core::WriteTrace(ctx, QStringLiteral("الغاء مطالبة فاتورة"), invno, QString::number(invoiceSn));
         return O::done({});
     });
 }

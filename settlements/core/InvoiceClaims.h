@@ -7,7 +7,10 @@
 // claim's number from `invrequestsn`, writes the claim's rows, marks the
 // invoices claimed and empties the scratch rows in one transaction; a
 // modification rewrites the claim that was loaded under the number it was
-// loaded by, whatever the number box shows. Both read the claim's invoices
+// loaded by, whatever the number box shows. Each leaves its audit row in
+// that transaction ("اعداد مطالبة بالفواتير", "تعديل مطالبة بالفواتير": the
+// number, the customer, the count of invoices), as does an invoice's mark
+// cleared ("الغاء مطالبة فاتورة"). Both read the claim's invoices
 // again under lock and refuse one voided, given to another customer, put on
 // another claim or holding another amount or value than its line asks since
 // it was chosen (or its claim loaded): a claim asks for what the invoices

@@ -6,6 +6,7 @@
 #include "platform/db/Db.h"
 #include "shell/core/Audit.h"
 #include "shell/core/FaultHook.h"
+#include "shell/core/Lookups.h"
 #include "shell/core/Numbers.h"
 #include "shell/core/SaveRun.h"
 #include "shell/core/VoucherRows.h"
@@ -75,7 +76,6 @@ bool partyKnown(const core::Context& ctx, const NoteInput& in)
     if (no.isEmpty() || account.isEmpty())
         return false;
     std::optional<lookups::Party> party;
-    vdb::Query q(ctx.company());
     switch (in.party) {
     case NoteParty::Customer:
         party = lookups::customerNumbered(ctx, no, false);
@@ -84,17 +84,9 @@ bool partyKnown(const core::Context& ctx, const NoteInput& in)
         party = lookups::vendorNumbered(ctx.company(), no);
         return party && party->account == account;
     case NoteParty::CashBox:
-        if (no != account)
-            return false;
-        q.setSql(QStringLiteral("SELECT ano FROM acclist WHERE ano = :n AND (ano LIKE :c OR ano LIKE :b) "
-                                "AND LENGTH(ano) > 4"));
-        q.bind(QStringLiteral("n"), account);
-        q.bind(QStringLiteral("c"), ctx.settings.GenCashAcc.trimmed() + QLatin1Char('%'));
-        q.bind(QStringLiteral("b"), ctx.settings.GenBankAcc.trimmed() + QLatin1Char('%'));
-        break;
+        return no == account && core::CasaBoxOf(ctx, account).has_value();
     }
-    q.open();
-    return !q.eof() && q.field(0).asString().trimmed() == account;
+    return false;
 }
 
 // The first of the boxes every action needs filled (the number, the party,
@@ -644,16 +636,9 @@ int noteCode(NoteKind kind) { return isCredit(kind) ? 14 : 15; }
 
 QList<PartyEntry> cashAndBankAccounts(const core::Context& ctx)
 {
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT ano, aname FROM acclist WHERE (ano LIKE :x1 OR ano LIKE :x2) AND LENGTH(ano) > :x3 "
-                            "ORDER BY ano"));
-    q.bind(QStringLiteral("x1"), ctx.settings.GenCashAcc.trimmed() + QLatin1Char('%'));
-    q.bind(QStringLiteral("x2"), ctx.settings.GenBankAcc.trimmed() + QLatin1Char('%'));
-    q.bind(QStringLiteral("x3"), 4);
-    q.open();
     QList<PartyEntry> list;
-    for (; !q.eof(); q.next())
-        list << PartyEntry{q.field(0).asString().trimmed(), q.field(1).asString(), q.field(0).asString().trimmed()};
+    for (const core::CasaBox& box : core::CasaBoxes(ctx, core::casaRightsUser(ctx), QStringLiteral("R")))
+        list << PartyEntry{box.account.trimmed(), box.name, box.account.trimmed()};
     return list;
 }
 
@@ -721,6 +706,12 @@ core::Outcome<SavedNote> issueNote(const core::Context& ctx, const NoteInput& in
             break;
         }
         case NoteParty::CashBox:
+            // The note is a receipt into the box: only for one who holds
+            // the receipt right on it, read inside the save.
+            if (!core::HasCasaRight(ctx, core::casaRightsUser(ctx), v.account, QStringLiteral("R")))
+                core::rollBackWith(refusal<Refused>(NoteRefusal::NoBoxRight,
+                                                    u("لا توجد لديك صلاحية القبض على هذه الخزينة"),
+                                                    QStringLiteral("EE1"), core::Severity::Error));
             last.more << registerRow(ctx, in, v, kCashBoxNoteNumber) << cashBoxReceipt(ctx, v);
             break;
         }

@@ -50,9 +50,9 @@ int noteCode(NoteKind kind);
 struct PartyEntry {
     QString number, name, account;
 };
-// The cash and bank accounts a cash-box credit note may go to: the chart's
-// accounts under the cash and bank heads, longer than a head; the number
-// is the account.
+// The cash and bank accounts a cash-box credit note may go to: the boxes
+// the operator holds the receipt right on (core::CasaBoxes "R"), as the
+// save accepts them; the number is the account.
 QList<PartyEntry> cashAndBankAccounts(const core::Context& ctx);
 
 // What the issue and modify forms gather from their boxes.
@@ -79,6 +79,7 @@ enum class NoteRefusal {
     Settled,      // the note's line is in a settlement
     RowsMissing,  // the note's ledger rows were not found
     RowsAmbiguous,  // rows from before serials that could each be the note's
+    NoBoxRight,   // a cash-box note into a box the operator may not receive into
     Declined,     // the operator answered No
     Changed,      // another workstation gave the note another party since it was loaded
 };
@@ -96,8 +97,11 @@ QString savedMessage(NoteKind kind);
 // Checks the boxes (the number, the party, the amount, the statement and
 // the currency, in that order, each with its message and box, refused as
 // an error), then saves the note in one transaction: serial, number, the
-// party's rows, the register row and the audit row. A refusal writes
-// nothing; the completion text is a confirmation. A vendor note keeps its
+// party's rows, the register row and the audit row. A cash-box note goes
+// only into a box of the chart's detail level, and only for an operator
+// who holds the receipt right on it, read inside the transaction (refused
+// NoBoxRight otherwise). A refusal writes nothing; the completion text is
+// a confirmation. A vendor note keeps its
 // amount in the vendor ledger's currency column only in a foreign
 // currency (0 in the local one), which the foreign vendor statement reads.
 core::Outcome<SavedNote> issueNote(const core::Context& ctx, const NoteInput& input);

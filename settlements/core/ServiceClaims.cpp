@@ -4,6 +4,7 @@
 #include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
 #include "settlements/core/ClaimTables.h"
+#include "shell/core/Audit.h"
 #include "shell/core/Numbers.h"
 #include "shell/core/SaveRun.h"
 #include "shell/core/ScratchTables.h"
@@ -364,6 +365,8 @@ core::Outcome<SavedClaim> saveServiceClaim(const core::Context& ctx, const Claim
         if (!number)
             core::rollBackWith(Saved::refuse(QStringLiteral("توجد مطالبة سابقة بنفس الرقم في ملف الحركة"), {},
                                              core::Severity::Error));
+        core::WriteTrace(ctx, QStringLiteral("اعداد مطالبة بالخدمات"), QString::number(*number),
+                         QString::number(header.customer), QString::number(lines.size()));
         Saved done = Saved::done({*number}, QStringLiteral("تم اعداد المطالبة بنجاح"));
         done.severity = core::Severity::Confirmation;
         return done;
@@ -467,6 +470,8 @@ core::Outcome<SavedClaim> modifyServiceClaim(const core::Context& ctx, qint64 lo
         markClaimed(ctx, header.customer, lines);
         removeScratchRows(conn, table, lines);
         ledger::forgetUnlistedRows(ctx, table, table);
+        core::WriteTrace(ctx, QStringLiteral("تعديل مطالبة بالخدمات"), QString::number(loaded),
+                         QString::number(header.customer), QString::number(lines.size()));
         return Saved::done({loaded}, QStringLiteral("تم تعديل المطالبة بنجاح"));
     });
 }
@@ -489,9 +494,11 @@ core::Outcome<> clearClaimedMark(const core::Context& ctx, qint64 ledgerSn)
                                             "المطالبة")
                                  .arg(q.field(0).asString(), q.field(1).asString()),
                              {}, core::Severity::Error);
+        const QString docno = q.eof() ? QString() : q.field(0).asString();
         q.close();
         ledger::changeCustomerRows(ctx, ledger::RowSelection::ofRows({ledgerSn}),
                                    ledger::CustomerChange().set(ledger::CustomerColumn::Claimed, 0));
+        core::WriteTrace(ctx, QStringLiteral("الغاء مطالبة"), docno, QString::number(ledgerSn));
         return O::done({});
     });
 }

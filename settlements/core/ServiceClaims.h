@@ -9,6 +9,9 @@
 // document number, which another customer's line may share) are marked
 // claimed, and the scratch table is emptied. A modification rewrites the
 // claim that was loaded, under its own number and date, in one transaction.
+// Each leaves its audit row in that transaction ("اعداد مطالبة بالخدمات",
+// "تعديل مطالبة بالخدمات": the number, the customer, the count of lines), as
+// does a ledger line's mark cleared ("الغاء مطالبة").
 // Each line's ledger row is kept as it was when the line was chosen (or its
 // claim loaded); the save and the modification read the rows again under
 // lock and refuse one changed since (its amount, currency, settlement or

@@ -126,19 +126,26 @@ bool IsCasaAccount(const Context& ctx, const QString& accNo)
     return false;
 }
 
-void SeenCasaAccountsOnly(const Context& ctx, vdb::Query& q, const QString& accountColumn)
+QString SeenCasaAccountsCondition(const Context& ctx, vdb::Query& q, const QString& accountColumn)
 {
     const QStringList groups = casaGroups(ctx);
     if (groups.isEmpty() || MaySeeEveryCasa(ctx))
-        return;
+        return {};
     QStringList under;
     for (int i = 0; i < groups.size(); ++i) {
         const QString name = QStringLiteral("seencasagroup%1").arg(i);
         under << QStringLiteral("%1 LIKE :%2").arg(accountColumn, name);
         q.bind(name, vdb::likeBeginning(groups[i]));
     }
-    q.add(QStringLiteral(" AND (NOT (%1) OR %2)").arg(under.join(QStringLiteral(" OR ")),
-                                                      viewedCasa(ctx, q, accountColumn)));
+    return QStringLiteral(" AND (NOT (%1) OR %2)").arg(under.join(QStringLiteral(" OR ")),
+                                                       viewedCasa(ctx, q, accountColumn));
+}
+
+void SeenCasaAccountsOnly(const Context& ctx, vdb::Query& q, const QString& accountColumn)
+{
+    const QString seen = SeenCasaAccountsCondition(ctx, q, accountColumn);
+    if (!seen.isEmpty())
+        q.add(seen);
 }
 
 void GrantedCasasOnly(const Context& ctx, vdb::Query& q, const QString& boxColumn, const QString& userId,
@@ -154,21 +161,57 @@ void GrantedCasasOnly(const Context& ctx, vdb::Query& q, const QString& boxColum
     q.bind(QStringLiteral("grantedcasauser"), userId);
 }
 
-QList<CasaBox> CasaBoxes(const Context& ctx, const QString& userId, const QString& kind)
+namespace {
+
+// The boxes of the heads at the chart's detail level, those `userId` may
+// use for `kind`; only the account `only` when it is given.
+QList<CasaBox> listCasaBoxes(const Context& ctx, const QString& userId, const QString& kind, CasaHeads heads,
+                             const std::optional<QString>& only)
 {
+    QStringList groups;
+    if (heads == CasaHeads::Banks) {
+        if (!ctx.settings.GenBankAcc.trimmed().isEmpty())
+            groups << ctx.settings.GenBankAcc.trimmed();
+    } else {
+        groups = casaGroups(ctx);
+    }
+    if (groups.isEmpty())
+        return {};
     vdb::Query q(ctx.company());
-    q.add(QStringLiteral("Select a.ano, a.aname, a.xcurr From acclist a"));
-    q.add(QStringLiteral("where (a.ano like :x1 or a.ano like :x2) and a.acclevel = :x3"));
+    q.add(QStringLiteral("Select a.ano, a.aname, a.xcurr From acclist a where a.acclevel = :level and ("));
+    for (int i = 0; i < groups.size(); ++i) {
+        const QString name = QStringLiteral("head%1").arg(i);
+        q.add((i ? QStringLiteral(" or a.ano like :") : QStringLiteral("a.ano like :")) + name);
+        q.bind(name, vdb::likeBeginning(groups[i]));
+    }
+    q.add(QStringLiteral(")"));
+    q.bind(QStringLiteral("level"), ctx.settings.GenAccLevel);
+    if (only) {
+        q.add(QStringLiteral(" and a.ano = :only"));
+        q.bind(QStringLiteral("only"), only->trimmed());
+    }
     GrantedCasasOnly(ctx, q, QStringLiteral("a.ano"), userId, kind);
-    q.add(QStringLiteral("order by a.ano"));
-    q.bind(QStringLiteral("x1"), vdb::likeBeginning(ctx.settings.GenCashAcc));
-    q.bind(QStringLiteral("x2"), vdb::likeBeginning(ctx.settings.GenBankAcc));
-    q.bind(QStringLiteral("x3"), ctx.settings.GenAccLevel);
+    q.add(QStringLiteral(" order by a.ano"));
     q.open();
     QList<CasaBox> boxes;
     for (; !q.eof(); q.next())
         boxes.append({q.field(0).asString(), q.field(1).asString(), q.field(2).asString()});
     return boxes;
+}
+
+} // namespace
+
+QList<CasaBox> CasaBoxes(const Context& ctx, const QString& userId, const QString& kind, CasaHeads heads)
+{
+    return listCasaBoxes(ctx, userId, kind, heads, std::nullopt);
+}
+
+std::optional<CasaBox> CasaBoxOf(const Context& ctx, const QString& account)
+{
+    const QList<CasaBox> boxes = listCasaBoxes(ctx, casaRightsUser(ctx), QString(), CasaHeads::CashAndBank, account);
+    if (boxes.isEmpty())
+        return std::nullopt;
+    return boxes.first();
 }
 
 money::Rate GetExchangeRate(const Context& ctx, const QString& fromCurr, const QString& toCurr)

@@ -66,6 +66,11 @@ bool IsCasaAccount(const Context& ctx, const QString& accNo);
 // no row.
 void SeenCasaAccountsOnly(const Context& ctx, vdb::Query& q, const QString& accountColumn);
 
+// SeenCasaAccountsOnly's condition as text (" AND (...)", its parameters
+// bound on `q`; empty where the rule leaves nothing out), for a statement
+// that needs it inside, such as in a subquery.
+QString SeenCasaAccountsCondition(const Context& ctx, vdb::Query& q, const QString& accountColumn);
+
 // The same rule as HasCasaRight for a read over many boxes: adds to `q` a
 // condition (" AND ...") that keeps only the rows whose box, the column
 // `boxColumn`, the operator `userId` is granted for `kind`; nothing while
@@ -73,16 +78,30 @@ void SeenCasaAccountsOnly(const Context& ctx, vdb::Query& q, const QString& acco
 void GrantedCasasOnly(const Context& ctx, vdb::Query& q, const QString& boxColumn, const QString& userId,
                       const QString& kind);
 
+// The heads whose accounts a list of boxes takes: the cash boxes and the
+// bank accounts, or the bank accounts alone.
+enum class CasaHeads { CashAndBank, Banks };
+
 // The cash boxes and bank accounts of the chart's detail level (the
-// accounts under `GenCashAcc` and `GenBankAcc`) that HasCasaRight grants the
-// operator `userId` for `kind`, by account number: the list a form offers is
-// the one its save accepts.
+// accounts under `GenCashAcc` and `GenBankAcc`, an empty setting naming
+// none) that HasCasaRight grants the operator `userId` for `kind` ("R"
+// receipt, "P" payment, "V" view; any other kind every box), by account
+// number. Every list of boxes an operator chooses from comes from here,
+// with the right its save or its read asks (a list under the view rule of
+// MaySeeCasa asks "V" below level 3 and every box from it), so that the
+// list a form offers is the one its save or its read accepts.
 struct CasaBox {
     QString account;   // acclist.ano
     QString name;      // acclist.aname
     QString currency;  // acclist.xcurr
 };
-QList<CasaBox> CasaBoxes(const Context& ctx, const QString& userId, const QString& kind);
+QList<CasaBox> CasaBoxes(const Context& ctx, const QString& userId, const QString& kind,
+                         CasaHeads heads = CasaHeads::CashAndBank);
+
+// The box of that account number as CasaBoxes lists it for any kind (a
+// cash box or bank account of the detail level); none for any other
+// account.
+std::optional<CasaBox> CasaBoxOf(const Context& ctx, const QString& account);
 
 // The rate of the ordered pair (amount of `toCurr` per one `fromCurr`); a
 // zero rate when the pair has no rate.

@@ -292,6 +292,40 @@ TEST_F(OpenBalanceFormsTest, ListShowsEachKindWithItsFilters)
     EXPECT_EQ(money::Amount::of(f->DB2->value(1, "debit")) + money::Amount::of(f->DB2->value(1, "credit")), ten);
 }
 
+// A box's opening balance is its movement: the list of the other accounts'
+// openings shows a clerk below level 3 the opening of a box only with the
+// box's view right, and every other account's; from level 3 every box.
+TEST_F(OpenBalanceFormsTest, TheListShowsAClerkNoOpeningOfABoxHeMayNotView)
+{
+    openbal::Input in;
+    in.party = openbal::Party::Other;
+    in.partyNo = QStringLiteral("111011001");
+    in.date = QDate(2025, 1, 1);
+    in.xcurr = QStringLiteral("LYD");
+    in.amountText = QStringLiteral("500");
+    in.description = QStringLiteral("افتتاحي");
+    in.offsetAccno = QStringLiteral("311");
+    ASSERT_TRUE(openbal::save(MF->context(), in).saved());
+    // The clerk's row of the box keeps the view off; another operator's
+    // view of it is not his.
+    exec(QStringLiteral("INSERT INTO casarights (userid, casaid, xview, xreceipt, xpaidout) VALUES "
+                        "('0001', '111011001', 0, 1, 1), ('0002', '111011001', 1, 1, 1)"));
+    const int level = MF->OperatorLevel;
+    TOpenBaList* f = open(OpenBaList);
+    f->RB3->setChecked(true);
+    const auto listed = [f](int asLevel) {
+        MF->OperatorLevel = asLevel;
+        f->B1Click();
+        QStringList ids;
+        for (int r = 0; r < f->DB2->rowCount(); ++r)
+            ids << f->DB2->value(r, "id").toString();
+        return ids;
+    };
+    EXPECT_EQ(listed(2), QStringList{"311"});
+    EXPECT_EQ(listed(3), (QStringList{"111011001", "311"}));
+    MF->OperatorLevel = level;
+}
+
 TEST_F(OpenBalanceFormsTest, ListPrintsAndExportsTheRowsShown)
 {
     openbal::Input in;

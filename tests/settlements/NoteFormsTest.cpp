@@ -245,6 +245,42 @@ TEST_F(NoteFormsTest, AVendorDollarNoteIsPrintedAndAuditedAtTheDollarsPlaces)
     EXPECT_FALSE(text.contains(QStringLiteral("1,250.00"))) << text.toStdString();
 }
 
+// A credit note into a cash box is a receipt into it: the form lists, and
+// its save takes, only the boxes the clerk holds the receipt right on; a
+// box typed past the list is refused in words and nothing is written.
+TEST_F(NoteFormsTest, ACashBoxCreditNoteListsAndTakesOnlyTheBoxesTheClerkMayReceiveInto)
+{
+    exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel) VALUES ('111011001', 'خزينة المكتب', 6), "
+                        "('111011002', 'خزينة الفرع', 6)"));
+    // His row of the branch box keeps the receipt off; another operator's
+    // right on it is not his.
+    exec(QStringLiteral("INSERT INTO casarights (userid, casaid, xview, xreceipt, xpaidout) VALUES "
+                        "('0001', '111011001', 1, 1, 1), ('0001', '111011002', 1, 0, 1), "
+                        "('0002', '111011002', 1, 1, 1)"));
+    const int level = MF->OperatorLevel;
+    MF->OperatorLevel = 1;
+    TCreditNote* f = open(CreditNote);
+    f->RB3->click();
+    QStringList listed;
+    for (int i = 0; i < f->EE1->count(); ++i)
+        listed << f->EE1->itemText(i);
+    EXPECT_EQ(listed, QStringList{"111011001"});
+
+    for (QComboBox* b : {f->EE1, f->EE0})
+        b->setEditText(QStringLiteral("111011002"));
+    f->EE2->setEditText(QStringLiteral("خزينة الفرع"));
+    f->EE4->setText(QStringLiteral("5000"));
+    f->EE4Exit();
+    f->EE5->setEditText(QStringLiteral("رصيد"));
+    f->B1Click();
+    EXPECT_TRUE(boxes->texts().contains(QStringLiteral("لا توجد لديك صلاحية القبض على هذه الخزينة")))
+        << boxes->texts().join(" / ").toStdString();
+    EXPECT_EQ(count("SELECT (SELECT COUNT(*) FROM crdbtlist) + (SELECT COUNT(*) FROM receipt) + "
+                    "(SELECT COUNT(*) FROM traceop WHERE Operation LIKE 'اشعار%')"),
+              0);
+    MF->OperatorLevel = level;
+}
+
 TEST_F(NoteFormsTest, TheCreditNoteModificationRefusesACashBoxNote)
 {
     exec("INSERT INTO crdbtlist (crddbtno, XDate, agentid, amount, xtype, description, acctype, GLAccno, xcurr) "

@@ -354,6 +354,7 @@ TEST_F(BankFeesTest, AFeeIsTakenOnlyFromABankTheOperatorMayPayOutOf)
 {
     exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel) VALUES ('112002', 'مصرف الوحدة', 6)"));
     ctx.settings.GenBankAcc = QStringLiteral("112");
+    ctx.settings.GenAccLevel = 6;  // the chart's depth, as the login reads it
     const auto banks = [] {
         QStringList out;
         for (const FeeParty& p : feeBankAccounts(ctx))

@@ -242,6 +242,36 @@ TEST_F(CustodySettlementTest, ACustomerAccountWithoutItsCustomerIsRefusedNamingI
     EXPECT_EQ(rows("SELECT agentid FROM agentmove"), QStringList{"77"});
 }
 
+// Money of a custody spent into a cash box comes into the box: the
+// settlement asks the receipt right on it, as a receipt voucher of the box
+// does, and without it is refused on the spent-to account before anything
+// is written.
+TEST_F(CustodySettlementTest, MoneySpentIntoABoxAsksTheReceiptRightOnTheBox)
+{
+    fund();
+    core::Context clerk = ctx;
+    clerk.operatorLevel = 1;
+    clerk.settings.GenCashAcc = QStringLiteral("1101");
+    clerk.settings.GenBankAcc = QStringLiteral("1102");
+    // He may pay out of the main box but not receive into it; another
+    // operator's receipt right is not his.
+    exec(QStringLiteral("INSERT INTO casarights (userid, casaid, xview, xreceipt, xpaidout) VALUES "
+                        "('0001', '110101', 1, 0, 1), ('0002', '110101', 1, 1, 1)"));
+    add(line("5101", "40"));
+    add(line("110101", "60", "المتبقي من العهدة"));
+    const custody::SaveResult r = custody::saveSettlement(clerk, {March10, custody::lines(ctx)});
+    ASSERT_TRUE(r.refused());
+    EXPECT_EQ(r.message, QStringLiteral("انت غير مخول بالعمل على هذه الخزينة او المصرف"));
+    EXPECT_EQ(r.focus, custody::box::Account);
+    expectNothingSettled("refused");
+    EXPECT_EQ(custody::lines(ctx).size(), 2);
+
+    exec(QStringLiteral("UPDATE casarights SET xreceipt = 1 WHERE userid = '0001'"));
+    const custody::SaveResult saved = custody::saveSettlement(clerk, {March10, custody::lines(ctx)});
+    ASSERT_TRUE(saved.saved()) << saved.message.toStdString();
+    EXPECT_EQ(rows("SELECT madeen FROM details WHERE srvcode = 20 AND AccNo = '110101'"), QStringList{"60.0000"});
+}
+
 TEST_F(CustodySettlementTest, ALineIsRefusedInTheFormsOrderAndASixthLineIsNotAdded)
 {
     struct Case {

@@ -179,6 +179,7 @@ TEST_F(VouchersListTest, AClerkSeesOnlyTheBoxesHeMayView)
     clerk.operatorLevel = 2;
     clerk.settings.GenCashAcc = QStringLiteral("1101");
     clerk.settings.GenBankAcc = QStringLiteral("1102");
+    clerk.settings.GenAccLevel = 6;  // the chart's depth, as the login reads it
     const auto boxes = [](const core::Context& c) {
         QStringList out;
         for (const BoxAccount& b : cashBoxes(c))

@@ -697,6 +697,79 @@ TEST_F(JournalEntryTest, AModificationOfANumberWithoutLinesTakesTheNextNumber)
                            "3|113011002|40.0000|0.0000", "3|211011001|0.0000|40.0000"}));
 }
 
+// A manual entry moves a cash box's ledger as a voucher of the box does: a
+// line that debits the box asks the receipt right on it, one that credits
+// it the payment right. A save, a modification and a deletion without the
+// right are refused, whatever the level, and leave every table as it was.
+TEST_F(JournalEntryTest, AnEntryOnABoxAsksTheOperatorsRightOnTheBox)
+{
+    const core::CompanySettings kept = ctx.settings;
+    core::CompanySettings settings = ctx.settings;
+    settings.GenCashAcc = QStringLiteral("111");
+    settings.GenBankAcc = QStringLiteral("112");
+    ctx.setSettings(settings);
+    // The operator may receive into the office box, pay out of it once
+    // granted; another operator's payment right is not his.
+    exec(QStringLiteral("INSERT INTO casarights (userid, casaid, xview, xreceipt, xpaidout) VALUES "
+                        "('0001', '111011001', 1, 1, 0), ('0002', '111011001', 1, 1, 1)"));
+    const QString box = QStringLiteral("111011001"), revenue = QStringLiteral("411011001");
+    const auto boxEntry = [&](const QString& table, Side boxSide) {
+        add(table, boxSide, box, QStringLiteral("LYD"), QStringLiteral("1"), QStringLiteral("25"), March);
+        add(table, boxSide == Side::Debit ? Side::Credit : Side::Debit, revenue, QStringLiteral("LYD"),
+            QStringLiteral("1"), QStringLiteral("25"), March);
+    };
+    const QString refusal = QStringLiteral("انت غير مخول بالعمل على هذه الخزينة او المصرف");
+    const auto refused = [&](const Outcome& r, const char* name) {
+        EXPECT_TRUE(r.refused()) << name;
+        EXPECT_EQ(r.message, refusal) << name;
+    };
+
+    struct Case {
+        const char* name;
+        Side boxSide;
+        bool saved;
+    };
+    for (const Case& c : {Case{"into the box", Side::Debit, true}, Case{"out of the box", Side::Credit, false}}) {
+        exec(QStringLiteral("DELETE FROM tempdetails01"));
+        boxEntry(scratch.lines, c.boxSide);
+        const auto before = snapshot();
+        const Outcome r = saveNewEntry(ctx, scratch.lines, posting(March));
+        if (c.saved) {
+            EXPECT_TRUE(r.saved()) << c.name << ": " << r.message.toStdString();
+            continue;
+        }
+        refused(r, c.name);
+        EXPECT_EQ(snapshot(), before) << c.name;
+    }
+    ASSERT_EQ(rows(QStringLiteral("SELECT DISTINCT EntityNo FROM details")), QStringList{"1"});
+
+    // Entry 1 turned into a payment out of the box: refused.
+    loadEntry(ctx, scratch.modify, EntryKey::of(1, March));
+    exec(QStringLiteral("DELETE FROM tempmodidetails01"));
+    boxEntry(scratch.modify, Side::Credit);
+    auto before = snapshot();
+    refused(saveModifiedEntry(ctx, scratch.modify, EntryKey::of(1, March), posting(March)), "paid out instead");
+    EXPECT_EQ(snapshot(), before);
+
+    // Entry 2, a payment out of the box while the right was given: once
+    // it is taken back, the entry is neither changed nor deleted.
+    exec(QStringLiteral("UPDATE casarights SET xpaidout = 1 WHERE userid = '0001'"));
+    exec(QStringLiteral("DELETE FROM tempdetails01"));
+    boxEntry(scratch.lines, Side::Credit);
+    ASSERT_TRUE(saveNewEntry(ctx, scratch.lines, posting(March)).saved());
+    exec(QStringLiteral("UPDATE casarights SET xpaidout = 0 WHERE userid = '0001'"));
+    loadEntry(ctx, scratch.modify, EntryKey::of(2, March));
+    before = snapshot();
+    refused(saveModifiedEntry(ctx, scratch.modify, EntryKey::of(2, March), posting(March, QStringLiteral("مصحح"))),
+            "explanation of a payment");
+    EXPECT_EQ(snapshot(), before);
+    const DeleteResult deleted = deleteEntry(ctx, EntryKey::of(2, March));
+    EXPECT_TRUE(deleted.refused());
+    EXPECT_EQ(deleted.refusal(), refusal);
+    EXPECT_EQ(snapshot(), before);
+    ctx.setSettings(kept);
+}
+
 TEST_F(JournalEntryTest, DeletingAnEntryRemovesItsLinesAndItsManualLedgerRowsOnly)
 {
     saveSimple(March);

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 using money::Amount;
@@ -380,6 +381,100 @@ TEST_F(LedgerReportsTest, ConsistencyCheckLogFiles)
                     Check::PaymentsToJournal, Check::JournalToReceipts, Check::JournalToPayments})
         stems.insert(dcheck::stem(c));
     EXPECT_EQ(stems.size(), 9);
+}
+
+// A clerk below level 3 sees a cash box's journal lines only with its view
+// right, in the general accounts' lists as in the account ledger: the
+// movement list, the day book, the year's entries and the search by amount
+// leave out the lines of a box he may not see, and their totals with them;
+// the trial balance and the balance sheet sum them nowhere, neither on the
+// box's row nor on the accounts above it; the vouchers without an entry
+// leave out that box's. From level 3 he sees what the manager sees.
+TEST_F(LedgerReportsTest, AClerkFindsNoJournalLineOfABoxHeMayNotView)
+{
+    using namespace journallists;
+    // He views the dollar box only: his row of the office box keeps the
+    // view off, and another operator's view of it is not his.
+    exec(QStringLiteral("INSERT INTO casarights (userid, casaid, xview, xreceipt, xpaidout) VALUES "
+                        "('0001', '111001', 0, 1, 1), ('0001', '111002', 1, 1, 1), ('0002', '111001', 1, 1, 1)"));
+    const auto asLevel = [](int level) {
+        core::Context c = ctx;
+        c.operatorLevel = level;
+        c.settings.GenCashAcc = QStringLiteral("111");
+        c.settings.GenBankAcc = QStringLiteral("112");
+        return c;
+    };
+    // A list as its line count, totals and the accounts of its lines.
+    const auto listed = [](const List& l) {
+        QStringList accounts;
+        for (const Line& line : l.lines)
+            accounts << line.accNo;
+        accounts.removeDuplicates();
+        accounts.sort();
+        return QStringList{QString::number(l.lines.size()), T(l.totals.debit), T(l.totals.credit),
+                           accounts.join(QLatin1Char(','))};
+    };
+    const auto sheet = [](const trialbal::BalanceSheet& bs) {
+        QStringList out;
+        for (const auto& r : bs.rows)
+            out << QStringList{r.accNo, T(r.debit), T(r.credit), T(r.balDebit), T(r.balCredit)}.join(QLatin1Char('|'));
+        out << T(bs.debit) + QLatin1Char('/') + T(bs.credit);
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::function<QStringList(const core::Context&)> report;
+        QStringList clerkSees;
+        bool boxLeftOut = true;  // the manager sees more
+    };
+    const Case cases[] = {
+        {"movement of February", [&](const core::Context& c) { return listed(linesBetween(c, kFeb1, kFeb28)); },
+         {"4", "885", "785", "111002,113001,211001"}},
+        // The day book's total still takes the line the chart lacks.
+        {"April day book", [&](const core::Context& c) { return listed(monthLines(c, 4, 2025)); },
+         {"0", "0", "20", ""}},
+        {"year book", [&](const core::Context& c) { return listed(yearLines(c, 2025)); },
+         {"10", "1635.5", "2555", "111002,113001,113002,211001,391001,411001"}},
+        {"amounts above 480",
+         [&](const core::Context& c) { return listed(linesByAmount(c, Compare::Greater, M("480"))); },
+         {"4", "985", "1485", "111002,113001,211001,391001"}},
+        {"trial balance of the posting accounts",
+         [](const core::Context& c) {
+             return rowsText(trialbal::run(c, {4, QStringLiteral("LYD"), {}, true, kFeb1, kFeb28}).balance);
+         },
+         {"113001|500|0|0|300|200|0", "211001|0|400|400|0|0|0", "391001|0|1000|0|0|0|1000",
+          "411001|0|100|0|0|0|100"}},
+        {"trial balance of the top accounts",
+         [](const core::Context& c) {
+             return rowsText(trialbal::run(c, {1, QStringLiteral("LYD"), {}, true, kFeb1, kFeb28}).balance);
+         },
+         {"1|500|0|0|300|200|0", "2|0|400|400|0|0|0", "3|0|1000|0|0|0|1000", "4|0|100|0|0|0|100"}},
+        // The box he views stays whole.
+        {"trial balance in dollars",
+         [](const core::Context& c) {
+             return rowsText(trialbal::run(c, {4, QStringLiteral("USD"), {}, true, kFeb1, kFeb28}).balance);
+         },
+         {"111002|0|0|485|0|485|0", "211001|0|0|0|485|0|485"},
+         false},
+        {"balance sheet",
+         [&](const core::Context& c) { return sheet(trialbal::balanceSheet(c, QDate(2025, 1, 1), kFeb28)); },
+         {"111|485|0|485|0", "113|500|300|200|0", "211|400|885|0|485", "391|0|1000|0|1000", "411|0|100|0|100",
+          "1385/2285"}},
+        {"receipts without an entry",
+         [](const core::Context& c) {
+             QStringList out;
+             for (const auto& v : entrychecks::receiptsWithoutEntry(c, QDate(2025, 1, 1), QDate(2025, 12, 31)))
+                 out << v.fracc + QLatin1Char('-') + QString::number(v.number);
+             return out;
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.report(asLevel(2)), c.clerkSees) << c.name;
+        EXPECT_EQ(c.report(asLevel(3)), c.report(asLevel(4))) << c.name;
+        EXPECT_EQ(c.report(asLevel(4)) != c.clerkSees, c.boxLeftOut) << c.name;
+    }
+    exec(QStringLiteral("DELETE FROM casarights"));
 }
 
 TEST_F(LedgerReportsTest, MovementLists)

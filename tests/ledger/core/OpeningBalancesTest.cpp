@@ -284,6 +284,36 @@ TEST_F(OpeningBalancesTest, FirstOpeningSendsNoNeedlessStatement)
               QStringList{QStringLiteral("99999|22|111011001")});
 }
 
+// Every opening, and every opening entered again over it, leaves its audit
+// row with the rows it writes, under its window's name: the opened account,
+// the side, the amount and currency, and the opening's serial.
+TEST_F(OpeningBalancesTest, EveryOpeningLeavesItsAuditRow)
+{
+    const struct {
+        Party party;
+        const char* no;
+        Side side;
+        const char* expected;  // operation|details|more1|more2
+    } cases[] = {
+        {Party::Customer, "12", Side::Debit, "ارصدة افتتاحية عملاء|113011001|مدين|250 LYD"},
+        {Party::Vendor, "7", Side::Credit, "ارصدة افتتاحية مزودين|211011001|دائن|250 LYD"},
+        {Party::Other, "111011001", Side::Debit, "ارصدة افتتاحية حسابات اخرى|111011001|مدين|250 LYD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        SetUp();
+        for (int time = 1; time <= 2; ++time) {
+            ASSERT_TRUE(openbal::save(ctx, input(c.party, c.no, "LYD", "250", c.side)).saved());
+            const QStringList trail =
+                rows(QStringLiteral("SELECT CONCAT_WS('|', Operation, details, more1, more2) FROM traceop ORDER BY sn"));
+            EXPECT_EQ(trail, QStringList(time, QString::fromUtf8(c.expected)));
+            // Its serial is the serial of the opening's lines.
+            EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT t.usn = d.seqsn FROM traceop t, details d")),
+                      QStringList{"1"});
+        }
+    }
+}
+
 TEST_F(OpeningBalancesTest, RefusalsWriteNothing)
 {
     const struct {
@@ -318,7 +348,7 @@ TEST_F(OpeningBalancesTest, RefusalsWriteNothing)
         EXPECT_EQ(openbal::save(ctx, in).reasonAs<openbal::Refusal>(), c.refusal);
         EXPECT_FALSE(openbal::message(c.refusal, c.party).isEmpty());
     }
-    for (const char* t : {"details", "agentmove", "vendorstatment", "receipt", "paidout", "openbalset"})
+    for (const char* t : {"details", "agentmove", "vendorstatment", "receipt", "paidout", "openbalset", "traceop"})
         EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(t)), QStringLiteral("0")) << t;
 }
 

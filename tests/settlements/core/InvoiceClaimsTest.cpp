@@ -87,6 +87,24 @@ TEST_F(InvoiceClaimsTest, SaveWritesServiceChargesAndMarksTheInvoices)
     EXPECT_EQ(none.focus, QStringLiteral("CB2"));
 }
 
+// A claim marks the customer's invoices: its save, its modification and a
+// mark cleared each leave their audit row with what they wrote.
+TEST_F(InvoiceClaimsTest, EveryClaimWriteLeavesItsAuditRow)
+{
+    ASSERT_TRUE(addInvoiceToClaim(ctx, invoicesOf(15)[0]).saved());
+    ASSERT_TRUE(addInvoiceToClaim(ctx, invoicesOf(15)[1]).saved());
+    ASSERT_EQ(saveInvoiceClaim(ctx, header()).numbers.number, 1);
+    ASSERT_TRUE(loadInvoiceClaim(ctx, 1).saved());
+    removeInvoiceFromClaim(ctx, 502);
+    ASSERT_TRUE(modifyInvoiceClaim(ctx, 1, header()).saved());
+    const InvoiceRow off = invoicesOf(15)[1];
+    ASSERT_TRUE(clearInvoiceClaimedMark(ctx, off.sn).saved());
+    EXPECT_EQ(rows(QStringLiteral("SELECT CONCAT_WS('|', Operation, details, more1, more2) FROM traceop ORDER BY sn")),
+              (QStringList{QStringLiteral("اعداد مطالبة بالفواتير|1|15|2"),
+                           QStringLiteral("تعديل مطالبة بالفواتير|1|15|1"),
+                           QStringLiteral("الغاء مطالبة فاتورة|502|%1|").arg(off.sn)}));
+}
+
 TEST_F(InvoiceClaimsTest, ModificationStaysUnderTheNumberLoaded)
 {
     exec(QStringLiteral("INSERT INTO invrequestsn (Invoce_No) VALUES (1), (2), (3), (4), (5), (6)"));

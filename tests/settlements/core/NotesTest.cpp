@@ -51,6 +51,7 @@ protected:
         ctx.officeId = 1;
         ctx.settings.GenCashAcc = QStringLiteral("1101");
         ctx.settings.GenBankAcc = QStringLiteral("1102");
+        ctx.settings.GenAccLevel = 6;  // the chart's depth, as the login reads it
         vclock::setOverride(QDateTime(March1, QTime(10, 0, 0), QTimeZone::utc()));
         db->reset();
     }
@@ -232,6 +233,54 @@ TEST_F(NotesTest, ACashBoxCreditNoteIsAnOpeningReceiptUnderTheSharedNumberAndThe
     const auto r = loadNote(ctx, NoteKind::Credit, kCashBoxNoteNumber);
     EXPECT_EQ(r.reasonAs<NoteRefusal>(), NoteRefusal::CashBox);
     EXPECT_FALSE(r.message.isEmpty());
+}
+
+// A cash-box credit note is a receipt into the box: the form's list offers,
+// and the save takes, only the boxes of the chart's detail level the
+// operator holds the receipt right on; a note into any other is refused on
+// the party's box before anything is written.
+TEST_F(NotesTest, ACashBoxNoteGoesOnlyIntoABoxTheOperatorMayReceiveInto)
+{
+    exec("INSERT INTO acclist (ano, aname, acclevel) VALUES ('110102', 'خزينة الفرع', 6), ('11010', 'الخزائن', 5)");
+    // The clerk receives into the main box only: his row of the branch box
+    // keeps the receipt off, and another operator's right on it is not his.
+    exec("INSERT INTO casarights (userid, casaid, xview, xreceipt, xpaidout) VALUES "
+         "('0001', '110101', 1, 1, 1), ('0001', '110102', 1, 0, 1), ('0002', '110102', 1, 1, 1)");
+    core::Context clerk = ctx;
+    clerk.operatorLevel = 1;
+    QStringList listed;
+    for (const PartyEntry& e : cashAndBankAccounts(clerk))
+        listed << e.number + QLatin1Char('|') + e.account;
+    EXPECT_EQ(listed, QStringList{"110101|110101"});
+
+    const auto boxNote = [](const char* box) {
+        NoteInput n = customerNote(NoteKind::Credit, "5000");
+        n.party = NoteParty::CashBox;
+        n.partyNo = n.partyAccount = QString::fromLatin1(box);
+        n.partyName = QStringLiteral("خزينة");
+        return n;
+    };
+    struct Case {
+        const char* box;
+        const char* message;
+    };
+    const Case refused[] = {
+        {"110102", "لا توجد لديك صلاحية القبض على هذه الخزينة"},
+        // The head of the boxes is no box.
+        {"11010", "هذا الرقم غير موجود"},
+    };
+    for (const Case& c : refused) {
+        const auto r = issueNote(clerk, boxNote(c.box));
+        EXPECT_TRUE(r.refused()) << c.box;
+        EXPECT_EQ(r.focus, QStringLiteral("EE1")) << c.box;
+        EXPECT_EQ(r.message, QString::fromUtf8(c.message)) << c.box;
+    }
+    EXPECT_EQ(count("SELECT (SELECT COUNT(*) FROM crdbtlist) + (SELECT COUNT(*) FROM receipt) + "
+                    "(SELECT COUNT(*) FROM creditnotesn) + (SELECT COUNT(*) FROM traceop)"),
+              0);
+    const auto own = issueNote(clerk, boxNote("110101"));
+    EXPECT_TRUE(own.saved()) << own.message.toStdString();
+    EXPECT_EQ(rows("SELECT fracc, xmoney FROM receipt"), QStringList{"110101|5000.0000"});
 }
 
 TEST_F(NotesTest, BoxesThatFailTheirChecksAreRefusedOnTheirBoxAndNothingIsWritten)

@@ -113,6 +113,21 @@ TEST_F(ServiceClaimsTest, SaveWritesTheClaimAndMarksOnlyItsOwnLedgerRows)
                                         QStringLiteral("%1|0").arg(stranger)}));
 }
 
+// A claim marks the customer's ledger rows: its save, its modification and
+// a mark cleared each leave their audit row with what they wrote.
+TEST_F(ServiceClaimsTest, EveryClaimWriteLeavesItsAuditRow)
+{
+    addAll();
+    const qint64 no = saveServiceClaim(ctx, header()).numbers.number;
+    ASSERT_TRUE(loadServiceClaim(ctx, no).saved());
+    removeClaimDocument(ctx, serviceClaimLines(ctx).last());
+    ASSERT_TRUE(modifyServiceClaim(ctx, no, header()).saved());
+    ASSERT_TRUE(clearClaimedMark(ctx, refund).saved());
+    EXPECT_EQ(rows(QStringLiteral("SELECT CONCAT_WS('|', Operation, details, more1, more2) FROM traceop ORDER BY sn")),
+              (QStringList{QStringLiteral("اعداد مطالبة بالخدمات|1|15|2"), QStringLiteral("تعديل مطالبة بالخدمات|1|15|1"),
+                           QStringLiteral("الغاء مطالبة|1234567891|%1|").arg(refund)}));
+}
+
 TEST_F(ServiceClaimsTest, RefusalsWriteNothing)
 {
     const QList<LedgerLine> mine = linesOf(15);
