@@ -86,6 +86,7 @@ TNoFTConverter::TNoFTConverter(QWidget* parent) : vui::Form(parent)
     DTP2->setObjectName(QStringLiteral("DTP2"));
     DTP3 = new vui::DateEdit(this);
     DTP3->setObjectName(QStringLiteral("DTP3"));
+    DTP3->setDocumentDate(true);  // the moved services' new date
     CB2 = combo(this, "CB2");
     CB1 = combo(this, "CB1");
     CB3 = combo(this, "CB3");

@@ -66,6 +66,7 @@ TChngtktagent::TChngtktagent(QWidget* parent) : vui::Form(parent)
     Edit1->setReadOnly(true);
     Edit2 = line(this, "Edit2");
     DTP1 = reportui::dateBox(this, "DTP1");
+    DTP1->setDocumentDate(true);  // the refund's new date
     CheckBox1 = new QCheckBox(QStringLiteral("التاريخ"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CBB1 = combo(this, "CBB1");
