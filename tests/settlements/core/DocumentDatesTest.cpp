@@ -196,9 +196,13 @@ TEST_F(DocumentDatesTest, ADocumentDatedBeyondTheReachIsRefusedByItsSave)
     for (const auto& doc : documents) {
         for (const QDate& d : beyond) {
             SCOPED_TRACE(std::string(doc.document) + " " + d.toString(Qt::ISODate).toStdString());
-            const Answer r = doc.save(d);
-            EXPECT_TRUE(r.refused);
-            EXPECT_EQ(r.message, vclock::farDateRefusal(d, kServerDay));
+            try {
+                const Answer r = doc.save(d);
+                EXPECT_TRUE(r.refused);
+                EXPECT_EQ(r.message, vclock::farDateRefusal(d, kServerDay));
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << "the save went on past its date: " << e.what();
+            }
         }
     }
     for (const char* table : {"details", "agentmove", "vendorstatment", "invmovement", "invoices", "foreigntrans",
