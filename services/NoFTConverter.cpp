@@ -186,6 +186,15 @@ TNoFTConverter::TNoFTConverter(QWidget* parent) : vui::Form(parent)
         if (on)
             ComboBox4->setFocus();
     });
+    // The services keep their own dates unless "التاريخ" is ticked: till
+    // then the new date's box is greyed.
+    DTP3->setEnabled(false);
+    DTP3->setToolTip(QStringLiteral("يؤخذ هذا التاريخ عند تأشير «التاريخ»"));
+    vui::connect(CheckBox3, &QCheckBox::toggled, this, [this](bool on) {
+        DTP3->setEnabled(on);
+        if (on)
+            DTP3->setFocus();
+    });
     vui::onEnter(DTP1, [this] { DTP2->setFocus(); });
     vui::onEnter(DTP2, [this] { CB2->setFocus(); });
     for (QWidget* toShow : {static_cast<QWidget*>(CB2), static_cast<QWidget*>(CB1), static_cast<QWidget*>(CB3),

@@ -54,10 +54,10 @@ using vclock::withinDocumentReach;
 // setFarAhead aside): the box shows the keys as they are typed (digits that
 // fit the section the cursor is in replace that section; a separator or
 // more digits make a whole date, day first, wherever the cursor was) and
-// takes the date when the operator moves on (Tab, Enter, an arrow key, another box, the
-// mouse). A text that is no date is refused in words, and the box goes back
-// to the date it held; a Tab or Enter then stays in the box. The handlers
-// of the box (on leaving it, on Enter) see the date typed.
+// takes the date when the operator moves on (Tab, Enter, an arrow key,
+// another box, the mouse). A text that is no date is refused in words, and
+// the box goes back to the date it held; a Tab or Enter then stays in the
+// box. The handlers of the box (on leaving it, on Enter) see the date typed.
 class DateEdit : public QDateEdit {
     Q_OBJECT
 public:

@@ -317,7 +317,8 @@ MoveOutcome moveServices(const core::Context& ctx, const QString& table, const M
         return MoveOutcome::refuse(QStringLiteral("يجب تحديد اسم الجهة الجديدة"), QStringLiteral("ComboBox1"));
     // The services' new date, when one is given, is a document's.
     if (target.date)
-        if (const std::optional<core::Outcome<>> far = core::documentDateRefusal(ctx, *target.date, QStringLiteral("DTP3")))
+        if (const std::optional<core::Outcome<>> far =
+                core::documentDateRefusal(ctx, *target.date, QStringLiteral("DTP3")))
             return MoveOutcome::refusedAs(*far);
     if (pickedServices(ctx, table).isEmpty())
         return MoveOutcome::refuse(QStringLiteral("لم يتم تحديد اي تذكرة للتغيير"), QStringLiteral("ComboBox1"));

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -183,19 +184,24 @@ protected:
 // The date box of every document a clerk dates: "85" is 1985, refused in
 // words as a date of the last century (it was kept as 2085 in silence
 // outside the vouchers), as 2085 and 1999 are; a day of this month is kept.
+// A box whose date the save takes only with its tick ("التاريخ" of a
+// refund or of services moved to another customer) is greyed till then.
 TEST_F(DocumentDatesScreenTest, EveryDocumentsDateBoxRefusesADateBeyondTheReachInWords)
 {
     const struct {
         const char* form;
         const char* box;
+        // The tick that gives the documents the box's date; without it they
+        // keep their own, and the box is greyed.
+        const char* tick = nullptr;
     } documents[] = {
         {"TGLEntry", "E8"},           {"TOpenBalanceClient", "DTP1"}, {"TOpenBalancevendors", "DTP1"},
         {"TOpenBalanceOthers", "DTP1"}, {"TCreditNote", "DTP1"},      {"TDebitNote", "DTP1"},
         {"TBankFeesFr", "dtp1"},      {"TPostingPettyCash", "dtp1"},  {"TUnitedNewAWS", "dtp1"},
         {"TModifyUnitedform", "DTP1"}, {"TUnitedform2", "DTP1"},      {"TTicketRequest", "DTP1"},
         {"TNewInvoicehotel", "DTP1"}, {"Tinvpreview", "DTP1"},        {"TComp_Request", "DTP3"},
-        {"TComp_InvRequest", "DTP3"}, {"TcompromiseFr", "DTP1"},      {"TChngtktagent", "DTP1"},
-        {"TNoFTConverter", "DTP3"},
+        {"TComp_InvRequest", "DTP3"}, {"TcompromiseFr", "DTP1"},      {"TChngtktagent", "DTP1", "CheckBox1"},
+        {"TNoFTConverter", "DTP3", "CheckBox3"},
     };
     const struct {
         const char* typed;
@@ -207,7 +213,14 @@ TEST_F(DocumentDatesScreenTest, EveryDocumentsDateBoxRefusesADateBeyondTheReachI
         ASSERT_NE(f, nullptr);
         vui::DateEdit* box = dateBox(f, d.box);
         ASSERT_NE(box, nullptr);
-        box->setEnabled(true);  // a box some forms open only with a tick
+        if (d.tick) {
+            EXPECT_FALSE(box->isEnabled());
+            auto* tick = f->findChild<QCheckBox*>(QLatin1String(d.tick));
+            ASSERT_NE(tick, nullptr);
+            tick->click();
+            ASSERT_TRUE(tick->isChecked());
+        }
+        ASSERT_TRUE(box->isEnabled());
         for (const auto& t : typings)
             expectTyped(box, *boxes, t.typed, t.kept, kToday);
         delete f;
@@ -396,7 +409,8 @@ TEST_F(RegistrationDateScreenTest, AServiceTypedWithAYearDecadesAheadIsNotSavedT
     boxes->clear();
     boxes->answer(vui::mrNo);
     f->B1->click();
-    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تم تسجيل الخدمة بنجاح، هل ترغب في تسجيل التالي بنفس البيانات")});
+    EXPECT_EQ(boxes->texts(),
+              QStringList{QStringLiteral("تم تسجيل الخدمة بنجاح، هل ترغب في تسجيل التالي بنفس البيانات")});
     EXPECT_EQ(rows(QStringLiteral("SELECT xdate FROM foreigntrans UNION SELECT xdate FROM cashier UNION "
                                   "SELECT XDate FROM agentmove UNION SELECT XDate FROM vendorstatment UNION "
                                   "SELECT xdate FROM details UNION SELECT CONCAT(Mon, '/', Yr) FROM details "

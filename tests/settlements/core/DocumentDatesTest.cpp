@@ -55,7 +55,8 @@ protected:
     static void SetUpTestSuite()
     {
         startSuite(QStringLiteral("ddat"));
-        exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES ('12', 'شركة النخيل', '113011001')"));
+        exec(QStringLiteral(
+            "INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES ('12', 'شركة النخيل', '113011001')"));
         exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel) VALUES ('113011001', 'شركة النخيل', 6), "
                             "('111011001', 'الخزينة', 6), ('311011001', 'رأس المال', 6)"));
         db->keepRows();
