@@ -247,9 +247,9 @@ TEST_F(DocumentDatesScreenTest, APeriodsBoxReadsATwoDigitYearOfTheLastCentury)
     }
 }
 
-// A document whose date was typed "15/03/85" is refused, and saved once
-// the clerk types the day he meant: its rows stand on that day, none decades
-// ahead.
+// "15/03/85" typed over the day a document's box holds is refused, and the
+// document is saved on that day: none of its rows stands decades ahead (they
+// stood in March 2085).
 TEST_F(DocumentDatesScreenTest, ADocumentIsSavedOnTheDayItsBoxKept)
 {
     vrep::OutputRecorder printed;
@@ -318,8 +318,10 @@ TEST_F(DocumentDatesScreenTest, ADocumentIsSavedOnTheDayItsBoxKept)
         const Filled f = d.fill();
         ASSERT_NE(f.date, nullptr);
         ASSERT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join('|').toStdString();
-        expectTyped(f.date, *boxes, "15/03/85", {}, kToday);
+        // The day meant, then "85" typed over it and refused: the box keeps
+        // that day for the save.
         expectTyped(f.date, *boxes, "14/12/26", kTyped, kToday);
+        expectTyped(f.date, *boxes, "15/03/85", {}, kTyped);
         boxes->clear();
         QTest::mouseClick(f.save, Qt::LeftButton);
         EXPECT_EQ(rows(QLatin1String(d.dates)), QStringList{kTyped.toString(Qt::ISODate)})
@@ -390,9 +392,9 @@ protected:
     }
 };
 
-// The worked ticket typed with "15/03/85" for its date: refused in words (it
-// was saved in March 2085, its customer-ledger row and journal entry with
-// it); the day the clerk then types is the day of every row.
+// The worked ticket dated 14/12/2026, then "15/03/85" typed for its date:
+// refused in words (the ticket was saved in March 2085, its customer-ledger
+// row and journal entry with it), and every row stands on the 14th.
 TEST_F(RegistrationDateScreenTest, AServiceTypedWithAYearDecadesAheadIsNotSavedThere)
 {
     MF->setMenuItemEnabled("AA1", true);
@@ -404,8 +406,8 @@ TEST_F(RegistrationDateScreenTest, AServiceTypedWithAYearDecadesAheadIsNotSavedT
     regtest::typeWorkedSale(f);
     ASSERT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join('|').toStdString();
     auto* date = static_cast<vui::DateEdit*>(f->dtp1);
-    expectTyped(date, *boxes, "15/03/85", {}, kToday);
     expectTyped(date, *boxes, "14/12/26", kTyped, kToday);
+    expectTyped(date, *boxes, "15/03/85", {}, kTyped);
     boxes->clear();
     boxes->answer(vui::mrNo);
     f->B1->click();
