@@ -74,6 +74,7 @@ TBankFeesFr::TBankFeesFr(QWidget* parent) : vui::Form(parent)
     btn2 = searchButton(this, "btn2");
     dtp1 = new vui::DateEdit(this);
     dtp1->setObjectName(QStringLiteral("dtp1"));
+    dtp1->setDocumentDate(true);
     cbb7 = combo(this, "cbb7", 70);
     edt4 = edit(this, "edt4");
     edt1 = edit(this, "edt1");

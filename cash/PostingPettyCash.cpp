@@ -144,6 +144,7 @@ TPostingPettyCash::TPostingPettyCash(QWidget* parent) : vui::Form(parent)
     ComboBox1 = b.get<QComboBox>(QStringLiteral("ComboBox1"));
     Edit3 = b.get<QLineEdit>(QStringLiteral("Edit3"));
     dtp1 = b.get<vui::DateEdit>(QStringLiteral("dtp1"));
+    dtp1->setDocumentDate(true);
     E3 = b.get<QLineEdit>(QStringLiteral("E3"));
     XE7 = b.get<QComboBox>(QStringLiteral("XE7"));
     Edit8 = b.get<QLineEdit>(QStringLiteral("Edit8"));

@@ -54,8 +54,10 @@ Tinvpreview::Tinvpreview(QWidget* parent) : vui::Form(parent)
     setLayoutDirection(Qt::RightToLeft);
     Edit4 = edit(this, "Edit4");
     Edit5 = edit(this, "Edit5");
-    DTP1 = new vui::DateEdit(this);
-    DTP1->setObjectName(QStringLiteral("DTP1"));
+    auto* date = new vui::DateEdit(this);
+    date->setObjectName(QStringLiteral("DTP1"));
+    date->setDocumentDate(true);
+    DTP1 = date;
     EE1 = edit(this, "EE1");
     EE2 = edit(this, "EE2", true);
     EE0 = edit(this, "EE0", true);

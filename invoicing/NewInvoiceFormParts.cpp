@@ -34,8 +34,10 @@ void NewInvoiceBoxes::makeNumberBoxes()
     Edit10 = edit(form_, "Edit10", true);
     for (QLineEdit* b : {Edit4, Edit10})
         b->setFocusPolicy(Qt::ClickFocus);
-    DTP1 = new vui::DateEdit(form_);
-    DTP1->setObjectName(QStringLiteral("DTP1"));
+    auto* date = new vui::DateEdit(form_);
+    date->setObjectName(QStringLiteral("DTP1"));
+    date->setDocumentDate(true);
+    DTP1 = date;
     Edit3 = edit(form_, "Edit3");
     Edit1 = edit(form_, "Edit1");
 }

@@ -12,6 +12,7 @@
 #include "shell/MF.h"
 #include "shell/core/MoneyWords.h"
 #include "shell/core/Numbers.h"
+#include "vouchers/CashFormParts.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -70,7 +71,7 @@ Tproforma_credit::Tproforma_credit(QWidget* parent) : InvoiceForm(parent)
     Edit4 = made.get<QLineEdit>("Edit4");
     Edit5 = made.get<QLineEdit>("Edit5");
     Edit3 = made.get<QLineEdit>("Edit3");
-    DTP1 = made.get<QDateEdit>("DTP1");
+    DTP1 = vouchers::form::documentDate(made.get<vui::DateEdit>("DTP1"));
     EE1 = made.get<QLineEdit>("EE1");
     EE2 = made.get<QLineEdit>("EE2");
     EE0 = made.get<QLineEdit>("EE0");
@@ -131,7 +132,9 @@ Tproforma_credit::Tproforma_credit(QWidget* parent) : InvoiceForm(parent)
 void Tproforma_credit::FormShow()
 {
     const core::Context& ctx = MF->context();
-    DTP1->setDate(ctx.workstationNow().date());
+    // The day the save keeps unless the administrator types another.
+    DTP1->setDate(ctx.serverNow().date());
+    vouchers::form::showKeptDate(DTP1);
     Edit4->setText(core::sixDigits(core::nextNumber(ctx, core::NumberSequence::Invoice)));
     Edit5->setText(QString::number(core::nextNumber(ctx, core::NumberSequence::SubInvoice,
                                                     core::NumberScope::customer(EE1->text().trimmed().toInt()))));
@@ -175,7 +178,9 @@ void Tproforma_credit::B1Click()
 {
     if (!Totals())
         return;
+    vouchers::form::showKeptDate(DTP1);
     invoicing::CreditInvoice inv;
+    inv.date = DTP1->date();
     inv.custid = EE1->text().trimmed().toInt();
     inv.custname = EE2->text();
     inv.custAccount = EE0->text();

@@ -132,6 +132,7 @@ TGLEntry::TGLEntry(QWidget* parent) : vui::Form(parent), MyQuery1(company())
     Edit7 = makeList(this, "Edit7");
     E8 = new vui::DateEdit(this);
     E8->setObjectName(QStringLiteral("E8"));
+    E8->setDocumentDate(true);
     E1 = makeEdit(this, "E1");
     E1->setMaximumWidth(90);
     top->addWidget(RB1, 0, 0);

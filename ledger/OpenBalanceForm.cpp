@@ -61,8 +61,10 @@ OpenBalanceForm::OpenBalanceForm(openbal::Party party, const Labels& labels, QWi
     EE1 = list(this, "EE1");
     EE2 = list(this, "EE2");
     EE3 = labels.hasAccountList ? list(this, "EE3") : nullptr;
-    DTP1 = new vui::DateEdit(this);
-    DTP1->setObjectName(QStringLiteral("DTP1"));
+    auto* date = new vui::DateEdit(this);
+    date->setObjectName(QStringLiteral("DTP1"));
+    date->setDocumentDate(true);
+    DTP1 = date;
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     edtRate = edit(this, QStringLiteral("edtRate"));

@@ -207,9 +207,11 @@ TPersonInfo::TPersonInfo(QWidget* parent) : vui::Form(parent)
     cbbxpassissuecountry = pp.get<QComboBox>("cbbxpassissuecountry");
     edtpassissuecity = pp.get<QLineEdit>("edtpassissuecity");
     dtpassvalidto = pp.get<vui::DateEdit>("dtpassvalidto");
-    // A birth and a passport's issue lie behind: "85" typed is 1985.
+    // A birth and a passport's issue lie behind; a passport stays valid
+    // for years ahead: "35" typed there is 2035.
     dtp1BD->setPastOnly(true);
     dtpassissuedate->setPastOnly(true);
+    dtpassvalidto->setFarAhead(true);
     edtMRZ = pp.get<QLineEdit>("edtMRZ");
 
     auto* attachments = new QWidget(tabs);
@@ -260,7 +262,7 @@ TPersonInfo::TPersonInfo(QWidget* parent) : vui::Form(parent)
     auto* jobGrid = new QGridLayout(job);
     tabs->addTab(job, QStringLiteral("بيانات وظيفية"));
     // clang-format off
-    vui::buildBoxes(this, jobGrid, {
+    const vui::Boxes jobBoxes = vui::buildBoxes(this, jobGrid, {
         {"cbb1", QStringLiteral("القسم"),            BoxKind::Combo, 0, 0},
         {"cbb2", QStringLiteral("الوظيفة"),          BoxKind::Combo, 0, 1},
         {"edt4", QStringLiteral("المرتب الشهري"),    BoxKind::Edit,  1, 0, 1, 0, nullptr, KeyFilter::Decimal, 20},
@@ -277,6 +279,9 @@ TPersonInfo::TPersonInfo(QWidget* parent) : vui::Form(parent)
         {"dtp5", QStringLiteral("الشهادة الصحية"),   BoxKind::Date,  6, 1},
     });
     // clang-format on
+    // A residence permit and a health certificate stay valid for years ahead.
+    for (const char* valid : {"dtp4", "dtp5"})
+        jobBoxes.get<vui::DateEdit>(QLatin1String(valid))->setFarAhead(true);
 
     dbgrd1 = new vui::Grid(this);
     dbgrd1->setObjectName(QStringLiteral("dbgrd1"));

@@ -305,6 +305,7 @@ void TModifyUnitedform::buildForm()
     EE1 = combo("EE1"); EE2 = combo("EE2"); EE3 = combo("EE3"); DTP1 = date("DTP1");
     E22 = combo("E22"); E2 = combo("E2"); Edit3 = line("Edit3"); E3 = line("E3"); E4 = combo("E4"); E5 = combo("E5");
     E6 = line("E6"); DTP2 = date("DTP2"); DTP3 = date("DTP3"); E9 = line("E9"); E10 = line("E10");
+    DTP1->setDocumentDate(true);
     dbedtrefno = line("dbedtrefno"); E7 = line("E7"); DBEdit1 = line("DBEdit1"); DBEdit2 = line("DBEdit2");
     dblkcbbclientglaccno = combo("dblkcbbclientglaccno"); dblkcbbBName = combo("dblkcbbBName");
     const vui::Boxes& priceBoxes = prices_->boxes();

@@ -86,6 +86,7 @@ TNoFTConverter::TNoFTConverter(QWidget* parent) : vui::Form(parent)
     DTP2->setObjectName(QStringLiteral("DTP2"));
     DTP3 = new vui::DateEdit(this);
     DTP3->setObjectName(QStringLiteral("DTP3"));
+    DTP3->setDocumentDate(true);  // the moved services' new date
     CB2 = combo(this, "CB2");
     CB1 = combo(this, "CB1");
     CB3 = combo(this, "CB3");
@@ -184,6 +185,15 @@ TNoFTConverter::TNoFTConverter(QWidget* parent) : vui::Form(parent)
     vui::connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) {
         if (on)
             ComboBox4->setFocus();
+    });
+    // The services keep their own dates unless "التاريخ" is ticked: till
+    // then the new date's box is greyed.
+    DTP3->setEnabled(false);
+    DTP3->setToolTip(QStringLiteral("يؤخذ هذا التاريخ عند تأشير «التاريخ»"));
+    vui::connect(CheckBox3, &QCheckBox::toggled, this, [this](bool on) {
+        DTP3->setEnabled(on);
+        if (on)
+            DTP3->setFocus();
     });
     vui::onEnter(DTP1, [this] { DTP2->setFocus(); });
     vui::onEnter(DTP2, [this] { CB2->setFocus(); });

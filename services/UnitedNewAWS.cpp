@@ -198,6 +198,7 @@ void TUnitedNewAWS::buildForm()
     dtpfrom = date("dtpfrom"); dtpto = date("dtpto"); edtdescription = line("edtdescription");
     edt1 = line("edt1"); edtrefno = line("edtrefno"); edtremarks = line("edtremarks");
     cbbusersign = combo("cbbusersign");
+    dtp1->setDocumentDate(true);
     const vui::Boxes& priceBoxes = prices_->boxes();
     cbbxcurr = priceBoxes.get<QComboBox>(QStringLiteral("cbbxcurr"));
     cbbsalecurr = priceBoxes.get<QComboBox>(QStringLiteral("cbbsalecurr"));

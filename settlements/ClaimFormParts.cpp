@@ -94,6 +94,8 @@ QComboBox* customerBox(QWidget* form, const char* name, int minimumWidth)
 void wireClaimBoxes(QComboBox* number, QComboBox* name, vui::DateEdit* from, vui::DateEdit* to,
                     vui::DateEdit* claimDate, QWidget* show)
 {
+    // The claim's own date is a document's; the period boxes are filters.
+    claimDate->setDocumentDate(true);
     tickets::keepInStep({number, name}, tickets::UnknownPick::Own);
     vui::onExit(number, [number, name] {
         if (!number->currentText().trimmed().isEmpty() && !tickets::pickTyped(number, {number, name}))

@@ -58,8 +58,10 @@ NoteFormBase::NoteFormBase(NoteKind kind, QWidget* parent) : vui::Form(parent), 
     XE7 = form::combo(this, "XE7");
     cbbXE73 = form::combo(this, "cbbXE73", false);
     cbbXE73->hide();
-    DTP1 = new vui::DateEdit(this);
-    DTP1->setObjectName(QStringLiteral("DTP1"));
+    auto* date = new vui::DateEdit(this);
+    date->setObjectName(QStringLiteral("DTP1"));
+    date->setDocumentDate(true);
+    DTP1 = date;
     EE1 = form::combo(this, "EE1");
     EE2 = form::combo(this, "EE2");
     EE0 = form::combo(this, "EE0");

@@ -73,6 +73,7 @@ SettlementForm::SettlementForm(SettlementBook book, QWidget* parent) : vui::Form
     Edit5 = shownBox(this, "Edit5");
     DTP1 = new vui::DateEdit(this);
     DTP1->setObjectName(QStringLiteral("DTP1"));
+    DTP1->setDocumentDate(true);  // the carried difference's line takes it
     EE1 = shownBox(this, "EE1");
     EE2 = shownBox(this, "EE2");
     EE0 = shownBox(this, "EE0");

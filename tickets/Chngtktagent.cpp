@@ -66,6 +66,7 @@ TChngtktagent::TChngtktagent(QWidget* parent) : vui::Form(parent)
     Edit1->setReadOnly(true);
     Edit2 = line(this, "Edit2");
     DTP1 = reportui::dateBox(this, "DTP1");
+    DTP1->setDocumentDate(true);  // the refund's new date
     CheckBox1 = new QCheckBox(QStringLiteral("التاريخ"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CBB1 = combo(this, "CBB1");
@@ -126,7 +127,16 @@ TChngtktagent::TChngtktagent(QWidget* parent) : vui::Form(parent)
         vui::onEnter(e, [this] { CBB1->setFocus(); });
     }
     vui::onEnter(CBB1, [this] { Edit2->setFocus(); });
-    vui::onEnter(Edit2, [this] { DTP1->setFocus(); });
+    // The refund keeps its own date unless "التاريخ" is ticked: till then
+    // the box is greyed, showing that date.
+    DTP1->setEnabled(false);
+    DTP1->setToolTip(QStringLiteral("يؤخذ هذا التاريخ عند تأشير «التاريخ»"));
+    vui::connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) {
+        DTP1->setEnabled(on);
+        if (on)
+            DTP1->setFocus();
+    });
+    vui::onEnter(Edit2, [this] { (DTP1->isEnabled() ? static_cast<QWidget*>(DTP1) : B1)->setFocus(); });
     vui::onEnter(DTP1, [this] { B1->setFocus(); });
     vui::connect(B1, &QPushButton::clicked, this, [this] { B1Click(); });
     vui::connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });

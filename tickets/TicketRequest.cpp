@@ -103,6 +103,7 @@ TTicketRequest::TTicketRequest(QWidget* parent) : vui::Form(parent)
     Edit1 = b.get<QLineEdit>(QStringLiteral("Edit1"));
     SpeedButton2 = b.get<QPushButton>(QStringLiteral("SpeedButton2"));
     DTP1 = b.get<vui::DateEdit>(QStringLiteral("DTP1"));
+    DTP1->setDocumentDate(true);
     ComboBox3 = b.get<QComboBox>(QStringLiteral("ComboBox3"));
     ComboBox2 = b.get<QComboBox>(QStringLiteral("ComboBox2"));
     ComboBox1 = b.get<QComboBox>(QStringLiteral("ComboBox1"));

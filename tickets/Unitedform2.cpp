@@ -173,6 +173,7 @@ void TUnitedform2::buildForm()
     Edit3 = line("Edit3"); BB1 = boxes_.get<QPushButton>(QStringLiteral("BB1"));
     E3 = line("E3"); E4 = combo("E4"); E5 = combo("E5"); E6 = line("E6");
     DTP2 = date("DTP2"); DTP3 = date("DTP3");
+    DTP1->setDocumentDate(true);
     E9 = line("E9"); edt1 = line("edt1"); E10 = line("E10"); E7 = line("E7"); Edit5 = combo("Edit5");
     const vui::Boxes& priceBoxes = prices_->boxes();
     E8 = priceBoxes.get<QComboBox>(QStringLiteral("E8"));

@@ -3,6 +3,7 @@
 #include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
 #include "shell/core/Audit.h"
+#include "shell/core/DocumentDates.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/Lookups.h"
 #include "shell/core/Numbers.h"
@@ -78,6 +79,8 @@ BankFeeResult saveBankFee(const core::Context& ctx, const NewBankFee& n)
 {
     if (!n.date.isValid())
         throw std::invalid_argument("a bank fee needs its date");
+    if (const std::optional<core::Outcome<>> far = core::documentDateRefusal(ctx, n.date, feebox::Date))
+        return BankFeeResult::refusedAs(*far);
     if (blank(n.chargedCode) || blank(n.chargedAccount))
         return wrongInput(feebox::Customer);
     if (blank(n.bankAccount))

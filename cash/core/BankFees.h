@@ -47,6 +47,7 @@ QString bankFeeDocno(qint64 id);
 // The boxes of the fee form (their names in the form).
 namespace feebox {
 inline const QString Customer = QStringLiteral("cbb1");
+inline const QString Date = QStringLiteral("dtp1");
 inline const QString Bank = QStringLiteral("cbb3");
 inline const QString Currency = QStringLiteral("cbb7");
 inline const QString BankName = QStringLiteral("cbb8");

@@ -4,6 +4,7 @@
 #include "platform/db/Db.h"
 #include "refdata/core/Lookups.h"
 #include "shell/core/Audit.h"
+#include "shell/core/DocumentDates.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/Lookups.h"
 #include "shell/core/MoneyWords.h"
@@ -69,6 +70,8 @@ core::Outcome<> addLine(const core::Context& ctx, const LineInput& in)
 {
     if (in.custodyAccountName.trimmed().isEmpty())
         return refuse("يجب ادخال رقم العهدة", box::CustodyName);
+    if (const std::optional<core::Outcome<>> far = core::documentDateRefusal(ctx, in.date, box::Date))
+        return *far;
     // An amount beyond what the amount columns hold is no amount either.
     static const Amount kTooLarge = Amount::fromInt(100000000000000LL);  // 10^14
     if (in.amountText.trimmed().isEmpty() || in.amount.sign() <= 0 || in.amount >= kTooLarge)
@@ -276,6 +279,8 @@ SaveResult saveSettlement(const core::Context& ctx, const Settlement& s)
         return SaveResult::refuse(QString());
     if (!s.date.isValid())
         throw std::invalid_argument("a custody settlement needs its date");
+    if (const std::optional<core::Outcome<>> far = core::documentDateRefusal(ctx, s.date, box::Date))
+        return SaveResult::refusedAs(*far);
 
     // Every line is checked before anything is written.
     QList<Planned> plan;

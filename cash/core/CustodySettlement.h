@@ -60,6 +60,7 @@ void ensureScratch(const core::Context& ctx);
 // The boxes a refusal puts the focus on.
 namespace box {
 inline const QString CustodyName = QStringLiteral("Edit2");
+inline const QString Date = QStringLiteral("dtp1");
 inline const QString Amount = QStringLiteral("E3");
 inline const QString Currency = QStringLiteral("XE7");
 inline const QString Account = QStringLiteral("EE1");

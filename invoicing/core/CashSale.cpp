@@ -4,6 +4,7 @@
 #include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
 #include "shell/core/Audit.h"
+#include "shell/core/DocumentDates.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/Lookups.h"
 #include "shell/core/Numbers.h"
@@ -340,6 +341,9 @@ Prepared prepared(const core::Context& ctx, const CashSale& s)
 
 CashSaleResult saveCashSale(const core::Context& ctx, const CashSale& s)
 {
+    if (const std::optional<core::Outcome<>> far =
+            core::documentDateRefusal(ctx, core::keptVoucherDate(ctx, s.date), cashbox::Date))
+        return CashSaleResult::refusedAs(*far);
     // The chosen rows, the chart's facts of the two accounts and the check
     // of the operator's right on the box go to the server at once, in one
     // round trip; the sale builds what needs none of them while the server

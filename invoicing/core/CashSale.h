@@ -51,6 +51,7 @@ struct CashSale : CashboxPayment {
 // are named by paymentGap.
 namespace cashbox {
 inline const QString PayMethod = QStringLiteral("cbb2");
+inline const QString Date = QStringLiteral("DTP1");
 inline const QString Number = QStringLiteral("L1");
 inline const QString Customer = QStringLiteral("EE1");
 inline const QString Currency = QStringLiteral("Edit6");

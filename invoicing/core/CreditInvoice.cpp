@@ -3,9 +3,11 @@
 #include "invoicing/core/InvoiceRecords.h"
 #include "platform/db/Db.h"
 #include "shell/core/Audit.h"
+#include "shell/core/DocumentDates.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/Numbers.h"
 #include "shell/core/SaveRun.h"
+#include "shell/core/VoucherRows.h"
 
 namespace invoicing {
 
@@ -66,6 +68,11 @@ QList<vdb::Insert> invoiceRows(const core::Context& ctx, const CreditInvoice& in
 
 CreditResult saveCreditInvoice(const core::Context& ctx, const CreditInvoice& inv)
 {
+    // A non-administrator's invoice takes the server's day, as a cash
+    // sale's does; the form shows that day in its date box.
+    const QDate date = core::keptVoucherDate(ctx, inv.date);
+    if (const std::optional<core::Outcome<>> far = core::documentDateRefusal(ctx, date, QStringLiteral("DTP1")))
+        return CreditResult::refusedAs(*far);
     if (inv.custname.isEmpty())
         return CreditResult::refuse(CreditRefusal::NoCustomer, QStringLiteral("يجب  تحديد جهة الدفع"),
                                     QStringLiteral("EE1"), core::Severity::Error);
@@ -87,7 +94,7 @@ CreditResult saveCreditInvoice(const core::Context& ctx, const CreditInvoice& in
         return CreditResult::refuse(CreditRefusal::OtherParty, *other, QStringLiteral("EE1"), core::Severity::Error);
     n.totals = creditTotals(sumOf(n.lines, ctx.places), inv.servicesPercent, inv.discountPercent, ctx.places);
     n.returns = n.totals.grand.isNegative();
-    n.date = ctx.serverNow().date();
+    n.date = date;
     // Nothing to invoice: the attempt leaves its audit row alone, under the
     // number the form shows, and the form stays as it is.
     if (n.totals.grand.isZero()) {

@@ -31,6 +31,7 @@ invoicing::BuilderTotals creditTotals(const money::Amount& lines, const money::A
                                       const money::Amount& discountPercent, int places);
 
 struct CreditInvoice {
+    QDate date;                      // DTP1: kept for the administrator (core::keptVoucherDate)
     int custid = 0;                  // EE1
     QString custname;                // EE2
     QString custAccount;             // EE0

@@ -5,6 +5,7 @@
 #include "ledger/core/KeptChoices.h"
 #include "platform/db/Db.h"
 #include "shell/core/Audit.h"
+#include "shell/core/DocumentDates.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/Numbers.h"
 #include "shell/core/SaveRun.h"
@@ -134,6 +135,8 @@ std::optional<Result> refusal(const core::Context& ctx, const HotelInvoice& inv,
     using core::Severity;
     if (inv.custname.trimmed().isEmpty())
         return Result::refuse(QStringLiteral("يجب  تحديد الجهة "), QStringLiteral("EE1"), Severity::Error);
+    if (const std::optional<core::Outcome<>> far = core::documentDateRefusal(ctx, inv.xdate, QStringLiteral("DTP1")))
+        return Result::refusedAs(*far);
     if (inv.lineIds.isEmpty())
         return Result::refuse(kNoLines, {}, Severity::Error);
     if (inv.shownNumber.trimmed().isEmpty())

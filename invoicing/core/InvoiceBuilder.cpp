@@ -6,6 +6,7 @@
 #include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
 #include "shell/core/Audit.h"
+#include "shell/core/DocumentDates.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/Numbers.h"
 #include "shell/core/SaveRun.h"
@@ -317,6 +318,8 @@ std::optional<Result> refusal(const core::Context& ctx, const BuilderInvoice& in
 {
     if (inv.custname.trimmed().isEmpty())
         return Result::refuse(QStringLiteral("يجب  تحديد الجهة "), QStringLiteral("EE1"), core::Severity::Error);
+    if (const std::optional<core::Outcome<>> far = core::documentDateRefusal(ctx, inv.xdate, QStringLiteral("DTP1")))
+        return Result::refusedAs(*far);
     vdb::Query any(ctx.company());
     any.setSql(QStringLiteral("SELECT 1 FROM `%1`%2 LIMIT 1")
                    .arg(scratchTable(ctx), inv.lineIds.isEmpty() ? QString()

@@ -4,6 +4,7 @@
 #include "ledger/core/Settlements.h"
 #include "platform/db/Db.h"
 #include "shell/core/Audit.h"
+#include "shell/core/DocumentDates.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/Numbers.h"
 #include "shell/core/SaveRun.h"
@@ -577,6 +578,11 @@ core::Outcome<ChangedInvoice> modifyInvoice(const core::Context& ctx, const Invo
         if (own.refusal)
             core::rollBackWith(Result::refuse(InvoiceChangeRefusal::UntoldRow, *own.refusal, {}, core::Severity::Error));
         const qint64 header = firstHeader(ctx, invno);
+        // A date changed is the clerk's, and held to the documents' reach;
+        // the date the invoice was saved with stays its own.
+        if (const std::optional<core::Outcome<>> far = core::documentDateRefusal(ctx, c.xdate, QStringLiteral("DTP1")))
+            if (header == 0 || !holds(ctx, QStringLiteral("invoices"), header, {{QStringLiteral("XDate"), c.xdate}}))
+                core::rollBackWith(Result::refusedAs(*far));
         const money::Amount zero = ctx.zero();
         // The invoice's own row by invoices: a returns invoice stays a
         // credit; the row keeps its texts, and its account while the

@@ -3,6 +3,7 @@
 #include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
 #include "shell/core/Audit.h"
+#include "shell/core/DocumentDates.h"
 #include "shell/core/Numbers.h"
 #include "shell/core/SaveRun.h"
 #include "shell/core/ScratchTables.h"
@@ -293,6 +294,9 @@ void emptyTable(const core::Context& ctx, const QString& table)
     ctx.company().execute(QStringLiteral("DELETE FROM ") + safe(table));
 }
 
+// The entry form's date box.
+const QString kDateBox = QStringLiteral("E8");
+
 void checkPosting(const Posting& p)
 {
     if (!p.date.isValid())
@@ -371,6 +375,8 @@ Totals totals(const core::Context& ctx, const QString& table) { return readTotal
 Outcome saveNewEntry(const core::Context& ctx, const QString& scratch, const Posting& posting)
 {
     checkPosting(posting);
+    if (const std::optional<core::Outcome<>> far = core::documentDateRefusal(ctx, posting.date, kDateBox))
+        return Outcome::refusedAs(*far);
     const QString& t = safe(scratch);
     return core::saveInTransaction<Outcome>(ctx.company(), [&]() -> Outcome {
         const QList<ledger::JournalLine> lines = takeLines(ctx, t, posting);
@@ -418,6 +424,13 @@ Outcome saveModifiedEntry(const core::Context& ctx, const QString& scratch, cons
     checkPosting(posting);
     if (!loaded.valid())
         throw std::invalid_argument("no journal entry is loaded for modification");
+    // A date moved out of the entry's month is the clerk's, and held to the
+    // documents' reach; an entry of an older book stays open to correction
+    // within its own month.
+    const bool ownMonth = monthOf(posting.date) == loaded.mon && yearOf(posting.date) == loaded.yr;
+    if (!ownMonth)
+        if (const std::optional<core::Outcome<>> far = core::documentDateRefusal(ctx, posting.date, kDateBox))
+            return Outcome::refusedAs(*far);
     const QString& t = safe(scratch);
     // A refusal found after the former rows were taken off rolls the whole
     // modification back: the entry stays as it was.

@@ -4,6 +4,7 @@
 #include "platform/db/Db.h"
 #include "refdata/core/Lookups.h"
 #include "shell/core/Audit.h"
+#include "shell/core/DocumentDates.h"
 #include "shell/core/SaveRun.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/Lookups.h"
@@ -648,6 +649,8 @@ core::Outcome<Saved> save(const core::Context& ctx, const Input& in)
         return refuse(Refusal::NoRate);
     if (!in.date.isValid())
         throw std::invalid_argument("an opening balance needs a date");
+    if (const std::optional<core::Outcome<>> far = core::documentDateRefusal(ctx, in.date, QStringLiteral("DTP1")))
+        return O::refusedAs(*far);
 
     const QString offset = in.offsetAccno.trimmed();
     // Both accounts' facts in one read (another account is its own party:

@@ -4,6 +4,7 @@
 #include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
 #include "shell/core/Audit.h"
+#include "shell/core/DocumentDates.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/Numbers.h"
 #include "shell/core/SaveRun.h"
@@ -439,6 +440,9 @@ core::Outcome<Settled> carryDifference(const core::Context& ctx, const CarryRequ
 {
     if (c.settlement.book != SettlementBook::Invoice)
         throw std::invalid_argument("a settlement difference is carried in the ledger by invoices only");
+    // The carried line is dated by the settlement form's date box.
+    if (const std::optional<core::Outcome<>> far = core::documentDateRefusal(ctx, c.date, QStringLiteral("DTP1")))
+        return Result::refusedAs(*far);
     return settleRows(ctx, c.settlement, &c);
 }
 

@@ -45,7 +45,8 @@ bool allDigits(const QString& s)
     return !s.isEmpty();
 }
 
-// The year as typed: four digits as they stand, two of this century.
+// The year as typed: four digits as they stand, two of this century (for
+// dayMonthYear to move back where this one lies too far ahead).
 int yearOf(const QString& y)
 {
     if (!allDigits(y))
@@ -69,11 +70,11 @@ QDate dayMonthYear(const QString& d, const QString& m, const QString& y, const Q
     const int month = m.isEmpty() ? current.month() : m.toInt();
     // A date that does not exist is refused, never moved to another day.
     const QDate date(year, month, d.toInt());
-    // A date that cannot lie ahead (a birth, a passport's issue): a year
-    // typed in two digits that this century puts beyond next year is the
-    // last century's, "85" 1985 rather than 2085. This year's and next
-    // year's stay as they are, to be refused if they lie ahead: "20/12/26"
-    // typed a few days early is a slip, never a date of 1926.
+    // A year typed in two digits that this century puts beyond the year
+    // after `latest`'s is the last century's, "85" 1985 rather than 2085.
+    // This year's and next year's stay as they are, to be refused where
+    // they may not lie ahead: "20/12/26" typed a few days early is a slip,
+    // never a date of 1926.
     if (y.size() == 2 && latest.isValid() && date.isValid() && date > latest && year > latest.year() + 1) {
         const QDate before = QDate(year - 100, month, d.toInt());
         return before.isValid() ? before : date;
@@ -151,19 +152,6 @@ QString futureDateRefusal(const QDate& date)
     // The date kept left to right inside the Arabic sentence.
     return QStringLiteral("التاريخ %1 لم يأت بعد: لا يكون هذا التاريخ بعد اليوم")
         .arg(QChar(0x2066) + formatDate(date) + QChar(0x2069));
-}
-
-bool withinDocumentReach(const QDate& date, const QDate& today)
-{
-    return date >= firstDocumentDate() && date <= today.addYears(1);
-}
-
-QString farDateRefusal(const QDate& date, const QDate& today)
-{
-    // The dates kept left to right inside the Arabic sentence.
-    const auto ltr = [](const QDate& d) { return QChar(0x2066) + formatDate(d) + QChar(0x2069); };
-    return QStringLiteral("التاريخ %1 بعيد عن اليوم: يكون تاريخ المستند بين %2 و %3")
-        .arg(ltr(date), ltr(firstDocumentDate()), ltr(today.addYears(1)));
 }
 
 // ---------------------------------------------------------------- the box
@@ -266,7 +254,7 @@ bool DateEdit::settle()
     const QString text = typedText();
     endTyping();
     const QDate today = vwin::nowLocal().date();
-    const QDate read = readTypedDate(text, before_, pastOnly_ ? today : QDate());
+    const QDate read = readTypedDate(text, before_, farAhead_ ? QDate() : today);
     if (pastOnly_ && read.isValid() && read > today) {
         setDate(before_);
         setSelectedSection(QDateTimeEdit::DaySection);

@@ -7,6 +7,7 @@
 #include "shell/core/SaveRun.h"
 #include "services/core/ServiceRowsShared.h"
 #include "shell/core/Audit.h"
+#include "shell/core/DocumentDates.h"
 #include "shell/core/Numbers.h"
 #include "refdata/core/Lookups.h"
 
@@ -267,6 +268,12 @@ std::optional<ModifyOutcome> check(const core::Context& ctx, const LoadedService
     // exchange) can be corrected without them too.
     const bool needsPrice = status != kVoid && status != kExchange;
     const ServiceFields& old = loaded.fields;
+    // A date changed is the clerk's, and held to the documents' reach; the
+    // date the service was loaded with stays its own.
+    if (f.date != old.date)
+        if (const std::optional<core::Outcome<>> far =
+                core::documentDateRefusal(ctx, f.date, boxName(ModifyBox::Date)))
+            return ModifyOutcome::refusedAs(*far);
     // A changed party must be one of the parties: its number and name are
     // then written from its own record, whatever the boxes held.
     if (rows::blank(f.customerName) || rows::blank(f.customerAccount) ||
@@ -1064,6 +1071,7 @@ QString boxName(ModifyBox box)
     case ModifyBox::NetDue: return QStringLiteral("CE17");
     case ModifyBox::PurchaseRate: return QStringLiteral("Prate");
     case ModifyBox::SaleLocalRate: return QStringLiteral("Srate");
+    case ModifyBox::Date: return QStringLiteral("DTP1");
     }
     return {};
 }

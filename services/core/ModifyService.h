@@ -218,9 +218,10 @@ money::Amount modifiedTaxTotal(const core::Context& ctx, const ServiceFields& fi
 
 // The box a refusal puts the focus on.
 enum class ModifyBox { None, Customer, Vendor, Service, Carrier, DocNo, Status, PaxAge, PaxName, Currency,
-                       SaleCurrency, BaseFare, NetDue, PurchaseRate, SaleLocalRate };
+                       SaleCurrency, BaseFare, NetDue, PurchaseRate, SaleLocalRate, Date };
 // The modify form's box for it ("EE1", "CB3", "E2", "Edit3", "E3", "E4",
-// "E5", "E6", "E8", "XE8", "CE1", "CE17", "Prate", "Srate"; "" for None).
+// "E5", "E6", "E8", "XE8", "CE1", "CE17", "Prate", "Srate", "DTP1"; "" for
+// None).
 QString boxName(ModifyBox box);
 
 // Why a modification was refused, beyond its message (core::Outcome::reason).

@@ -6,6 +6,7 @@
 #include "services/core/ModifyService.h"
 #include "services/core/ServiceJournal.h"
 #include "shell/core/Audit.h"
+#include "shell/core/DocumentDates.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/SaveRun.h"
 #include "shell/core/ScratchTables.h"
@@ -315,6 +316,11 @@ MoveOutcome moveServices(const core::Context& ctx, const QString& table, const M
 {
     if (target.customerNo.trimmed().isEmpty())
         return MoveOutcome::refuse(QStringLiteral("يجب تحديد اسم الجهة الجديدة"), QStringLiteral("ComboBox1"));
+    // The services' new date, when one is given, is a document's.
+    if (target.date)
+        if (const std::optional<core::Outcome<>> far =
+                core::documentDateRefusal(ctx, *target.date, QStringLiteral("DTP3")))
+            return MoveOutcome::refusedAs(*far);
     if (pickedServices(ctx, table).isEmpty())
         return MoveOutcome::refuse(QStringLiteral("لم يتم تحديد اي تذكرة للتغيير"), QStringLiteral("ComboBox1"));
     const std::optional<CustomerChoice> to = customerNumbered(ctx, target.customerNo);

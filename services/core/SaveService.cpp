@@ -9,6 +9,7 @@
 #include "shell/core/FaultHook.h"
 #include "shell/core/SaveRun.h"
 #include "shell/core/Audit.h"
+#include "shell/core/DocumentDates.h"
 #include "shell/core/Numbers.h"
 #include "shell/core/Text.h"
 
@@ -373,6 +374,7 @@ QString boxName(Box box)
     case Box::NetDue: return QStringLiteral("CE17");
     case Box::StaffSign: return QStringLiteral("cbbusersign");
     case Box::SaleRate: return QStringLiteral("Edit4");
+    case Box::Date: return QStringLiteral("dtp1");
     }
     return {};
 }
@@ -381,6 +383,8 @@ SaveOutcome saveNewService(const core::Context& ctx, const NewService& given)
 {
     if (!given.date.isValid())
         throw std::invalid_argument("a service needs its date");
+    if (const std::optional<core::Outcome<>> far = core::documentDateRefusal(ctx, given.date, boxName(Box::Date)))
+        return SaveOutcome::refusedAs(*far);
 
     NewService s = given;
     s.pricing.places = ctx.places;

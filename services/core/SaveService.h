@@ -114,12 +114,12 @@ struct NewService {
 // The box a refusal puts the focus on.
 enum class Box {
     None, Vendor, Customer, Service, Carrier, DocNo, Status, PaxAge, PaxName, Currency, BaseFare, NetDue,
-    StaffSign, SaleRate
+    StaffSign, SaleRate, Date
 };
 
 // The box's object name on the registration form ("CB1", "EE1", "E2",
 // "edtcarrier", "edtdocno", "cbbstatus", "cbbpaxgae", "edtPaxname",
-// "cbbxcurr", "CE1", "CE17", "cbbusersign", "Edit4"; "" for None).
+// "cbbxcurr", "CE1", "CE17", "cbbusersign", "Edit4", "dtp1"; "" for None).
 QString boxName(Box box);
 
 // The numbers of a saved service (core::Outcome::numbers).

@@ -4,6 +4,7 @@
 #include "platform/db/Db.h"
 #include "settlements/core/ClaimTables.h"
 #include "shell/core/Audit.h"
+#include "shell/core/DocumentDates.h"
 #include "shell/core/Numbers.h"
 #include "shell/core/SaveRun.h"
 #include "shell/core/ScratchTables.h"
@@ -267,6 +268,8 @@ core::Outcome<SavedInvoiceClaim> saveInvoiceClaim(const core::Context& ctx, cons
 {
     if (auto r = headerRefusal(header))
         return *r;
+    if (const std::optional<core::Outcome<>> far = core::documentDateRefusal(ctx, header.date, QStringLiteral("DTP3")))
+        return Saved::refusedAs(*far);
     const QString table = scratchOf(ctx);
     vdb::Connection& conn = ctx.company();
     return core::saveInTransaction<Saved>(conn, [&]() -> Saved {

@@ -5,6 +5,7 @@
 #include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
 #include "shell/core/Audit.h"
+#include "shell/core/DocumentDates.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/Lookups.h"
 #include "shell/core/Numbers.h"
@@ -651,6 +652,8 @@ QString savedMessage(NoteKind kind)
 
 core::Outcome<SavedNote> issueNote(const core::Context& ctx, const NoteInput& in)
 {
+    if (const auto far = core::documentDateRefusal(ctx, in.date, QStringLiteral("DTP1")))
+        return checkRefusal<Refused>(Check{far->message, far->focus});
     Checked checked;
     if (const auto check = checkBoxes(ctx, in, true, checked))
         return checkRefusal<Refused>(*check);
@@ -800,6 +803,11 @@ core::Outcome<LoadedNote> modifyNote(const core::Context& ctx, const LoadedNote&
         return checkRefusal<R>(*check);
     if (in.party != note.party)
         return checkRefusal<R>(Check{u("لا يمكن تغيير نوع الجهة في الاشعار"), QStringLiteral("EE1")});
+    // A date changed is the clerk's, and held to the documents' reach; the
+    // date the note was loaded with stays its own.
+    if (in.date != note.date)
+        if (const auto far = core::documentDateRefusal(ctx, in.date, QStringLiteral("DTP1")))
+            return checkRefusal<R>(Check{far->message, far->focus});
     return core::saveInTransaction<R>(ctx.company(), [&] {
         const NoteRows rows = lockedRows<R>(ctx, note, false);
         const QString settlement = settlementOf(rows);

@@ -5,6 +5,7 @@
 #include "platform/db/Db.h"
 #include "settlements/core/ClaimTables.h"
 #include "shell/core/Audit.h"
+#include "shell/core/DocumentDates.h"
 #include "shell/core/Numbers.h"
 #include "shell/core/SaveRun.h"
 #include "shell/core/ScratchTables.h"
@@ -346,6 +347,8 @@ core::Outcome<SavedClaim> saveServiceClaim(const core::Context& ctx, const Claim
     if (header.customer == 0)
         return Saved::refuse(QStringLiteral("يجب تحديد رقم الجهة بصورة صحيحة"), QStringLiteral("CB2"),
                              core::Severity::Error);
+    if (const std::optional<core::Outcome<>> far = core::documentDateRefusal(ctx, header.date, QStringLiteral("DTP3")))
+        return Saved::refusedAs(*far);
     const QString table = scratchOf(ctx);
     vdb::Connection& conn = ctx.company();
     return core::saveInTransaction<Saved>(conn, [&]() -> Saved {

@@ -994,22 +994,7 @@ protected:
 
     void SetUp() override
     {
-        regtest::loadCompany(*db, &FormTest::exec);
-        // The parties of the worked sale.
-        exec(QStringLiteral("insert into agencies (agencyid, agency, GenAccNo, maxdebit, comp_status, isnotclient)"
-                            " values ('12', 'شركة النخيل', '113011011', 0, 0, 0),"
-                            " ('13', 'وكالة الواحة', '113011002', 1000, 0, 0)"));
-        exec(QStringLiteral("insert into vendors (code, vendorName, GLaccno, inactive, iatano) values"
-                            " (7, 'الليبية', '211011007', 0, '76212345')"));
-        exec("insert into operators (userid, usersign, username) values ('0004', 'MS', 'staff three')");
-        vtest::seedWorkedSaleReferences(&FormTest::exec);
-        MF->CanModifyxRate = false;
-        MF->GenCompID = 35;
-        MF->OperatorLevel = 4;
-        MF->allowediscountAccNo = QStringLiteral("412011001");
-        MF->GenRFAccNo.clear();
-        MF->GenRFAccNoGL.clear();
-        MF->IsVudServer = false;
+        regtest::loadWorkedSaleCompany(*db, &FormTest::exec);
         vclock::setOverride(QDateTime(kMarch10, QTime(10, 0, 0), QTimeZone::utc()));
         FormTest::SetUp();
     }
@@ -1029,69 +1014,10 @@ protected:
         return UnitedNewAWS;
     }
 
-    static void pick(QComboBox* box, const QString& text)
-    {
-        const int i = box->findText(text);
-        if (i >= 0)
-            box->setCurrentIndex(i);
-        else
-            box->setEditText(text);
-    }
-
-    // The worked ticket typed box by box, each box left as the operator
-    // leaves it: base 1000.125, taxes 250.5 on the route panel, 7 % discount
-    // from the vendor, an extra of 15 and a 2 % discount for the customer,
-    // bought and sold in the local currency, paid on credit.
+    static void pick(QComboBox* box, const QString& text) { regtest::pick(box, text); }
     static void typeWorkedSale(TUnitedNewAWS* f, const char* customer = "12", const char* docNo = "1482345678901")
     {
-        f->CB1->setText("7");
-        f->CB1Exit();
-        f->EE1->setText(QString::fromLatin1(customer));
-        f->EE1Exit();
-        f->cbb1->setCurrentIndex(1);  // "آجل", payid 2, second in the list
-        f->cbb1Exit();
-        f->dtp1->setDate(kMarch10);
-        f->E2->setCurrentIndex(0);
-        f->E2Exit();
-        f->edtcarrier->setText("148");
-        f->edtcarrierExit();
-        f->edtdocno->setText(QString::fromLatin1(docNo));
-        f->edtdocnoExit();
-        pick(f->cbbstatus, "NW");
-        f->cbbstatusExit();
-        pick(f->cbbpaxgae, "ADT");
-        f->cbbpaxgaeExit();
-        f->edtPaxname->setText("SALEM/ALI MR");
-        f->edtPaxnameExit();  // opens the route panel
-        EXPECT_TRUE(f->panelShown());
-        f->xR[0]->setText("TIP");
-        f->xR[1]->setText("IST");
-        f->xR[2]->setText("TIP");
-        f->xcb2->setText("TK640");
-        pick(f->xcb4, "Y");
-        const char* taxes[] = {"10", "200", "30.5", "10"};
-        QLineEdit* taxBoxes[] = {f->xe1, f->xe2, f->xe3, f->xe4};
-        for (int i = 0; i < 4; ++i) {
-            taxBoxes[i]->setText(QString::fromLatin1(taxes[i]));
-            f->taxBoxExit(taxBoxes[i], true);
-        }
-        f->SpeedButton2Click();  // the tax total into the vendor taxes
-        f->dtpfrom->setDate(QDate(2025, 3, 20));
-        f->dtpto->setDate(QDate(2025, 3, 27));
-        f->edtrefno->setText("X7K2LM");
-        f->edtremarks->setText(QStringLiteral("ملاحظة"));
-        pick(f->cbbusersign, "ms");
-        f->cbbusersignExit();
-        pick(f->cbbxcurr, "LYD");
-        f->cbbxcurrExit();
-        f->CE1->setText("1000.125");
-        f->CE13->setText("7");
-        f->CE13Btn->click();
-        f->CE4->setText("15");
-        f->CE5->setText("2");
-        f->CE5Btn->click();
-        pick(f->cbbsalecurr, "LYD");
-        f->cbbsalecurrExit();
+        regtest::typeWorkedSale(f, customer, docNo);
     }
 
     static int rowsOf(const char* table)
@@ -1099,7 +1025,7 @@ protected:
         return count(QStringLiteral("select count(*) from %1").arg(QLatin1String(table)));
     }
 
-    static inline const QDate kMarch10{2025, 3, 10};
+    static inline const QDate kMarch10 = regtest::kWorkedSaleDay;
 };
 
 TEST_F(RegistrationFormSaveTest, AVoidShownAsZeroSaves)

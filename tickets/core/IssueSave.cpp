@@ -11,6 +11,7 @@ namespace tickets {
 QString issueBoxName(const QString& serviceBox)
 {
     static const QHash<QString, QString> names = {
+        {QStringLiteral("dtp1"), QStringLiteral("DTP1")},
         {QStringLiteral("edtcarrier"), QStringLiteral("Edit3")},
         {QStringLiteral("edtdocno"), QStringLiteral("E3")},
         {QStringLiteral("cbbstatus"), QStringLiteral("E4")},

@@ -7,6 +7,7 @@
 #include "services/core/MoveServices.h"
 #include "services/core/ServiceJournal.h"
 #include "shell/core/Audit.h"
+#include "shell/core/DocumentDates.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/SaveRun.h"
 
@@ -174,6 +175,10 @@ core::Outcome<> reassignRefund(const core::Context& ctx, const RefundMoveRequest
         return O::refuse(notFound(), QStringLiteral("E8"), core::Severity::Error);
     if (r.commission.isNegative())
         return O::refuse(QStringLiteral("عمولة الترجيع غير صحيحة"), QStringLiteral("Edit2"), core::Severity::Error);
+    // The refund's new date, when one is given, is a document's.
+    if (r.date)
+        if (const std::optional<O> far = core::documentDateRefusal(ctx, *r.date, QStringLiteral("DTP1")))
+            return *far;
     const std::optional<services::CustomerChoice> to = services::customerNumbered(ctx, r.newCustomerNo);
     if (!to)
         return O::refuse(QStringLiteral("هذا الرقم غير موجود"), QStringLiteral("CBB1"), core::Severity::Error);

@@ -2,6 +2,7 @@
 
 #include "ledger/core/LedgerRows.h"
 #include "platform/db/Db.h"
+#include "shell/core/DocumentDates.h"
 #include "shell/core/Numbers.h"
 #include "shell/core/ScratchTables.h"
 #include "shell/core/Text.h"
@@ -90,6 +91,8 @@ void ensureRequestScratch(const core::Context& ctx)
 core::Outcome<> addRequestLine(const core::Context& ctx, const RequestLineInput& in)
 {
     using O = core::Outcome<>;
+    if (const std::optional<O> far = core::documentDateRefusal(ctx, in.date, QStringLiteral("DTP1")))
+        return *far;
     if (in.carrierNo.trimmed().isEmpty())
         return O::refuse(QStringLiteral("يجب تحديد الشركة الناقلة"), QStringLiteral("T444"), core::Severity::Error);
     if (in.pnr.trimmed().isEmpty())

@@ -8,6 +8,7 @@
 #include "platform/db/Db.h"
 #include "platform/db/ToldError.h"
 #include "shell/core/Audit.h"
+#include "shell/core/DocumentDates.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/Lookups.h"
 #include "shell/core/Numbers.h"
@@ -362,6 +363,11 @@ PaymentResult savePayment(const core::Context& ctx, const NewPayment& n)
 {
     if (!n.date.isValid())
         throw std::invalid_argument("a payment needs its date");
+    // A non-administrator's voucher takes the server's date; the entry's
+    // month and year follow the date the voucher keeps.
+    const QDate date = core::keptVoucherDate(ctx, n.date);
+    if (const std::optional<core::Outcome<>> far = core::documentDateRefusal(ctx, date, paymentBox::Date))
+        return PaymentResult::refusedAs(*far);
 
     // The chart's facts of the two accounts go to the server with the
     // check of the operator's right on the box, in one round trip, and are
@@ -372,10 +378,6 @@ PaymentResult savePayment(const core::Context& ctx, const NewPayment& n)
     const QString operatorNo = core::casaRightsUser(ctx);
     if (!core::HasCasaRight(ctx, operatorNo, n.cashAccount.trimmed(), QStringLiteral("P")))
         return refuse("انت غير مخول بالعمل على هذه الخزينة او المصرف", paymentBox::CashAccount);
-
-    // A non-administrator's voucher takes the server's date; the entry's
-    // month and year follow the date the voucher keeps.
-    const QDate date = core::keptVoucherDate(ctx, n.date);
 
     if (std::optional<PaymentResult> refused = check(n))
         return *refused;

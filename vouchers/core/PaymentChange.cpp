@@ -4,6 +4,7 @@
 #include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
 #include "shell/core/Audit.h"
+#include "shell/core/DocumentDates.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/Lookups.h"
 #include "shell/core/Numbers.h"
@@ -1054,6 +1055,11 @@ core::Outcome<ModifiedPayment> modifyPayment(const core::Context& ctx, const Loa
         return core::Outcome<ModifiedPayment>::refusedAs(*storedRefusal(before, l, now, false));
     if (const std::optional<core::Outcome<>> r = checkBoxes(now))
         return core::Outcome<ModifiedPayment>::refusedAs(*r);
+    // A date changed is the clerk's, and held to the documents' reach; the
+    // date the voucher was loaded with stays its own.
+    if (now.date != l.shown.date)
+        if (const std::optional<core::Outcome<>> far = core::documentDateRefusal(ctx, now.date, paymentBox::Date))
+            return core::Outcome<ModifiedPayment>::refusedAs(*far);
     if (const std::optional<core::Outcome<>> r = paidRefundChangeRefusal(before, l, now))
         return core::Outcome<ModifiedPayment>::refusedAs(*r);
     // Without a rate the equivalent, and with it the payee's ledgers, would

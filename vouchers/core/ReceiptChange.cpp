@@ -4,6 +4,7 @@
 #include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
 #include "shell/core/Audit.h"
+#include "shell/core/DocumentDates.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/Lookups.h"
 #include "shell/core/Numbers.h"
@@ -358,6 +359,11 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
                               {}, core::Severity::Error);
     if (const std::optional<core::Outcome<>> r = checkBoxes(ctx, loaded, now))
         return core::Outcome<ModifiedReceipt>::refusedAs(*r);
+    // A date changed is the clerk's, and held to the documents' reach; the
+    // date the voucher was loaded with stays its own.
+    if (voucher.date != loaded.shown.voucher.date)
+        if (const std::optional<core::Outcome<>> far = core::documentDateRefusal(ctx, voucher.date, box::Date))
+            return core::Outcome<ModifiedReceipt>::refusedAs(*far);
     if (const std::optional<core::Outcome<>> tooLong =
             textsTooLong(ctx, QStringLiteral("receipt"), voucher.kind, receiptTexts(voucher)))
         return Result::refuse(ReceiptRefusal::Check, tooLong->message, tooLong->focus, tooLong->severity);

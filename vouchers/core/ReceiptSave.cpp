@@ -9,6 +9,7 @@
 #include "shell/core/FaultHook.h"
 #include "shell/core/Audit.h"
 #include "shell/core/CheckGate.h"
+#include "shell/core/DocumentDates.h"
 #include "shell/core/Lookups.h"
 #include "shell/core/Numbers.h"
 #include "shell/core/SaveRun.h"
@@ -200,6 +201,11 @@ ReceiptResult saveReceipt(const core::Context& ctx, const NewReceipt& n)
 {
     if (!n.date.isValid() || !n.dueDate.isValid())
         throw std::invalid_argument("a receipt needs its date and due date");
+    // A non-administrator's voucher takes the server's date; the entry's
+    // month and year follow the date the voucher keeps.
+    const QDate date = core::keptVoucherDate(ctx, n.date);
+    if (const std::optional<core::Outcome<>> far = core::documentDateRefusal(ctx, date, box::Date))
+        return ReceiptResult::refusedAs(*far);
     if (std::optional<ReceiptResult> refused = check(n))
         return *refused;
     if (const std::optional<core::Outcome<>> tooLong =
@@ -216,9 +222,6 @@ ReceiptResult saveReceipt(const core::Context& ctx, const NewReceipt& n)
     if (!core::HasCasaRight(ctx, operatorNo, n.cashAccount.trimmed(), QStringLiteral("R")))
         return refuse("لا توجد لديك صلاحية القبض على هذه الخزينة", box::CashAccount);
 
-    // A non-administrator's voucher takes the server's date; the entry's
-    // month and year follow the date the voucher keeps.
-    const QDate date = core::keptVoucherDate(ctx, n.date);
     // The due date is never before the date the voucher keeps.
     if (n.dueDate < date)
         return refuse("تاريخ الاستحقاق يجب ان يكون اكبر من او يساوي تاريخ القبض", box::PartyCode);

@@ -39,6 +39,7 @@ struct VoucherBoxes {
 // The boxes a refusal puts the focus on (object names of the forms).
 namespace box {
 inline const QString Number = QStringLiteral("L1");
+inline const QString Date = QStringLiteral("DTP1");
 inline const QString PartyCode = QStringLiteral("EE1");
 inline const QString Amount = QStringLiteral("EE4");
 inline const QString Statement = QStringLiteral("EE5");

@@ -203,10 +203,43 @@ TEST_F(DatesTest, ADocumentsDateFarFromTodayIsRefusedInWords)
         } else {
             EXPECT_EQ(box->date(), QDate(2026, 11, 15));
             ASSERT_EQ(boxes.texts().size(), 1);
-            const QDate read = vui::readTypedDate(QString::fromUtf8(c.typed), QDate(2026, 11, 15));
+            const QDate read =
+                vui::readTypedDate(QString::fromUtf8(c.typed), QDate(2026, 11, 15), QDate(2026, 12, 16));
             EXPECT_EQ(boxes.texts()[0], vui::farDateRefusal(read, QDate(2026, 12, 16)));
             EXPECT_TRUE(box->hasFocus());
         }
+    }
+    vwin::clearClockOverride();
+}
+
+// Every box, a filter's as a document's, reads a two-digit year as the
+// clerk means it: of this century up to next year, of the last beyond
+// ("85" typed for a period's start is 1985, never 2085); only a box of a
+// date that may lie years ahead (a passport's validity) keeps this century.
+// Four digits stand as typed.
+TEST_F(DatesTest, ATwoDigitYearIsReadAsTheClerkMeansItInEveryBox)
+{
+    vwin::setClockOverride(QDateTime(QDate(2026, 12, 16), QTime(8, 0), Qt::UTC));
+    const struct {
+        bool farAhead;
+        const char* typed;
+        QDate kept;
+    } cases[] = {
+        {false, "15/03/85", {1985, 3, 15}}, {false, "150385", {1985, 3, 15}},   {false, "01/01/27", {2027, 1, 1}},
+        {false, "31/12/27", {2027, 12, 31}}, {false, "01/01/28", {1928, 1, 1}}, {false, "20/12/26", {2026, 12, 20}},
+        {false, "01/01/00", {2000, 1, 1}},  {false, "15/03/2085", {2085, 3, 15}},
+        {true, "15/03/35", {2035, 3, 15}},  {true, "15/03/85", {2085, 3, 15}},   {true, "01/01/27", {2027, 1, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.farAhead ? "far ahead " : "") + c.typed);
+        box->setFarAhead(c.farAhead);
+        box->setDate(QDate(2026, 11, 15));
+        enter(Into::Home);
+        vui::DialogRecorder boxes;
+        type(box, QString::fromUtf8(c.typed));
+        QTest::keyClick(box, Qt::Key_Tab);
+        EXPECT_EQ(box->date(), c.kept);
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
     }
     vwin::clearClockOverride();
 }
