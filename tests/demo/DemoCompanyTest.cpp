@@ -26,6 +26,7 @@
 #include "shell/MenuTree.h"
 #include "shell/core/CompanySettings.h"
 #include "support/FormTesting.h"
+#include "support/Logins.h"
 #include "support/MainWindow.h"
 #include "support/TestDb.h"
 #include "vouchers/GLreceipt.h"
@@ -322,27 +323,6 @@ TEST_F(DemoCompanyTest, TheReadmesLoginsInTheirOrderEachReachWhatTheReadmeSays)
     vtest::exec(db->name(), QStringLiteral("UPDATE userights SET xdatabase = '%1'").arg(db->name()));
     vui::DialogRecorder boxes;
     TAuthenitication::newPasswordPrompt = [] { return QStringLiteral("Own-Demo-Pass-7"); };
-    auto logoutAndLogin = [](const QString& branch, const QString& number, const QString& password) {
-        TAuthenitication::modalDriver = [=](TAuthenitication& f) {
-            f.show();
-            f.activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-            f.ComboBox4->setFocus();
-            QTest::keyClick(f.ComboBox4, Qt::Key_Home);
-            for (int i = 0; i < f.ComboBox4->count() && f.ComboBox4->currentText() != branch; ++i)
-                QTest::keyClick(f.ComboBox4, Qt::Key_Down);
-            ASSERT_EQ(f.ComboBox4->currentText(), branch);
-            QTest::keyClick(f.ComboBox4, Qt::Key_Return);
-            vtest::type(f.CB3, number);
-            QTest::keyClick(f.CB3, Qt::Key_Return);
-            f.Edit2->clear();
-            vtest::type(f.Edit2, password);
-            QTest::keyClick(f.Edit2, Qt::Key_Return);
-        };
-        MF->MenuItemClick(QStringLiteral("A5"));
-        TAuthenitication::modalDriver = nullptr;
-        ASSERT_EQ(MF->OperatorIDNo, number);
-    };
     const QString published =
         QStringLiteral("كلمة المرور الحالية كلمة مرور افتراضية منشورة يعرفها الجميع، يجب تغييرها بكلمة مرور جديدة");
     auto unreachable = [](std::initializer_list<const char*> items) {
@@ -354,7 +334,7 @@ TEST_F(DemoCompanyTest, TheReadmesLoginsInTheirOrderEachReachWhatTheReadmeSays)
     };
 
     // The clerk at branch 1.
-    logoutAndLogin(QStringLiteral("1"), QStringLiteral("0001"), QStringLiteral("1234"));
+    vtest::logOutAndIn(QStringLiteral("1"), QStringLiteral("0001"), QStringLiteral("1234"));
     EXPECT_EQ(boxes.texts().value(0), published);
     EXPECT_EQ(unreachable({"F1", "C3", "C4", "C9", "N167", "C10", "C5", "C6", "C7", "N5", "N127", "C13", "R13", "R2",
                            "A5"}),
@@ -441,7 +421,7 @@ TEST_F(DemoCompanyTest, TheReadmesLoginsInTheirOrderEachReachWhatTheReadmeSays)
 
     // The manager at the head office.
     boxes.clear();
-    logoutAndLogin(QStringLiteral("99"), QStringLiteral("0002"), QStringLiteral("5678"));
+    vtest::logOutAndIn(QStringLiteral("99"), QStringLiteral("0002"), QStringLiteral("5678"));
     EXPECT_EQ(boxes.texts().value(0), published);
     EXPECT_EQ(MF->GenOfficeID, 99);
     EXPECT_TRUE(MF->menuItem(QStringLiteral("AA5"))->isVisible());
@@ -460,7 +440,7 @@ TEST_F(DemoCompanyTest, TheReadmesLoginsInTheirOrderEachReachWhatTheReadmeSays)
 
     // The administrator, after a logout too.
     boxes.clear();
-    logoutAndLogin(QStringLiteral("1"), QStringLiteral("0000"), QStringLiteral("admin"));
+    vtest::logOutAndIn(QStringLiteral("1"), QStringLiteral("0000"), QStringLiteral("admin"));
     EXPECT_EQ(boxes.texts().value(0), published);
     EXPECT_TRUE(MF->menuItem(QStringLiteral("N70"))->isVisible());
     EXPECT_EQ(unreachable({"W3", "W4", "N73", "S2"}), QStringList{});
