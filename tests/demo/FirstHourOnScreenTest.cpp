@@ -410,7 +410,11 @@ TEST_F(FirstHourTest, TheReadmesFirstHourSavesEveryDocumentItNames)
     auto* settlement = opened<TtktcompromiseFr>();
     ASSERT_NE(settlement, nullptr);
     boxes.clear();
+    boxes.answer(vui::mrYes);
+    boxes.answer(vui::mrNo);  // no print
     click(settlement->B1);
+    EXPECT_EQ(boxes.texts(), (QStringList{QStringLiteral("هل ترغب فعلاً في اجراء عملية التسوية"),
+                                          QStringLiteral("تم اجراء عملية التسوية بنجاح، هل ترغب في طباعتها")}));
     const QStringList settled = rows(QStringLiteral("SELECT docno, applyx, compromise FROM agentmove WHERE agentid = 1 "
                                                     "AND (docno = '%1' OR docno = '%2') ORDER BY docno")
                                          .arg(readme::ticket, receiptDoc));
@@ -494,7 +498,13 @@ TEST_F(FirstHourTest, TheReadmesFirstHourSavesEveryDocumentItNames)
     cashier = opened<TCashier1>();
     ASSERT_NE(cashier, nullptr);
     fill(cashier->DTP1, threeWeeksBack);
+    tick(cashier->CHBStatus);
+    tick(cashier->CHKRF);
     click(cashier->BB1);
+    QStringList refundsListed;
+    for (const auto& r : cashier->list())
+        refundsListed << r.paxname + QLatin1Char(' ') + r.docstatus;
+    EXPECT_EQ(refundsListed, (QStringList{QStringLiteral("KHALED/SARA MS RF"), QStringLiteral("NAJI/TAREK MR RF")}));
     const struct {
         const char* passenger;
         const char* road;
