@@ -25,6 +25,7 @@
 #include "shell/MF.h"
 #include "shell/MenuTree.h"
 #include "shell/core/CompanySettings.h"
+#include "support/DemoBooks.h"
 #include "support/FormTesting.h"
 #include "support/Logins.h"
 #include "support/MainWindow.h"
@@ -65,9 +66,7 @@ protected:
         vclock::setOverride(QDateTime(madeOn, QTime(8, 0), QTimeZone::utc()));
         // Named like a company database, so that the search across the
         // companies offers it.
-        db = new TempDatabase(TempDatabase::Both, QStringLiteral("qorvdemo"));
-        vtest::loadScript(db->name(), QStringLiteral("demo/operators.sql"));
-        vtest::loadScript(db->name(), QStringLiteral("demo/company.sql"));
+        db = vtest::demoBooks(QStringLiteral("qorvdemo"));
         company = new vdb::Connection;
         vtest::configure(*company, db->name());
         ctx = clerk(*company);
@@ -86,22 +85,7 @@ protected:
 
     // The counter clerk 0001 of the demo operators on its workstation, as
     // the demo tool saves under him.
-    static core::Context clerk(vdb::Connection& c)
-    {
-        core::Context x;
-        x.connection = &c;
-        x.operatorsConnection = &c;
-        x.operatorId = QStringLiteral("0001");
-        x.userSign = QStringLiteral("AS");
-        x.operatorLevel = 2;
-        x.officeId = 1;
-        x.pcName = QStringLiteral("DEMO");
-        x.scratchSuffix = QStringLiteral("99");
-        x.tempProforma = QStringLiteral("temproforma99");
-        x.tempurProforma = QStringLiteral("tempurchproforma99");
-        x.setSettings(*core::readCompanySettings(c, c));
-        return x;
-    }
+    static core::Context clerk(vdb::Connection& c) { return vtest::demoClerk(c); }
     static QStringList rows(const QString& sql) { return vtest::rows(db->name(), sql); }
     static int count(const QString& sql) { return vtest::value(db->name(), sql).toInt(); }
 

@@ -25,8 +25,8 @@
 #include "settlements/SettlementForms.h"
 #include "shell/Authenitication.h"
 #include "shell/MF.h"
-#include "shell/core/CompanySettings.h"
 #include "statements/Comp_Rep.h"
+#include "support/DemoBooks.h"
 #include "support/FormTesting.h"
 #include "support/Logins.h"
 #include "support/MainWindow.h"
@@ -209,25 +209,12 @@ protected:
     static void SetUpTestSuite()
     {
         vclock::setOverride(QDateTime(today, QTime(8, 0), QTimeZone::utc()));
-        db = new TempDatabase(TempDatabase::Both, QStringLiteral("qorvdemo"));
-        vtest::loadScript(db->name(), QStringLiteral("demo/operators.sql"));
-        vtest::loadScript(db->name(), QStringLiteral("demo/company.sql"));
+        db = vtest::demoBooks(QStringLiteral("qorvdemo"));
         vdb::Connection company;
         vtest::configure(company, db->name());
         // The demo's documents, saved as scripts/run saves them: by the
         // clerk 0001 on a workstation of his branch.
-        core::Context clerk;
-        clerk.connection = &company;
-        clerk.operatorsConnection = &company;
-        clerk.operatorId = QStringLiteral("0001");
-        clerk.userSign = QStringLiteral("AS");
-        clerk.operatorLevel = 2;
-        clerk.officeId = 1;
-        clerk.pcName = QStringLiteral("DEMO");
-        clerk.scratchSuffix = QStringLiteral("99");
-        clerk.tempProforma = QStringLiteral("temproforma99");
-        clerk.tempurProforma = QStringLiteral("tempurchproforma99");
-        clerk.setSettings(*core::readCompanySettings(company, company));
+        const core::Context clerk = vtest::demoClerk(company);
         const demo::SeedReport seeded = demo::seedCompany(clerk, today);
         ASSERT_EQ(seeded.refused, QStringList{}) << seeded.refused.join(QLatin1Char('\n')).toStdString();
         // The hour is later that day; the rights rows name the company
