@@ -69,8 +69,11 @@ OpenBalanceForm::OpenBalanceForm(openbal::Party party, const Labels& labels, QWi
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     edtRate = edit(this, QStringLiteral("edtRate"));
     E2 = edit(this, QStringLiteral("E2"));
-    edtOffset = edit(this, QStringLiteral("edtOffset"));
+    // Made in the order they stand, which is Tab's: the statement before
+    // the offset account, so that Tab from the amount does not land in the
+    // offset account and the statement typed there replace it.
     description = edit(this, labels.descriptionName);
+    edtOffset = edit(this, QStringLiteral("edtOffset"));
 
     auto* grid = new QGridLayout;
     int row = 0;

@@ -25,7 +25,9 @@
 #include "shell/MF.h"
 #include "shell/MenuTree.h"
 #include "shell/core/CompanySettings.h"
+#include "support/DemoBooks.h"
 #include "support/FormTesting.h"
+#include "support/Logins.h"
 #include "support/MainWindow.h"
 #include "support/TestDb.h"
 #include "vouchers/GLreceipt.h"
@@ -64,9 +66,7 @@ protected:
         vclock::setOverride(QDateTime(madeOn, QTime(8, 0), QTimeZone::utc()));
         // Named like a company database, so that the search across the
         // companies offers it.
-        db = new TempDatabase(TempDatabase::Both, QStringLiteral("qorvdemo"));
-        vtest::loadScript(db->name(), QStringLiteral("demo/operators.sql"));
-        vtest::loadScript(db->name(), QStringLiteral("demo/company.sql"));
+        db = vtest::demoBooks(QStringLiteral("qorvdemo"));
         company = new vdb::Connection;
         vtest::configure(*company, db->name());
         ctx = clerk(*company);
@@ -85,22 +85,7 @@ protected:
 
     // The counter clerk 0001 of the demo operators on its workstation, as
     // the demo tool saves under him.
-    static core::Context clerk(vdb::Connection& c)
-    {
-        core::Context x;
-        x.connection = &c;
-        x.operatorsConnection = &c;
-        x.operatorId = QStringLiteral("0001");
-        x.userSign = QStringLiteral("AS");
-        x.operatorLevel = 2;
-        x.officeId = 1;
-        x.pcName = QStringLiteral("DEMO");
-        x.scratchSuffix = QStringLiteral("99");
-        x.tempProforma = QStringLiteral("temproforma99");
-        x.tempurProforma = QStringLiteral("tempurchproforma99");
-        x.setSettings(*core::readCompanySettings(c, c));
-        return x;
-    }
+    static core::Context clerk(vdb::Connection& c) { return vtest::demoClerk(c); }
     static QStringList rows(const QString& sql) { return vtest::rows(db->name(), sql); }
     static int count(const QString& sql) { return vtest::value(db->name(), sql).toInt(); }
 
@@ -322,27 +307,6 @@ TEST_F(DemoCompanyTest, TheReadmesLoginsInTheirOrderEachReachWhatTheReadmeSays)
     vtest::exec(db->name(), QStringLiteral("UPDATE userights SET xdatabase = '%1'").arg(db->name()));
     vui::DialogRecorder boxes;
     TAuthenitication::newPasswordPrompt = [] { return QStringLiteral("Own-Demo-Pass-7"); };
-    auto logoutAndLogin = [](const QString& branch, const QString& number, const QString& password) {
-        TAuthenitication::modalDriver = [=](TAuthenitication& f) {
-            f.show();
-            f.activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-            f.ComboBox4->setFocus();
-            QTest::keyClick(f.ComboBox4, Qt::Key_Home);
-            for (int i = 0; i < f.ComboBox4->count() && f.ComboBox4->currentText() != branch; ++i)
-                QTest::keyClick(f.ComboBox4, Qt::Key_Down);
-            ASSERT_EQ(f.ComboBox4->currentText(), branch);
-            QTest::keyClick(f.ComboBox4, Qt::Key_Return);
-            vtest::type(f.CB3, number);
-            QTest::keyClick(f.CB3, Qt::Key_Return);
-            f.Edit2->clear();
-            vtest::type(f.Edit2, password);
-            QTest::keyClick(f.Edit2, Qt::Key_Return);
-        };
-        MF->MenuItemClick(QStringLiteral("A5"));
-        TAuthenitication::modalDriver = nullptr;
-        ASSERT_EQ(MF->OperatorIDNo, number);
-    };
     const QString published =
         QStringLiteral("كلمة المرور الحالية كلمة مرور افتراضية منشورة يعرفها الجميع، يجب تغييرها بكلمة مرور جديدة");
     auto unreachable = [](std::initializer_list<const char*> items) {
@@ -354,7 +318,7 @@ TEST_F(DemoCompanyTest, TheReadmesLoginsInTheirOrderEachReachWhatTheReadmeSays)
     };
 
     // The clerk at branch 1.
-    logoutAndLogin(QStringLiteral("1"), QStringLiteral("0001"), QStringLiteral("1234"));
+    vtest::logOutAndIn(QStringLiteral("1"), QStringLiteral("0001"), QStringLiteral("1234"));
     EXPECT_EQ(boxes.texts().value(0), published);
     EXPECT_EQ(unreachable({"F1", "C3", "C4", "C9", "N167", "C10", "C5", "C6", "C7", "N5", "N127", "C13", "R13", "R2",
                            "A5"}),
@@ -441,7 +405,7 @@ TEST_F(DemoCompanyTest, TheReadmesLoginsInTheirOrderEachReachWhatTheReadmeSays)
 
     // The manager at the head office.
     boxes.clear();
-    logoutAndLogin(QStringLiteral("99"), QStringLiteral("0002"), QStringLiteral("5678"));
+    vtest::logOutAndIn(QStringLiteral("99"), QStringLiteral("0002"), QStringLiteral("5678"));
     EXPECT_EQ(boxes.texts().value(0), published);
     EXPECT_EQ(MF->GenOfficeID, 99);
     EXPECT_TRUE(MF->menuItem(QStringLiteral("AA5"))->isVisible());
@@ -460,7 +424,7 @@ TEST_F(DemoCompanyTest, TheReadmesLoginsInTheirOrderEachReachWhatTheReadmeSays)
 
     // The administrator, after a logout too.
     boxes.clear();
-    logoutAndLogin(QStringLiteral("1"), QStringLiteral("0000"), QStringLiteral("admin"));
+    vtest::logOutAndIn(QStringLiteral("1"), QStringLiteral("0000"), QStringLiteral("admin"));
     EXPECT_EQ(boxes.texts().value(0), published);
     EXPECT_TRUE(MF->menuItem(QStringLiteral("N70"))->isVisible());
     EXPECT_EQ(unreachable({"W3", "W4", "N73", "S2"}), QStringList{});

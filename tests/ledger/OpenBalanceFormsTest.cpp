@@ -5,6 +5,7 @@
 // saved and shown again for each database.
 #include "ledger/ClosePeriodFrm.h"
 #include "ledger/OpenBaList.h"
+#include "ledger/OpenBalanceForm.h"
 #include "ledger/OpenBalanceClient.h"
 #include "ledger/OpenBalanceOthers.h"
 #include "ledger/OpenBalancevendors.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -29,6 +31,10 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QTest>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -165,6 +171,57 @@ TEST_F(OpenBalanceFormsTest, RefusalsSayWhyAndWriteNothing)
     f->listExit();
     EXPECT_EQ(f->EE2->currentText(), QString());
     EXPECT_EQ(f->EE3->currentText(), QString());
+}
+
+// Tab walks each opening-balance window's boxes in the order they stand,
+// top to bottom: from the amount it reaches the statement and only then the
+// offset account below it. (It went from the amount to the offset account,
+// and the statement a clerk typed there replaced the capital account, so
+// the save was refused.)
+TEST_F(OpenBalanceFormsTest, TabWalksTheBoxesInTheOrderTheyStand)
+{
+    const struct {
+        const char* window;
+        std::function<OpenBalanceForm*()> open;
+    } windows[] = {
+        {"customers", [] { return openActive(OpenBalanceClient); }},
+        {"vendors", [] { return openActive(OpenBalancevendors); }},
+        {"other accounts", [] { return openActive(OpenBalanceOthers); }},
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.window);
+        OpenBalanceForm* f = w.open();
+        ASSERT_NE(f, nullptr);
+        QList<QWidget*> standing = {f->EE1, f->EE2, f->EE3, f->DTP1, f->ComboBox1, f->edtRate, f->E2,
+                                    f->description, f->edtOffset};
+        standing.removeAll(nullptr);
+        std::stable_sort(standing.begin(), standing.end(), [f](const QWidget* a, const QWidget* b) {
+            return a->mapTo(f, QPoint()).y() < b->mapTo(f, QPoint()).y();
+        });
+        // The box a focus stands in: the box itself or the box around it.
+        auto boxOf = [&standing](const QWidget* focus) -> QWidget* {
+            for (QWidget* b : standing)
+                if (b == focus || b->isAncestorOf(focus))
+                    return b;
+            return nullptr;
+        };
+        f->EE1->setFocus();
+        QApplication::processEvents();
+        QList<QWidget*> walked{boxOf(QApplication::focusWidget())};
+        for (int i = 0; i < 20 && walked.size() < standing.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* box = boxOf(QApplication::focusWidget());
+            if (box && box != walked.last())
+                walked << box;
+        }
+        auto names = [](const QList<QWidget*>& l) {
+            QStringList out;
+            for (const QWidget* b : l)
+                out << (b ? b->objectName() : QStringLiteral("-"));
+            return out;
+        };
+        EXPECT_EQ(names(walked), names(standing));
+    }
 }
 
 TEST_F(OpenBalanceFormsTest, VendorCreditAndItsMessage)

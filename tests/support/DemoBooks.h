@@ -1,7 +1,11 @@
 // What the tests acting on the demo company's books share: a save's answer
-// read as text, and a fresh company with the demo's operators and chart.
+// read as text, a fresh company with the demo's operators and chart, and
+// the clerk the demo's documents are saved as.
 #pragma once
 
+#include "platform/db/Db.h"
+#include "shell/core/CompanySettings.h"
+#include "shell/core/Context.h"
 #include "shell/core/Outcome.h"
 #include "support/TestDb.h"
 
@@ -29,6 +33,26 @@ inline TempDatabase* demoBooks(const QString& tag)
     loadScript(db->name(), QStringLiteral("demo/operators.sql"));
     loadScript(db->name(), QStringLiteral("demo/company.sql"));
     return db;
+}
+
+// The counter clerk 0001 of the demo operators on the workstation the demo
+// tool saves from ("DEMO", scratch suffix "99"), with the company's settings
+// read from `c`: the demo's documents are saved as him.
+inline core::Context demoClerk(vdb::Connection& c)
+{
+    core::Context x;
+    x.connection = &c;
+    x.operatorsConnection = &c;
+    x.operatorId = QStringLiteral("0001");
+    x.userSign = QStringLiteral("AS");
+    x.operatorLevel = 2;
+    x.officeId = 1;
+    x.pcName = QStringLiteral("DEMO");
+    x.scratchSuffix = QStringLiteral("99");
+    x.tempProforma = QStringLiteral("temproforma99");
+    x.tempurProforma = QStringLiteral("tempurchproforma99");
+    x.setSettings(*core::readCompanySettings(c, c));
+    return x;
 }
 
 } // namespace vtest
