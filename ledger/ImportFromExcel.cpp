@@ -114,7 +114,7 @@ void TImportFromExcel::importChart(const QString& windowsPath)
     q.open();
     MF->GenAccLevel = q.field(0).asInteger();
     q.close();
-    MF->SetChartDefaults(MF->GenAccLevel);
+    MF->setChartDefaults(MF->MyConnection1, MF->GenAccLevel);
 }
 
 void TImportFromExcel::Button4Click()

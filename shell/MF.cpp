@@ -288,7 +288,12 @@ void TMF::FinishStartup()
         ApplicationException(e);
         return;
     }
-    SetChartDefaults(GenAccLevel);
+    try {
+        setChartDefaults(MyConnection1, GenAccLevel);
+    } catch (const std::exception& e) {
+        ApplicationException(e);
+        return;
+    }
     try {
         ApplyOperatorRights();
     } catch (const std::exception& e) {

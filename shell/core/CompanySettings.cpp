@@ -106,6 +106,21 @@ void CompanySettings::setChartDefaults(int depth)
     MaxAccNoLength = d ? 9 : 0;
 }
 
+void CompanySettings::setChartDefaults(vdb::Connection& company, int depth)
+{
+    setChartDefaults(depth);
+    if (depth != 6)
+        return;
+    vdb::Query q(company);
+    q.setSql(QStringLiteral("SELECT ano FROM acclist WHERE ano IN ('5101', '51001')"));
+    q.open();
+    QStringList held;
+    for (; !q.eof(); q.next())
+        held << q.field(0).asString().trimmed();
+    if (held == QStringList{QStringLiteral("5101")})
+        allowediscountAccNo = QStringLiteral("5101");
+}
+
 std::optional<CompanySettings> readCompanySettings(vdb::Connection& operators, vdb::Connection& company)
 {
     vdb::Query geninfo(operators);
@@ -119,7 +134,7 @@ std::optional<CompanySettings> readCompanySettings(vdb::Connection& operators, v
     depth.add(QStringLiteral("Select max(acclevel) as maxAccLevel from acclist"));
     depth.open();
     s.GenAccLevel = depth.field(QStringLiteral("maxAccLevel")).asInteger();
-    s.setChartDefaults(s.GenAccLevel);
+    s.setChartDefaults(company, s.GenAccLevel);
     return s;
 }
 

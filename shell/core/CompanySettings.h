@@ -49,6 +49,10 @@ struct CompanySettings {
     // The chart defaults of a chart `depth` (5 or 6) levels deep; cleared
     // for any other depth.
     void setChartDefaults(int depth);
+    // The chart defaults of the company's own chart: its depth's, save the
+    // discount account of a six-level chart that holds "5101" (as earlier
+    // releases named it) and not "51001", which keeps its own.
+    void setChartDefaults(vdb::Connection& company, int depth);
 };
 
 // Reads the settings row on the operators connection and the chart's depth

@@ -214,6 +214,12 @@ BEGIN
   ('chosenrows', 0, 'debit', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
   ('chosenrows', 0, 'credit', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
   ('chosenrows', 0, 'amount', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0');
+  -- The list of older paid refunds the update left as they stood, at four
+  -- decimals from its start.
+  INSERT INTO vtxMoneyColumns (tbl, scratch, col, scale, def) VALUES
+  ('oldpaidrefunds', 0, 'localvalue', 4, 'DECIMAL(18,4) NULL'),
+  ('oldpaidrefunds', 0, 'boxcredit', 4, 'DECIMAL(18,4) NULL'),
+  ('oldpaidrefunds', 0, 'boxxcredit', 4, 'DECIMAL(18,4) NULL');
   -- The claims' amounts, kept at four decimals from their start.
   INSERT INTO vtxMoneyColumns (tbl, scratch, col, scale, def) VALUES
   ('finalrequest', 0, 'grandtot', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),

@@ -51,6 +51,39 @@ TEST(CompanySettings, ReadOnceFromTheRowWithTheChartDefaults)
     EXPECT_EQ(&ctx.operators(), &c);
 }
 
+// The discount account of a six-level chart is the level-4 account 51001;
+// a company whose chart holds the "5101" earlier releases named, and not
+// 51001, keeps posting its discounts there.
+TEST(CompanySettings, ASixLevelChartKeepsTheDiscountAccountItHolds)
+{
+    vtest::TempDatabase db(vtest::TempDatabase::Both, QStringLiteral("cdisc"));
+    vdb::Connection c;
+    vtest::configure(c, db.name());
+    vtest::exec(db.name(), QStringLiteral("insert into geninfo (genCompID, compname) values (7, 'x')"));
+    vtest::exec(db.name(), QStringLiteral("insert into acclist (ano, aname, acclevel) values ('1', 'a', 1), ('11', 'b', 2),"
+                                          " ('111', 'c', 3), ('11101', 'd', 4), ('111011', 'e', 5), ('111011001', 'f', 6)"));
+    const struct {
+        QStringList held;
+        const char* discount;
+    } cases[] = {
+        {{}, "51001"},
+        {{"5101"}, "5101"},
+        {{"51001"}, "51001"},
+        {{"5101", "51001"}, "51001"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.held.join(',').toStdString());
+        vtest::exec(db.name(), QStringLiteral("delete from acclist where ano in ('5101', '51001')"));
+        for (const QString& ano : k.held)
+            vtest::exec(db.name(), QStringLiteral("insert into acclist (ano, aname, acclevel) values ('%1', 'd', %2)")
+                                       .arg(ano)
+                                       .arg(ano.size() == 4 ? 3 : 4));
+        const std::optional<core::CompanySettings> s = core::readCompanySettings(c, c);
+        ASSERT_TRUE(s.has_value());
+        EXPECT_EQ(s->allowediscountAccNo, QLatin1String(k.discount));
+    }
+}
+
 TEST(CompanySettings, ChartDefaultsFollowTheDepth)
 {
     core::CompanySettings s;
