@@ -1,9 +1,10 @@
 // Eight workstations at once, round after round, at READ COMMITTED and at
 // REPEATABLE READ (where the saves stay on a server that logs by
-// statement): openings of a customer, of three vendors and of a box, the
-// box's period locked and opened again, and two sales to a customer with a
-// debt limit. Every save is saved, and none waits for another in a circle
-// or gives up a lock and is run again.
+// statement): openings of a customer, of vendors and of a box, the box's
+// period locked and opened again, and sales to a customer with a debt
+// limit, mixed, or one vendor's opening on every station. Every save is
+// saved, and none waits for another in a circle or gives up a lock and is
+// run again.
 #include "cash/core/MoneyMovement.h"
 #include "ledger/core/OpeningBalances.h"
 #include "platform/clock/Clock.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
 #include <QTimeZone>
 
 #include <mutex>
@@ -83,68 +85,86 @@ protected:
 TEST_F(OpeningsAtOnceTest, OpeningsThePeriodLockAndLimitedSalesOfEightWorkstationsNeverMeetInACircle)
 {
     constexpr int kStations = 8, kRounds = 8;
-    for (const bool repeatableRead : {false, true}) {
-        SCOPED_TRACE(repeatableRead ? "REPEATABLE READ" : "READ COMMITTED");
-        SetUp();
-        const long long retriedBefore = vdb::retryCount();
-        for (int round = 0; round < kRounds; ++round) {
-            SCOPED_TRACE("round " + std::to_string(round));
-            std::mutex m;
-            QStringList refused, conflicts;
-            const auto failures = vtest::atOnce(db->name(), kStations, [&](const core::Context& base, int w) {
-                if (repeatableRead)
-                    base.company().execute(QStringLiteral("SET SESSION tx_isolation = 'REPEATABLE-READ'"));
-                core::Context on = base;
-                on.places = 3;
-                on.operatorLevel = 4;
-                const long long retried = vdb::threadRetryCount();
-                const int amount = 100 + 10 * round + w;
-                const bool debit = (round + w) % 2 == 0;
-                QString answer;
-                switch (w) {
-                case 0: answer = answered(openbal::save(on, opening(on, Party::Customer, "12", amount, debit))); break;
-                case 1: answer = answered(openbal::save(on, opening(on, Party::Vendor, "7", amount, debit))); break;
-                case 2: answer = answered(openbal::save(on, opening(on, Party::Vendor, "8", amount, debit))); break;
-                case 3: answer = answered(openbal::save(on, opening(on, Party::Vendor, "9", amount, debit))); break;
-                case 4: answer = answered(openbal::save(on, opening(on, Party::Other, "111011001", amount, debit))); break;
-                case 5: {
-                    cash::MovementSelection s;
-                    s.from = QDate(2024, 12, 1);
-                    s.to = QDate(2025, 1, 31);
-                    s.currency = QStringLiteral("LYD");
-                    s.box = QStringLiteral("111011001");
-                    s.boxName = QStringLiteral("الخزينة");
-                    answer = answered(cash::lockPeriod(on, s, round % 2 == 0));
-                    break;
-                }
-                default: {
-                    services::NewService sale = vtest::workedSale();
-                    sale.docno = QStringLiteral("14870%1%2").arg(round).arg(w);
-                    sale.debitLimit = *money::Amount::parse(QStringLiteral("1000000"), money::kMaxPlaces);
-                    answer = answered(services::saveNewService(on, sale));
-                    break;
-                }
-                }
-                const std::lock_guard<std::mutex> hold(m);
-                if (!answer.isEmpty())
-                    refused << QStringLiteral("station %1: %2").arg(w).arg(answer);
-                if (vdb::threadRetryCount() != retried)
-                    conflicts << QStringLiteral("station %1: %2").arg(w).arg(vdb::threadLastConflict());
-            });
-            for (const std::string& f : failures)
-                EXPECT_EQ(f, "");
-            EXPECT_EQ(refused.join(u'\n').toStdString(), "");
-            EXPECT_EQ(conflicts.join(u'\n').toStdString(), "");
+    // What each workstation saves, one letter a station: C customer 12's
+    // opening, 7 8 9 that vendor's, B the box's, L the box's period locked
+    // (even rounds) or opened again, S a sale to customer 12 with a limit.
+    const struct {
+        const char* name;
+        const char* stations;
+    } plans[] = {
+        {"every kind", "C789BLSS"},
+        {"one vendor on every station", "77777777"},
+        {"three vendors and sales", "789789SS"},
+    };
+    for (const auto& plan : plans) {
+        SCOPED_TRACE(plan.name);
+        const QString stations = QLatin1String(plan.stations);
+        QSet<QChar> parties;
+        for (const QChar c : stations)
+            if (c != u'L' && c != u'S')
+                parties.insert(c);
+        for (const bool repeatableRead : {false, true}) {
+            SCOPED_TRACE(repeatableRead ? "REPEATABLE READ" : "READ COMMITTED");
+            SetUp();
+            const long long retriedBefore = vdb::retryCount();
+            for (int round = 0; round < kRounds; ++round) {
+                SCOPED_TRACE("round " + std::to_string(round));
+                std::mutex m;
+                QStringList refused, conflicts;
+                const auto failures = vtest::atOnce(db->name(), kStations, [&](const core::Context& base, int w) {
+                    if (repeatableRead)
+                        base.company().execute(QStringLiteral("SET SESSION tx_isolation = 'REPEATABLE-READ'"));
+                    core::Context on = base;
+                    on.places = 3;
+                    on.operatorLevel = 4;
+                    const long long retried = vdb::threadRetryCount();
+                    const int amount = 100 + 10 * round + w;
+                    const bool debit = (round + w) % 2 == 0;
+                    const char role = plan.stations[w];
+                    QString answer;
+                    if (role == 'C') {
+                        answer = answered(openbal::save(on, opening(on, Party::Customer, "12", amount, debit)));
+                    } else if (role >= '7' && role <= '9') {
+                        const char vendor[] = {role, '\0'};
+                        answer = answered(openbal::save(on, opening(on, Party::Vendor, vendor, amount, debit)));
+                    } else if (role == 'B') {
+                        answer = answered(openbal::save(on, opening(on, Party::Other, "111011001", amount, debit)));
+                    } else if (role == 'L') {
+                        cash::MovementSelection sel;
+                        sel.from = QDate(2024, 12, 1);
+                        sel.to = QDate(2025, 1, 31);
+                        sel.currency = QStringLiteral("LYD");
+                        sel.box = QStringLiteral("111011001");
+                        sel.boxName = QStringLiteral("الخزينة");
+                        answer = answered(cash::lockPeriod(on, sel, round % 2 == 0));
+                    } else {
+                        services::NewService sale = vtest::workedSale();
+                        sale.docno = QStringLiteral("14870%1%2").arg(round).arg(w);
+                        sale.debitLimit = *money::Amount::parse(QStringLiteral("1000000"), money::kMaxPlaces);
+                        answer = answered(services::saveNewService(on, sale));
+                    }
+                    const std::lock_guard<std::mutex> hold(m);
+                    if (!answer.isEmpty())
+                        refused << QStringLiteral("station %1: %2").arg(w).arg(answer);
+                    if (vdb::threadRetryCount() != retried)
+                        conflicts << QStringLiteral("station %1: %2").arg(w).arg(vdb::threadLastConflict());
+                });
+                for (const std::string& f : failures)
+                    EXPECT_EQ(f, "");
+                EXPECT_EQ(refused.join(u'\n').toStdString(), "");
+                EXPECT_EQ(conflicts.join(u'\n').toStdString(), "");
+            }
+            EXPECT_EQ(vdb::retryCount() - retriedBefore, 0);
+            // One opening per party, one entry each; every sale saved.
+            EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT EntityNo) FROM details WHERE srvcode = 22")),
+                      QStringList{QStringLiteral("%1|%2").arg(2 * parties.size()).arg(parties.size())});
+            EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM foreigntrans")),
+                      QStringList{QString::number(stations.count(u'S') * kRounds)});
+            EXPECT_EQ(rows(QStringLiteral("SELECT CasaClosed FROM receipt WHERE srvcode = 4 ORDER BY sn")),
+                      (QStringList{"0", "0"}));
+            if (HasFailure())
+                return;
         }
-        EXPECT_EQ(vdb::retryCount() - retriedBefore, 0);
-        // One opening per party, each of its last amount; every sale saved.
-        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT EntityNo) FROM details WHERE srvcode = 22")),
-                  QStringList{"10|5"});
-        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM foreigntrans")), QStringList{QString::number(2 * kRounds)});
-        EXPECT_EQ(rows(QStringLiteral("SELECT CasaClosed FROM receipt WHERE srvcode = 4 ORDER BY sn")),
-                  (QStringList{"0", "0"}));
-        if (HasFailure())
-            return;
     }
 }
 
