@@ -543,10 +543,12 @@ void lockLateRows(vdb::Connection& conn, const QString& table, const QList<qint6
                      QStringLiteral(" ORDER BY sn FOR UPDATE NOWAIT"));
             q.open();
             return;
-        } catch (const vdb::DeadlockError&) {
-            // Refused, the statement alone is undone: the rows held stay
-            // held, and the transaction goes on.
-            if (waitedMs >= kGiveUpAfterMs)
+        } catch (const vdb::DeadlockError& e) {
+            // Refused as held (the lock wait's code), the statement alone is
+            // undone: the rows held stay held, and the transaction goes on.
+            // A deadlock has undone the whole transaction: never asked again.
+            constexpr unsigned kHeld = 1205;
+            if (e.code() != kHeld || waitedMs >= kGiveUpAfterMs)
                 throw;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
