@@ -377,20 +377,45 @@ core::Outcome<> lockPeriod(const core::Context& ctx, const MovementSelection& s,
         return core::saveInTransaction<R>(ctx.company(), [&] {
             // The receipts and payments that "الكل" lists of the box; its
             // incoming transfers are other boxes' payments. Found by a read
-            // that locks nothing, then locked and marked by their keys: a
-            // write along the dates reads, and waits for, the box's first
-            // voucher after the period, which a cashier may hold.
+            // that locks nothing, then locked by their keys and read again
+            // there as they stand (one moved out of the period meanwhile is
+            // left), and marked by their keys: a write along the dates
+            // reads, and waits for, the box's first voucher after the
+            // period, which a cashier may hold. Never found by a locking
+            // read along the dates: at REPEATABLE READ it held the gaps of
+            // the period, where an opening of the box, holding the box's
+            // other voucher that the lock then waited for, put its own.
             int marked = 0;
             for (const QString& table : {QStringLiteral("receipt"), QStringLiteral("paidout")}) {
                 core::faultPoint(table);
-                vdb::Query find(ctx.company());
-                find.add(QStringLiteral("SELECT sn FROM ") + table +
-                         QStringLiteral(" WHERE xdate >= :d1 AND xdate <= :d2 AND xcurr = :cur"));
-                addFilters(find, s, Side::Voucher);
-                find.bind(QStringLiteral("d1"), s.from);
-                find.bind(QStringLiteral("d2"), s.to);
-                find.bind(QStringLiteral("cur"), s.currency);
-                const QList<qint64> keys = ledger::lockFoundKeys(ctx.company(), table, find.expandedSql());
+                const auto vouchers = [&](vdb::Query& q, const QString& from, const QString& keys) {
+                    q.add(QStringLiteral("SELECT sn FROM ") + table + from +
+                          QStringLiteral(" WHERE xdate >= :d1 AND xdate <= :d2 AND xcurr = :cur") + keys);
+                    addFilters(q, s, Side::Voucher);
+                    q.bind(QStringLiteral("d1"), s.from);
+                    q.bind(QStringLiteral("d2"), s.to);
+                    q.bind(QStringLiteral("cur"), s.currency);
+                };
+                QList<qint64> keys;
+                {
+                    vdb::Query find(ctx.company());
+                    vouchers(find, QString(), QString());
+                    find.open();
+                    for (; !find.eof(); find.next())
+                        keys << find.field(0).asInt64();
+                }
+                if (keys.isEmpty())
+                    continue;
+                {
+                    vdb::Query lock(ctx.company());
+                    vouchers(lock, QStringLiteral(" FORCE INDEX (PRIMARY)"),
+                             QStringLiteral(" AND sn IN (%1)").arg(ledger::keyList(keys)));
+                    lock.add(QStringLiteral(" ORDER BY sn FOR UPDATE"));
+                    lock.open();
+                    keys.clear();
+                    for (; !lock.eof(); lock.next())
+                        keys << lock.field(0).asInt64();
+                }
                 if (keys.isEmpty())
                     continue;
                 ctx.company().execute(QStringLiteral("UPDATE %1 SET CasaClosed = %2 WHERE sn IN (%3)")

@@ -147,14 +147,17 @@ core::Outcome<Appended> appendToInvoice(const core::Context& ctx, const QList<Ca
         q.close();
         // An item already on an invoice, or a refund already paid, is not
         // taken again: its state is read now, under lock, whatever the list
-        // showed when it was searched.
+        // showed when it was searched. The lock is the exclusive one the
+        // check of the shown figures takes next, in the same order of keys:
+        // a shared lock raised there met the cashier file's choice of the
+        // same item (or another picker's) in a circle.
         {
             QList<qint64> sns;
             for (const CashierRow& r : chosen)
                 sns << r.sn;
             vdb::Query inv(ctx.company());
             inv.setSql(QStringLiteral("SELECT airlineid, docno, invstatus <> 0 OR invno <> 0 FROM cashier WHERE sn IN (%1) "
-                                      "AND %2 ORDER BY sn LIMIT 1 LOCK IN SHARE MODE")
+                                      "AND %2 ORDER BY sn LIMIT 1 FOR UPDATE")
                            .arg(idList(sns), cashierItemTakenSql(QString())));
             inv.open();
             if (!inv.eof()) {

@@ -122,14 +122,45 @@ struct Former {
     qint64 agentId = 0;
     // An account's opening vouchers, by their keys (locked).
     QList<qint64> receipts, payments;
+    // A customer's or vendor's opening rows, by their keys (locked).
+    QList<qint64> rows;
 };
+
+// The keys of the rows `find` finds (a SELECT of sn), read without a lock,
+// ascending. Read under the party's lock (lockParty), which every save of
+// the party's opening holds to its end, it shows every opening saved
+// before: at REPEATABLE READ too, where it is the save's first plain read.
+// The rows are then locked by their keys, and read as they stand: a locking
+// read along the party's index held, at REPEATABLE READ, the gap past the
+// party's last row, where the ledger rows of every other document of the
+// party (and the first of the next party's) go, while the opening went on
+// to the month's entry number that such a document held (a deadlock).
+QList<qint64> plainKeys(vdb::Query& find)
+{
+    find.open();
+    QList<qint64> keys;
+    for (; !find.eof(); find.next())
+        keys << find.field(0).asInt64();
+    find.close();
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
 
 Former formerCustomerRow(const core::Context& ctx, qint64 agentId, const QString& xcurr)
 {
     Former f;
+    const QString where = QStringLiteral(" agentid = :id AND srvcode = :c AND xcurr = :x");
+    vdb::Query find(ctx.company());
+    find.setSql(QStringLiteral("SELECT sn FROM agentmove WHERE") + where);
+    find.bind(QStringLiteral("id"), agentId).bind(QStringLiteral("c"), kOpeningCode).bind(QStringLiteral("x"), xcurr);
+    const QList<qint64> keys = plainKeys(find);
+    if (keys.isEmpty())
+        return f;
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT GenAccno, Docno, paxname, grandtot, OpID, GenCompID, GenOfficeID, seqsn "
-                            "FROM agentmove WHERE agentid = :id AND srvcode = :c AND xcurr = :x ORDER BY sn FOR UPDATE"));
+    q.setSql(QStringLiteral("SELECT GenAccno, Docno, paxname, grandtot, OpID, GenCompID, GenOfficeID, seqsn, sn "
+                            "FROM agentmove WHERE sn IN (%1) AND")
+                 .arg(ledger::keyList(keys)) +
+             where + QStringLiteral(" ORDER BY sn FOR UPDATE"));
     q.bind(QStringLiteral("id"), agentId).bind(QStringLiteral("c"), kOpeningCode).bind(QStringLiteral("x"), xcurr);
     q.open();
     if (q.eof())
@@ -144,15 +175,26 @@ Former formerCustomerRow(const core::Context& ctx, qint64 agentId, const QString
     f.compId = number(5);
     f.officeId = number(6);
     f.seqsn = q.field(7).asInt64();
+    for (; !q.eof(); q.next())
+        f.rows << q.field(8).asInt64();
     return f;
 }
 
 Former formerVendorRow(const core::Context& ctx, qint64 vendorAcc, const QString& xcurr)
 {
     Former f;
+    const QString where = QStringLiteral(" vendorid = :id AND srvstype = :c AND xcurr = :x");
+    vdb::Query find(ctx.company());
+    find.setSql(QStringLiteral("SELECT sn FROM vendorstatment WHERE") + where);
+    find.bind(QStringLiteral("id"), vendorAcc).bind(QStringLiteral("c"), kOpeningCode).bind(QStringLiteral("x"), xcurr);
+    const QList<qint64> keys = plainKeys(find);
+    if (keys.isEmpty())
+        return f;
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT Agentid, Docno, Description, officeid, seqsn FROM vendorstatment "
-                            "WHERE vendorid = :id AND srvstype = :c AND xcurr = :x ORDER BY sn FOR UPDATE"));
+    q.setSql(QStringLiteral("SELECT Agentid, Docno, Description, officeid, seqsn, sn FROM vendorstatment "
+                            "WHERE sn IN (%1) AND")
+                 .arg(ledger::keyList(keys)) +
+             where + QStringLiteral(" ORDER BY sn FOR UPDATE"));
     q.bind(QStringLiteral("id"), vendorAcc).bind(QStringLiteral("c"), kOpeningCode).bind(QStringLiteral("x"), xcurr);
     q.open();
     if (q.eof())
@@ -164,6 +206,8 @@ Former formerVendorRow(const core::Context& ctx, qint64 vendorAcc, const QString
     if (!q.field(3).isNull())
         f.officeId = q.field(3).asInteger();
     f.seqsn = q.field(4).asInt64();
+    for (; !q.eof(); q.next())
+        f.rows << q.field(5).asInt64();
     return f;
 }
 
@@ -241,20 +285,35 @@ struct FormerLine {
 std::optional<FormerLine> formerLine(const core::Context& ctx, const QString& accno, const QString& xcurr,
                                      qint64 seqsn, bool byAccount)
 {
-    vdb::Query q(ctx.company());
-    const QString columns = QStringLiteral("SELECT sn, EntityNo, Mon, Yr, costcenter, moredesc FROM details ");
-    if (seqsn > 0) {
-        q.setSql(columns + QStringLiteral("WHERE seqsn = :s AND srvcode = :c AND AccNo = :a AND docno = :a "
-                                          "ORDER BY sn LIMIT 1 FOR UPDATE"));
-        q.bind(QStringLiteral("s"), seqsn);
-    } else if (byAccount) {
-        q.setSql(columns + QStringLiteral("WHERE AccNo = :a AND srvcode = :c AND xcurr = :x AND docno = :a "
-                                          "AND (seqsn IS NULL OR seqsn = 0) ORDER BY sn LIMIT 1 FOR UPDATE"));
-        q.bind(QStringLiteral("x"), xcurr);
-    } else {
+    // Found by a plain read under the party's lock and locked by its key
+    // (plainKeys): along the serial's or the account's index a locking read
+    // held, at REPEATABLE READ, the gap where other documents' lines go.
+    QString where;
+    if (seqsn > 0)
+        where = QStringLiteral(" seqsn = :s AND srvcode = :c AND AccNo = :a AND docno = :a");
+    else if (byAccount)
+        where = QStringLiteral(" AccNo = :a AND srvcode = :c AND xcurr = :x AND docno = :a "
+                               "AND (seqsn IS NULL OR seqsn = 0)");
+    else
         return std::nullopt;
-    }
-    q.bind(QStringLiteral("a"), accno).bind(QStringLiteral("c"), kOpeningCode);
+    const auto bind = [&](vdb::Query& q) {
+        if (seqsn > 0)
+            q.bind(QStringLiteral("s"), seqsn);
+        else
+            q.bind(QStringLiteral("x"), xcurr);
+        q.bind(QStringLiteral("a"), accno).bind(QStringLiteral("c"), kOpeningCode);
+    };
+    vdb::Query find(ctx.company());
+    find.setSql(QStringLiteral("SELECT sn FROM details WHERE") + where + QStringLiteral(" ORDER BY sn LIMIT 1"));
+    bind(find);
+    const QList<qint64> first = plainKeys(find);
+    if (first.isEmpty())
+        return std::nullopt;
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT sn, EntityNo, Mon, Yr, costcenter, moredesc FROM details WHERE sn = %1 AND")
+                 .arg(first.first()) +
+             where + QStringLiteral(" FOR UPDATE"));
+    bind(q);
     q.open();
     if (q.eof())
         return std::nullopt;
@@ -759,9 +818,8 @@ core::Outcome<Saved> save(const core::Context& ctx, const Input& in)
             const ledger::CustomerRow row =
                 customerRow(ctx, input, party.number, party.accno, rate, r.amount, r.local, seqsn, former);
             if (former.found)
-                refusal = ledger::rewriteLedgerRows(
-                    ctx, ledger::RowSelection::ofParty(party.number, kOpeningCode, input.xcurr), {row}, none, {},
-                    what);
+                refusal = ledger::rewriteLedgerRows(ctx, ledger::RowSelection::ofRows(former.rows), {row}, none, {},
+                                                    what);
             else
                 posting.add(row);
             break;
@@ -770,9 +828,8 @@ core::Outcome<Saved> save(const core::Context& ctx, const Input& in)
             const ledger::VendorRow row =
                 vendorRow(ctx, input, party.number, vendorAcc, rate, r.amount, r.local, seqsn, former);
             if (former.found)
-                refusal = ledger::rewriteLedgerRows(ctx, none, {}, ledger::RowSelection::ofParty(vendorAcc, kOpeningCode,
-                                                                                                   input.xcurr),
-                                                    {row}, what);
+                refusal = ledger::rewriteLedgerRows(ctx, none, {}, ledger::RowSelection::ofRows(former.rows), {row},
+                                                    what);
             else
                 posting.add(row);
             break;

@@ -16,9 +16,11 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <functional>
 
 #include <stdexcept>
+#include <thread>
 
 namespace ledger {
 
@@ -509,11 +511,15 @@ QList<qint64> foundKeys(const core::Context& ctx, const RowSelection& which, Led
 // lock the same rows by their keys in a circle. The keys locked.
 // A row that joins the choice in between with a key below one already
 // locked (another save put it into the same settlement meanwhile) cannot
-// be taken in ascending order any more: it is taken only if no other save
-// holds it, else the save is refused as a lock conflict and run again from
-// its start (vdb::runInTransaction), holding nothing. Waiting for it while
-// holding a greater key met a save that holds it and goes on, in key order,
-// to that greater key: a circle.
+// be taken in ascending order any more: it is taken only when no other save
+// holds it (lockLateRows), asked again for a short while as the save that
+// holds it ends, mostly within milliseconds; held longer, the save is
+// refused as a lock conflict and run again from its start
+// (vdb::runInTransaction), holding nothing. Waiting for it in the server
+// while holding a greater key met a save that holds it and goes on, in key
+// order, to that greater key: a circle, whose victim the server chose.
+// Asked without waiting, the row never puts this save in a circle: that
+// other save waits for it the while, and goes on once it gives up.
 // At REPEATABLE READ (a server that logs by statement) a plain read sees
 // the rows as the transaction's first plain read saw them, never a row
 // committed since: the rows are found again by a locking read there
@@ -522,6 +528,34 @@ QList<qint64> foundKeys(const core::Context& ctx, const RowSelection& which, Led
 // or replaced went on with the row as it was. The session's level comes
 // with the rows the lock read returns (asked on its own only when it
 // returns none).
+// The rows `late` (keys below one this save holds already) locked without
+// waiting in the server: asked again, a few milliseconds apart, while
+// another save holds one, for up to half a second; then the lock conflict
+// is raised.
+void lockLateRows(vdb::Connection& conn, const QString& table, const QList<qint64>& late)
+{
+    constexpr int kGiveUpAfterMs = 500;
+    int waitedMs = 0;
+    for (int pauseMs = 2;; pauseMs = std::min(2 * pauseMs, 50)) {
+        try {
+            vdb::Query q(conn);
+            q.setSql(QStringLiteral("SELECT sn FROM ") + table + QStringLiteral(" WHERE ") + inList(q, late) +
+                     QStringLiteral(" ORDER BY sn FOR UPDATE NOWAIT"));
+            q.open();
+            return;
+        } catch (const vdb::DeadlockError& e) {
+            // Refused as held (the lock wait's code), the statement alone is
+            // undone: the rows held stay held, and the transaction goes on.
+            // A deadlock has undone the whole transaction: never asked again.
+            constexpr unsigned kHeld = 1205;
+            if (e.code() != kHeld || waitedMs >= kGiveUpAfterMs)
+                throw;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+        waitedMs += pauseMs;
+    }
+}
+
 QList<qint64> lockFoundIn(vdb::Connection& conn, const QString& table, const Find& find)
 {
     const QString committed = QStringLiteral("@@SESSION.tx_isolation = 'READ-COMMITTED'");
@@ -534,13 +568,8 @@ QList<qint64> lockFoundIn(vdb::Connection& conn, const QString& table, const Fin
         for (qint64 k : keys)
             if (k < greatestHeld && !held.contains(k))
                 late << k;
-        if (!late.isEmpty()) {
-            vdb::Query q(conn);
-            q.setSql(QStringLiteral("SELECT sn FROM ") + table + QStringLiteral(" WHERE ") + inList(q, late) +
-                     QStringLiteral(" ORDER BY sn FOR UPDATE NOWAIT"));
-            q.open();
-            q.close();
-        }
+        if (!late.isEmpty())
+            lockLateRows(conn, table, late);
         vdb::Query q(conn);
         q.setSql(QStringLiteral("SELECT sn, ") + committed + QStringLiteral(" FROM ") + table +
                  QStringLiteral(" WHERE ") + inList(q, keys) + QStringLiteral(" ORDER BY sn FOR UPDATE"));

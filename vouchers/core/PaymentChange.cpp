@@ -117,6 +117,12 @@ Stored readStored(const core::Context& ctx, const LoadedPayment& l, bool lock)
                                                 l.key.currency, l.key.cashAccount.trimmed(), lock);
     if (!s.found)
         return s;
+    // A voucher voided already (by its void, or by its move to another box
+    // or number) is refused for that alone, its rows left unlocked, as a
+    // receipt's: a void from a form loaded before the move held its old
+    // rows while it waited for those the moved voucher shares with them.
+    if (lock && s.voided)
+        return s;
     // Its party as its row names it now, under the row's lock: a voucher
     // another workstation gave another party since the form loaded it has
     // its rows under that party, not under the one the form shows.

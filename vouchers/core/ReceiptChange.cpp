@@ -137,6 +137,15 @@ Stored readStored(const core::Context& ctx, const LoadedReceipt& l, bool lock)
                                                 l.key.currency, l.key.cashAccount, lock);
     if (!s.found)
         return s;
+    // A voucher voided already (by its void, or by its move to another box
+    // or number, which voids its row there) is refused for that alone: its
+    // rows are left unlocked. A void from a form loaded before the move
+    // took its old rows and then the rows the moved voucher shares with
+    // them (its row by invoices, by its serial), while the void of the
+    // voucher as it stands held those and went on to the old rows of its
+    // serial: the two met in a circle.
+    if (lock && s.voided)
+        return s;
     // Its party as its row names it now, under the row's lock: a voucher
     // another workstation gave another party since the form loaded it has
     // its rows under that party, not under the one the form shows.

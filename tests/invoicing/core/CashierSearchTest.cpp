@@ -1,13 +1,19 @@
 // The cashier-file picker without its window: the filters and the order of
 // the search, the append to the workstation's invoice scratch table with
 // its one-customer and one-service tests, and the hand marks of one item.
+#include "invoicing/core/CashierFile.h"
 #include "invoicing/core/CashierSearch.h"
 #include "invoicing/core/InvoiceBuilder.h"
 #include "invoicing/core/InvoiceRecords.h"
 #include "shell/core/FaultHook.h"
+#include "platform/db/Db.h"
+#include "platform/db/Retries.h"
 #include "support/CoreContext.h"
+#include "support/Workstations.h"
 
 #include <gtest/gtest.h>
+
+#include <mutex>
 
 using namespace invoicing;
 
@@ -236,6 +242,77 @@ TEST_F(CashierSearchTest, AServiceInvoicedOnceIsNeitherPickedNorSavedAgain)
     EXPECT_EQ(rows("SELECT COUNT(*) FROM invmovement"), QStringList{"1"});
     EXPECT_EQ(rows("SELECT usn, invstatus, invno FROM cashier ORDER BY usn"), (QStringList{"1|1|1", "2|0|0"}));
     EXPECT_EQ(rows("SELECT COUNT(*) FROM tempinv02"), QStringList{"1"});
+}
+
+// The picker and the cashier file choose the same items at the same moment,
+// two workstations each, round after round: the rows of the items are
+// taken by an exclusive lock at the first read of each, in the order of
+// their keys, so no two of them wait for each other in a circle (a shared
+// lock taken first and raised to an exclusive one later met the other's
+// exclusive lock, or another picker's shared one). No save is run again
+// and no clerk is told of a lock; every choice is written.
+TEST_F(CashierSearchTest, ThePickerAndTheCashierFileChoosingOneItemAtOnceNeverWaitInACircle)
+{
+    item(1, "2025-03-05", 12, "شركة النخيل", 114, "1111", "100", "");
+    item(2, "2025-03-06", 12, "شركة النخيل", 114, "2222", "50", "");
+    constexpr int kStations = 4, kRounds = 30;  // even: a picker; odd: the cashier file
+    for (int w = 0; w < kStations; ++w) {
+        exec(QStringLiteral("CREATE TABLE IF NOT EXISTS tempinv2%1 LIKE tempinv").arg(w));
+        exec(QStringLiteral("CREATE TABLE IF NOT EXISTS temproforma2%1 LIKE temproforma").arg(w));
+    }
+    const QList<CashierRow> listed = searchCashier(ctx, march());
+    ASSERT_EQ(listed.size(), 2);
+    CashierFileFilter f;
+    f.from = QDate(2025, 3, 1);
+    f.to = QDate(2025, 3, 31);
+    f.currency = QStringLiteral("LYD");
+    const QList<CashierFileRow> filed = cashierRows(ctx, f);
+    ASSERT_EQ(filed.size(), 2);
+
+    const long long retriedBefore = vdb::retryCount();
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        for (int w = 0; w < kStations; ++w) {
+            exec(QStringLiteral("DELETE FROM tempinv2%1").arg(w));
+            exec(QStringLiteral("DELETE FROM temproforma2%1").arg(w));
+        }
+        std::mutex m;
+        QStringList refused, conflicts;
+        const auto failures = vtest::atOnce(db->name(), kStations, [&](const core::Context& base, int w) {
+            const long long retried = vdb::threadRetryCount();
+            core::Context on = base;
+            on.scratchSuffix = QStringLiteral("2%1").arg(w);
+            on.tempProforma = QStringLiteral("temproforma2%1").arg(w);
+            // Every other round the items come in the other order.
+            const bool reversed = (round + w / 2) % 2 != 0;
+            QString message;
+            if (w % 2 == 0) {
+                const auto r = appendToInvoice(on, reversed ? QList<CashierRow>{listed[1], listed[0]} : listed,
+                                               InvoiceAmount::Value);
+                if (!r.saved())
+                    message = r.message;
+            } else {
+                const auto r = prepareCashierInvoice(
+                    on, CashierButton::Credit, reversed ? QList<CashierFileRow>{filed[1], filed[0]} : filed, true);
+                if (!r.saved())
+                    message = r.message;
+            }
+            const std::lock_guard<std::mutex> hold(m);
+            if (!message.isEmpty())
+                refused << message;
+            if (vdb::threadRetryCount() != retried)
+                conflicts << vdb::threadLastConflict();
+        });
+        for (const std::string& failure : failures)
+            EXPECT_EQ(failure, "");
+        EXPECT_EQ(refused, QStringList());
+        EXPECT_EQ(conflicts, QStringList());
+        for (int w = 0; w < kStations; ++w)
+            EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(w % 2 ? "temproforma2" : "tempinv2").arg(w)),
+                      QStringList{"2"})
+                << "station " << w;
+    }
+    EXPECT_EQ(vdb::retryCount() - retriedBefore, 0);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "ledger/core/Posting.h"
 #include "services/core/ServiceJournal.h"
 #include "tickets/core/RefundAccount.h"
+#include "platform/db/Retries.h"
 #include "support/CoreContext.h"
 #include "support/Locks.h"
 #include "support/TestDb.h"
@@ -1095,6 +1096,52 @@ TEST_F(NumbersTest, ARowJoiningTheLockedRowsBelowOneOfThemIsNotWaitedFor)
     // Run again, it takes both rows.
     EXPECT_EQ(vdb::runInTransaction(*a, [&] { return ledger::lockFoundKeys(*a, QStringLiteral("agentmove"), find); }),
               (QList<qint64>{1, 2}));
+}
+
+// The same row joining the locked rows below one of them, held by a third
+// save that then ends without wanting any row the first holds (as a note's
+// cancel or a receipt's change takes its settlement's rows and commits):
+// the first save asks for it again while that save ends, takes it and goes
+// on with both rows, never refused as a lock conflict and run again.
+TEST_F(NumbersTest, ARowJoiningTheLockedRowsBelowOneOfThemIsTakenOnceItsHolderEnds)
+{
+    exec(QStringLiteral("INSERT INTO agentmove (sn, agentid, srvcode, xcurr, Docno, Debit, Credit, applyx, compromise) "
+                        "VALUES (1, 12, 1, 'LYD', 'I1', 100, 0, 1, '000050'), (2, 12, 4, 'LYD', 'R2', 0, 100, 0, '0')"));
+    const QString find = QStringLiteral("SELECT sn FROM agentmove WHERE sn = 2 OR compromise <> '0' AND compromise = "
+                                        "(SELECT compromise FROM agentmove WHERE sn = 2)");
+    auto a = connect();
+    auto b = connect();
+    auto c = connect();
+    // A save settles the receipt with the invoice, not committed yet.
+    vdb::Transaction tb(*b);
+    b->execute(QStringLiteral("SELECT sn FROM agentmove WHERE sn = 2 FOR UPDATE"));
+    b->execute(QStringLiteral("UPDATE agentmove SET applyx = 1, compromise = '000050' WHERE sn = 2"));
+    // The save that locks the receipt's rows finds it alone, and waits for it.
+    QList<qint64> locked;
+    long long retried = -1;
+    QString aFailed;
+    std::thread lockingA([&] {
+        try {
+            const long long before = vdb::threadRetryCount();
+            locked = vdb::runInTransaction(*a, [&] { return ledger::lockFoundKeys(*a, QStringLiteral("agentmove"), find); });
+            retried = vdb::threadRetryCount() - before;
+        } catch (const std::exception& e) {
+            aFailed = QString::fromUtf8(e.what());
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // A third save holds the invoice's row, and needs no other.
+    vdb::Transaction tc(*c);
+    c->execute(QStringLiteral("SELECT sn FROM agentmove WHERE sn = 1 FOR UPDATE"));
+    // The settlement commits: the first save takes the receipt's row and
+    // finds the invoice's with it, which the third save lets go soon after.
+    tb.commit();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    tc.commit();
+    lockingA.join();
+    EXPECT_EQ(aFailed, QString());
+    EXPECT_EQ(locked, (QList<qint64>{1, 2}));
+    EXPECT_EQ(retried, 0);
 }
 
 // A counter row that does not exist yet (a new month's entries, a new cash

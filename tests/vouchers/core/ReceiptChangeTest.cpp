@@ -554,6 +554,62 @@ TEST_F(ReceiptChangeTest, ASettledReceiptsMoveAndAVoidOfItsSettlementAtOnceWaitI
     }
 }
 
+// A receipt moved to another box, then voided at once from the form loaded
+// before the move (its voucher in the first box) and from one loaded after
+// it (its voucher in the second), round after round, for a customer's
+// receipt and a vendor's: both voids take the voucher's rows in one order,
+// its own row, its party's ledger rows and then its journal lines, so
+// neither waits for the other in a circle or is run again. The void of the
+// voucher as it stands is saved; the one of the voucher moved away is
+// refused in words; the receipt stands voided in both boxes.
+TEST_F(ReceiptChangeTest, VoidsOfAReceiptFromFormsLoadedBeforeAndAfterItsMoveWaitInTurn)
+{
+    constexpr int kRounds = 12;
+    for (const bool ofVendor : {false, true}) {
+        SCOPED_TRACE(ofVendor ? "vendor" : "customer");
+        const long long retriedBefore = vdb::retryCount();
+        for (int round = 0; round < kRounds; ++round) {
+            const std::string at = "round " + std::to_string(round);
+            SetUp();
+            const NewReceipt n = ofVendor ? vendor("240") : customer("240");
+            save(n);
+            const LoadedReceipt before = load(n);
+            ReceiptBoxes now = before.shown;
+            now.voucher.cashAccount = QStringLiteral("110102");
+            now.voucher.cashAccountName = QStringLiteral("خزينة الفرع");
+            const auto moved = modify(before, now);
+            ASSERT_TRUE(moved.saved()) << moved.message.toStdString();
+            const auto after = loadReceipt(ctx, ReceiptKey{1, QStringLiteral("LYD"), QStringLiteral("110102"),
+                                                           moved.numbers.receiptNo});
+            ASSERT_TRUE(after.saved()) << after.message.toStdString();
+            QString outcomes[2];
+            const auto failures = vtest::atOnce(db->name(), 2, [&](const core::Context& on, int clerk) {
+                core::Context there = ctx;
+                there.connection = on.connection;
+                const LoadedReceipt& l = clerk == 0 ? before : after.numbers;
+                core::Outcome<> r = voidReceipt(there, l, l.shown);
+                while (r.asking())
+                    r = r.answer(true);
+                outcomes[clerk] = r.saved() ? QStringLiteral("saved") : r.message;
+            });
+            ASSERT_EQ(failures, (std::vector<std::string>{"", ""})) << at;
+            EXPECT_NE(outcomes[0], QStringLiteral("saved")) << at;
+            EXPECT_FALSE(outcomes[0].isEmpty()) << at;
+            EXPECT_EQ(outcomes[1], QStringLiteral("saved")) << at;
+            EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM receipt WHERE seqsn IS NOT NULL AND "
+                                          "NOT (xstatus <=> 'VO')")),
+                      QStringList{"0"})
+                << at;
+            EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM details WHERE madeen <> 0 OR daeen <> 0")),
+                      QStringList{"0"})
+                << at;
+            if (HasFailure())
+                return;
+        }
+        EXPECT_EQ(vdb::retryCount() - retriedBefore, 0);
+    }
+}
+
 TEST_F(ReceiptChangeTest, AVendorsSettlementStaysOnItsRewrittenRowOrIsReleasedWhole)
 {
     save(vendor("300"));
