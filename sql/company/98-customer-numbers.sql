@@ -14,3 +14,10 @@ UPDATE agencies a
           GROUP BY CAST(agencyid AS UNSIGNED) HAVING COUNT(*) = 1) one
     ON a.agencyid REGEXP '^0[0-9]{1,17}$' AND one.n = CAST(a.agencyid AS UNSIGNED)
   SET a.agencyid = CAST(one.n AS CHAR);
+
+-- The customers' special commissions and the reminders sent to customers
+-- name him by the same number: written in that form, and brought to it here.
+UPDATE spcomm SET AgencyID = CAST(CAST(TRIM(AgencyID) AS UNSIGNED) AS CHAR)
+  WHERE TRIM(AgencyID) REGEXP '^0[0-9]{1,17}$';
+UPDATE reminder SET agencyid = CAST(CAST(TRIM(agencyid) AS UNSIGNED) AS CHAR)
+  WHERE TRIM(agencyid) REGEXP '^0[0-9]{1,17}$';

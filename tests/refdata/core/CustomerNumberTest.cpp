@@ -10,6 +10,7 @@
 #include "platform/clock/Clock.h"
 #include "refdata/core/Lookups.h"
 #include "refdata/core/Parties.h"
+#include "refdata/core/SpecialCommissions.h"
 #include "services/core/RegistrationLists.h"
 #include "statements/core/Balances.h"
 #include "support/CoreContext.h"
@@ -93,7 +94,7 @@ TEST_F(CustomerNumberTest, ACustomerEnteredWithZerosIsFoundByEveryReader)
         {"the customers' own import",
          [] {
              const parties::Cells cells{{}, {}, {QString(), QStringLiteral("0012"), Name, Account}};
-             const parties::ImportOutcome r = parties::importCustomers(*company, cells, 35);
+             const parties::ImportOutcome r = parties::importCustomers(ctx, cells);
              ASSERT_TRUE(r.ok()) << r.reason.toStdString();
              exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel) VALUES ('%1', '%2', 6)").arg(Account, Name));
          }},
@@ -154,6 +155,26 @@ TEST_F(CustomerNumberTest, ACustomerEnteredWithZerosIsFoundByEveryReader)
         EXPECT_EQ(balances.numbers.first().party, 12);
         EXPECT_EQ(balances.numbers.first().lastPayment, March15);
     }
+}
+
+// A customer's special commission typed with his number as "0012", and
+// the rows an older database kept so (a commission, a reminder sent to
+// him), name him as every other table does: "12".
+TEST_F(CustomerNumberTest, ASpecialCommissionAndAReminderNameTheCustomerInTheOneForm)
+{
+    const spcomm::CustomerCommission c{QStringLiteral("211011001"), QStringLiteral("1"), QStringLiteral("الافريقية"),
+                                       Account, QStringLiteral("0012"), Name, money::Amount::fromInt(2)};
+    ASSERT_EQ(spcomm::addCustomer(ctx, c), spcomm::AddResult::Added);
+    EXPECT_EQ(rows(QStringLiteral("SELECT AgencyID FROM spcomm")), QStringList{QStringLiteral("12")});
+
+    exec(QStringLiteral("INSERT INTO spcomm (Vglaccno, Agencygl, AgencyID, AgencyName, AgencyComm) VALUES "
+                        "('211011002', '113011013', '0013', 'X', 1), ('211011002', '113011014', 'AB', 'Y', 1)"));
+    exec(QStringLiteral("INSERT INTO reminder (agencyid, rtype) VALUES ('0012', 'x'), ('14', 'x')"));
+    vtest::loadSchema(db->name(), QStringLiteral("company"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT AgencyID FROM spcomm ORDER BY sn")),
+              (QStringList{QStringLiteral("12"), QStringLiteral("13"), QStringLiteral("AB")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT agencyid FROM reminder ORDER BY sn")),
+              (QStringList{QStringLiteral("12"), QStringLiteral("14")}));
 }
 
 // The update leaves a number two customers of an older database share as it
