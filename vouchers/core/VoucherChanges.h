@@ -669,14 +669,16 @@ Renumbered writeRenumberedEntry(const core::Context& ctx, ledger::Posting& posti
 // The party's ledger rows of a loaded voucher that lost them, written again
 // from what the voucher holds, in one transaction: when `stillMissing`
 // (which reads the voucher again under lock: another workstation may have
-// written them, or given the voucher another party) says so, the rows `add`
+// written them, given the voucher another party or changed it since the
+// rows to write were read from it) says so, the rows `add`
 // puts into a posting under the voucher's key `key` (writePartyRowsAgain,
 // with its audit row). A row that stands under another party than the
 // voucher's is not missing: it is never written again beside it.
 template <class Stored>
 bool partyRowsMissing(const Stored& stored)
 {
-    return stored.found && !stored.voided && !stored.partyMoved && !stored.ledgerSn && stored.elsewhere.isEmpty();
+    return stored.found && !stored.voided && !stored.partyMoved && !stored.changed && !stored.ledgerSn &&
+           stored.elsewhere.isEmpty();
 }
 // Answers writePartyRowsAgain's refusal with nothing written.
 core::Outcome<> writeMissingPartyRows(const core::Context& ctx, const std::function<bool()>& stillMissing,

@@ -1321,6 +1321,23 @@ TEST_F(ReceiptChangeTest, AMissingLedgerRowIsAskedAboutAtTheLoadAndWrittenAgainO
     EXPECT_EQ(rows(cols), written);
     // The voucher is whole again: its load asks nothing.
     EXPECT_TRUE(loadReceipt(ctx, key).saved());
+
+    // Asked, and before the answer another clerk changes its amount: the
+    // row the question would write is of 100, the receipt's 120. Yes
+    // writes nothing, and the receipt loads as it stands, still without
+    // its row; loaded again it asks about a row of 120.
+    exec(QStringLiteral("DELETE FROM agentmove"));
+    auto asked = loadReceipt(ctx, key);
+    ASSERT_TRUE(asked.asking());
+    exec(QStringLiteral("UPDATE receipt SET xmoney = 120, amount = 120 WHERE receiptno = 16"));
+    const QStringList changed = everything();
+    const auto late = asked.answer(true);
+    ASSERT_TRUE(late.saved()) << late.message.toStdString();
+    EXPECT_EQ(late.numbers.shown.voucher.amountText, "120.000");
+    EXPECT_FALSE(late.numbers.ledgerMissing.isEmpty());
+    EXPECT_EQ(everything(), changed);
+    ASSERT_TRUE(loadReceipt(ctx, key).answer(true).saved());
+    EXPECT_EQ(rows(QStringLiteral("SELECT Credit FROM agentmove")), QStringList{"120.0000"});
 }
 
 // An amount keeps the places of its own currency: a receipt of 10.125 TND
