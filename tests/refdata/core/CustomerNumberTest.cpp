@@ -177,6 +177,30 @@ TEST_F(CustomerNumberTest, ASpecialCommissionAndAReminderNameTheCustomerInTheOne
               (QStringList{QStringLiteral("12"), QStringLiteral("14")}));
 }
 
+// An older database's receipt naming its customer "0012" on his own account
+// (and a receipt of another account that names "0005"): after the update
+// the customer's is his, "12", and the balances show it as his last
+// payment; the other stays as it was.
+TEST_F(CustomerNumberTest, TheUpdateGivesAnOlderVoucherItsCustomersNumber)
+{
+    exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES ('12', '%1', '%2')").arg(Name, Account));
+    exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel) VALUES ('%1', '%2', 6)").arg(Account, Name));
+    ASSERT_TRUE(receive(QStringLiteral("12"), false, "000016").saved());
+    exec(QStringLiteral("UPDATE receipt SET toacc = '0012'"));
+    exec(QStringLiteral("INSERT INTO receipt (receiptno, officeid, xcurr, fracc, srvcode, xstatus, toacc, glaccno) VALUES "
+                        "(40, 1, 'LYD', '111011001', 4, 'NW', '0005', '211011005')"));
+    statements::BalanceQuery q;
+    q.currency = QStringLiteral("LYD");
+    q.to = March15;
+    vtest::loadSchema(db->name(), QStringLiteral("company"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT toacc FROM receipt ORDER BY sn")),
+              (QStringList{QStringLiteral("12"), QStringLiteral("0005")}));
+    const auto balances = statements::customerBalances(ctx, q);
+    ASSERT_TRUE(balances.saved());
+    ASSERT_EQ(balances.numbers.size(), 1);
+    EXPECT_EQ(balances.numbers.first().lastPayment, March15);
+}
+
 // The update leaves a number two customers of an older database share as it
 // is: they are one customer to the ledger already.
 TEST_F(CustomerNumberTest, TheUpdateLeavesANumberTwoCustomersShare)
