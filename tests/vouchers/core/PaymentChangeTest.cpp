@@ -867,6 +867,54 @@ TEST_F(PaymentChangeTest, AFormLoadedBeforeAnotherClerkChangedThePaymentIsNotSav
     }
 }
 
+// Two clerks change one vendor payment at once from forms loaded together,
+// one its amount, the other its statement: one change is saved whole and
+// the other clerk is told the payment changed under him, whichever commits
+// first; neither writes his form's other boxes back over the other's.
+TEST_F(PaymentChangeTest, TwoClerksChangingOnePaymentAtOnceKeepOneChangeWhole)
+{
+    constexpr int kRounds = 8;
+    const long long retriedBefore = vdb::retryCount();
+    for (int round = 1; round <= kRounds; ++round) {
+        const std::string at = "round " + std::to_string(round);
+        db->reset();
+        saved(PartyKind::Vendor, "100");
+        const LoadedPayment l = load();
+        std::mutex m;
+        QList<std::pair<int, core::Outcome<ModifiedPayment>>> answers;
+        const auto failures = vtest::atOnce(db->name(), 2, [&](const core::Context& c, int clerk) {
+            core::Context there = ctx;
+            there.connection = c.connection;
+            PaymentBoxes now = clerk == 0 ? withAmount(l, "120") : l.shown;
+            if (clerk == 1)
+                now.statement = QStringLiteral("رد مبلغ");
+            core::Outcome<ModifiedPayment> r = modifyPayment(there, l, now);
+            while (r.asking())
+                r = r.answer(true);
+            const std::lock_guard<std::mutex> hold(m);
+            answers.append({clerk, r});
+        });
+        ASSERT_EQ(failures, (std::vector<std::string>{"", ""})) << at;
+        int done = 0;
+        int winner = -1;
+        for (const auto& [clerk, r] : answers) {
+            if (r.saved()) {
+                ++done;
+                winner = clerk;
+                continue;
+            }
+            EXPECT_EQ(r.reason, int(PaymentRefusal::Changed)) << at << ": " << r.message.toStdString();
+        }
+        EXPECT_EQ(done, 1) << at;
+        EXPECT_EQ(rows(QStringLiteral("SELECT xmoney, description FROM paidout WHERE returnno = 9")),
+                  QStringList{winner == 0 ? QStringLiteral("120.0000|دفعة على الحساب")
+                                          : QStringLiteral("100.0000|رد مبلغ")})
+            << at;
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM vendorstatment WHERE Debit <> 0")), QStringList{"1"}) << at;
+    }
+    EXPECT_EQ(vdb::retryCount() - retriedBefore, 0);
+}
+
 TEST_F(PaymentChangeTest, UnderItsNumberEveryRowKeepsItsKeySerialAndMarks)
 {
     // The custody movement keeps its key too.
