@@ -10,6 +10,7 @@
 #include "platform/ui/Handlers.h"
 #include "refdata/core/SpecialCommissions.h"
 #include "shell/MF.h"
+#include "shell/core/Text.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -233,8 +234,11 @@ void TSpecialCommission::SpeedButton1Click()
     }
     vdb::Query q(companyConnection());
     q.add(QStringLiteral("select AgencyID, AgencyName, Airlineid, AgencyComm, Vglaccno, Agencygl from spcomm"
-                         " where AgencyID = :x1 order by Airlineid"));
-    q.bind(QStringLiteral("x1"), agency);
+                         " where ") + vtext::partyNumberSql(QStringLiteral("AgencyID")) +
+          QStringLiteral(" = :x1 order by Airlineid"));
+    // A row written before numbers were kept in one form ("0002") is the
+    // customer's too.
+    q.bind(QStringLiteral("x1"), vtext::partyNumber(agency));
     DBGrid1->reload(q);
 }
 

@@ -256,6 +256,7 @@ void SettlementForm::B1Click()
     r.value = value();
     r.partyNo = EE1->text();
     r.partyName = EE2->text();
+    r.partyAccount = EE0->text();
     r.shownNumber = Edit4->text();
     r.scratchTable = SVS;
     auto o = ledger::settle(ctx, r);
@@ -348,6 +349,7 @@ void TcompromiseFr::B2Click()
     r.value = value();
     r.partyNo = EE1->text();
     r.partyName = EE2->text();
+    r.partyAccount = EE0->text();
     r.shownNumber = Edit4->text();
     r.scratchTable = SVS;
     c.date = DTP1->date();

@@ -7,6 +7,7 @@
 #include "platform/ui/Guard.h"
 #include "shell/LogThread.h"
 #include "shell/MF.h"
+#include "shell/core/Text.h"
 
 #include <QCoreApplication>
 
@@ -117,7 +118,8 @@ void DoReminder(vdb::Connection& company, const QString& agencyid, const QString
     vdb::Query q(company);
     q.add(QStringLiteral("insert into reminder (agencyid, rtype, rvia, receiverx, status, usersign, xdate)"));
     q.add(QStringLiteral("values (:x1, :x2, :x3, :x4, :x5, :x6, :x7)"));
-    q.bind(QStringLiteral("x1"), agencyid);
+    // The customer's number in the one form every table keeps it in.
+    q.bind(QStringLiteral("x1"), vtext::partyNumber(agencyid));
     q.bind(QStringLiteral("x2"), rtype);
     q.bind(QStringLiteral("x3"), rvia);
     q.bind(QStringLiteral("x4"), receiverx);

@@ -12,6 +12,7 @@
 #include "shell/core/Audit.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/RowWriters.h"
+#include "shell/core/Text.h"
 
 #include <QHash>
 
@@ -196,8 +197,20 @@ void cashierRows(const core::Context& ctx, const CashierFileFilter& f, QList<Cas
         add(QStringLiteral("a.servcode = :sc"), QStringLiteral("sc"), *f.servcode);
     if (f.tr)
         add(QStringLiteral("a.tr = :tr"), QStringLiteral("tr"), *f.tr);
-    if (!f.fulldoc.trimmed().isEmpty())
-        add(QStringLiteral("CONCAT(a.airlineid, '-', a.docno) = :fd"), QStringLiteral("fd"), f.fulldoc.trimmed());
+    if (!f.fulldoc.trimmed().isEmpty()) {
+        // The carrier is kept as a number: "065-1234567890" as typed from the
+        // ticket names carrier 65's document, which its text would never
+        // meet ("65-1234567890").
+        const QString typed = f.fulldoc.trimmed();
+        const qsizetype dash = typed.indexOf(QLatin1Char('-'));
+        const QString carrier = dash > 0 ? typed.left(dash).trimmed() : QString();
+        if (vtext::isDigits(carrier) && carrier.size() <= 9) {
+            add(QStringLiteral("a.airlineid = :fa"), QStringLiteral("fa"), carrier.toInt());
+            add(QStringLiteral("a.docno = :fd"), QStringLiteral("fd"), typed.mid(dash + 1).trimmed());
+        } else {
+            add(QStringLiteral("CONCAT(a.airlineid, '-', a.docno) = :fd"), QStringLiteral("fd"), typed);
+        }
+    }
     if (!f.vendorAccount.trimmed().isEmpty())
         add(QStringLiteral("a.vendorglaccno = :va"), QStringLiteral("va"), f.vendorAccount.trimmed());
     if (!f.statuses.isEmpty()) {

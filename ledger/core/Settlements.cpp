@@ -206,6 +206,21 @@ SettlementTotals settlementTotals(const core::Context& ctx, SettlementBook book,
 
 namespace {
 
+// The account of the vendor whose code is `code` (the key of his ledger
+// rows); empty when no vendor has it.
+QString vendorAccount(const core::Context& ctx, const QString& code)
+{
+    bool numbered = false;
+    const qint64 n = code.trimmed().toLongLong(&numbered);
+    if (!numbered)
+        return {};
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT TRIM(IFNULL(GLaccno, '')) FROM vendors WHERE code = :c ORDER BY GLaccno LIMIT 1"));
+    q.bind(QStringLiteral("c"), n);
+    q.open();
+    return q.eof() ? QString() : q.field(0).asString();
+}
+
 // Settles the request's rows, and with `carry` writes their difference as
 // one open line: one transaction (see settle and carryDifference).
 core::Outcome<Settled> settleRows(const core::Context& ctx, const SettleRequest& r, const CarryRequest* carry)
@@ -233,10 +248,11 @@ core::Outcome<Settled> settleRows(const core::Context& ctx, const SettleRequest&
         QSet<QString> currencies;
         QMap<QString, Amount> differences;  // by currency
         // The party the settlement is for: the customer the form names by
-        // number (both customer books key their rows by his number), else
-        // the first row's (a vendor's statement names its code, which its
-        // rows do not carry). Numbers compare as numbers: the ledger by
-        // invoices keeps its customer as text.
+        // number (both customer books key their rows by his number); the
+        // vendor the form names by code, by the account that keys his rows
+        // (the account the statement was shown for when no vendor has the
+        // code); else the first row's. Numbers compare as numbers: the ledger
+        // by invoices keeps its customer as text.
         const auto partyText = [](const QString& text) {
             bool number = false;
             const qint64 n = text.trimmed().toLongLong(&number);
@@ -246,6 +262,17 @@ core::Outcome<Settled> settleRows(const core::Context& ctx, const SettleRequest&
         r.partyNo.trimmed().toLongLong(&numbered);
         bool named = numbered && r.book != SettlementBook::Vendor;
         QString party = named ? partyText(r.partyNo) : QString();
+        if (r.book == SettlementBook::Vendor) {
+            QString account = vendorAccount(ctx, r.partyNo);
+            if (account.isEmpty())
+                account = r.partyAccount.trimmed();
+            bool accountNumbered = false;
+            account.toLongLong(&accountNumbered);
+            if (accountNumbered) {
+                named = true;
+                party = partyText(account);
+            }
+        }
         for (; !q.eof(); q.next()) {
             const qint64 sn = q.field(0).asInt64();
             found.insert(sn);

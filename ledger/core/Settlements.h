@@ -51,6 +51,9 @@ struct SettleRequest {
     SettlementValue value;
     QString partyNo;     // customer number / vendor code
     QString partyName;
+    // Vendor lines: the account of the vendor whose statement handed them
+    // (the key of his ledger rows), for a code that names no vendor.
+    QString partyAccount;
     // The number the form showed; refused when the ledger already holds it.
     QString shownNumber;
     // A scratch table emptied with the save (the form's selection); empty: none.
@@ -120,7 +123,8 @@ SettlementTotals settlementTotals(const core::Context& ctx, SettlementBook book,
 // Settles the lines under a new number (see the top of this file). Refused,
 // with nothing written, for no lines, a row missing or already settled (the
 // message names it), rows of two parties or of another party than the
-// request's number, a row changed since it was chosen (`chosen`), a
+// request's number (a vendor's: the account of the vendor his code names
+// now, else `partyAccount`), a row changed since it was chosen (`chosen`), a
 // difference other than exactly zero in the whole or in any one currency of
 // the lines, or a shown or drawn number some row already carries.
 core::Outcome<Settled> settle(const core::Context& ctx, const SettleRequest& request);

@@ -2,6 +2,7 @@
 
 #include "platform/db/Db.h"
 #include "shell/core/Audit.h"
+#include "shell/core/Text.h"
 
 #include <QRegularExpression>
 
@@ -59,7 +60,8 @@ AddResult addCustomer(const core::Context& ctx, const CustomerCommission& c)
             q.bind(QStringLiteral("x1"), c.vendorAccount);
             q.bind(QStringLiteral("x2"), c.agencyAccount);
             q.bind(QStringLiteral("x3"), c.vendorCode.trimmed().isEmpty() ? QVariant() : QVariant(c.vendorCode.toLongLong()));
-            q.bind(QStringLiteral("x4"), c.agencyId);
+            // The customer's number in the one form every table keeps it in.
+            q.bind(QStringLiteral("x4"), vtext::partyNumber(c.agencyId));
             q.bind(QStringLiteral("x5"), c.agencyName);
             q.bind(QStringLiteral("x6"), c.commission.toVariant());
             q.exec();

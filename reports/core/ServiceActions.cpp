@@ -1,6 +1,7 @@
 #include "reports/core/ServiceActions.h"
 
 #include "invoicing/core/InvoiceBuilder.h"
+#include "invoicing/core/InvoiceRecords.h"
 #include "ledger/core/KeptChoices.h"
 #include "ledger/core/Posting.h"
 #include "ledger/core/RowSigns.h"
@@ -210,7 +211,17 @@ core::Outcome<InvoiceStart> invoiceServices(const core::Context& ctx, const QLis
     start.customer = selected.last().agencyid.toLongLong();
     start.customerName = selected.last().agency;
     start.lines = int(selected.size());
-    vdb::runInTransaction(ctx.company(), [&] {
+    QList<qint64> usns;
+    for (const ServiceRow& r : selected)
+        if (r.sn > 0 && !usns.contains(r.sn))
+            usns << r.sn;
+    return vdb::runInTransaction(ctx.company(), [&]() -> Result {
+        // The report listed the services' invoices, not their cashier items
+        // as they are now: an item invoiced since, or a refund paid out of
+        // the box or on account (which has no invoice line), is read under
+        // its lock and refused before anything is written.
+        if (const std::optional<QString> taken = invoicing::firstInvoiced(ctx, usns))
+            return error<InvoiceStart>(*taken);
         // The invoice's customer is its first line's: lines left by an
         // earlier run (another customer's) must not come along.
         invoicing::emptyScratch(ctx);
@@ -233,13 +244,9 @@ core::Outcome<InvoiceStart> invoiceServices(const core::Context& ctx, const QLis
                 .set(QStringLiteral("usn"), r.sn);
         ins.exec(ctx.company());
         // What their ledger rows are now, for the save to compare.
-        QList<qint64> usns;
-        for (const ServiceRow& r : selected)
-            if (r.sn > 0 && !usns.contains(r.sn))
-                usns << r.sn;
         ledger::keepChosenServices(ctx, table, usns);
+        return Result::done(start);
     });
-    return Result::done(start);
 }
 
 // ---------------------------------------------------------------- cash report

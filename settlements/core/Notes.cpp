@@ -543,24 +543,33 @@ NoteRows lockRows(const core::Context& ctx, const LoadedNote& n)
 struct RegisterState {
     bool found = false;
     bool cancelled = false;
-    // Its party or its serial is no longer the one the form was loaded
-    // with: another workstation modified the note since. Its rows are found
-    // by the serial, or before serials by the party.
+    // Its party, its serial or any value the form shows (date, amount,
+    // currency, statement) is no longer the one the form was loaded with:
+    // another workstation modified the note since. Its rows are found by
+    // the serial, or before serials by the party; a modification from that
+    // form would write its own values back over the other's.
     bool changed = false;
 };
 
 RegisterState lockRegister(const core::Context& ctx, const LoadedNote& n)
 {
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT cancelled, agentid, TRIM(IFNULL(GLAccno, '')), IFNULL(seqsn, 0) FROM crdbtlist "
+    q.setSql(QStringLiteral("SELECT cancelled, agentid, TRIM(IFNULL(GLAccno, '')), IFNULL(seqsn, 0), XDate, amount, "
+                            "description, TRIM(IFNULL(xcurr, '')) FROM crdbtlist "
                             "WHERE sn = :sn AND crddbtno = :n AND xtype = :t FOR UPDATE"));
     q.bind(QStringLiteral("sn"), n.registerSn).bind(QStringLiteral("n"), n.number);
     q.bind(QStringLiteral("t"), typeText(n.kind));
     q.open();
     if (q.eof())
         return {};
+    // The amount as the load shows it: positive, at its currency's places.
+    const QString currency = q.field(7).asString();
+    const std::optional<int> places = listedCurrencyPlaces(ctx, currency);
+    const auto shown = [&](const Amount& a) { return places ? a.abs().rounded(*places) : a.abs(); };
     const bool changed = q.field(1).asInt64() != n.partyNo || q.field(2).asString() != n.account.trimmed() ||
-                         q.field(3).asInt64() != n.seqsn;
+                         q.field(3).asInt64() != n.seqsn || q.field(4).asDate() != n.date ||
+                         shown(Amount::of(q.field(5))) != shown(n.amount) || q.field(6).asString() != n.statement ||
+                         currency != n.currency.trimmed();
     return {true, q.field(0).asInteger() != 0, changed};
 }
 

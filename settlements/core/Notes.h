@@ -81,7 +81,7 @@ enum class NoteRefusal {
     RowsAmbiguous,  // rows from before serials that could each be the note's
     NoBoxRight,   // a cash-box note into a box the operator may not receive into
     Declined,     // the operator answered No
-    Changed,      // another workstation gave the note another party since it was loaded
+    Changed,      // another workstation changed the note (its party or any value) since it was loaded
 };
 
 // What a save answers: the number drawn and the serial.

@@ -14,3 +14,24 @@ UPDATE agencies a
           GROUP BY CAST(agencyid AS UNSIGNED) HAVING COUNT(*) = 1) one
     ON a.agencyid REGEXP '^0[0-9]{1,17}$' AND one.n = CAST(a.agencyid AS UNSIGNED)
   SET a.agencyid = CAST(one.n AS CHAR);
+
+-- The customers' special commissions and the reminders sent to customers
+-- name him by the same number: written in that form, and brought to it here.
+UPDATE spcomm SET AgencyID = CAST(CAST(TRIM(AgencyID) AS UNSIGNED) AS CHAR)
+  WHERE TRIM(AgencyID) REGEXP '^0[0-9]{1,17}$';
+UPDATE reminder SET agencyid = CAST(CAST(TRIM(agencyid) AS UNSIGNED) AS CHAR)
+  WHERE TRIM(agencyid) REGEXP '^0[0-9]{1,17}$';
+
+-- A receipt or payment of an older database naming its customer with zeros
+-- ("0012") on his own account: the balances' last payment compares the
+-- voucher's party with the customer's number as texts, on the receipts'
+-- index, and never found it. Only a voucher whose account is that
+-- customer's is brought to his number; another party's stays as it is.
+UPDATE receipt r JOIN agencies a ON a.GenAccNo = r.glaccno
+  SET r.toacc = a.agencyid
+  WHERE TRIM(r.toacc) REGEXP '^0[0-9]{1,17}$' AND a.agencyid REGEXP '^[0-9]{1,18}$'
+    AND CAST(a.agencyid AS UNSIGNED) = CAST(TRIM(r.toacc) AS UNSIGNED);
+UPDATE paidout p JOIN agencies a ON a.GenAccNo = p.glaccno
+  SET p.toacc = a.agencyid
+  WHERE TRIM(p.toacc) REGEXP '^0[0-9]{1,17}$' AND a.agencyid REGEXP '^[0-9]{1,18}$'
+    AND CAST(a.agencyid AS UNSIGNED) = CAST(TRIM(p.toacc) AS UNSIGNED);

@@ -127,7 +127,8 @@ Stored readStored(const core::Context& ctx, const LoadedPayment& l, bool lock)
     // another workstation gave another party since the form loaded it has
     // its rows under that party, not under the one the form shows.
     s.partyMoved = partyMovedSince(s, l.partyNumber, l.shown.partyAccount);
-    if (s.partyMoved)
+    s.changed = changedSince(s, l.stamp);
+    if (s.partyMoved || s.changed)
         return s;
     {
         const auto where = [&](vdb::Query& q) {
@@ -270,6 +271,9 @@ std::optional<core::Outcome<>> storedRefusal(const Stored& s, const LoadedPaymen
     if (s.casaClosed)
         return refusal(PaymentRefusal::Locked,
                        voiding ? u("هذا الايصال مقفل لايمكن الغاءه") : u("هذا الايصال مقفل لايمكن تعديله"));
+    // Nor over any other value another workstation changed since.
+    if (s.changed)
+        return refusal(PaymentRefusal::Changed, changedRefusal(voiding));
     if (settledBy(s.compromise)) {
         // The amount as loaded is the one shown: `xmoney` at the places of
         // the box currency (a paid refund's voucher holds the local value
@@ -895,7 +899,8 @@ core::Outcome<LoadedPayment> loadPayment(const core::Context& ctx, const Payment
         vdb::Query q(ctx.company());
         selectVoucherRow(q, kPaidoutTable,
                          QStringLiteral("sn, seqsn, xdate, docno, name, description, xmoney, PType, bank, chequeno, toacc, "
-                                        "usersign, cvstatus, glaccno, xrate, amount, toxcurr, CasaClosed, xstatus"),
+                                        "usersign, cvstatus, glaccno, xrate, amount, toxcurr, CasaClosed, xstatus, ") +
+                             rowStampSql(kPaidoutTable),
                          key.number, key.officeId, key.currency, key.cashAccount);
         if (q.eof())
             return Result::refuse(PaymentRefusal::NotFound, u("لا يوجد ايصال صرف بهذا الرقم في هذا الفرع"), {},
@@ -929,6 +934,7 @@ core::Outcome<LoadedPayment> loadPayment(const core::Context& ctx, const Payment
         l.casaClosed = q.field(17).asInteger() != 0;
         l.status = q.field(18).asString();
         l.voided = l.status.trimmed() == QLatin1String("VO");
+        l.stamp = q.field(19).asString();
     }
     b.branch = key.officeId;
     b.number = core::sixDigits(key.number);
@@ -1057,7 +1063,7 @@ core::Outcome<ModifiedPayment> modifyPayment(const core::Context& ctx, const Loa
         return Result::refuse(PaymentRefusal::NoRight, u("انت غير مخول بالعمل على هذه الخزينة او المصرف"), {},
                               core::Severity::Error);
     const Stored before = readStored(ctx, l, false);
-    if (!before.found || before.voided || before.partyMoved || before.casaClosed)
+    if (!before.found || before.voided || before.partyMoved || before.casaClosed || before.changed)
         return core::Outcome<ModifiedPayment>::refusedAs(*storedRefusal(before, l, now, false));
     if (const std::optional<core::Outcome<>> r = checkBoxes(now))
         return core::Outcome<ModifiedPayment>::refusedAs(*r);
@@ -1105,7 +1111,7 @@ core::Outcome<> voidPayment(const core::Context& ctx, const LoadedPayment& l, co
         return Result::refuse(PaymentRefusal::NoRight, u("انت غير مخول بالعمل على هذه الخزينة او المصرف"), {},
                               core::Severity::Error);
     const Stored before = readStored(ctx, l, false);
-    if (!before.found || before.voided || before.partyMoved || before.casaClosed)
+    if (!before.found || before.voided || before.partyMoved || before.casaClosed || before.changed)
         return core::Outcome<core::NoNumbers>::refusedAs(*storedRefusal(before, l, now));
     if (const std::optional<core::Outcome<>> r = spentCustodyRefusal(before, l, std::nullopt))
         return core::Outcome<core::NoNumbers>::refusedAs(*r);

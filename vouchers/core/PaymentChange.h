@@ -77,6 +77,7 @@ struct LoadedPayment {
     qint64 seqsn = 0;
     QString accountCurrency;   // paidout.toxcurr
     QString partyNumber;       // paidout.toacc
+    QString stamp;             // the paidout row's values as loaded (changes::rowStampSql)
     QString userSign;
     bool casaClosed = false;
     QString status;            // paidout.xstatus
@@ -101,7 +102,7 @@ enum class PaymentRefusal {
     NoRate,       // no rate, or none from the box currency to the local one
     Voided,       // the voucher is void already
     CustodySpent, // its custody was spent from
-    Changed,      // another workstation gave the voucher another party since it was loaded
+    Changed,      // another workstation changed the voucher (its party or any value) since it was loaded
 };
 
 // Loads the payment `key`: the `paidout` row, the entry and tag of its own

@@ -150,7 +150,8 @@ Stored readStored(const core::Context& ctx, const LoadedReceipt& l, bool lock)
     // another workstation gave another party since the form loaded it has
     // its rows under that party, not under the one the form shows.
     s.partyMoved = partyMovedSince(s, l.partyNumber, l.shown.voucher.partyAccount);
-    if (s.partyMoved)
+    s.changed = changedSince(s, l.stamp);
+    if (s.partyMoved || s.changed)
         return s;
     const PartyKind kind = l.shown.voucher.kind;
     const QString ledgerTable =
@@ -225,6 +226,9 @@ std::optional<core::Outcome<>> storedRefusal(const Stored& s, const LoadedReceip
     if (s.casaClosed)
         return refusal(ReceiptRefusal::Locked,
                        voiding ? u("هذا الايصال مقفل لايمكن حذفه") : u("هذا الايصال مقفل لايمكن تعديله"));
+    // Nor over any other value another workstation changed since.
+    if (s.changed)
+        return refusal(ReceiptRefusal::Changed, changedRefusal(voiding));
     const NewReceipt& n = now.voucher;
     // A settled voucher keeps what the settlement was made on: its amount,
     // branch, box currency and account currency (a void also its box).
@@ -361,7 +365,7 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
     if (!voucher.date.isValid() || !voucher.dueDate.isValid())
         throw std::invalid_argument("a receipt needs its date and due date");
     const Stored before = readStored(ctx, loaded, false);
-    if (!before.found || before.voided || before.partyMoved || before.casaClosed)
+    if (!before.found || before.voided || before.partyMoved || before.casaClosed || before.changed)
         return core::Outcome<ModifiedReceipt>::refusedAs(*storedRefusal(before, loaded, now, false));
     if (now.branch != ctx.officeId)
         return Result::refuse(ReceiptRefusal::OtherBranch, u("لا يمكن تعديل ايصال في فرع غير الذي تم تسجيل الدخول به"),
@@ -638,7 +642,8 @@ core::Outcome<LoadedReceipt> loadReceipt(const core::Context& ctx, const Receipt
         selectVoucherRow(q, kReceiptTable,
                          QStringLiteral("sn, xdate, docno, name, description, xmoney, PType, bank, chequeno, seqsn, toacc, "
                                         "usersign, invoce_no, xrate, amount, glaccno, duedate, toxcurr, clientbankaccno, "
-                                        "chqflg, CasaClosed, xstatus"),
+                                        "chqflg, CasaClosed, xstatus, ") +
+                             rowStampSql(kReceiptTable),
                          key.number, key.officeId, key.currency, key.cashAccount);
         if (q.eof())
             return Result::refuse(ReceiptRefusal::NotFound,
@@ -669,6 +674,7 @@ core::Outcome<LoadedReceipt> loadReceipt(const core::Context& ctx, const Receipt
         l.casaClosed = q.field(20).asInteger() != 0;
         l.status = q.field(21).asString();
         l.voided = l.status.trimmed() == QLatin1String("VO");
+        l.stamp = q.field(22).asString();
         // Each amount at the places of its own currency: shown, and written
         // again by a modification, as it was saved.
         n.amount = l.xmoney.rounded(currencyPlaces(ctx, key.currency));
@@ -695,9 +701,9 @@ core::Outcome<LoadedReceipt> loadReceipt(const core::Context& ctx, const Receipt
         l.shown.equivalentText = n.equivalent.toString();
     }
     const Stored s = readStored(ctx, l, false);
-    // Given another party by another workstation while it loaded: loaded
-    // again as it stands now.
-    if (s.partyMoved)
+    // Changed by another workstation while it loaded (its party or any
+    // other value): loaded again as it stands now.
+    if (s.partyMoved || s.changed)
         return loadReceipt(ctx, key, branchName, withoutLedgerRow);
     const PartyKind kind = l.shown.voucher.kind;
     if (kind != PartyKind::Other) {

@@ -76,6 +76,7 @@ struct LoadedReceipt {
     qint64 seqsn = 0;           // the operation serial; 0 for a voucher saved before serials
     QString accountCurrency;    // receipt.toxcurr
     QString partyNumber;        // receipt.toacc, trimmed
+    QString stamp;              // the receipt row's values as loaded (changes::rowStampSql)
     QString userSign;           // receipt.usersign
     QString chequeNo;
     int chqflg = 0;
@@ -103,7 +104,7 @@ enum class ReceiptRefusal {
     NoRate,
     Declined,          // the operator answered No
     Voided,            // the voucher is void already
-    Changed,           // another workstation gave the voucher another party since it was loaded
+    Changed,           // another workstation changed the voucher (its party or any value) since it was loaded
 };
 
 // Loads the voucher `key` (the receipt row, the party from its account, the
@@ -136,9 +137,9 @@ struct ModifiedReceipt : ModifiedVoucher {
 // branch, its row by invoices written under the new number takes the
 // settlement by invoices the former row was in (carriedByInvoices),
 // refused when it would post another customer, amount or currency there.
-// A voucher whose own row, read under lock, names another party than the
-// one it was loaded with (another workstation changed it since) is refused
-// (reason Changed) with nothing written; so is its void.
+// A voucher whose own row, read under lock, names another party or holds
+// another value than it was loaded with (another workstation changed it
+// since) is refused (reason Changed) with nothing written; so is its void.
 core::Outcome<ModifiedReceipt> modifyReceipt(const core::Context& ctx, const LoadedReceipt& loaded,
                                              const ReceiptBoxes& now);
 

@@ -356,9 +356,9 @@ StoredRow readVoucherRow(const core::Context& ctx, const VoucherTable& t, qint64
 {
     StoredRow row;
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT sn, CasaClosed, xstatus, TRIM(IFNULL(toacc, '')), TRIM(IFNULL(glaccno, '')) "
+    q.setSql(QStringLiteral("SELECT sn, CasaClosed, xstatus, TRIM(IFNULL(toacc, '')), TRIM(IFNULL(glaccno, '')), %3 "
                             "FROM %1 WHERE sn = :sn AND %2 = :n AND officeid = :b AND xcurr = :c AND fracc = :f")
-                 .arg(t.table, t.numberColumn) +
+                 .arg(t.table, t.numberColumn, rowStampSql(t)) +
              (lock ? QStringLiteral(" FOR UPDATE") : QString()));
     q.bind(QStringLiteral("sn"), sn).bind(QStringLiteral("n"), number);
     q.bind(QStringLiteral("b"), officeId).bind(QStringLiteral("c"), currency);
@@ -372,12 +372,41 @@ StoredRow readVoucherRow(const core::Context& ctx, const VoucherTable& t, qint64
     row.voided = q.field(2).asString().trimmed() == QLatin1String("VO");
     row.partyNumber = q.field(3).asString();
     row.partyAccount = q.field(4).asString();
+    row.stamp = q.field(5).asString();
     return row;
+}
+
+QString rowStampSql(const VoucherTable& t)
+{
+    QStringList columns{QStringLiteral("xstatus"), QStringLiteral("xdate"),    QStringLiteral("docno"),
+                        QStringLiteral("name"),    QStringLiteral("description"), QStringLiteral("xmoney"),
+                        QStringLiteral("PType"),   QStringLiteral("bank"),     QStringLiteral("chequeno"),
+                        QStringLiteral("toacc"),   QStringLiteral("usersign"), QStringLiteral("invoce_no"),
+                        QStringLiteral("xrate"),   QStringLiteral("glaccno"),  QStringLiteral("amount"),
+                        QStringLiteral("toxcurr"), QStringLiteral("seqsn")};
+    if (t.table == kReceiptTable.table)
+        columns << QStringLiteral("servcode") << QStringLiteral("duedate") << QStringLiteral("clientbankaccno")
+                << QStringLiteral("chqflg");
+    else
+        columns << QStringLiteral("cvstatus") << QStringLiteral("status");
+    // QUOTE tells a NULL from an empty text, and keeps each value apart.
+    for (QString& c : columns)
+        c = QStringLiteral("QUOTE(%1)").arg(c);
+    return QStringLiteral("MD5(CONCAT_WS(',', %1))").arg(columns.join(QStringLiteral(", ")));
 }
 
 bool partyMovedSince(const StoredRow& s, const QString& number, const QString& account)
 {
     return s.found && (s.partyNumber != number.trimmed() || s.partyAccount != account.trimmed());
+}
+
+bool changedSince(const StoredRow& s, const QString& stamp) { return s.found && s.stamp != stamp; }
+
+QString changedRefusal(bool voiding)
+{
+    return QStringLiteral("تم تعديل هذا الايصال من مستخدم آخر بعد عرضه، ") +
+           (voiding ? QStringLiteral("لم يتم الغاء الايصال. اعرض الايصال من جديد ثم أعد الالغاء")
+                    : QStringLiteral("لم يتم حفظ التعديل. اعرض الايصال من جديد ثم أعد التعديل"));
 }
 
 QString partyMovedRefusal(const StoredRow& s, bool voiding)

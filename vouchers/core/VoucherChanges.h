@@ -167,7 +167,19 @@ struct StoredRow {
     // Its row names another party than the one the form was loaded with
     // (partyMovedSince): the rest of what is stored was not read.
     bool partyMoved = false;
+    // What its own row holds now, as one value (rowStampSql).
+    QString stamp;
+    // Another value of its own row than the form was loaded with
+    // (changedSince): the rest of what is stored was not read.
+    bool changed = false;
 };
+// The expression, over the voucher's own row of `t`, that gives one value
+// for every column a form shows or a modification writes back (its date,
+// texts, amounts, rates, party, way of payment, entry, status, and a
+// receipt's held cheque mark): selected with the row when a form loads it
+// and again under the lock of its change or void, equal while no other
+// workstation changed any of them.
+QString rowStampSql(const VoucherTable& t);
 // The voucher's own row `sn` under its key (branch, box currency, box and
 // number); read with `lock` inside a modification or a void, so that it
 // stays locked until that ends.
@@ -180,6 +192,15 @@ StoredRow readVoucherRow(const core::Context& ctx, const VoucherTable& t, qint64
 // rows stand on the party it names now; a change from that form would look
 // for them under the former one, find none, and write them there again.
 bool partyMovedSince(const StoredRow& s, const QString& number, const QString& account);
+// Whether the voucher's own row as stored (`s`) holds other values than
+// the ones its form was loaded with (`stamp`, of rowStampSql): another
+// workstation changed it since (its amount, box date, text, cheque mark…).
+// A change from that form would write its own values back over that
+// change; a void would void what the clerk never saw.
+bool changedSince(const StoredRow& s, const QString& stamp);
+// The refusal of a change or a void (`voiding`) from a form loaded before
+// another workstation changed the voucher.
+QString changedRefusal(bool voiding);
 // The refusal of a change from a form loaded before another workstation
 // changed the voucher's party, naming the party it has now (`voiding`: a
 // void's words).
@@ -648,14 +669,16 @@ Renumbered writeRenumberedEntry(const core::Context& ctx, ledger::Posting& posti
 // The party's ledger rows of a loaded voucher that lost them, written again
 // from what the voucher holds, in one transaction: when `stillMissing`
 // (which reads the voucher again under lock: another workstation may have
-// written them, or given the voucher another party) says so, the rows `add`
+// written them, given the voucher another party or changed it since the
+// rows to write were read from it) says so, the rows `add`
 // puts into a posting under the voucher's key `key` (writePartyRowsAgain,
 // with its audit row). A row that stands under another party than the
 // voucher's is not missing: it is never written again beside it.
 template <class Stored>
 bool partyRowsMissing(const Stored& stored)
 {
-    return stored.found && !stored.voided && !stored.partyMoved && !stored.ledgerSn && stored.elsewhere.isEmpty();
+    return stored.found && !stored.voided && !stored.partyMoved && !stored.changed && !stored.ledgerSn &&
+           stored.elsewhere.isEmpty();
 }
 // Answers writePartyRowsAgain's refusal with nothing written.
 core::Outcome<> writeMissingPartyRows(const core::Context& ctx, const std::function<bool()>& stillMissing,

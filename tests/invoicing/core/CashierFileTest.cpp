@@ -115,6 +115,13 @@ TEST_F(CashierFileTest, FiltersPickTheirRowsInDateAndTimeOrder)
         {"service type", [](CashierFileFilter& f) { f.servcode = 3; }, 4, {2}},
         {"TR", [](CashierFileFilter& f) { f.tr = 19; }, 4, {3}},
         {"ticket number", [](CashierFileFilter& f) { f.fulldoc = QStringLiteral("148-1000000004"); }, 4, {4}},
+        // The carrier as the ticket prints it, with its zeros, is the same
+        // carrier.
+        {"ticket number, carrier with zeros", [](CashierFileFilter& f) { f.fulldoc = QStringLiteral("0148-1000000004"); },
+         4, {4}},
+        {"ticket number, spaces about the dash", [](CashierFileFilter& f) { f.fulldoc = QStringLiteral("148 - 1000000004"); },
+         4, {4}},
+        {"ticket number of another carrier", [](CashierFileFilter& f) { f.fulldoc = QStringLiteral("65-1000000004"); }, 4, {}},
         {"statuses", [](CashierFileFilter& f) { f.statuses = {QStringLiteral("RF")}; }, 4, {3, 4, 8}},
         {"a quote in a filter is a value", [](CashierFileFilter& f) { f.fulldoc = QStringLiteral("x' OR '1'='1"); }, 4, {}},
         {"another currency", [](CashierFileFilter& f) { f.currency = QStringLiteral("USD"); }, 4, {6}},

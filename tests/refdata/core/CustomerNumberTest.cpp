@@ -10,6 +10,7 @@
 #include "platform/clock/Clock.h"
 #include "refdata/core/Lookups.h"
 #include "refdata/core/Parties.h"
+#include "refdata/core/SpecialCommissions.h"
 #include "services/core/RegistrationLists.h"
 #include "statements/core/Balances.h"
 #include "support/CoreContext.h"
@@ -154,6 +155,50 @@ TEST_F(CustomerNumberTest, ACustomerEnteredWithZerosIsFoundByEveryReader)
         EXPECT_EQ(balances.numbers.first().party, 12);
         EXPECT_EQ(balances.numbers.first().lastPayment, March15);
     }
+}
+
+// A customer's special commission typed with his number as "0012", and
+// the rows an older database kept so (a commission, a reminder sent to
+// him), name him as every other table does: "12".
+TEST_F(CustomerNumberTest, ASpecialCommissionAndAReminderNameTheCustomerInTheOneForm)
+{
+    const spcomm::CustomerCommission c{QStringLiteral("211011001"), QStringLiteral("1"), QStringLiteral("الافريقية"),
+                                       Account, QStringLiteral("0012"), Name, money::Amount::fromInt(2)};
+    ASSERT_EQ(spcomm::addCustomer(ctx, c), spcomm::AddResult::Added);
+    EXPECT_EQ(rows(QStringLiteral("SELECT AgencyID FROM spcomm")), QStringList{QStringLiteral("12")});
+
+    exec(QStringLiteral("INSERT INTO spcomm (Vglaccno, Agencygl, AgencyID, AgencyName, AgencyComm) VALUES "
+                        "('211011002', '113011013', '0013', 'X', 1), ('211011002', '113011014', 'AB', 'Y', 1)"));
+    exec(QStringLiteral("INSERT INTO reminder (agencyid, rtype) VALUES ('0012', 'x'), ('14', 'x')"));
+    vtest::loadSchema(db->name(), QStringLiteral("company"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT AgencyID FROM spcomm ORDER BY sn")),
+              (QStringList{QStringLiteral("12"), QStringLiteral("13"), QStringLiteral("AB")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT agencyid FROM reminder ORDER BY sn")),
+              (QStringList{QStringLiteral("12"), QStringLiteral("14")}));
+}
+
+// An older database's receipt naming its customer "0012" on his own account
+// (and a receipt of another account that names "0005"): after the update
+// the customer's is his, "12", and the balances show it as his last
+// payment; the other stays as it was.
+TEST_F(CustomerNumberTest, TheUpdateGivesAnOlderVoucherItsCustomersNumber)
+{
+    exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES ('12', '%1', '%2')").arg(Name, Account));
+    exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel) VALUES ('%1', '%2', 6)").arg(Account, Name));
+    ASSERT_TRUE(receive(QStringLiteral("12"), false, "000016").saved());
+    exec(QStringLiteral("UPDATE receipt SET toacc = '0012'"));
+    exec(QStringLiteral("INSERT INTO receipt (receiptno, officeid, xcurr, fracc, srvcode, xstatus, toacc, glaccno) VALUES "
+                        "(40, 1, 'LYD', '111011001', 4, 'NW', '0005', '211011005')"));
+    statements::BalanceQuery q;
+    q.currency = QStringLiteral("LYD");
+    q.to = March15;
+    vtest::loadSchema(db->name(), QStringLiteral("company"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT toacc FROM receipt ORDER BY sn")),
+              (QStringList{QStringLiteral("12"), QStringLiteral("0005")}));
+    const auto balances = statements::customerBalances(ctx, q);
+    ASSERT_TRUE(balances.saved());
+    ASSERT_EQ(balances.numbers.size(), 1);
+    EXPECT_EQ(balances.numbers.first().lastPayment, March15);
 }
 
 // The update leaves a number two customers of an older database share as it

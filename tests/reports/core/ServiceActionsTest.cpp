@@ -321,6 +321,48 @@ TEST_F(ServiceActionsTest, InvoiceOfSelectedRowsOfOneCustomer)
     EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), "0");
 }
 
+// The report knows a service's invoice, not its cashier item as it is now:
+// a refund paid on account (stamped paid, on no invoice) or paid out of
+// the box, or an item another clerk invoiced after the report was listed,
+// was handed to a new invoice and billed again. The item is read under its
+// lock before the invoice starts, and the start refused naming it, with
+// nothing handed.
+TEST_F(ServiceActionsTest, AnItemTakenSinceTheReportWasListedStartsNoInvoice)
+{
+    vtest::ReportService plain;
+    plain.sn = 11;
+    plain.customer = QStringLiteral("113011015");
+    plain.docno = QStringLiteral("2222222222");
+    plain.fare = QStringLiteral("66");
+    add(plain);
+    ServicesFilter f = march();
+    f.withInvoiceNo = true;
+    const QList<ServiceRow> listed = reports::servicesReport(ctx, f);
+    ASSERT_EQ(listed.size(), 1);
+    const QString table = invoicing::scratchTable(ctx);
+    struct Case {
+        const char* item;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"status, paid) VALUES (11, 148, '2222222222', 2, -66)", "تم سداد هذا الترجيع سابقاً، لا يمكن فوترته مرة اخرى 148-2222222222"},
+        {"status, paidout) VALUES (11, 148, '2222222222', 2, 66)", "تم سداد هذا الترجيع سابقاً، لا يمكن فوترته مرة اخرى 148-2222222222"},
+        {"status, invno) VALUES (11, 148, '2222222222', 1, 40)", "تمت فوترة هذه الخدمة سابقاً، لا يمكن فوترتها مرة اخرى 148-2222222222"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        exec(QStringLiteral("DELETE FROM cashier"));
+        exec(QStringLiteral("INSERT INTO cashier (usn, airlineid, docno, ") + QString::fromLatin1(c.item));
+        const auto r = actions::invoiceServices(ctx, listed, true);
+        ASSERT_TRUE(r.refused());
+        EXPECT_EQ(r.message, QString::fromUtf8(c.says));
+        EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), "0");
+    }
+    // An item neither invoiced nor paid is handed.
+    exec(QStringLiteral("UPDATE cashier SET invno = 0"));
+    EXPECT_TRUE(actions::invoiceServices(ctx, listed, true).saved());
+}
+
 TEST_F(ServiceActionsTest, CashReportListsEachServiceOnceWithItsCashShare)
 {
     add(vtest::workedReportService(40));

@@ -615,6 +615,60 @@ TEST_F(NotesTest, AFormLoadedBeforeAnotherClerkGaveTheNoteAnotherCustomerIsNotSa
     }
 }
 
+// Two clerks opened credit note 1 of customer 15 (and debit note 1 of
+// vendor 7); one changed its amount, its date, its statement or its
+// currency. The other's modification from his form, which still shows
+// the note as it was, wrote his form's values back over that change; now
+// it is refused saying the note was changed since it was shown, and so is
+// his cancel, with nothing written.
+TEST_F(NotesTest, AFormLoadedBeforeAnotherClerkChangedTheNoteIsNotSavedOverTheChange)
+{
+    struct Case {
+        const char* name;
+        std::function<void(NoteInput&)> change;
+    };
+    const Case cases[] = {
+        {"its amount", [](NoteInput& n) { n.amountText = QStringLiteral("30"); }},
+        {"its date", [](NoteInput& n) { n.date = March1.addDays(-1); }},
+        {"its statement", [](NoteInput& n) { n.statement = QStringLiteral("خصم متفق عليه"); }},
+        {"its currency", [](NoteInput& n) { n.currency = n.currency == "LYD" ? QStringLiteral("USD") : QStringLiteral("LYD"); }},
+    };
+    const QString books = QStringLiteral(
+        "SELECT CONCAT_WS('|', 'agentmove', agentid, XDate, Credit, xcurr, seqsn) FROM agentmove UNION ALL "
+        "SELECT CONCAT_WS('|', 'vendorstatment', vendorid, XDate, Debit, xcurr, Description, seqsn) FROM vendorstatment "
+        "UNION ALL SELECT CONCAT_WS('|', 'crdbtlist', agentid, XDate, amount, xcurr, description, cancelled, seqsn) "
+        "FROM crdbtlist");
+    for (const NoteKind kind : {NoteKind::Credit, NoteKind::Debit}) {
+        const NoteInput note = kind == NoteKind::Credit ? customerNote(kind, "25") : vendorNote(kind, "25");
+        db->reset();
+        issued(note);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (kind == NoteKind::Credit ? " of a customer's" : " of a vendor's"));
+            const LoadedNote stale = loaded(kind, 1);
+            NoteInput changed = note;
+            c.change(changed);
+            const auto done = modifyNote(ctx, loaded(kind, 1), changed);
+            ASSERT_TRUE(done.saved()) << done.message.toStdString();
+            const QStringList before = rows(books);
+            NoteInput late = note;
+            late.amountText = QStringLiteral("26");
+            const auto m = modifyNote(ctx, stale, late);
+            EXPECT_EQ(m.reasonAs<NoteRefusal>(), NoteRefusal::Changed) << m.message.toStdString();
+            EXPECT_TRUE(m.message.startsWith(QStringLiteral("تم تعديل هذا الاشعار من مستخدم آخر بعد عرضه")))
+                << m.message.toStdString();
+            const auto x = cancelled(ctx, stale);
+            EXPECT_EQ(x.reasonAs<NoteRefusal>(), NoteRefusal::Changed) << x.message.toStdString();
+            EXPECT_EQ(rows(books), before);
+            // What the form that saved holds back is the note as it stands:
+            // a second change from it is saved.
+            NoteInput second = changed;
+            second.statement = QStringLiteral("تسوية نهاية الشهر");
+            const auto again = modifyNote(ctx, done.numbers, second);
+            ASSERT_TRUE(again.saved()) << again.message.toStdString();
+        }
+    }
+}
+
 TEST_F(NotesTest, ANoteWhoseRowsAreGoneIsRefusedWithNothingWritten)
 {
     issued(customerNote(NoteKind::Credit, "30"));

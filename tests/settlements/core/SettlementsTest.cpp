@@ -313,6 +313,49 @@ TEST_F(SettlementsTest, VendorLinesInADollarSettleOnTheSignedAmountWithOneAuditR
               QStringList{"تسوية خطوط|000001|17|0|0"});
 }
 
+// Vendor 17's statement handed two of his dollar lines to the settlement
+// form; before it was saved another clerk gave both documents to vendor
+// 18. The save checked only that the rows agreed with one another, and
+// settled vendor 18's rows as vendor 17's settlement. Each row's vendor is
+// now read as stored under the lock against the form's (by his code, or
+// the account his statement was shown for when no vendor has the code),
+// and the save is refused naming the line and where it stands now.
+TEST_F(SettlementsTest, VendorLinesMovedToAnotherVendorSinceTheyWereHandedAreNotSettled)
+{
+    exec("INSERT INTO vendors (code, vendorName, GLaccno) VALUES (17, 'X', '2101005'), (18, 'Y', '2101006')");
+    exec("INSERT INTO vendorstatment (sn, vendorid, XDate, Docno, srvstype, xcurr, xdebit, xcredit, amount) VALUES "
+         "(1, 2101006, '2026-03-01', 'V1', 1, 'USD', 0, 80, 80), (2, 2101006, '2026-03-02', 'V2', 5, 'USD', 80, 0, -80)");
+    const auto request = [](const char* code, const char* account) {
+        ledger::SettleRequest r;
+        r.book = SettlementBook::Vendor;
+        r.lines = {{1, "V1"}, {2, "V2"}};
+        const statements::LineValue& v = statements::vendorLedger().signedAmount;
+        r.value = {v.credit, v.debit};
+        r.partyNo = QString::fromLatin1(code);
+        r.partyName = "X";
+        r.partyAccount = QString::fromLatin1(account);
+        return r;
+    };
+    struct Case {
+        const char* code;
+        const char* account;
+    };
+    for (const Case& c : {Case{"17", ""}, Case{"17", "2101006"}, Case{"99", "2101005"}}) {
+        SCOPED_TRACE(std::string(c.code) + "/" + c.account);
+        const auto o = ledger::settle(ctx, request(c.code, c.account));
+        ASSERT_TRUE(o.refused());
+        EXPECT_EQ(o.message, QStringLiteral("السطر 1 (المستند V1) لم يعد في حساب المزود 2101005، هو الآن في الحساب 2101006، "
+                                            "لم يتم حفظ التسوية"));
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM vendorstatment WHERE applied = 1 OR compromise <> ''"), QStringList{"0"});
+        EXPECT_EQ(rows("SELECT (SELECT COUNT(*) FROM traceop) + (SELECT COUNT(*) FROM vendorcompromsn)"),
+                  QStringList{"0"});
+    }
+    // From vendor 18's own statement they are settled.
+    const auto o = ledger::settle(ctx, request("18", "2101006"));
+    ASSERT_TRUE(o.saved()) << o.message.toStdString();
+    EXPECT_EQ(rows("SELECT sn, applied FROM vendorstatment ORDER BY sn"), (QStringList{"1|1", "2|1"}));
+}
+
 TEST_F(SettlementsTest, ASettledLineIsNotDeletedAloneAnOpenOneIs)
 {
     const QString kDelete = QStringLiteral("حذف من كشف حساب");

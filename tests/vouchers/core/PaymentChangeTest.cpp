@@ -795,6 +795,126 @@ TEST_F(PaymentChangeTest, AFormLoadedBeforeAnotherClerkGaveThePaymentAnotherCust
     EXPECT_EQ(everything(), apart);
 }
 
+// Two clerks opened a payment (to customer 12, to vendor 5); one changed
+// its amount, its date, its statement or its payee. The other's change
+// from his form, which still shows the payment as it was, wrote every box
+// of that form back over the first clerk's change; now it is refused
+// saying the payment was changed since it was shown, and so is his void,
+// with nothing written. Loaded again, his own change is saved beside it.
+TEST_F(PaymentChangeTest, AFormLoadedBeforeAnotherClerkChangedThePaymentIsNotSavedOverTheChange)
+{
+    struct Case {
+        const char* name;
+        std::function<PaymentBoxes(const LoadedPayment&)> change;
+        const char* stored;  // the value the first clerk's change left, read back
+        const char* column;
+    };
+    const Case cases[] = {
+        {"its amount", [](const LoadedPayment& l) { return withAmount(l, "120"); }, "120.0000", "xmoney"},
+        {"its date",
+         [](const LoadedPayment& l) {
+             PaymentBoxes b = l.shown;
+             b.date = March10.addDays(-1);
+             return b;
+         },
+         "2025-03-09", "xdate"},
+        {"its statement",
+         [](const LoadedPayment& l) {
+             PaymentBoxes b = l.shown;
+             b.statement = QStringLiteral("رد مبلغ");
+             return b;
+         },
+         "رد مبلغ", "description"},
+        {"its payee",
+         [](const LoadedPayment& l) {
+             PaymentBoxes b = l.shown;
+             b.payee = QStringLiteral("خالد");
+             return b;
+         },
+         "خالد", "name"},
+    };
+    const QString refused = QStringLiteral("تم تعديل هذا الايصال من مستخدم آخر بعد عرضه، ");
+    for (const PartyKind kind : {PartyKind::Customer, PartyKind::Vendor}) {
+        db->reset();
+        saved(kind, "100");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (kind == PartyKind::Vendor ? " of a vendor" : " of a customer"));
+            const LoadedPayment stale = load();
+            const auto done = modify(load(), c.change(load()));
+            ASSERT_TRUE(done.saved()) << done.message.toStdString();
+            const QStringList before = everything();
+
+            PaymentBoxes late = stale.shown;
+            late.bank = QStringLiteral("مصرف الجمهورية");
+            const auto m = modify(stale, late);
+            ASSERT_TRUE(m.refused());
+            EXPECT_EQ(m.reason, int(PaymentRefusal::Changed));
+            EXPECT_EQ(m.message, refused + QStringLiteral("لم يتم حفظ التعديل. اعرض الايصال من جديد ثم أعد التعديل"));
+            const auto v = voidIt(stale);
+            ASSERT_TRUE(v.refused());
+            EXPECT_EQ(v.reason, int(PaymentRefusal::Changed));
+            EXPECT_EQ(v.message, refused + QStringLiteral("لم يتم الغاء الايصال. اعرض الايصال من جديد ثم أعد الالغاء"));
+            EXPECT_EQ(everything(), before);
+
+            const LoadedPayment again = load();
+            PaymentBoxes bank = again.shown;
+            bank.bank = QStringLiteral("مصرف الجمهورية");
+            const auto r = modify(again, bank);
+            ASSERT_TRUE(r.saved()) << r.message.toStdString();
+            EXPECT_EQ(rows(QStringLiteral("SELECT %1, bank FROM paidout WHERE returnno = 9").arg(QLatin1String(c.column))),
+                      QStringList{QString::fromUtf8(c.stored) + QStringLiteral("|مصرف الجمهورية")});
+        }
+    }
+}
+
+// Two clerks change one vendor payment at once from forms loaded together,
+// one its amount, the other its statement: one change is saved whole and
+// the other clerk is told the payment changed under him, whichever commits
+// first; neither writes his form's other boxes back over the other's.
+TEST_F(PaymentChangeTest, TwoClerksChangingOnePaymentAtOnceKeepOneChangeWhole)
+{
+    constexpr int kRounds = 8;
+    const long long retriedBefore = vdb::retryCount();
+    for (int round = 1; round <= kRounds; ++round) {
+        const std::string at = "round " + std::to_string(round);
+        db->reset();
+        saved(PartyKind::Vendor, "100");
+        const LoadedPayment l = load();
+        std::mutex m;
+        QList<std::pair<int, core::Outcome<ModifiedPayment>>> answers;
+        const auto failures = vtest::atOnce(db->name(), 2, [&](const core::Context& c, int clerk) {
+            core::Context there = ctx;
+            there.connection = c.connection;
+            PaymentBoxes now = clerk == 0 ? withAmount(l, "120") : l.shown;
+            if (clerk == 1)
+                now.statement = QStringLiteral("رد مبلغ");
+            core::Outcome<ModifiedPayment> r = modifyPayment(there, l, now);
+            while (r.asking())
+                r = r.answer(true);
+            const std::lock_guard<std::mutex> hold(m);
+            answers.append({clerk, r});
+        });
+        ASSERT_EQ(failures, (std::vector<std::string>{"", ""})) << at;
+        int done = 0;
+        int winner = -1;
+        for (const auto& [clerk, r] : answers) {
+            if (r.saved()) {
+                ++done;
+                winner = clerk;
+                continue;
+            }
+            EXPECT_EQ(r.reason, int(PaymentRefusal::Changed)) << at << ": " << r.message.toStdString();
+        }
+        EXPECT_EQ(done, 1) << at;
+        EXPECT_EQ(rows(QStringLiteral("SELECT xmoney, description FROM paidout WHERE returnno = 9")),
+                  QStringList{winner == 0 ? QStringLiteral("120.0000|دفعة على الحساب")
+                                          : QStringLiteral("100.0000|رد مبلغ")})
+            << at;
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM vendorstatment WHERE Debit <> 0")), QStringList{"1"}) << at;
+    }
+    EXPECT_EQ(vdb::retryCount() - retriedBefore, 0);
+}
+
 TEST_F(PaymentChangeTest, UnderItsNumberEveryRowKeepsItsKeySerialAndMarks)
 {
     // The custody movement keeps its key too.

@@ -1040,6 +1040,71 @@ TEST_F(ReceiptChangeTest, AFormLoadedBeforeAnotherClerkGaveTheReceiptAnotherCust
     EXPECT_EQ(rows(QStringLiteral("SELECT agentid, Credit FROM agentmove WHERE Credit <> 0")), QStringList{"13|555.0000"});
 }
 
+// Two clerks opened customer 12's receipt; one changed its amount, its
+// date, its statement or its payer. The other's change from his form,
+// which still shows the receipt as it was, wrote every box of that form
+// back over the first clerk's change (lost without a word); now it is
+// refused saying the receipt was changed since it was shown, and so is his
+// void, with nothing written. Loaded again, his form shows the change and
+// his own change is saved beside it.
+TEST_F(ReceiptChangeTest, AFormLoadedBeforeAnotherClerkChangedTheReceiptIsNotSavedOverTheChange)
+{
+    save(customer("100"));
+    struct Case {
+        const char* name;
+        std::function<void(ReceiptBoxes&)> change;
+        const char* stored;  // the value the first clerk's change left, read back
+        const char* column;
+    };
+    const Case cases[] = {
+        {"its amount",
+         [](ReceiptBoxes& b) {
+             b.voucher.amount = b.voucher.equivalent = a("120");
+             b.voucher.amountText = b.equivalentText = QStringLiteral("120");
+         },
+         "120.0000", "xmoney"},
+        {"its date", [](ReceiptBoxes& b) { b.voucher.date = b.voucher.dueDate = March10.addDays(-1); }, "2025-03-09",
+         "xdate"},
+        {"its statement", [](ReceiptBoxes& b) { b.voucher.statement = QStringLiteral("سداد فاتورة"); }, "سداد فاتورة",
+         "description"},
+        {"its payer", [](ReceiptBoxes& b) { b.voucher.payer = QStringLiteral("خالد"); }, "خالد", "name"},
+    };
+    const QString refused = QStringLiteral("تم تعديل هذا الايصال من مستخدم آخر بعد عرضه، ");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LoadedReceipt stale = load(customer("100"));
+        const LoadedReceipt first = load(customer("100"));
+        ReceiptBoxes changed = first.shown;
+        c.change(changed);
+        const auto done = modify(first, changed);
+        ASSERT_TRUE(done.saved()) << done.message.toStdString();
+        const QStringList before = everything();
+
+        ReceiptBoxes late = stale.shown;
+        late.voucher.bank = QStringLiteral("مصرف الجمهورية");
+        const auto m = modify(stale, late);
+        ASSERT_TRUE(m.refused());
+        EXPECT_EQ(m.reason, int(ReceiptRefusal::Changed));
+        EXPECT_EQ(m.message, refused + QStringLiteral("لم يتم حفظ التعديل. اعرض الايصال من جديد ثم أعد التعديل"));
+        core::Outcome<> v = voidReceipt(ctx, stale, stale.shown);
+        while (v.asking())
+            v = v.answer(true);
+        ASSERT_TRUE(v.refused());
+        EXPECT_EQ(v.reason, int(ReceiptRefusal::Changed));
+        EXPECT_EQ(v.message, refused + QStringLiteral("لم يتم الغاء الايصال. اعرض الايصال من جديد ثم أعد الالغاء"));
+        EXPECT_EQ(everything(), before);
+
+        // Loaded again: the first clerk's change stays under the second's.
+        const LoadedReceipt again = load(customer("100"));
+        ReceiptBoxes bank = again.shown;
+        bank.voucher.bank = QStringLiteral("مصرف الجمهورية");
+        const auto r = modify(again, bank);
+        ASSERT_TRUE(r.saved()) << r.message.toStdString();
+        EXPECT_EQ(rows(QStringLiteral("SELECT %1, bank FROM receipt WHERE receiptno = 16").arg(QLatin1String(c.column))),
+                  QStringList{QString::fromUtf8(c.stored) + QStringLiteral("|مصرف الجمهورية")});
+    }
+}
+
 // A receipt whose customer-ledger row stands under another customer than
 // the one the receipt names (moved apart from it) is never offered to be
 // written again for its own customer beside that row: its load says where
@@ -1067,11 +1132,12 @@ TEST_F(ReceiptChangeTest, ALedgerRowUnderAnotherCustomerIsNeverWrittenAgainForTh
 // Two clerks change one receipt at once from forms loaded together, one
 // giving it to customer 13, the other changing its statement: whichever
 // commits first, the receipt's rows stand on one customer, the one it
-// names, and the clerk who loses is told the receipt changed under him.
+// names, the other clerk is told the receipt changed under him, and what
+// the first saved stays (the second's form no longer writes the party or
+// the statement it was loaded with back over it).
 TEST_F(ReceiptChangeTest, TwoClerksChangingOneReceiptAtOnceOneGivingItAnotherCustomerLeaveItOnOne)
 {
     constexpr int kRounds = 16;
-    int refusedMovers = 0;
     const long long retriedBefore = vdb::retryCount();
     for (int round = 1; round <= kRounds; ++round) {
         const std::string at = "round " + std::to_string(round);
@@ -1101,13 +1167,22 @@ TEST_F(ReceiptChangeTest, TwoClerksChangingOneReceiptAtOnceOneGivingItAnotherCus
             answers.append({clerk, r});
         });
         ASSERT_EQ(failures, (std::vector<std::string>{"", ""})) << at;
+        int saved = 0;
+        bool moverSaved = false;
         for (const auto& [clerk, r] : answers) {
-            if (r.saved())
+            if (r.saved()) {
+                ++saved;
+                moverSaved = clerk == 0;
                 continue;
+            }
             EXPECT_EQ(r.reason, int(ReceiptRefusal::Changed)) << at << ": " << r.message.toStdString();
-            if (clerk == 0)
-                ++refusedMovers;
         }
+        // One of the two changes, whole: the party the mover gave with the
+        // statement he was shown, or the new statement on customer 12.
+        EXPECT_EQ(saved, 1) << at;
+        EXPECT_EQ(rows(QStringLiteral("SELECT TRIM(toacc), description FROM receipt WHERE receiptno = 16")),
+                  QStringList{moverSaved ? QStringLiteral("13|دفعة على الحساب") : QStringLiteral("12|سداد فاتورة")})
+            << at;
         // One live row in each of the customer's ledgers, on the customer
         // the receipt names.
         const QString named = QStringLiteral("(SELECT toacc FROM receipt WHERE receiptno = 16)");
@@ -1118,10 +1193,8 @@ TEST_F(ReceiptChangeTest, TwoClerksChangingOneReceiptAtOnceOneGivingItAnotherCus
                   QStringList{"1|1"})
             << at;
     }
-    // The move never loses: the other clerk's change keeps the party the
-    // mover's form was loaded with. Both take the receipt's own row first:
-    // neither waited for the other in a circle.
-    EXPECT_EQ(refusedMovers, 0);
+    // Both take the receipt's own row first: neither waited for the other
+    // in a circle.
     EXPECT_EQ(vdb::retryCount() - retriedBefore, 0);
 }
 
@@ -1304,6 +1377,23 @@ TEST_F(ReceiptChangeTest, AMissingLedgerRowIsAskedAboutAtTheLoadAndWrittenAgainO
     EXPECT_EQ(rows(cols), written);
     // The voucher is whole again: its load asks nothing.
     EXPECT_TRUE(loadReceipt(ctx, key).saved());
+
+    // Asked, and before the answer another clerk changes its amount: the
+    // row the question would write is of 100, the receipt's 120. Yes
+    // writes nothing, and the receipt loads as it stands, still without
+    // its row; loaded again it asks about a row of 120.
+    exec(QStringLiteral("DELETE FROM agentmove"));
+    auto asked = loadReceipt(ctx, key);
+    ASSERT_TRUE(asked.asking());
+    exec(QStringLiteral("UPDATE receipt SET xmoney = 120, amount = 120 WHERE receiptno = 16"));
+    const QStringList changed = everything();
+    const auto late = asked.answer(true);
+    ASSERT_TRUE(late.saved()) << late.message.toStdString();
+    EXPECT_EQ(late.numbers.shown.voucher.amountText, "120.000");
+    EXPECT_FALSE(late.numbers.ledgerMissing.isEmpty());
+    EXPECT_EQ(everything(), changed);
+    ASSERT_TRUE(loadReceipt(ctx, key).answer(true).saved());
+    EXPECT_EQ(rows(QStringLiteral("SELECT Credit FROM agentmove")), QStringList{"120.0000"});
 }
 
 // An amount keeps the places of its own currency: a receipt of 10.125 TND
