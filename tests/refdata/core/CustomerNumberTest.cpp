@@ -93,7 +93,7 @@ TEST_F(CustomerNumberTest, ACustomerEnteredWithZerosIsFoundByEveryReader)
         {"the customers' own import",
          [] {
              const parties::Cells cells{{}, {}, {QString(), QStringLiteral("0012"), Name, Account}};
-             const parties::ImportOutcome r = parties::importCustomers(*company, cells, 35);
+             const parties::ImportOutcome r = parties::importCustomers(ctx, cells);
              ASSERT_TRUE(r.ok()) << r.reason.toStdString();
              exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel) VALUES ('%1', '%2', 6)").arg(Account, Name));
          }},
