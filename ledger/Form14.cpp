@@ -4,6 +4,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
+#include "platform/ui/Rights.h"
 #include "shell/MF.h"
 #include "ledger/core/LedgerRepair.h"
 #include "shell/core/Text.h"
@@ -51,7 +52,7 @@ bool TForm14::administrator()
 {
     if (MF && MF->IsVantoroAdmin)
         return true;
-    vui::messageDlg(QStringLiteral("Should be Vantoro admin"), vui::MsgType::Error, vui::mbOK);
+    vui::messageDlg(vui::administratorOnlyText(), vui::MsgType::Error, vui::mbOK);
     return false;
 }
 

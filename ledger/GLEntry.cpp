@@ -13,6 +13,7 @@
 #include "shell/MF.h"
 #include "shell/Numbers.h"
 #include "refdata/core/Lookups.h"
+#include "shell/core/Lookups.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,6 +27,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -350,9 +352,41 @@ void TGLEntry::FormShow()
     TMF::Guarded([this] { ShowSteps(); });
 }
 
+namespace {
+
+// Takes out of the account lists the cash boxes and bank accounts the
+// operator may neither receive into nor pay out of: a line on them is
+// refused by the save (journal::saveNewEntry), so they are not offered.
+void dropUnusableBoxes(const core::Context& ctx, QComboBox* codes, QComboBox* names)
+{
+    const QString user = core::casaRightsUser(ctx);
+    QSet<QString> boxes, usable;
+    for (const core::CasaBox& box : core::CasaBoxes(ctx, user, QString()))
+        boxes.insert(box.account);
+    for (const char* kind : {"R", "P"})
+        for (const core::CasaBox& box : core::CasaBoxes(ctx, user, QLatin1String(kind)))
+            usable.insert(box.account);
+    if (usable.size() == boxes.size())
+        return;
+    const QSignalBlocker blockCodes(codes);
+    const QSignalBlocker blockNames(names);
+    for (int i = codes->count() - 1; i >= 0; --i) {
+        const QString account = codes->itemText(i);
+        if (boxes.contains(account) && !usable.contains(account)) {
+            codes->removeItem(i);
+            names->removeItem(i);
+        }
+    }
+    codes->setCurrentIndex(-1);
+    names->setCurrentIndex(-1);
+}
+
+} // namespace
+
 void TGLEntry::ShowSteps()
 {
     FillAccountCombos(E3, E4);
+    dropUnusableBoxes(ctx(), E3, E4);
     fillBranches();
     fillCurrencies();
     const journal::Scratch scratch = journal::scratchNames(mainWindow().GenTempFileNo);
@@ -607,6 +641,17 @@ void TGLEntry::E1Exit()
     MohSajEntityNo = E1->text().trimmed();
     GenEntityMonth = key.mon;
     const journal::LoadedEntry e = journal::loadEntry(ctx(), SVSModify, key);
+    if (e.unseenBox) {
+        // Nothing of the entry is shown, and nothing is loaded to modify.
+        loaded_ = {};
+        loadedLines_ = 0;
+        E1->clear();
+        E7->clear();
+        CalcTotals();
+        error(journal::unseenBoxMessage());
+        focusBox(E1);
+        return;
+    }
     loaded_ = key;
     loadedLines_ = e.lines;
     if (e.lines > 0) {

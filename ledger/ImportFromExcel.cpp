@@ -5,6 +5,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/win/Win.h"
+#include "platform/ui/Rights.h"
 #include "shell/LogThread.h"
 #include "shell/MF.h"
 #include "ledger/core/MigrationImport.h"
@@ -89,7 +90,7 @@ bool TImportFromExcel::administrator()
 {
     if (MF && MF->IsVantoroAdmin)
         return true;
-    vui::messageDlg(QStringLiteral("Should be Vantoro admin"), vui::MsgType::Error, vui::mbOK);
+    vui::messageDlg(vui::administratorOnlyText(), vui::MsgType::Error, vui::mbOK);
     return false;
 }
 

@@ -3,9 +3,11 @@
 #include "platform/db/Db.h"
 #include "platform/ui/Handlers.h"
 #include "shell/MF.h"
+#include "shell/core/Lookups.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSet>
 
 vui::FormRef<TOpenBalanceOthers> OpenBalanceOthers;
 
@@ -24,11 +26,28 @@ TOpenBalanceOthers::TOpenBalanceOthers(QWidget* parent)
 
 void TOpenBalanceOthers::fillParties()
 {
+    // A box or bank is offered as the save takes it: one the operator may
+    // see and may receive into or pay out of.
+    const core::Context& ctx = MF->context();
+    const QString user = core::casaRightsUser(ctx);
+    QSet<QString> boxes, usable, seen;
+    for (const core::CasaBox& box : core::CasaBoxes(ctx, user, QString()))
+        boxes.insert(box.account);
+    for (const char* kind : {"R", "P"})
+        for (const core::CasaBox& box : core::CasaBoxes(ctx, user, QLatin1String(kind)))
+            usable.insert(box.account);
+    const bool seesEvery = core::MaySeeEveryCasa(ctx);
+    if (!seesEvery)
+        for (const core::CasaBox& box : core::CasaBoxes(ctx, user, QStringLiteral("V")))
+            seen.insert(box.account);
     vdb::Query q(MF->MyConnection1);
     q.setSql(QStringLiteral("Select ano, aname from acclist order by ano"));
     q.open();
     for (; !q.eof(); q.next()) {
-        EE1->addItem(q.field(0).asString());
+        const QString account = q.field(0).asString();
+        if (boxes.contains(account) && (!usable.contains(account) || (!seesEvery && !seen.contains(account))))
+            continue;
+        EE1->addItem(account);
         EE2->addItem(q.field(1).asString());
     }
 }

@@ -4,6 +4,7 @@
 #include "platform/ui/Guard.h"
 #include "platform/win/Win.h"
 #include "platform/ui/Handlers.h"
+#include "platform/ui/Rights.h"
 #include "shell/Form12.h"
 #include "shell/LogThread.h"
 #include "shell/MF.h"
@@ -91,7 +92,7 @@ bool TForm1::administrator()
 {
     if (MF && MF->IsVantoroAdmin)
         return true;
-    vui::messageDlg(QStringLiteral("Should be Vantoro admin"), vui::MsgType::Error, vui::mbOK);
+    vui::messageDlg(vui::administratorOnlyText(), vui::MsgType::Error, vui::mbOK);
     return false;
 }
 

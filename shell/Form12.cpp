@@ -7,6 +7,7 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "platform/win/Win.h"
+#include "platform/ui/Rights.h"
 #include "shell/LogThread.h"
 #include "shell/MF.h"
 #include "shell/core/QueryConsole.h"
@@ -163,7 +164,7 @@ void TForm12::BitBtn1Click()
     // However the form was reached, only an administrator above level 2 runs
     // statements here.
     if (!MF || !console::mayUse(MF->IsVantoroAdmin, MF->OperatorLevel)) {
-        vui::messageDlg(QStringLiteral("Should be Vantoro admin"), vui::MsgType::Error, vui::mbOK);
+        vui::messageDlg(vui::administratorOnlyText(3), vui::MsgType::Error, vui::mbOK);
         return;
     }
     const QByteArray key = consoleKey();

@@ -4,6 +4,7 @@
 #include "platform/db/Db.h"
 #include "shell/core/Audit.h"
 #include "shell/core/DocumentDates.h"
+#include "shell/core/Lookups.h"
 #include "shell/core/Numbers.h"
 #include "shell/core/SaveRun.h"
 #include "shell/core/ScratchTables.h"
@@ -520,6 +521,21 @@ LoadedEntry loadEntry(const core::Context& ctx, const QString& scratch, const En
     const QString& t = safe(scratch);
     return vdb::runInTransaction(ctx.company(), [&] {
         emptyTable(ctx, t);
+        LoadedEntry e;
+        if (!core::MaySeeEveryCasa(ctx)) {
+            vdb::Query seen(ctx.company());
+            seen.add(QStringLiteral("SELECT 1 FROM details WHERE EntityNo = :n AND Mon = :m AND Yr = :y"));
+            bindKey(seen, key);
+            const QString rule = core::SeenCasaAccountsCondition(ctx, seen, QStringLiteral("AccNo"));
+            if (!rule.isEmpty()) {
+                seen.add(QStringLiteral(" AND NOT (TRUE") + rule + QStringLiteral(") LIMIT 1"));
+                seen.open();
+                if (!seen.eof()) {
+                    e.unseenBox = true;
+                    return e;
+                }
+            }
+        }
         vdb::Query q(ctx.company());
         q.setSql(QStringLiteral(
                      "INSERT INTO ") +
@@ -532,7 +548,6 @@ LoadedEntry loadEntry(const core::Context& ctx, const QString& scratch, const En
                                 "chqflg, seqsn, reconcil, tag1x "
                                 "FROM details WHERE EntityNo = :n AND Mon = :m AND Yr = :y ORDER BY sn"));
         bindKey(q, key);
-        LoadedEntry e;
         e.lines = int(q.exec());
         q.clearParams();
         q.setSql(QStringLiteral("SELECT description, xdate FROM ") + t + QStringLiteral(" ORDER BY sn LIMIT 1"));
@@ -584,6 +599,11 @@ DeleteResult deleteEntry(const core::Context& ctx, const EntryKey& key)
         r.marked = e.message();
         return r;
     }
+}
+
+QString unseenBoxMessage()
+{
+    return QStringLiteral("في هذا القيد حركة على خزينة او مصرف غير مخول بالاطلاع عليها، فلا يعرض");
 }
 
 QString noCasaRightMessage() { return QStringLiteral("انت غير مخول بالعمل على هذه الخزينة او المصرف"); }

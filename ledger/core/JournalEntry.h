@@ -150,10 +150,20 @@ struct LoadedEntry {
     int lines = 0;
     QString explanation;  // `description` of the first line
     QDate date;           // `xdate` of the first line (invalid without lines)
+    // Refused: a line of the entry is on a cash box or bank account the
+    // operator may not see; nothing was copied (unseenBoxMessage()).
+    bool unseenBox = false;
 };
 // Empties `scratch` (the modification scratch) and copies the entry's lines
-// into it, with every column.
+// into it, with every column. An entry with a line on a box the operator
+// may not see (core::MaySeeCasa, the rule of the account ledger and the
+// journal lists) is not shown at all: the scratch stays empty and the answer
+// says unseenBox, so that neither its lines nor its totals tell the box's
+// movement, and no modification of it can take the hidden lines away.
 LoadedEntry loadEntry(const core::Context& ctx, const QString& scratch, const EntryKey& key);
+
+// The refusal of an entry that moves a box the operator may not see.
+QString unseenBoxMessage();
 
 struct DeleteResult {
     int lines = 0;     // journal lines deleted

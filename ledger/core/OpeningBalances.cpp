@@ -685,6 +685,18 @@ QString auditOperation(Party party)
     return QStringLiteral("ارصدة افتتاحية حسابات اخرى");
 }
 
+// Whether the operator may take away the earlier opening vouchers of a box
+// (those of the other kind than the new opening's go; the one of its kind is
+// written over and asks the new opening's right).
+bool mayTakeAway(const core::Context& ctx, const QString& accno, const Former& former)
+{
+    if (!core::IsCasaAccount(ctx, accno))
+        return true;
+    const QString user = core::casaRightsUser(ctx);
+    return (former.receipts.isEmpty() || core::HasCasaRight(ctx, user, accno.trimmed(), QStringLiteral("R"))) &&
+           (former.payments.isEmpty() || core::HasCasaRight(ctx, user, accno.trimmed(), QStringLiteral("P")));
+}
+
 } // namespace
 
 core::Outcome<Saved> save(const core::Context& ctx, const Input& in)
@@ -806,6 +818,12 @@ core::Outcome<Saved> save(const core::Context& ctx, const Input& in)
         posting.know(facts);
         if (auto refusal = posting.check())
             core::rollBackWith(O::refusedAs(*refusal));
+        // A box's opening is a receipt into the box or a payment out of it,
+        // and asks the right a voucher of the box asks; so does the offset
+        // account when it is a box, and the earlier opening of the other
+        // kind that this one takes away.
+        if (!ledger::mayMoveBoxLines(ctx, posting.lines()) || !mayTakeAway(ctx, party.accno, former))
+            core::rollBackWith(refuse(Refusal::NoCasaRight));
         // The party's ledger row: an earlier one is rewritten in place,
         // keeping its key and its settlement marks (a settled one keeps its
         // amount: another is refused); a new one goes with the journal lines.

@@ -66,7 +66,8 @@ enum class Refusal {
     OffsetIsAccount, // the offset account is the account being opened
     PartyAccount,   // another account that is a customer's or a vendor's: its window keeps the ledger row too
     Settled,        // the earlier opening's ledger row is settled and its amount would change
-    NoCasaRight     // another account that is a cash box or bank account the operator may not see
+    NoCasaRight     // a cash box or bank account the operator may not see, or not receive into (a
+                    // debit) or pay out of (a credit)
 };
 
 // The operator's message for a refusal (the vendor window names the vendor).
@@ -89,7 +90,12 @@ struct Saved {
 // refusal writes nothing.
 // An opening of a cash box or bank account (an account under the settings'
 // GenCashAcc or GenBankAcc) writes that box's voucher: it is refused to an
-// operator who may not see the box (core::MaySeeCasa).
+// operator who may not see the box (core::MaySeeCasa), and, as every voucher
+// of a box, to one who does not hold the box's receipt right for a debit or
+// its payment right for a credit (ledger::mayMoveBoxLines, which also asks
+// them of an offset account that is a box); an opening entered again that
+// takes away the earlier opening of the other kind asks that kind's right
+// too.
 core::Outcome<Saved> save(const core::Context& ctx, const Input& input);
 
 // The rate of xcurr in the local currency from the rate table; one for the

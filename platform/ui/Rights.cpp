@@ -205,6 +205,13 @@ QString missingRightText(const QString& right)
     return QStringLiteral("لا توجد لديك صلاحية \"%1\"").arg(right.trimmed());
 }
 
+QString administratorOnlyText(int fromLevel)
+{
+    if (fromLevel <= 0)
+        return QStringLiteral("هذا العمل لمدير النظام فقط");
+    return QStringLiteral("هذا العمل لمدير النظام من المستوى %1 فما فوق فقط").arg(fromLevel);
+}
+
 void enableCommand(QAction* command, bool enabled)
 {
     if (!command)

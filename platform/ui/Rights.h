@@ -31,4 +31,9 @@ void enableAs(QAction* command, const QAction* greyedBy);
 // What a command greyed for want of `right` says.
 QString missingRightText(const QString& right);
 
+// What a window or command of the program's administrator (the
+// administrator's right) says to anyone else; from `fromLevel` on (0: any
+// level) when it also asks a level.
+QString administratorOnlyText(int fromLevel = 0);
+
 } // namespace vui

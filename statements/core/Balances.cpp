@@ -4,6 +4,7 @@
 #include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
 #include "services/core/Pricing.h"
+#include "shell/core/Audit.h"
 #include "shell/core/NewDatabase.h"
 #include "shell/core/SaveRun.h"
 #include "statements/core/InvoiceStatements.h"
@@ -272,9 +273,15 @@ template <class Write>
 core::Outcome<Carried> carry(const core::Context& ctx, const QString& target, bool customers, Carried totals,
                              Write write)
 {
+    // The books of another company are the program's administrator's to
+    // start, however the call was reached.
+    if (!ctx.rights.IsVantoroAdmin)
+        return core::Outcome<Carried>::refuse(QStringLiteral("Should be Vantoro admin"), QString(),
+                                              core::Severity::Error);
     const QString refusal = targetRefusal(ctx, target);
     if (!refusal.isEmpty())
         return core::Outcome<Carried>::refuse(refusal, QStringLiteral("cbb3"), core::Severity::Error);
+    const QString source = ctx.company().database;
     auto run = [=](bool replace) {
         auto c = std::make_shared<vdb::Connection>();
         connectTo(*c, ctx.company(), target.trimmed());
@@ -298,6 +305,14 @@ core::Outcome<Carried> carry(const core::Context& ctx, const QString& target, bo
                 out.replaced = static_cast<int>(customers ? ledger::removeCustomerRows(t, existing)
                                                           : ledger::removeVendorRows(t, existing));
             write(t, out);
+            // The target's trail says who opened its books, from which
+            // company, in which currency, how many rows (and how many
+            // openings they replaced).
+            core::WriteTrace(t, QStringLiteral("ترحيل الارصدة الافتتاحية"),
+                             (customers ? QStringLiteral("عملاء من ") : QStringLiteral("مزودين من ")) + source,
+                             out.replaced > 0 ? QStringLiteral("%1 بدل %2").arg(out.currency).arg(out.replaced)
+                                              : out.currency,
+                             QString::number(out.rows));
             return core::Outcome<Carried>::done(out);
         });
     };

@@ -147,7 +147,11 @@ QStringList carryTargets(const core::Context& ctx);
 // the day after the to-date. Refused when the target is this database or no
 // company database; asks first when the target already holds opening rows
 // of customers in that currency (yes: they are deleted in the same
-// transaction). One transaction: a failure leaves the target as it was.
+// transaction). One transaction, with its audit row in the target's trail
+// ("ترحيل الارصدة الافتتاحية": the ledger and the source database, the
+// currency and the openings replaced, the rows written): a failure leaves
+// the target as it was. The program's administrator's alone (refused to
+// anyone else, nothing written).
 core::Outcome<Carried> carryCustomers(const core::Context& ctx, const QString& target, BalanceQuery q);
 // The same for the vendors' balances of `q`; the rows are dated the day
 // after `day`.

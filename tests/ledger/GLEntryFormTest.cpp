@@ -11,6 +11,7 @@
 #include "platform/ui/Dates.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
+#include "shell/Lookups.h"
 #include "shell/MF.h"
 #include "support/CoreContext.h"
 #include "support/MainWindow.h"
@@ -159,8 +160,10 @@ protected:
 
     bool green(QLineEdit* box) const { return box->palette().color(QPalette::Base) == QColor(0, 255, 0); }
 
-    // A saved manual entry of March: customer 12 debit, vendor credit.
-    static journal::EntryKey saveEntry(const QString& amount = QStringLiteral("250"))
+    // A saved manual entry of March: customer 12 (or `debit`) debit, vendor
+    // credit.
+    static journal::EntryKey saveEntry(const QString& amount = QStringLiteral("250"),
+                                       const QString& debit = QStringLiteral("113011001"))
     {
         vdb::Connection c;
         vtest::configure(c, db->name());
@@ -168,7 +171,7 @@ protected:
         journal::ensureScratchTables(c, s);
         c.execute(QStringLiteral("DELETE FROM ") + s.lines);
         const core::Context ctx = vtest::coreContext(c);
-        for (const auto& [side, acc] : {std::pair{journal::Side::Debit, QStringLiteral("113011001")},
+        for (const auto& [side, acc] : {std::pair{journal::Side::Debit, debit},
                                         std::pair{journal::Side::Credit, QStringLiteral("211011001")}}) {
             journal::LineInput l;
             l.side = side;
@@ -541,6 +544,74 @@ TEST_F(GLEntryFormTest, AnEntryLoadedByTheProtocolIsModifiedAndDeleted)
     form->E1Exit();
     EXPECT_EQ(form->DBGrid1->rowCount(), 0);
     EXPECT_TRUE(form->E7->text().isEmpty());
+}
+
+// A clerk below level 3 who may not see the office box loads an entry that
+// receives into it: he is told so, and the form shows none of its lines or
+// totals and holds nothing to save over it. The entry beside it loads.
+TEST_F(GLEntryFormTest, AClerkLoadsNoEntryOnABoxHeMayNotSee)
+{
+    const journal::EntryKey onBox = saveEntry(QStringLiteral("40"), QStringLiteral("111011001"));
+    const journal::EntryKey other = saveEntry(QStringLiteral("30"));
+    exec(QStringLiteral("DELETE FROM traceop"));
+    exec(QStringLiteral("INSERT INTO casarights (userid, casaid, xview, xreceipt, xpaidout) VALUES "
+                        "('0001', '111011001', 0, 1, 1), ('0002', '111011001', 1, 1, 1)"));
+    const QString cash = MF->GenCashAcc;
+    const int level = MF->OperatorLevel;
+    MF->GenCashAcc = QStringLiteral("111");
+    MF->OperatorLevel = 2;
+    const QStringList journal = rows(QStringLiteral("SELECT * FROM details ORDER BY sn"));
+
+    loadByProtocol(other);
+    EXPECT_EQ(form->DBGrid1->rowCount(), 2);
+    EXPECT_TRUE(boxes->boxes().isEmpty());
+
+    loadByProtocol(onBox);
+    EXPECT_EQ(boxes->texts(), QStringList{journal::unseenBoxMessage()});
+    EXPECT_EQ(form->DBGrid1->rowCount(), 0);
+    EXPECT_TRUE(form->E1->text().isEmpty());
+    EXPECT_TRUE(form->E7->text().isEmpty());
+    EXPECT_EQ(form->Edit1->text(), QStringLiteral("0.000"));
+    // Saved now, the form has no entry to write over.
+    boxes->clear();
+    form->B1Click();
+    EXPECT_EQ(boxes->texts().size(), 1);
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM details ORDER BY sn")), journal);
+    EXPECT_TRUE(rows(QStringLiteral("SELECT sn FROM traceop")).isEmpty());
+
+    // From level 3 he sees every box.
+    MF->OperatorLevel = 3;
+    boxes->clear();
+    loadByProtocol(onBox);
+    EXPECT_TRUE(boxes->boxes().isEmpty());
+    EXPECT_EQ(form->DBGrid1->rowCount(), 2);
+    MF->GenCashAcc = cash;
+    MF->OperatorLevel = level;
+}
+
+// The account lists offer a box only to one who may receive into it or pay
+// out of it, as the save asks; another operator's rights are not his.
+TEST_F(GLEntryFormTest, TheAccountListsOfferOnlyTheBoxesTheOperatorMayMove)
+{
+    const QString cash = MF->GenCashAcc;
+    MF->GenCashAcc = QStringLiteral("111");
+    exec(QStringLiteral("INSERT INTO casarights (userid, casaid, xview, xreceipt, xpaidout) VALUES "
+                        "('0001', '111011001', 1, 0, 0), ('0002', '111011001', 1, 1, 1)"));
+    for (const auto& [rights, offered] : {std::pair{"xreceipt = 0, xpaidout = 0", false},
+                                          std::pair{"xreceipt = 0, xpaidout = 1", true},
+                                          std::pair{"xreceipt = 1, xpaidout = 0", true}}) {
+        SCOPED_TRACE(rights);
+        exec(QStringLiteral("UPDATE casarights SET %1 WHERE userid = '0001'").arg(QLatin1String(rights)));
+        delete form.data();
+        open();
+        EXPECT_EQ(form->E3->findText(QStringLiteral("111011001")) >= 0, offered);
+        EXPECT_EQ(form->E4->findText(QStringLiteral("خزينة المكتب الرئيسي")) >= 0, offered);
+        EXPECT_GE(form->E3->findText(QStringLiteral("411011001")), 0);
+        ASSERT_EQ(form->E3->count(), form->E4->count());
+        for (int i = 0; i < form->E3->count(); ++i)
+            EXPECT_EQ(GetAccountName(form->E3->itemText(i)), form->E4->itemText(i)) << i;
+    }
+    MF->GenCashAcc = cash;
 }
 
 TEST_F(GLEntryFormTest, TheVoucherOfALoadedEntryShowsItsNumberDateAccountsAndTotals)

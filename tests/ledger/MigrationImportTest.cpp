@@ -257,7 +257,7 @@ TEST_F(MigrationImportTest, OnlyAnAdministratorImports)
     MF->IsVantoroAdmin = false;
     writeBook(TImportFromExcel::customersFile(), {{101, "a"}}, 5);
     form->Button4->click();
-    EXPECT_EQ(boxes->texts(), QStringList{"Should be Vantoro admin"});
+    EXPECT_EQ(boxes->texts(), QStringList{"هذا العمل لمدير النظام فقط"});
     EXPECT_EQ(count("select count(*) from agencies"), 0);
 }
 

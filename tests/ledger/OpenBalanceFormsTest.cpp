@@ -277,6 +277,42 @@ TEST_F(OpenBalanceFormsTest, OtherAccountAsksFirstAndFormatsTheAmount)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM details WHERE AccNo = '113011001'")), 0);
 }
 
+// The other accounts' window offers a box as its save takes it: one the
+// operator may see (every box from level 3) and may receive into or pay out
+// of; the accounts that are no box stay.
+TEST_F(OpenBalanceFormsTest, TheOtherAccountsWindowOffersOnlyTheBoxesTheOperatorMayOpen)
+{
+    const int level = MF->OperatorLevel;
+    // Another operator's full rights on the box are not the clerk's.
+    exec(QStringLiteral("INSERT INTO casarights (userid, casaid, xview, xreceipt, xpaidout) VALUES "
+                        "('0002', '111011001', 1, 1, 1)"));
+    const struct {
+        const char* name;
+        int level;
+        const char* rights;  // the clerk's xview, xreceipt, xpaidout
+        bool listed;
+    } cases[] = {
+        {"not viewed", 2, "0, 1, 1", false},      {"viewed, no right to move it", 2, "1, 0, 0", false},
+        {"viewed, receives", 2, "1, 1, 0", true}, {"viewed, pays out", 2, "1, 0, 1", true},
+        {"level 3, pays out", 3, "0, 0, 1", true}, {"level 4, no right to move it", 4, "1, 0, 0", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("DELETE FROM casarights WHERE userid = '0001'"));
+        exec(QStringLiteral("INSERT INTO casarights (userid, casaid, xview, xreceipt, xpaidout) VALUES "
+                            "('0001', '111011001', %1)")
+                 .arg(QLatin1String(c.rights)));
+        MF->OperatorLevel = c.level;
+        deleteForms(OpenBalanceOthers);
+        TOpenBalanceOthers* f = open(OpenBalanceOthers);
+        EXPECT_EQ(f->EE1->findText(QStringLiteral("111011001")) >= 0, c.listed);
+        EXPECT_EQ(f->EE2->findText(QStringLiteral("الخزينة")) >= 0, c.listed);
+        EXPECT_GE(f->EE1->findText(QStringLiteral("211011001")), 0);
+        EXPECT_EQ(f->EE1->count(), f->EE2->count());
+    }
+    MF->OperatorLevel = level;
+}
+
 TEST_F(OpenBalanceFormsTest, ListShowsEachKindWithItsFilters)
 {
     MF->GenDecimalplaces = QStringLiteral("0.000");

@@ -149,7 +149,7 @@ TEST_F(QueryConsoleTest, TheFormRefusesAnOperatorWhoLostTheRight)
     const QString right = answer(f);
     MF->IsVantoroAdmin = false;
     runWith(f, "insert into receipt (receiptno) values (1)", right);
-    EXPECT_EQ(boxes->texts(), QStringList{"Should be Vantoro admin"});
+    EXPECT_EQ(boxes->texts(), QStringList{"هذا العمل لمدير النظام من المستوى 3 فما فوق فقط"});
     EXPECT_EQ(count("select count(*) from receipt"), 0);
     EXPECT_TRUE(auditRows().isEmpty());
 }

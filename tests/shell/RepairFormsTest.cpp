@@ -151,7 +151,7 @@ TEST_F(RepairFormsTest, AnUnknownCustomerAndANonAdministratorChangeNothing)
     f->Edit4->setText("101");
     f->Button1->click();
     f->Button2->click();
-    EXPECT_EQ(boxes->texts().mid(1), (QStringList{"Should be Vantoro admin", "Should be Vantoro admin"}));
+    EXPECT_EQ(boxes->texts().mid(1), (QStringList{"هذا العمل لمدير النظام فقط", "هذا العمل لمدير النظام فقط"}));
     EXPECT_EQ(ledger(), QStringList{"101|5|0.0000|100.0000|4|"});
 }
 
@@ -183,7 +183,7 @@ TEST_F(RepairFormsTest, TheDeveloperFormsHideBehindTheAdministratorMenu)
     TForm14* f = openRepair();
     MF->IsVantoroAdmin = false;
     f->btnTestBench->click();
-    EXPECT_EQ(boxes->texts(), QStringList{"Should be Vantoro admin"});
+    EXPECT_EQ(boxes->texts(), QStringList{"هذا العمل لمدير النظام فقط"});
     MF->IsVantoroAdmin = true;
     bool shown = false;
     QTimer::singleShot(0, [&] {

@@ -770,6 +770,60 @@ TEST_F(JournalEntryTest, AnEntryOnABoxAsksTheOperatorsRightOnTheBox)
     ctx.setSettings(kept);
 }
 
+// An entry loaded for modification shows a clerk below level 3 no line of a
+// box he may not see: it is refused whole (a hidden line would go with the
+// next save), the scratch left empty, while the entries he may see, and
+// every entry from level 3, load with all their lines.
+TEST_F(JournalEntryTest, ALoadedEntryOnABoxTheClerkMayNotSeeIsRefusedWhole)
+{
+    const core::CompanySettings kept = ctx.settings;
+    const int keptLevel = ctx.operatorLevel;
+    core::CompanySettings settings = ctx.settings;
+    settings.GenCashAcc = QStringLiteral("111");
+    settings.GenBankAcc = QStringLiteral("112");
+    ctx.setSettings(settings);
+    exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel) VALUES ('111011002', 'خزينة الفرع', 6)"));
+    // Entry 1 receives into the office box, 2 into the branch box, 3 moves
+    // no box; saved before any box right was given.
+    for (const char* box : {"111011001", "111011002", "113011001"}) {
+        add(scratch.lines, Side::Debit, QLatin1String(box), QStringLiteral("LYD"), QStringLiteral("1"),
+            QStringLiteral("25"), March);
+        add(scratch.lines, Side::Credit, QStringLiteral("411011001"), QStringLiteral("LYD"), QStringLiteral("1"),
+            QStringLiteral("25"), March);
+        ASSERT_TRUE(saveNewEntry(ctx, scratch.lines, posting(March)).saved());
+    }
+    // The clerk sees the office box; the branch box is another's.
+    exec(QStringLiteral("INSERT INTO casarights (userid, casaid, xview, xreceipt, xpaidout) VALUES "
+                        "('0001', '111011001', 1, 1, 1), ('0001', '111011002', 0, 1, 1), "
+                        "('0002', '111011002', 1, 1, 1)"));
+    const struct {
+        const char* name;
+        qint64 entry;
+        int level;
+        bool shown;
+    } cases[] = {
+        {"his box", 1, 2, true},
+        {"another's box", 2, 2, false},
+        {"no box", 3, 2, true},
+        {"another's box, level 3", 2, 3, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ctx.operatorLevel = c.level;
+        // A line left from an earlier load goes whatever the answer.
+        add(scratch.modify, Side::Debit, QStringLiteral("113011001"), QStringLiteral("LYD"), QStringLiteral("1"),
+            QStringLiteral("5"), March);
+        const LoadedEntry e = loadEntry(ctx, scratch.modify, EntryKey::of(c.entry, March));
+        EXPECT_EQ(e.unseenBox, !c.shown);
+        EXPECT_EQ(e.lines, c.shown ? 2 : 0);
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM tempmodidetails01")),
+                  QStringList{c.shown ? QStringLiteral("2") : QStringLiteral("0")});
+    }
+    EXPECT_FALSE(unseenBoxMessage().isEmpty());
+    ctx.operatorLevel = keptLevel;
+    ctx.setSettings(kept);
+}
+
 TEST_F(JournalEntryTest, DeletingAnEntryRemovesItsLinesAndItsManualLedgerRowsOnly)
 {
     saveSimple(March);

@@ -353,22 +353,31 @@ TEST_F(OpeningBalancesTest, RefusalsWriteNothing)
 }
 
 // A box's or bank's opening is a voucher of it: refused, with nothing
-// written, to a clerk who may not see it; any other account needs no right.
-TEST_F(OpeningBalancesTest, AnOpeningOfABoxIsRefusedToAClerkWhoMayNotSeeIt)
+// written, to a clerk who may not see it, and at every level to one who does
+// not hold the box's receipt right for a debit or its payment right for a
+// credit, the opened account's or the offset's; any other account needs no
+// right.
+TEST_F(OpeningBalancesTest, AnOpeningOfABoxAsksTheRightsOfAVoucherOfTheBox)
 {
     const struct {
         const char* name;
         const char* account;
+        const char* offset;
         Side side;
         int level;
         bool saved;
     } cases[] = {
-        {"box not viewed", "111011001", Side::Debit, 2, false},
-        {"bank not viewed", "112011001", Side::Credit, 2, false},
-        {"box viewed", "111011002", Side::Debit, 2, true},
-        {"bank viewed", "112011002", Side::Credit, 2, true},
-        {"another account", "411011001", Side::Debit, 2, true},
-        {"box not viewed, level 3", "111011001", Side::Credit, 3, true},
+        {"box not viewed", "111011001", "311", Side::Debit, 2, false},
+        {"bank not viewed", "112011001", "311", Side::Credit, 2, false},
+        {"box viewed, received into", "111011002", "311", Side::Debit, 2, true},
+        {"box viewed, paid out without the payment right", "111011002", "311", Side::Credit, 2, false},
+        {"bank viewed, paid out", "112011002", "311", Side::Credit, 2, true},
+        {"bank viewed, received without the receipt right", "112011002", "311", Side::Debit, 2, false},
+        {"box paid out without the payment right, level 4", "111011002", "311", Side::Credit, 4, false},
+        {"another account", "411011001", "311", Side::Debit, 2, true},
+        {"another account against a box it pays out of", "411011001", "111011002", Side::Debit, 2, false},
+        {"another account against a box it receives into", "411011001", "111011002", Side::Credit, 2, true},
+        {"box not viewed, level 3", "111011001", "311", Side::Credit, 3, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -380,13 +389,17 @@ TEST_F(OpeningBalancesTest, AnOpeningOfABoxIsRefusedToAClerkWhoMayNotSeeIt)
         ctx.operatorLevel = c.level;
         exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel) VALUES ('111011002', 'خزينة الفرع', 6), "
                             "('112011001', 'المصرف', 6), ('112011002', 'مصرف الفرع', 6), ('411011001', 'ايراد', 6)"));
-        // The clerk views the second box and bank only; another operator's
-        // view of the first is not his.
+        // The clerk views the second box and bank only, receives into the
+        // box and pays out of the bank; another operator's rights are not
+        // his.
         exec(QStringLiteral("INSERT INTO casarights (userid, casaid, xview, xreceipt, xpaidout) VALUES "
                             "('0001', '111011001', 0, 1, 1), ('0001', '112011001', 0, 1, 1), "
-                            "('0001', '111011002', 1, 0, 0), ('0001', '112011002', 1, 0, 0), "
-                            "('0002', '111011001', 1, 1, 1), ('0002', '112011001', 1, 1, 1)"));
-        const auto r = openbal::save(ctx, input(Party::Other, c.account, "LYD", "5", c.side));
+                            "('0001', '111011002', 1, 1, 0), ('0001', '112011002', 1, 0, 1), "
+                            "('0002', '111011001', 1, 1, 1), ('0002', '112011001', 1, 1, 1), "
+                            "('0002', '111011002', 1, 1, 1), ('0002', '112011002', 1, 1, 1)"));
+        openbal::Input in = input(Party::Other, c.account, "LYD", "5", c.side);
+        in.offsetAccno = QLatin1String(c.offset);
+        const auto r = openbal::save(ctx, in);
         const QString voucher = c.side == Side::Debit ? QStringLiteral("receipt") : QStringLiteral("paidout");
         if (c.saved) {
             EXPECT_TRUE(r.saved()) << r.message.toStdString();
@@ -395,9 +408,37 @@ TEST_F(OpeningBalancesTest, AnOpeningOfABoxIsRefusedToAClerkWhoMayNotSeeIt)
         }
         EXPECT_EQ(r.reasonAs<openbal::Refusal>(), openbal::Refusal::NoCasaRight);
         EXPECT_EQ(r.message, QStringLiteral("انت غير مخول بالعمل على هذه الخزينة او المصرف"));
-        for (const char* t : {"details", "receipt", "paidout", "openbalset"})
+        for (const char* t : {"details", "receipt", "paidout", "openbalset", "traceop"})
             EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(t)), QStringLiteral("0")) << t;
     }
+}
+
+// A box's opening entered again on the other side takes its earlier voucher
+// away: the clerk who may pay out of the bank but not receive into it does
+// not turn another operator's opening receipt into a payment, and the
+// receipt and its entry stay as they were.
+TEST_F(OpeningBalancesTest, AnOpeningEnteredAgainAsksTheRightOfTheVoucherItTakesAway)
+{
+    core::CompanySettings settings = ctx.settings;
+    settings.GenCashAcc = QStringLiteral("111");
+    settings.GenBankAcc = QStringLiteral("112");
+    ctx.setSettings(settings);
+    exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel) VALUES ('112011002', 'مصرف الفرع', 6)"));
+    ASSERT_TRUE(openbal::save(ctx, input(Party::Other, "112011002", "LYD", "40")).saved());
+    exec(QStringLiteral("INSERT INTO casarights (userid, casaid, xview, xreceipt, xpaidout) VALUES "
+                        "('0001', '112011002', 1, 0, 1), ('0002', '112011002', 1, 1, 1)"));
+    const QStringList before = journal() + rows(QStringLiteral("SELECT receiptno, xmoney FROM receipt")) +
+                               rows(QStringLiteral("SELECT COUNT(*) FROM paidout"));
+    const auto r = openbal::save(ctx, input(Party::Other, "112011002", "LYD", "15", Side::Credit));
+    EXPECT_EQ(r.reasonAs<openbal::Refusal>(), openbal::Refusal::NoCasaRight);
+    EXPECT_EQ(journal() + rows(QStringLiteral("SELECT receiptno, xmoney FROM receipt")) +
+                  rows(QStringLiteral("SELECT COUNT(*) FROM paidout")),
+              before);
+    // Given the receipt right as well, the same save is his.
+    exec(QStringLiteral("UPDATE casarights SET xreceipt = 1 WHERE userid = '0001'"));
+    EXPECT_TRUE(openbal::save(ctx, input(Party::Other, "112011002", "LYD", "15", Side::Credit)).saved());
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM receipt")), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM paidout")), QStringLiteral("1"));
 }
 
 TEST_F(OpeningBalancesTest, FailingLedgerRowLeavesNoJournalLine)

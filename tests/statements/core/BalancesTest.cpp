@@ -6,6 +6,7 @@
 #include "statements/core/Ledgers.h"
 #include "statements/core/Statement.h"
 #include "statements/core/StoredBalances.h"
+#include "shell/core/Audit.h"
 
 #include "support/CoreContext.h"
 #include "support/FormTesting.h"
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+
+#include <functional>
 
 using money::Amount;
 using statements::BalanceCondition;
@@ -383,7 +386,9 @@ protected:
     {
         BalancesTest::SetUp();
         target->reset();
+        ctx.rights.IsVantoroAdmin = true;
     }
+    void TearDown() override { ctx.rights.IsVantoroAdmin = false; }
     static QStringList targetRows(const QString& sql) { return vtest::rows(target->name(), sql, QStringLiteral("NULL")); }
     static core::Outcome<statements::Carried> carry(const BalanceQuery& q, bool replace = true)
     {
@@ -461,6 +466,49 @@ TEST_F(CarryTest, RefusesAnythingButAnotherCompanyDatabase)
     EXPECT_TRUE(statements::carryCustomers(ctx, QStringLiteral("information_schema"), upTo(D(31, 12, 2023))).refused());
     EXPECT_TRUE(statements::carryCustomers(ctx, QStringLiteral("x; drop"), upTo(D(31, 12, 2023))).refused());
     EXPECT_TRUE(statements::carryCustomers(ctx, target->name(), upTo(D(31, 12, 2023), "")).refused());
+}
+
+// The carry-forward opens another company's books: the program's
+// administrator's alone, whichever ledger, refused to anyone else before
+// anything reaches the target; his carry leaves its audit row in the
+// target's trail, with the rows it wrote.
+TEST_F(CarryTest, OnlyTheAdministratorCarriesAndTheTargetsTrailSaysSo)
+{
+    customer(15, "c");
+    move(15, D(1, 12, 2023), "0", "10");
+    exec(QStringLiteral("INSERT INTO vendors (code, vendorname, GLaccno) VALUES (7, 'v', 2101007)"));
+    exec(QStringLiteral("INSERT INTO vendorstatment (vendorid, XDate, Debit, Credit, xcurr, srvstype) VALUES "
+                        "(2101007, '2023-05-05', 250, 0, 'LYD', 5)"));
+    statements::VendorBalanceQuery vq;
+    vq.currency = QStringLiteral("LYD");
+    const auto targetBooks = [] {
+        return targetRows(QStringLiteral("SELECT (SELECT COUNT(*) FROM agentmove), (SELECT COUNT(*) FROM "
+                                         "vendorstatment), (SELECT COUNT(*) FROM traceop)"));
+    };
+    const struct {
+        const char* name;
+        std::function<core::Outcome<statements::Carried>()> carry;
+        const char* trail;
+    } cases[] = {
+        {"customers", [] { return carry(upTo(D(31, 12, 2023))); }, "عملاء من "},
+        {"vendors", [&] { return statements::carryVendors(ctx, target->name(), vq, D(31, 12, 2023)); },
+         "مزودين من "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        target->reset();
+        ctx.rights.IsVantoroAdmin = false;
+        const auto refused = c.carry();
+        EXPECT_TRUE(refused.refused());
+        EXPECT_EQ(refused.message, QStringLiteral("Should be Vantoro admin"));
+        EXPECT_EQ(targetBooks(), QStringList{"0|0|0"});
+
+        ctx.rights.IsVantoroAdmin = true;
+        ASSERT_TRUE(c.carry().saved());
+        EXPECT_EQ(targetRows(QStringLiteral("SELECT Operation, details, more1, more2 FROM traceop")),
+                  QStringList{QStringLiteral("ترحيل الارصدة الافتتاحية|") +
+                              core::leftChars(QString::fromUtf8(c.trail) + db->name(), 45) + QStringLiteral("|LYD|1")});
+    }
 }
 
 TEST_F(CarryTest, VendorsCarrySignedBalances)
