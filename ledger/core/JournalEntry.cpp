@@ -516,25 +516,32 @@ Outcome saveModifiedEntry(const core::Context& ctx, const QString& scratch, cons
     });
 }
 
+// True when a line of the entry is on a box or bank the operator may not
+// see: such an entry is neither shown to him nor taken away by him.
+static bool holdsUnseenBoxLine(const core::Context& ctx, const EntryKey& key)
+{
+    if (core::MaySeeEveryCasa(ctx))
+        return false;
+    vdb::Query seen(ctx.company());
+    seen.add(QStringLiteral("SELECT 1 FROM details WHERE EntityNo = :n AND Mon = :m AND Yr = :y"));
+    bindKey(seen, key);
+    const QString rule = core::SeenCasaAccountsCondition(ctx, seen, QStringLiteral("AccNo"));
+    if (rule.isEmpty())
+        return false;
+    seen.add(QStringLiteral(" AND NOT (TRUE") + rule + QStringLiteral(") LIMIT 1"));
+    seen.open();
+    return !seen.eof();
+}
+
 LoadedEntry loadEntry(const core::Context& ctx, const QString& scratch, const EntryKey& key)
 {
     const QString& t = safe(scratch);
     return vdb::runInTransaction(ctx.company(), [&] {
         emptyTable(ctx, t);
         LoadedEntry e;
-        if (!core::MaySeeEveryCasa(ctx)) {
-            vdb::Query seen(ctx.company());
-            seen.add(QStringLiteral("SELECT 1 FROM details WHERE EntityNo = :n AND Mon = :m AND Yr = :y"));
-            bindKey(seen, key);
-            const QString rule = core::SeenCasaAccountsCondition(ctx, seen, QStringLiteral("AccNo"));
-            if (!rule.isEmpty()) {
-                seen.add(QStringLiteral(" AND NOT (TRUE") + rule + QStringLiteral(") LIMIT 1"));
-                seen.open();
-                if (!seen.eof()) {
-                    e.unseenBox = true;
-                    return e;
-                }
-            }
+        if (holdsUnseenBoxLine(ctx, key)) {
+            e.unseenBox = true;
+            return e;
         }
         vdb::Query q(ctx.company());
         q.setSql(QStringLiteral(
@@ -578,7 +585,7 @@ DeleteResult deleteEntry(const core::Context& ctx, const EntryKey& key)
             if (r.refused())
                 return r;
             // Taking a box line away moves the box as writing it did.
-            r.noCasaRight = !ledger::mayMoveBoxLines(ctx, storedLines(ctx, key));
+            r.noCasaRight = holdsUnseenBoxLine(ctx, key) || !ledger::mayMoveBoxLines(ctx, storedLines(ctx, key));
             if (r.refused())
                 return r;
             // A settled row taken away would leave its settlement unbalanced:

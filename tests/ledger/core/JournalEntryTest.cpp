@@ -820,6 +820,13 @@ TEST_F(JournalEntryTest, ALoadedEntryOnABoxTheClerkMayNotSeeIsRefusedWhole)
                   QStringList{c.shown ? QStringLiteral("2") : QStringLiteral("0")});
     }
     EXPECT_FALSE(unseenBoxMessage().isEmpty());
+    // Nor is it taken away by number: his rights to receive into the branch
+    // box and pay out of it do not let him remove lines he may not see.
+    ctx.operatorLevel = 2;
+    const DeleteResult d = deleteEntry(ctx, EntryKey::of(2, March));
+    EXPECT_TRUE(d.noCasaRight);
+    EXPECT_EQ(d.lines, 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM details WHERE EntityNo = 2")), QStringList{"2"});
     ctx.operatorLevel = keptLevel;
     ctx.setSettings(kept);
 }
