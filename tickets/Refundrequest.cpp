@@ -158,9 +158,11 @@ TRefundrequest::TRefundrequest(QWidget* parent) : vui::Form(parent)
     E4 = b.get<QLineEdit>(QStringLiteral("E4"));
     E5 = b.get<QLineEdit>(QStringLiteral("E5"));
     E6 = b.get<QLineEdit>(QStringLiteral("E6"));
-    // A ticket was issued, and handed in, on a day that has come.
+    // A ticket was issued, and handed in, on a day that has come; the day
+    // it was handed in dates the request, held to every document's reach.
     E11->setPastOnly(true);
     E2->setPastOnly(true);
+    E2->setDocumentDate(true);
     E7 = b.get<QComboBox>(QStringLiteral("E7"));
     E7->addItems(kMethods);
     E7->setCurrentIndex(-1);
