@@ -176,6 +176,9 @@ TRefundrequest::TRefundrequest(QWidget* parent) : vui::Form(parent)
     se1->setValue(2);
     grid->addWidget(new QLabel(QStringLiteral("عدد نسخ الطباعة"), this), 0, 6);
     grid->addWidget(se1, 0, 7);
+    // Tab reaches the copies where they stand, at the end of the first row.
+    setTabOrder(SpeedButton3, se1);
+    setTabOrder(se1, T444);
 
     DBGrid2 = new vui::RowGrid(this);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
