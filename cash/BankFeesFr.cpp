@@ -69,12 +69,14 @@ TBankFeesFr::TBankFeesFr(QWidget* parent) : vui::Form(parent)
     cbb2 = combo(this, "cbb2", 260);
     cbb5 = combo(this, "cbb5", 110);
     btn1 = searchButton(this, "btn1");
-    cbb3 = combo(this, "cbb3", 110);
-    cbb4 = combo(this, "cbb4", 260);
-    btn2 = searchButton(this, "btn2");
+    // Made in the order they stand, row by row, so that Tab walks them so:
+    // the date of the first row before the account of the second.
     dtp1 = new vui::DateEdit(this);
     dtp1->setObjectName(QStringLiteral("dtp1"));
     dtp1->setDocumentDate(true);
+    cbb3 = combo(this, "cbb3", 110);
+    cbb4 = combo(this, "cbb4", 260);
+    btn2 = searchButton(this, "btn2");
     cbb7 = combo(this, "cbb7", 70);
     edt4 = edit(this, "edt4");
     edt1 = edit(this, "edt1");

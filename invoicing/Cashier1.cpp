@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -406,6 +407,10 @@ void TCashier1::openInvoice(const invoicing::CashierInvoice& plan, CashierButton
         f->Moneytobepaid = due;
         f->Edit1->setText(money::Convert_Number_To_Money_Word(ctx.company(), due, ctx.localCurrency));
         f->EE5->setEditText(QStringLiteral("سداد قيمة تذكرة"));
+        f->OnSaved = [self = QPointer<TCashier1>(this)] {
+            if (self)
+                self->BB1Click();
+        };
         f->showEmbedded();
         f->EE6->setFocus();
         return;
@@ -452,6 +457,10 @@ void TCashier1::openInvoice(const invoicing::CashierInvoice& plan, CashierButton
         f->Edit11->setText(plan.sum.format(companyFigure));
         f->Edit10->setText(plan.sum.format(companyFigure));
         f->chosenRows = plan.ledgerRows;
+        f->OnSaved = [self = QPointer<TCashier1>(this)] {
+            if (self)
+                self->BB1Click();
+        };
         f->showEmbedded();
         return;
     }

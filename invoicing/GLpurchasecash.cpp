@@ -260,6 +260,9 @@ void TGLpurchasecash::B1Click()
     GenEntityNo = QString::number(n.entry.entityNo);
     GenEntityMonth = n.entry.mon;
     seqsn_ = n.seqsn;
+    // The opener's list shows the lines paid now, whatever the print does.
+    if (OnSaved)
+        OnSaved();
     if (vui::messageDlg(QStringLiteral("تم اصدار الفاتورة بنجاح، هل ترغب في طباعتها"), vui::MsgType::Confirmation,
                         vui::mbYesNo) == vui::mrYes)
         previewInvoice(n);

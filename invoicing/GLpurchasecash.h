@@ -14,6 +14,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QAction;
 class QComboBox;
 class QDateEdit;
@@ -56,6 +58,9 @@ public:
     QString Genxcurr;
     money::Amount Moneytobepaid;
     QString GenOldFT;
+    // Shows the opener's list again after a save (the cashier file's
+    // display handler); none: nothing to refresh.
+    std::function<void()> OnSaved;
 
     // ---- filled by the save
     int PaymentIndex = -1;

@@ -209,6 +209,8 @@ void Tproforma_credit::B1Click()
     DBGrid1->gridModel()->reset(0);
     for (QLineEdit* e : {Edit1, EE0, EE1, EE2})
         e->clear();
+    if (OnSaved)
+        OnSaved();
     Close();
 }
 

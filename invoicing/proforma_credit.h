@@ -12,6 +12,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QAction;
 class QDateEdit;
 class QLineEdit;
@@ -52,6 +54,10 @@ public:
     money::Amount InvGrandTotal;
     // The services' ledger rows as the cashier file chose them.
     QList<ledger::ChosenRow> chosenRows;
+    // Shows the opener's list again after a save (the cashier file's
+    // display handler), so that its lines show their invoice; none:
+    // nothing to refresh.
+    std::function<void()> OnSaved;
 
     const QList<invoicing::ChosenService>& lines() const { return lines_; }
 

@@ -167,6 +167,17 @@ void SettlementForm::layoutColumns()
     });
 }
 
+void SettlementForm::showDay()
+{
+    // A settlement keeps no date of its own: it is made, and its letter
+    // dated, on the server's day. Only the ledger by invoices takes a date
+    // from the box, for the line that carries a difference.
+    if (book_ == SettlementBook::Invoice)
+        DTP1->setDate(context().serverNow().date());
+    else
+        form::showKeptDate(DTP1, true);
+}
+
 int SettlementForm::places() const { return callerPlaces_ >= 0 ? callerPlaces_ : context().places; }
 
 ledger::SettlementValue SettlementForm::value() const
@@ -190,7 +201,7 @@ void SettlementForm::FormShow()
     const core::Context& ctx = context();
     SVS = ledger::settlementScratch(ctx, book_);
     Edit4->setText(ledger::proposedSettlementNo(ctx, book_));
-    DTP1->setDate(reportui::today());
+    showDay();
     layoutColumns();
     DBGrid1->setColumnHidden(4, WhoCallme == 2 && book_ != SettlementBook::Invoice);
     refresh();
@@ -235,8 +246,10 @@ void SettlementForm::B1Click()
         vui::messageDlg(QString::fromUtf8(ledger::kSettleNotZero), vui::MsgType::Error, vui::mbOK);
         return;
     }
-    if (book_ != SettlementBook::Vendor)
-        DTP1->setDate(reportui::today());
+    // The day shown is the day of the save (the ledger by invoices keeps
+    // its box for the carry).
+    if (book_ != SettlementBook::Invoice)
+        showDay();
     if (lines_.isEmpty()) {
         vui::messageDlg(QString::fromUtf8(ledger::kSettleEmpty), vui::MsgType::Error, vui::mbOK);
         return;
@@ -267,6 +280,8 @@ void SettlementForm::B1Click()
     Edit4->setText(o.numbers.number);
     GenSeqSn = o.numbers.serial;
     saved_ = o.numbers.number;
+    // Its letter bears the day it was made on, as its audit row does.
+    DTP1->setDate(ctx.serverNow().date());
     const SettlementLetterData printed = letter();
     if (vui::messageDlg(QStringLiteral("تم اجراء عملية التسوية بنجاح، هل ترغب في طباعتها"),
                         vui::MsgType::Confirmation, vui::mbYesNo) == vui::mrYes)

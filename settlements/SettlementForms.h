@@ -79,6 +79,9 @@ protected:
 
 private:
     void layoutColumns();
+    // The day the box shows: the day of the save, greyed where the
+    // settlement takes no other.
+    void showDay();
     int places() const;
 
     ledger::SettlementBook book_;

@@ -158,9 +158,11 @@ TRefundrequest::TRefundrequest(QWidget* parent) : vui::Form(parent)
     E4 = b.get<QLineEdit>(QStringLiteral("E4"));
     E5 = b.get<QLineEdit>(QStringLiteral("E5"));
     E6 = b.get<QLineEdit>(QStringLiteral("E6"));
-    // A ticket was issued, and handed in, on a day that has come.
+    // A ticket was issued, and handed in, on a day that has come; the day
+    // it was handed in dates the request, held to every document's reach.
     E11->setPastOnly(true);
     E2->setPastOnly(true);
+    E2->setDocumentDate(true);
     E7 = b.get<QComboBox>(QStringLiteral("E7"));
     E7->addItems(kMethods);
     E7->setCurrentIndex(-1);
@@ -174,6 +176,9 @@ TRefundrequest::TRefundrequest(QWidget* parent) : vui::Form(parent)
     se1->setValue(2);
     grid->addWidget(new QLabel(QStringLiteral("عدد نسخ الطباعة"), this), 0, 6);
     grid->addWidget(se1, 0, 7);
+    // Tab reaches the copies where they stand, at the end of the first row.
+    setTabOrder(SpeedButton3, se1);
+    setTabOrder(se1, T444);
 
     DBGrid2 = new vui::RowGrid(this);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));

@@ -16,5 +16,13 @@ inline QDate firstDocumentDate() { return QDate(2000, 1, 1); }
 bool withinDocumentReach(const QDate& date, const QDate& today);
 // The words a document's date beyond that reach is refused with.
 QString farDateRefusal(const QDate& date, const QDate& today);
+// The words a date that cannot lie ahead (a birth, a ticket's issue, a
+// refund request's receipt) is refused with when it comes after today.
+QString futureDateRefusal(const QDate& date);
+
+// The day a date box and a document's save hold their dates to: the
+// server's, as the saves stamp their rows, whatever the workstation's own
+// clock says late in the evening.
+QDate documentToday();
 
 } // namespace vclock

@@ -147,13 +147,6 @@ QString typedDateRefusal(const QString& typed)
         .arg(typed.trimmed());
 }
 
-QString futureDateRefusal(const QDate& date)
-{
-    // The date kept left to right inside the Arabic sentence.
-    return QStringLiteral("التاريخ %1 لم يأت بعد: لا يكون هذا التاريخ بعد اليوم")
-        .arg(QChar(0x2066) + formatDate(date) + QChar(0x2069));
-}
-
 // ---------------------------------------------------------------- the box
 
 // Sees the box's events before the handlers the forms put on it (it is
@@ -253,7 +246,10 @@ bool DateEdit::settle()
         return true;
     const QString text = typedText();
     endTyping();
-    const QDate today = vwin::nowLocal().date();
+    // The day the document's save holds the date to: the server's, so that
+    // the box takes what the save takes where the workstation's clock has
+    // already turned to another day.
+    const QDate today = vclock::documentToday();
     const QDate read = readTypedDate(text, before_, farAhead_ ? QDate() : today);
     if (pastOnly_ && read.isValid() && read > today) {
         setDate(before_);

@@ -36,13 +36,14 @@ QDate parseDate(const QString& text);
 QDate readTypedDate(const QString& typed, const QDate& current, const QDate& latest = QDate());
 // The words a date box refuses `typed` with.
 QString typedDateRefusal(const QString& typed);
-// The words a past-only date box refuses a date after today with.
-QString futureDateRefusal(const QDate& date);
 
 // A document's date lies from 01/01/2000 to a year after today; its box
 // and its save refuse any other in the same words (platform/clock).
+// A past-only box refuses a date after today in the words its save uses
+// too; both hold their dates to the server's day (vclock::documentToday).
 using vclock::farDateRefusal;
 using vclock::firstDocumentDate;
+using vclock::futureDateRefusal;
 using vclock::withinDocumentReach;
 
 // A date picker box showing dd/MM/yyyy, with a calendar; today's date by

@@ -264,6 +264,20 @@ void clearInvoiceClaim(const core::Context& ctx)
     ctx.company().execute(QStringLiteral("DELETE FROM `%1`").arg(scratchOf(ctx)));
 }
 
+namespace {
+
+// The date claim `number` was saved with; none when it has no line.
+QDate claimDate(vdb::Connection& conn, qint64 number)
+{
+    vdb::Query q(conn);
+    q.setSql(QStringLiteral("SELECT requestdate FROM invrequests WHERE requestno = :n ORDER BY sn LIMIT 1"));
+    q.bind(QStringLiteral("n"), number);
+    q.open();
+    return q.eof() ? QDate() : q.field(0).asDate();
+}
+
+} // namespace
+
 core::Outcome<SavedInvoiceClaim> saveInvoiceClaim(const core::Context& ctx, const InvoiceClaimHeader& header)
 {
     if (auto r = headerRefusal(header))
@@ -340,9 +354,14 @@ core::Outcome<SavedInvoiceClaim> modifyInvoiceClaim(const core::Context& ctx, qi
                              core::Severity::Error);
     if (auto r = headerRefusal(header))
         return *r;
+    // The claim is written again with the date shown: a date beyond every
+    // document's reach is refused unless it is the claim's own, as saved.
+    const std::optional<core::Outcome<>> far = core::documentDateRefusal(ctx, header.date, QStringLiteral("DTP3"));
     const QString table = scratchOf(ctx);
     vdb::Connection& conn = ctx.company();
     return core::saveInTransaction<Saved>(conn, [&]() -> Saved {
+        if (far && claimDate(conn, loaded) != header.date)
+            return Saved::refusedAs(*far);
         const QList<InvoiceClaimLine> lines = readLines(conn, table, true);
         if (lines.isEmpty())
             return Saved::refuse(QStringLiteral("لم يتم  اختيار الفواتير المراد ادرجها في المطالبة بصورة صحيحة"), {},

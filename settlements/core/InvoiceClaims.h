@@ -88,7 +88,9 @@ struct LoadedInvoiceClaim {
 core::Outcome<LoadedInvoiceClaim> loadInvoiceClaim(const core::Context& ctx, qint64 number);
 
 // Rewrites claim `loaded` (0: none loaded, refused) from the lines being
-// prepared, with the header's date, customer and remarks.
+// prepared, with the header's date, customer and remarks; a date beyond every
+// document's reach is refused (core::documentDateRefusal) unless it is the
+// date the claim was saved with.
 core::Outcome<SavedInvoiceClaim> modifyInvoiceClaim(const core::Context& ctx, qint64 loaded,
                                                     const InvoiceClaimHeader& header);
 

@@ -465,9 +465,14 @@ core::Outcome<SavedClaim> modifyServiceClaim(const core::Context& ctx, qint64 lo
         q.bind(QStringLiteral("n"), loaded);
         q.open();
         // The claim keeps the date it was made on; one whose rows are gone
-        // takes the date shown.
-        const QDate date = q.eof() ? header.date : q.field(0).asDate();
+        // takes the date shown, held to every document's reach.
+        const bool shown = q.eof();
+        const QDate date = shown ? header.date : q.field(0).asDate();
         q.close();
+        const std::optional<core::Outcome<>> far =
+            shown ? core::documentDateRefusal(ctx, date, QStringLiteral("DTP3")) : std::nullopt;
+        if (far)
+            core::rollBackWith(Saved::refusedAs(*far));
         deleteClaimLines(conn, mark, kClaimNumberIndex, loaded);
         claimRows(loaded, date, header, lines, true).exec(conn);
         markClaimed(ctx, header.customer, lines);

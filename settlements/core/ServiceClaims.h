@@ -111,7 +111,8 @@ struct LoadedClaim {
 core::Outcome<LoadedClaim> loadServiceClaim(const core::Context& ctx, qint64 number);
 
 // Writes the lines being prepared back as claim `loaded` (the number last
-// loaded; 0: none, refused), keeping the claim's date and each line's
+// loaded; 0: none, refused), keeping the claim's date (one whose lines are
+// all gone takes the header's, refused beyond every document's reach) and each line's
 // airline and remarks; the customer, printed name and remarks of `header`
 // go on every row, the remarks only on lines that have none of their own.
 core::Outcome<SavedClaim> modifyServiceClaim(const core::Context& ctx, qint64 loaded, const ClaimHeader& header);

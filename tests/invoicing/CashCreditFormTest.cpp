@@ -441,6 +441,9 @@ TEST_F(CashCreditFormTest, APaidRefundWithoutAPrinterIsDoneWithAtOnce)
     f->EE6Exit();
     f->cbb2->setCurrentIndex(0);
     const QPointer<TGLpurchasecash> held(f);
+    // The opener (the cashier file) is told to show its lines paid.
+    int refreshed = 0;
+    f->OnSaved = [&refreshed] { ++refreshed; };
     boxes->answer(vui::mrNo);  // no invoice preview
     vrep::OutputRecorder printed;
     printed.withoutPrinter();
@@ -450,6 +453,7 @@ TEST_F(CashCreditFormTest, APaidRefundWithoutAPrinterIsDoneWithAtOnce)
                                            vrep::noPrinterText(),
                                            QStringLiteral("تمت عملية تسجيل صرف الإيصال المالي")}));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM paidout")), 1);
+    EXPECT_EQ(refreshed, 1);
     EXPECT_TRUE(vtest::freed(held));
     EXPECT_TRUE(printed.outputs().isEmpty());
 }

@@ -101,6 +101,13 @@ TEST_F(CashierFormTest, RefundsOnAccountOpenAReturnsInvoice)
     EXPECT_EQ(rows(QStringLiteral("SELECT total FROM invoices")), QStringList{QStringLiteral("-140.0000")});
     EXPECT_EQ(rows(QStringLiteral("SELECT Debit, Credit FROM invmovement")),
               QStringList{QStringLiteral("0.0000|140.0000")});
+    // The file shows the two lines under their invoice at once, not under
+    // invoice 0 until "عرض" is pressed again.
+    const QString invno = rows(QStringLiteral("SELECT invno FROM cashier WHERE sn = 1")).value(0);
+    ASSERT_NE(invno, QStringLiteral("0"));
+    ASSERT_EQ(form->DBGrid1->rowCount(), 3);
+    EXPECT_EQ(form->DBGrid1->text(0, QStringLiteral("invno")), invno);
+    EXPECT_EQ(form->DBGrid1->text(1, QStringLiteral("invno")), invno);
 }
 
 TEST_F(CashierFormTest, RefundsForCashOpenThePaidReturnsInvoiceWithTheirValue)

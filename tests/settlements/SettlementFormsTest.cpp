@@ -5,6 +5,7 @@
 // settlement from the statement, which keeps its currency and its sum; and
 // a debit-note line opening the note.
 #include "ledger/core/Settlements.h"
+#include "platform/clock/Clock.h"
 #include "platform/report/Output.h"
 #include "platform/ui/Dates.h"
 #include "platform/ui/RowGrid.h"
@@ -23,6 +24,9 @@
 #include "support/PdfText.h"
 
 #include <QFile>
+#include <QTimeZone>
+
+#include <functional>
 
 #include <QAction>
 #include <QComboBox>
@@ -260,6 +264,69 @@ TEST_F(SettlementFormsTest, AVendorDollarSettlementOnTheSignedAmountPrintsOneAmo
     EXPECT_TRUE(text.contains(QStringLiteral("X - 2101005"))) << text.toStdString();
     QFile::remove(QStringLiteral("/tmp/settlement-letter.pdf"));
     QFile::copy(printed.outputs()[0].pdfPath, QStringLiteral("/tmp/settlement-letter.pdf"));
+}
+
+// A settlement keeps no date of its own: it is made, and its letter dated,
+// on the server's day, as its audit row is. The date box of the customer's
+// and the vendor's settlement shows that day greyed; the clerk's day
+// typed there was printed on the vendor's letter (and silently replaced on
+// the customer's) while nothing kept it.
+TEST_F(SettlementFormsTest, ASettlementsLetterBearsTheDayItWasMadeOnAsItsBoxShows)
+{
+    vclock::setOverride(QDateTime(D(10, 3), QTime(8, 0), QTimeZone::utc()));
+    customerRow(1, "0", "100");
+    customerRow(2, "100", "0");
+    exec("INSERT INTO vendorstatment (sn, vendorid, XDate, Docno, srvstype, xcurr, Debit, Credit, amount) VALUES "
+         "(1, 2101005, '2026-03-01', 'V1', 1, 'LYD', 0, 80, 80), (2, 2101005, '2026-03-02', 'V2', 5, 'LYD', 80, 0, -80)");
+    const auto customer = [this]() -> settlements::SettlementForm* {
+        TComp_Rep* s = statement();
+        selectAll(s);
+        s->BB1Click();
+        return tktcompromiseFr;
+    };
+    const auto vendor = []() -> settlements::SettlementForm* {
+        QList<ledger::HandedLine> lines;
+        for (int sn : {1, 2}) {
+            ledger::HandedLine l;
+            l.sn = sn;
+            l.docno = QStringLiteral("V%1").arg(sn);
+            l.credit = money::Amount::fromInt(sn == 1 ? 80 : 0);
+            l.debit = money::Amount::fromInt(sn == 1 ? 0 : 80);
+            l.vendorId = 2101005;
+            lines << l;
+        }
+        ledger::handLines(MF->context(), ledger::SettlementBook::Vendor, lines);
+        vui::Form* created = createForm(QStringLiteral("TvendorcompromiseFr"));
+        QMetaObject::invokeMethod(created, "openFromStatement", Q_ARG(QString, QStringLiteral("LYD")),
+                                  Q_ARG(QString, QStringLiteral("17")), Q_ARG(QString, QStringLiteral("X")),
+                                  Q_ARG(QString, QStringLiteral("2101005")), Q_ARG(int, 1));
+        return vendorcompromiseFr;
+    };
+    const struct {
+        const char* book;
+        std::function<settlements::SettlementForm*()> open;
+    } books[] = {{"customer", customer}, {"vendor", vendor}};
+    for (const auto& b : books) {
+        SCOPED_TRACE(b.book);
+        settlements::SettlementForm* f = b.open();
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->DTP1->date(), D(10, 3));
+        EXPECT_FALSE(f->DTP1->isEnabled());
+        // What the clerk could type there.
+        if (f->DTP1->isEnabled())
+            f->DTP1->setDate(D(5, 3));
+        vrep::OutputRecorder printed;
+        boxes->clear();
+        boxes->answer(vui::mrYes);
+        boxes->answer(vui::mrYes);
+        f->B1Click();
+        ASSERT_EQ(printed.outputs().size(), 1) << boxes->texts().join('|').toStdString();
+        const QString text = vtest::pdfText(printed.outputs()[0].pdfPath);
+        EXPECT_TRUE(text.contains(QStringLiteral("10/03/2026"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("05/03/2026"))) << text.toStdString();
+    }
+    EXPECT_EQ(rows("SELECT DISTINCT XDate FROM traceop"), QStringList{"2026-03-10"});
+    vclock::clearOverride();
 }
 
 TEST_F(SettlementFormsTest, ADebitNoteLineOpensTheNoteOnlyWithBothRights)

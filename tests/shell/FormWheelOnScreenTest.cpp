@@ -39,6 +39,7 @@
 #include <QTest>
 
 #include <exception>
+#include <initializer_list>
 
 using vtest::TempDatabase;
 
@@ -356,6 +357,181 @@ TEST_F(FormWheel, TheWheelOverABoxTheFormFocusedChangesNothing)
     MF->IsVantoroAdmin = true;
     MF->OperatorLevel = 4;
     MF->RefreshContext();
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+}
+
+// Where the clerk clicks to drop a list: a list he may type in drops from
+// its arrow (a click in its text puts the cursor there), any other from
+// anywhere on it.
+QPoint dropPoint(QComboBox* list)
+{
+    if (!list->isEditable())
+        return list->rect().center();
+    // The arrow stands at the end of the box its text does not take.
+    const QRect text = list->lineEdit()->geometry();
+    const int y = list->height() / 2;
+    return text.contains(QPoint(6, y)) ? QPoint(list->width() - 6, y) : QPoint(6, y);
+}
+
+// A click as the screen gives it: pressed and let go on the window, so that
+// a list that opened takes the release as it would under the mouse.
+void clickOnScreen(QWidget* box, const QPoint& at)
+{
+    QWidget* top = box->window();
+    const QPoint there = box->mapTo(top, at);
+    QTest::mousePress(top->windowHandle(), Qt::LeftButton, {}, there);
+    QApplication::processEvents();
+    QTest::mouseRelease(top->windowHandle(), Qt::LeftButton, {}, there);
+    QApplication::processEvents();
+}
+
+// The main document forms as the clerk meets them at 1366x768: a click on
+// any list of theirs, from a box elsewhere, drops it and it stays open once
+// the mouse is let go (a list that drops itself as it takes the focus shut
+// again on the release of the click that brought the focus).
+TEST_F(FormWheel, AClickDropsEveryListOfTheDocumentFormsAndItStaysOpen)
+{
+    ASSERT_EQ(MF->screen()->geometry().size(), agencyScreen);
+    MF->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(MF.data()));
+    vui::DialogRecorder boxes;
+    QStringList found;
+    int tried = 0;
+    // A list shuts on a release that comes later than a double click after
+    // it opened: on a loaded machine the release sent after the press may
+    // come that late, which is no fault of the list.
+    const int doubleClick = QApplication::doubleClickInterval();
+    QApplication::setDoubleClickInterval(10000);
+    for (const char* name : {"TGLreceipt", "TGLPaidoutCA", "TGLproforma", "TGLpurchasecash", "TCreditNote",
+                             "TDebitNote", "TGLEntry", "TOpenBalanceClient", "TOpenBalancevendors",
+                             "TOpenBalanceOthers", "TUnitedNewAWS", "TRefundrequest", "TBankFeesFr"}) {
+        QPointer<vui::Form> form = MF->OpenForm(QLatin1String(name));
+        QApplication::processEvents();
+        if (!form) {
+            found << QStringLiteral("%1: not opened").arg(QLatin1String(name));
+            continue;
+        }
+        for (QComboBox* list : form->findChildren<QComboBox*>()) {
+            if (!form)
+                break;
+            // A list with nothing in it yet (the parties before their kind is
+            // ticked) has nothing to drop.
+            if (!list->isVisible() || !list->isEnabled() || list->count() == 0 || list->window() != form->window())
+                continue;
+            QString under;
+            if (!inSight(list, under))
+                continue;
+            elsewhere->setFocus();
+            QApplication::processEvents();
+            QPointer<QComboBox> l(list);
+            clickOnScreen(list, dropPoint(list));
+            ++tried;
+            if (!l)
+                break;
+            if (!list->view()->isVisible())
+                found << QStringLiteral("%1 (%2): %3 %4").arg(QLatin1String(name), form->windowTitle(), nameOf(list),
+                                                               list->hasFocus() ? QStringLiteral("shut on its click")
+                                                                                : QStringLiteral("did not take the click"));
+            list->hidePopup();
+            QApplication::processEvents();
+        }
+        for (vui::Form* open : MF->area->forms())
+            delete open;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        boxes.clear();
+    }
+    QApplication::setDoubleClickInterval(doubleClick);
+    EXPECT_GT(tried, 30);
+    EXPECT_TRUE(found.isEmpty()) << found.size() << " lists:\n" << found.join(QLatin1Char('\n')).toStdString();
+}
+
+// A box the clerk types in: a list, a date or number box, a text he may
+// change (a list's own line box stands for the list).
+QWidget* typedBox(QWidget* w)
+{
+    if (w && w->parentWidget() && (qobject_cast<QComboBox*>(w->parentWidget()) ||
+                                   qobject_cast<QAbstractSpinBox*>(w->parentWidget())))
+        w = w->parentWidget();
+    if (qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w))
+        return w;
+    auto* text = qobject_cast<QLineEdit*>(w);
+    return text && !text->isReadOnly() ? text : nullptr;
+}
+
+// The main document forms as the clerk walks them with Tab at 1366x768:
+// from the first box (the top row's right end), Tab goes on along a row
+// from right to left and down from row to row, never back up to a row
+// above nor back to the right in a row. (The bank fee's went from the
+// first row's account to the second row's, and only then back up to the
+// date; the refund request's copies came after every other box.)
+TEST_F(FormWheel, TabWalksTheBoxesOfTheDocumentFormsInTheOrderTheyStand)
+{
+    ASSERT_EQ(MF->screen()->geometry().size(), agencyScreen);
+    MF->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(MF.data()));
+    vui::DialogRecorder boxes;
+    QStringList found;
+    for (const char* name : {"TGLreceipt", "TGLPaidoutCA", "TGLproforma", "TGLpurchasecash", "TCreditNote",
+                             "TDebitNote", "TGLEntry", "TOpenBalanceClient", "TOpenBalancevendors",
+                             "TOpenBalanceOthers", "TRefundrequest", "TBankFeesFr"}) {
+        QPointer<vui::Form> form = MF->OpenForm(QLatin1String(name));
+        QApplication::processEvents();
+        if (!form) {
+            found << QStringLiteral("%1: not opened").arg(QLatin1String(name));
+            continue;
+        }
+        // Once round the form's Tab chain, from a box of it.
+        QWidget* start = nullptr;
+        for (QWidget* w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain())
+            if (form->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
+                typedBox(w)) {
+                start = w;
+                break;
+            }
+        if (!start) {
+            found << QStringLiteral("%1: no box").arg(QLatin1String(name));
+            continue;
+        }
+        start->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QList<QWidget*> walk;
+        for (int i = 0; i < 120 && form; ++i) {
+            QWidget* f = QApplication::focusWidget();
+            if (!f || !form->isAncestorOf(f))
+                break;
+            if (QWidget* box = typedBox(f); box && (walk.isEmpty() || walk.last() != box)) {
+                if (walk.contains(box))
+                    break;
+                walk << box;
+            }
+            QTest::keyClick(f, Qt::Key_Tab);
+            QApplication::processEvents();
+        }
+        if (!form)
+            continue;
+        // From the box that stands first.
+        const auto at = [&form](QWidget* w) { return w->mapTo(form, QPoint(0, 0)); };
+        int first = 0;
+        for (int i = 1; i < walk.size(); ++i) {
+            const QPoint p = at(walk[i]), q = at(walk[first]);
+            if (p.y() < q.y() - 6 || (qAbs(p.y() - q.y()) <= 6 && p.x() > q.x()))
+                first = i;
+        }
+        for (int k = 1; k < walk.size(); ++k) {
+            QWidget* from = walk[(first + k - 1) % walk.size()];
+            QWidget* to = walk[(first + k) % walk.size()];
+            const QPoint p = at(from), q = at(to);
+            if (q.y() + to->height() / 2 < p.y())
+                found << QStringLiteral("%1: Tab goes up from %2 to %3").arg(QLatin1String(name), nameOf(from), nameOf(to));
+            else if (qAbs(q.y() - p.y()) <= 6 && q.x() > p.x())
+                found << QStringLiteral("%1: Tab goes back right from %2 to %3")
+                             .arg(QLatin1String(name), nameOf(from), nameOf(to));
+        }
+        for (vui::Form* open : MF->area->forms())
+            delete open;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        boxes.clear();
+    }
     EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -6,6 +6,8 @@
 #include "tickets/RFReport1.h"
 #include "tickets/Refundrequest.h"
 
+#include "platform/clock/Clock.h"
+#include "platform/clock/DocumentDates.h"
 #include "platform/report/Output.h"
 #include "platform/sheet/Sheet.h"
 #include "platform/ui/Dates.h"
@@ -19,10 +21,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
+#include <QTimeZone>
 
 
 namespace {
@@ -191,6 +197,77 @@ TEST_F(RefundRequestFormsTest, TheRequestFormRefusesAloudAndKeepsWhatWasGathered
     EXPECT_EQ(f->DBGrid2->rowCount(), 0);
     EXPECT_EQ(f->Edit1->text(), "000001");
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM temprfrequest01")), 0);
+}
+
+// The request's dates as the clerk types them, and as any way round the
+// boxes hands them to the saves: the day the tickets were received dates
+// the request, a day that has come within every document's reach; a
+// ticket's issue a day that has come. Each slip is refused in words and
+// nothing is written ("15/03/85" was kept as 1985, a date set past the box
+// as it stood).
+TEST_F(RefundRequestFormsTest, TheRequestsDatesAreDaysThatCameWithinADocumentsReach)
+{
+    vclock::setOverride(QDateTime(QDate(2026, 12, 16), QTime(8, 0), QTimeZone::utc()));
+    registerSale();
+    TRefundrequest* f = open(Refundrequest);
+    ASSERT_EQ(f->E2->date(), QDate(2026, 12, 16));
+    const QDate day(2026, 12, 16);
+    // Typed over the box's whole date, then Tab.
+    const auto typeInto = [](vui::DateEdit* box, const char* typed) {
+        box->setFocus();
+        box->setSelectedSection(QDateTimeEdit::DaySection);
+        for (const QChar c : QString::fromLatin1(typed)) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(box, &press);
+        }
+        QTest::keyClick(box, Qt::Key_Tab);
+    };
+    const struct {
+        const char* typed;
+        QDate kept;       // invalid: refused, the box keeps the day
+        QString refusal;
+    } received[] = {
+        {"15/03/85", {}, vclock::farDateRefusal(QDate(1985, 3, 15), day)},
+        {"31/12/1999", {}, vclock::farDateRefusal(QDate(1999, 12, 31), day)},
+        {"17/12/26", {}, vclock::futureDateRefusal(QDate(2026, 12, 17))},
+        {"14/12/26", {2026, 12, 14}, {}},
+    };
+    for (const auto& c : received) {
+        SCOPED_TRACE(c.typed);
+        f->E2->setDate(day);
+        boxes->clear();
+        typeInto(f->E2, c.typed);
+        EXPECT_EQ(f->E2->date(), c.kept.isValid() ? c.kept : day);
+        EXPECT_EQ(boxes->texts(), c.refusal.isEmpty() ? QStringList() : QStringList{c.refusal});
+    }
+
+    // A ticket issued tomorrow is not added; issued today it is.
+    f->E11->setDate(day.addDays(1));
+    boxes->clear();
+    addTicket(f, QStringLiteral("1234567890"));
+    EXPECT_EQ(boxes->texts(), QStringList{vclock::futureDateRefusal(day.addDays(1))});
+    EXPECT_EQ(f->DBGrid2->rowCount(), 0);
+    f->E11->setDate(day);
+    boxes->clear();
+    f->B0Click();
+    EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join('\n').toStdString();
+    ASSERT_EQ(f->DBGrid2->rowCount(), 1);
+
+    // The save of a request dated past its box refuses it in the same words.
+    f->E1->setText(QStringLiteral("سالم علي"));
+    f->E7->setCurrentIndex(0);
+    for (const QDate& d : {QDate(1985, 3, 15), QDate(2026, 12, 17)}) {
+        SCOPED_TRACE(d.toString(Qt::ISODate).toStdString());
+        f->E2->setDate(d);
+        boxes->clear();
+        f->B1Click();
+        EXPECT_EQ(boxes->texts(), QStringList{d.year() < 2000 ? vclock::farDateRefusal(d, day)
+                                                             : vclock::futureDateRefusal(d)});
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rflist")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rfrequest")), 0);
+    EXPECT_EQ(f->DBGrid2->rowCount(), 1);
+    vclock::clearOverride();
 }
 
 TEST_F(RefundRequestFormsTest, ASavedRequestIsReprintedFromItsNumber)

@@ -1,8 +1,10 @@
 #include "tickets/core/RefundRequests.h"
 
 #include "ledger/core/LedgerRows.h"
+#include "platform/clock/DocumentDates.h"
 #include "platform/db/Db.h"
 #include "shell/core/Audit.h"
+#include "shell/core/DocumentDates.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/Numbers.h"
 #include "shell/core/ScratchTables.h"
@@ -219,6 +221,9 @@ core::Outcome<> addRefundTicket(const core::Context& ctx, const RfTicketInput& i
         return O::refuse(QStringLiteral("يجب تحديد رقم التذكرة"), QStringLiteral("E8"));
     if (in.paxName.trimmed().isEmpty())
         return O::refuse(QStringLiteral("يجب تحديد اسم المسافر"), QStringLiteral("E10"));
+    // A ticket handed in for its refund was issued on a day that has come.
+    if (in.issueDate.isValid() && in.issueDate > ctx.serverNow().date())
+        return O::refuse(vclock::futureDateRefusal(in.issueDate), QStringLiteral("E11"), core::Severity::Error);
     // The airline is stored as a number: text there is refused here rather
     // than ending the addition with a conversion error.
     const std::optional<int> airline = wholeNumber(in.airlineNo);
@@ -276,6 +281,12 @@ void clearRefundTickets(const core::Context& ctx)
 core::Outcome<RfSavedRequest> saveRefundRequest(const core::Context& ctx, const RfRequestHeader& h)
 {
     using O = core::Outcome<RfSavedRequest>;
+    // The request is dated by the day its tickets were received: a day that
+    // has come, within the reach of every document's date.
+    if (const std::optional<core::Outcome<>> far = core::documentDateRefusal(ctx, h.date, QStringLiteral("E2")))
+        return O::refusedAs(*far);
+    if (h.date > ctx.serverNow().date())
+        return O::refuse(vclock::futureDateRefusal(h.date), QStringLiteral("E2"), core::Severity::Error);
     if (h.customerNo.trimmed().isEmpty())
         return O::refuse(QStringLiteral("يجب تحديد الجهة المرجع لها"), {}, core::Severity::Error);
     if (h.shownNumber.trimmed().isEmpty())

@@ -79,8 +79,9 @@ struct RfTicketLine {
 // Adds a ticket after the form's checks: the airline, ticket and passenger
 // boxes filled (a warning naming the box to focus), a ticket not already
 // handed in with a saved request of the same airline nor gathered already
-// (an error; the ticket box is to be emptied). A number typed that begins a
-// ticket number already there counts as that ticket.
+// (an error; the ticket box is to be emptied), an issue date that has come.
+// A number typed that begins a ticket number already there counts as that
+// ticket.
 core::Outcome<> addRefundTicket(const core::Context& ctx, const RfTicketInput& ticket);
 // The tickets gathered, in the order they were added.
 QList<RfTicketLine> refundTickets(const core::Context& ctx);
@@ -110,7 +111,8 @@ struct RfSavedRequest {
     QList<RfTicketLine> lines;   // what was saved, for the receipt
 };
 // Saves the gathered tickets as a new request. Refused, nothing written,
-// for a missing customer, number or person name (errors), a customer number
+// for a date after the server's day or beyond every document's reach
+// (core::documentDateRefusal), for a missing customer, number or person name (errors), a customer number
 // that is not a number, when no ticket is gathered (no message), when a
 // gathered ticket was received with a saved request meanwhile (looked for
 // again inside the save, behind the requests' gate row: two workstations

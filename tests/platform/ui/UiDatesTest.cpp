@@ -2,6 +2,7 @@
 // with or without separators, is the date the box keeps, however the focus
 // came into the box; anything else is refused in words and the box keeps
 // its date. The form's own handlers of the box see the date typed.
+#include "platform/clock/DocumentDates.h"
 #include "platform/ui/Dates.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Handlers.h"
@@ -209,6 +210,48 @@ TEST_F(DatesTest, ADocumentsDateFarFromTodayIsRefusedInWords)
             EXPECT_TRUE(box->hasFocus());
         }
     }
+    vwin::clearClockOverride();
+}
+
+// Late in the evening the workstation's clock may already show another day
+// than the server's, by which every save holds a document's date: the box
+// holds its dates to the server's day too. At 23:00 UTC the server (two
+// hours on) is at 17/12/2026: a document's box takes 17/12/2027, the last
+// day of its reach, and a past-only box takes 17/12/2026, as their saves
+// do; the day after each is refused.
+TEST_F(DatesTest, ABoxHoldsItsDatesToTheDayTheSavesHoldThemTo)
+{
+    vwin::setClockOverride(QDateTime(QDate(2026, 12, 16), QTime(23, 0), Qt::UTC));
+    const QDate server(2026, 12, 17);
+    ASSERT_EQ(vclock::documentToday(), server);
+    const struct {
+        bool document;
+        const char* typed;
+        QDate kept;  // invalid: refused
+    } cases[] = {
+        {true, "17/12/2027", {2027, 12, 17}},
+        {true, "18/12/2027", {}},
+        {false, "17/12/2026", {2026, 12, 17}},
+        {false, "18/12/2026", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        box->setDocumentDate(c.document);
+        box->setPastOnly(!c.document);
+        box->setDate(QDate(2026, 11, 15));
+        enter(Into::Home);
+        vui::DialogRecorder boxes;
+        type(box, QString::fromUtf8(c.typed));
+        QTest::keyClick(box, Qt::Key_Tab);
+        EXPECT_EQ(box->date(), c.kept.isValid() ? c.kept : QDate(2026, 11, 15));
+        const QDate read = vui::readTypedDate(QString::fromUtf8(c.typed), QDate(2026, 11, 15));
+        const QStringList said = c.kept.isValid()  ? QStringList()
+                                 : c.document      ? QStringList{vui::farDateRefusal(read, server)}
+                                                   : QStringList{vui::futureDateRefusal(read)};
+        EXPECT_EQ(boxes.texts(), said);
+    }
+    box->setDocumentDate(false);
+    box->setPastOnly(false);
     vwin::clearClockOverride();
 }
 

@@ -18,6 +18,7 @@
 #include "settlements/core/InvoiceClaims.h"
 #include "settlements/core/Notes.h"
 #include "settlements/core/ServiceClaims.h"
+#include "tickets/core/RefundRequests.h"
 #include "tickets/core/TicketRequests.h"
 #include "vouchers/core/PaidoutSave.h"
 #include "vouchers/core/ReceiptSave.h"
@@ -178,6 +179,14 @@ TEST_F(DocumentDatesTest, ADocumentDatedBeyondTheReachIsRefusedByItsSave)
          [](const QDate& d) { return answerOf(claims::saveServiceClaim(ctx, {d, 12, {}, {}})); }},
         {"claim of invoices",
          [](const QDate& d) { return answerOf(claims::saveInvoiceClaim(ctx, {d, 12, {}})); }},
+        {"claim of invoices modified",
+         [](const QDate& d) { return answerOf(claims::modifyInvoiceClaim(ctx, 1, {d, 12, {}})); }},
+        {"refund request",
+         [](const QDate& d) {
+             tickets::RfRequestHeader h;
+             h.date = d;
+             return answerOf(tickets::saveRefundRequest(ctx, h));
+         }},
         {"carried settlement difference",
          [](const QDate& d) {
              ledger::CarryRequest c;
@@ -207,7 +216,8 @@ TEST_F(DocumentDatesTest, ADocumentDatedBeyondTheReachIsRefusedByItsSave)
         }
     }
     for (const char* table : {"details", "agentmove", "vendorstatment", "invmovement", "invoices", "foreigntrans",
-                              "receipt", "paidout", "crdbtlist", "tktrequest", "traceop"})
+                              "receipt", "paidout", "crdbtlist", "tktrequest", "invrequests", "rflist",
+                              "traceop"})
         EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))), QStringList{"0"})
             << table;
     // The reach's own ends are a document's dates: a save goes on past them
@@ -230,7 +240,7 @@ TEST_F(DocumentDatesTest, ADocumentDatedBeyondTheReachIsRefusedByItsSave)
 // A modification keeps the date its document was saved with, whatever its
 // age: only a date the clerk moved is held to the documents' reach. A
 // journal entry of 1999 is corrected within its month; moved to 2085 it is
-// refused.
+// refused. So is a claim of invoices.
 TEST_F(DocumentDatesTest, AModificationIsHeldToTheReachOnlyForADateItMoves)
 {
     const journal::Scratch s = journal::scratchNames(QStringLiteral("01"));
@@ -254,6 +264,27 @@ TEST_F(DocumentDatesTest, AModificationIsHeldToTheReachOnlyForADateItMoves)
     }
     EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT xdate FROM details WHERE madeen + daeen <> 0")),
               QStringList{"1999-12-21"});
+
+    // A claim of invoices of 1999 is written again with its own date (it
+    // goes on to its lines, none chosen here); moved to 2085 it is refused.
+    exec(QStringLiteral("INSERT INTO invrequests (requestno, requestdate, agentid, invoiceno) VALUES "
+                        "(6, '1999-12-20', 12, 1)"));
+    for (const QDate& d : {QDate(1999, 12, 20), QDate(2085, 12, 20)}) {
+        SCOPED_TRACE(d.toString(Qt::ISODate).toStdString());
+        std::optional<Answer> r;
+        try {
+            r = answerOf(claims::modifyInvoiceClaim(ctx, 6, {d, 12, {}}));
+        } catch (const std::exception&) {
+        }
+        if (d.year() == 2085) {
+            ASSERT_TRUE(r);
+            EXPECT_TRUE(r->refused);
+            EXPECT_EQ(r->message, vclock::farDateRefusal(d, kServerDay));
+        } else if (r) {
+            EXPECT_NE(r->message, vclock::farDateRefusal(d, kServerDay));
+        }
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT requestdate FROM invrequests")), QStringList{"1999-12-20"});
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // unclaimed), the refusals, a claim loaded and modified keeping its date and
 // its lines' airlines, the mark cleared by key, and two workstations saving
 // at once.
+#include "platform/clock/DocumentDates.h"
 #include "platform/db/Db.h"
 #include "platform/db/StatementTap.h"
 #include "settlements/core/ServiceClaims.h"
@@ -223,6 +224,40 @@ TEST_F(ServiceClaimsTest, ModificationKeepsTheClaimsNumberDateAndLineColumns)
     const auto missing = loadServiceClaim(ctx, 99);
     ASSERT_TRUE(missing.refused());
     EXPECT_EQ(missing.message, QStringLiteral("لا توجد مطالية بهذا الرقم"));
+}
+
+// A claim whose lines are all gone is written again with the date shown:
+// held to every document's reach, refused in words with nothing written
+// ("85" kept as 2085 stood on the claim); a claim with lines keeps its own
+// date whatever the box shows.
+TEST_F(ServiceClaimsTest, AClaimWithoutLinesTakesTheDateShownOnlyWithinTheReach)
+{
+    ASSERT_TRUE(addClaimLine(ctx, linesOf(15).value(0)).saved());
+    const qint64 no = saveServiceClaim(ctx, header()).numbers.number;
+    ASSERT_GT(no, 0);
+    exec(QStringLiteral("DELETE FROM finalrequest WHERE requestno = %1").arg(no));
+    LedgerLine l;
+    l.sn = line(15, "8000", "NW", "10", "0", "TK");
+    l.docno = QStringLiteral("8000");
+    l.status = QStringLiteral("NW");
+    l.grandtot = Amount::fromInt(10);
+    l.srvcode = 1;
+    ASSERT_TRUE(addClaimLine(ctx, l).saved());
+    const QDate far(2085, 3, 15);
+    const QStringList marks = requested();
+    const auto refused = modifyServiceClaim(ctx, no, header(far));
+    ASSERT_TRUE(refused.refused());
+    EXPECT_EQ(refused.message, vclock::farDateRefusal(far, ctx.serverNow().date()));
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM finalrequest")), QStringList{"0"});
+    EXPECT_EQ(requested(), marks);
+
+    const auto modified = modifyServiceClaim(ctx, no, header(March20));
+    ASSERT_TRUE(modified.saved()) << modified.message.toStdString();
+    // Its lines stand now: the claim keeps March 20 whatever is shown.
+    ASSERT_TRUE(loadServiceClaim(ctx, no).saved());
+    ASSERT_TRUE(modifyServiceClaim(ctx, no, header(far)).saved());
+    EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT requestdate FROM finalrequest WHERE requestno = %1").arg(no)),
+              QStringList{"2025-03-20"});
 }
 
 // A claim's modification takes its own lines by their keys: another
