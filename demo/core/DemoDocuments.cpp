@@ -150,7 +150,11 @@ QList<invoicing::CashierFileRow> uninvoiced(Seeder& s, const Party& customer, in
 
 void creditInvoice(Seeder& s, const Party& customer, int daysBack)
 {
-    const QList<invoicing::CashierFileRow> rows = uninvoiced(s, customer, daysBack);
+    creditInvoice(s, customer, uninvoiced(s, customer, daysBack));
+}
+
+void creditInvoice(Seeder& s, const Party& customer, const QList<invoicing::CashierFileRow>& rows)
+{
     if (rows.isEmpty())
         return;
     const auto chosen = s.step(QStringLiteral("اختيار خدمات فاتورة"),
@@ -172,12 +176,17 @@ void creditInvoice(Seeder& s, const Party& customer, int daysBack)
 
 void cashSale(Seeder& s, const Party& customer)
 {
-    const QList<invoicing::CashierFileRow> rows = uninvoiced(s, customer, 0);
+    cashSale(s, customer, uninvoiced(s, customer, 0));
+}
+
+void cashSale(Seeder& s, const Party& customer, const QList<invoicing::CashierFileRow>& rows)
+{
     if (rows.isEmpty())
         return;
     const auto chosen = s.step(QStringLiteral("اختيار خدمات بيع نقدي"),
                                invoicing::prepareCashierInvoice(s.ctx(), invoicing::CashierButton::Cash, rows, true));
-    if (!chosen)
+    // Refunds above the sales open the paid refund's invoice instead.
+    if (!chosen || chosen->target != invoicing::CashierTarget::CashSale)
         return;
     invoicing::CashSale sale;
     sale.date = s.day();

@@ -536,9 +536,11 @@ core::Outcome<> performVoid(const core::Context& ctx, const LoadedReceipt& l, co
         // a move of their services, holding them, waited for.
         vdb::Query findPaid(ctx.company());
         // A refund item (status 2) is paid out by a payment voucher, whose
-        // box and number may be this receipt's too: it is never this one's.
+        // box and number may be this receipt's too: it is this one's only
+        // when a cash sale counted it beside the customer's sales (the
+        // sale's invoice marks it, which a payment never does).
         findPaid.setSql(QStringLiteral("SELECT sn FROM cashier WHERE receiptno = :d AND genofficeid = :b AND xcurr = :x "
-                                       "AND NOT (status <=> 2)"));
+                                       "AND (NOT (status <=> 2) OR invno <> 0)"));
         findPaid.bind(QStringLiteral("d"), l.key.docno());
         findPaid.bind(QStringLiteral("b"), l.key.officeId);
         findPaid.bind(QStringLiteral("x"), kind == PartyKind::Other ? l.key.currency : l.accountCurrency);
