@@ -2027,6 +2027,16 @@ private:
         f.allBranches = true;
         f.custid = QString::fromLatin1(c.number).toLongLong();
         f.statuses = {QStringLiteral("NW"), QStringLiteral("RF")};
+        // His sales whose ledger rows his statement shows open (neither
+        // settled nor claimed): those a sale may count.
+        QSet<qint64> open;
+        for (const QStringList& u :
+             listed(ctx,
+                    QStringLiteral("SELECT usn FROM agentmove WHERE agentid = %1 AND srvcode = 1 AND usn > 0 AND "
+                                   "applyx = 0 AND requested = 0 AND xcurr = '%2'")
+                        .arg(QLatin1String(c.number), ctx.localCurrency),
+                    1))
+            open.insert(u[0].toLongLong());
         QList<invoicing::CashierFileRow> sales, refunds, paid;
         for (const invoicing::CashierFileRow& r : invoicing::cashierRows(ctx, f)) {
             if (r.invno != 0)
@@ -2035,8 +2045,10 @@ private:
                 paid << r;
             else if (r.invstatus)
                 continue;
-            else if (!r.refund())
-                sales << r;
+            else if (!r.refund()) {
+                if (open.contains(r.usn))
+                    sales << r;
+            }
             else if (holds(QStringLiteral("SELECT COUNT(*) > 0 FROM agentmove WHERE usn = %1 AND Status = 'RF' AND "
                                           "rfstatus = 0 AND applyx = 0")
                                .arg(r.usn)))
