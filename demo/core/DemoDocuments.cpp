@@ -157,8 +157,14 @@ void creditInvoice(Seeder& s, const Party& customer, const QList<invoicing::Cash
 {
     if (rows.isEmpty())
         return;
-    const auto chosen = s.step(QStringLiteral("اختيار خدمات فاتورة"),
-                               invoicing::prepareCashierInvoice(s.ctx(), invoicing::CashierButton::Credit, rows, true));
+    // A customer of another currency is billed in it, by the foreign
+    // button, at the day's rate.
+    const QString currency = text(customer.currency);
+    const bool foreign = currency != s.ctx().localCurrency;
+    const auto chosen = s.step(
+        QStringLiteral("اختيار خدمات فاتورة"),
+        invoicing::prepareCashierInvoice(
+            s.ctx(), foreign ? invoicing::CashierButton::CreditForeign : invoicing::CashierButton::Credit, rows, true));
     if (!chosen)
         return;
     invoicing::CreditInvoice inv;
@@ -167,8 +173,8 @@ void creditInvoice(Seeder& s, const Party& customer, const QList<invoicing::Cash
     inv.custAccount = text(customer.account);
     inv.addressee = QStringLiteral("السيد المدير المالي");
     inv.remarks = QStringLiteral("خدمات الشهر");
-    inv.currency = s.ctx().localCurrency;
-    inv.rate = Rate::one();
+    inv.currency = foreign ? currency : s.ctx().localCurrency;
+    inv.rate = foreign ? s.rateToLocal(currency) : Rate::one();
     inv.servicesPercent = inv.discountPercent = Amount::fromInt(0);
     inv.chosenRows = chosen->ledgerRows;
     s.done(QStringLiteral("فاتورة آجلة"), invoicing::saveCreditInvoice(s.ctx(), inv));

@@ -667,7 +667,11 @@ private:
             if (open.isEmpty())
                 return;
             const Amount due = *Amount::parse(open[below(int(open.size()))][0], money::kMaxPlaces);
-            receive(s_, vouchers::PartyKind::Customer, c, boxOf(c), c.currency, due, false,
+            // Now and then the clerk types the customer's number with the
+            // zeros the customer form keeps before it ("0002").
+            const QByteArray zeros = QByteArray(c.number).rightJustified(4, '0');
+            const Party typed{below(4) == 0 ? zeros.constData() : c.number, c.name, c.account, c.currency};
+            receive(s_, vouchers::PartyKind::Customer, typed, boxOf(c), c.currency, due, false,
                     way == 0 ? "سداد قيمة تذكرة" : "سداد قيمة فاتورة");
             return;
         }

@@ -24,7 +24,9 @@
 // moved to another customer, which the program refuses; cash sales and
 // credit invoices counting a customer's own refunds; held cheques approved
 // and their approvals withdrawn, and money moved between a box and its
-// bank. Each day
+// bank; the dollar customer billed on credit invoices in dollars, and
+// receipts of a customer whose number the clerk typed with the zeros the
+// customer form keeps ("0002"). Each day
 // starts with the workstations in pairs, the two of a pair at the same
 // moment on the same road: an opening of one party entered again on both,
 // one sales report imported on both, or one cheque of a customer received

@@ -9,10 +9,12 @@
 #include "demo/core/DemoDocuments.h"
 #include "demo/core/Month.h"
 #include "invoicing/core/CashierFile.h"
+#include "invoicing/core/InvoiceBuilder.h"
 #include "invoicing/core/InvoiceChange.h"
 #include "ledger/core/LineEdits.h"
 #include "ledger/core/Settlements.h"
 #include "platform/clock/Clock.h"
+#include "services/core/CancelService.h"
 #include "statements/core/InvoiceStatements.h"
 #include "support/BookInvariants.h"
 #include "support/TestDb.h"
@@ -507,6 +509,86 @@ TEST_F(BookInvariantsTest, EachRuleNamesTheRowsThatBreakIt)
              EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM cashier WHERE paid <> 0 AND docno IN ('%1', '%2')")
                                .arg(docnos[0], docnos[1])),
                        QStringLiteral("0"));
+         }},
+        // The sale's receipt voided, its invoice still standing: a service
+        // it bills is not deleted from under it (the delete read only the
+        // invoiced colour, which the void clears, and left the invoice
+        // billing a service that was gone).
+        {"a service of a cash sale whose receipt is voided, deleted", "",
+         [] {
+             const QStringList docnos = saleAndOwnRefund(ctx(), "0000005");
+             ASSERT_EQ(docnos.size(), 2) << docnos.join(u'\n').toStdString();
+             demo::Seeder s(ctx(), madeOn);
+             s.on(0);
+             demo::cashSale(s, demo::nakheel, itemsOf(ctx(), demo::nakheel, docnos));
+             voidLastReceipt(ctx(), s);
+             ASSERT_EQ(s.report.saved, 2) << s.report.refused.join(u'\n').toStdString();
+             const qint64 usn = one(QStringLiteral("SELECT usn FROM cashier WHERE docno = '%1'").arg(docnos[0])).toLongLong();
+             const auto deleted = services::cancelServiceByKey(ctx(), usn);
+             EXPECT_TRUE(deleted.refused());
+             EXPECT_TRUE(deleted.message.contains(QStringLiteral("مفوترة"))) << deleted.message.toStdString();
+         }},
+        // The sale's receipt moved to the bank, then voided there: the
+        // refund's item, stamped with the receipt's first number, is
+        // unpaid all the same.
+        {"a cash sale counting the customer's own refund, its receipt moved to the bank and voided", "",
+         [] {
+             const QStringList docnos = saleAndOwnRefund(ctx(), "0000006");
+             ASSERT_EQ(docnos.size(), 2) << docnos.join(u'\n').toStdString();
+             demo::Seeder s(ctx(), madeOn);
+             s.on(0);
+             demo::cashSale(s, demo::nakheel, itemsOf(ctx(), demo::nakheel, docnos));
+             ASSERT_EQ(s.report.saved, 1) << s.report.refused.join(u'\n').toStdString();
+             vdb::Query q(ctx().company());
+             q.setSql(QStringLiteral("SELECT officeid, xcurr, fracc, receiptno FROM receipt ORDER BY sn DESC LIMIT 1"));
+             q.open();
+             const vouchers::ReceiptKey key{q.field(0).asInteger(), q.field(1).asString(), q.field(2).asString(),
+                                            q.field(3).asInt64()};
+             q.close();
+             const auto loaded = s.step(QStringLiteral("فتح ايصال قبض"), vouchers::loadReceipt(ctx(), key));
+             ASSERT_TRUE(loaded);
+             vouchers::ReceiptBoxes moved = loaded->shown;
+             moved.voucher.cashAccount = QString::fromLatin1(demo::bank);
+             moved.voucher.cashAccountName = s.accountName(moved.voucher.cashAccount);
+             s.done(QStringLiteral("نقل ايصال قبض"), vouchers::modifyReceipt(ctx(), *loaded, moved));
+             voidLastReceipt(ctx(), s);
+             ASSERT_EQ(s.report.refused, QStringList{}) << s.report.refused.join(u'\n').toStdString();
+             EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM cashier WHERE paid <> 0 AND docno IN ('%1', '%2')")
+                               .arg(docnos[0], docnos[1])),
+                       QStringLiteral("0"));
+         }},
+        // A credit invoice opened in the view form, voided on another
+        // workstation, then changed from the form: refused (the change gave
+        // the voided invoice its lines back while the void had released its
+        // services, which another invoice could then bill again).
+        {"an invoice changed from a form loaded before another clerk voided it", "",
+         [] {
+             const QStringList docnos = saleAndOwnRefund(ctx(), "0000007");
+             ASSERT_EQ(docnos.size(), 2) << docnos.join(u'\n').toStdString();
+             demo::Seeder billed(ctx(), madeOn);
+             billed.on(0);
+             demo::creditInvoice(billed, demo::nakheel, itemsOf(ctx(), demo::nakheel, docnos));
+             ASSERT_EQ(billed.report.saved, 1) << billed.report.refused.join(u'\n').toStdString();
+             const qint64 invno = one(QStringLiteral("SELECT MAX(invno) FROM invoices")).toLongLong();
+             const std::optional<invoicing::LoadedInvoice> found = invoicing::findInvoice(ctx(), invno);
+             ASSERT_TRUE(found);
+             invoicing::loadInvoiceLines(ctx(), invno);
+             invoicing::InvoiceChange c;
+             c.invoiceNo = QString::number(invno);
+             c.xdate = found->xdate;
+             c.custNo = QString::number(found->custid);
+             c.custname = found->custname;
+             c.company = found->company;
+             c.remarks = QStringLiteral("فاتورة معدلة");
+             c.figures = found->figures;
+             demo::Seeder s(ctx(), madeOn);
+             s.on(0);
+             s.done(QStringLiteral("الغاء فاتورة"),
+                    invoicing::voidInvoice(ctx(), {c.invoiceNo, madeOn, c.custNo, c.custname}));
+             ASSERT_EQ(s.report.refused, QStringList{}) << s.report.refused.join(u'\n').toStdString();
+             const auto changed = invoicing::modifyInvoice(ctx(), c);
+             EXPECT_TRUE(changed.refused());
+             EXPECT_TRUE(changed.message.contains(QStringLiteral("ملغاة"))) << changed.message.toStdString();
          }},
         {"a refund's item left paid by a cash sale whose receipt is voided behind the program",
          "the cashier file's paid marks stand as the ledger's",

@@ -266,8 +266,8 @@ const Rule kRules[] = {
     // A refund's cashier item is marked paid while the payment that paid
     // it stands (its row in the customer's ledger, under the serial the
     // item was stamped with; an item a cash sale counted, the sale's
-    // invoice and its receipt, whose box and number the item was stamped
-    // with; an item stamped before serials, a live voucher of a paid refund
+    // invoice and a live receipt of it, in whichever box it stands now;
+    // an item stamped before serials, a live voucher of a paid refund
     // under the number it was stamped with), and a refund
     // that a paid refund's own settlement holds with its payment is marked
     // paid in the cashier file: a voided payment unpays its refunds, so that
@@ -280,8 +280,7 @@ const Rule kRules[] = {
      "FROM cashier c WHERE c.status = 2 AND c.usn > 0 AND COALESCE(c.paid, 0) <> 0 AND IF(c.paidseqsn > 0, "
      "NOT EXISTS (SELECT 1 FROM agentmove m WHERE m.seqsn = c.paidseqsn AND m.srvcode IN (5, 23) AND m.Debit <> 0), "
      "IF(c.invno <> 0, NOT EXISTS (SELECT 1 FROM invoices i JOIN receipt r ON r.docno = LPAD(i.invno, GREATEST(6, "
-     "CHAR_LENGTH(i.invno)), '0') AND CONCAT(r.fracc, '-', LPAD(r.receiptno, GREATEST(6, CHAR_LENGTH(r.receiptno)), "
-     "'0')) = TRIM(c.receiptno) AND NOT (r.xstatus <=> 'VO') JOIN agentmove m ON m.seqsn = r.seqsn AND m.srvcode = 4 "
+     "CHAR_LENGTH(i.invno)), '0') AND NOT (r.xstatus <=> 'VO') JOIN agentmove m ON m.seqsn = r.seqsn AND m.srvcode = 4 "
      "AND m.Credit <> 0 WHERE i.invno = c.invno AND NOT (i.Description <=> 'VOID')), "
      "NOT EXISTS (SELECT 1 FROM paidout p JOIN agentmove m ON m.seqsn = p.seqsn AND m.srvcode = 5 AND m.Debit <> 0 "
      "WHERE p.returnno = CAST(c.receiptno AS UNSIGNED) AND NOT (p.xstatus <=> 'VO')))) "
