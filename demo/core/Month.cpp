@@ -1442,6 +1442,26 @@ private:
                            1)
                         .isEmpty())
                     approved << r;
+            // None approved: he approves one of those listed first, as the
+            // refunds' approval list shows it.
+            if (approved.isEmpty() && !open.isEmpty()) {
+                tickets::ApprovalFilter a;
+                a.from = s_.day().addDays(-60);
+                a.to = s_.day();
+                a.currency = ctx.localCurrency;
+                a.view = tickets::ApprovalView::Pending;
+                for (const tickets::RefundApprovalRow& row : tickets::approvalRows(ctx, a)) {
+                    const auto item = std::find_if(open.cbegin(), open.cend(), [&](const invoicing::CashierFileRow& r) {
+                        return r.usn == row.usn;
+                    });
+                    if (item != open.cend() &&
+                        s_.step(QStringLiteral("اعتماد ترجيع"),
+                                tickets::approveRefund(ctx, row, Amount::fromInt(0), QString()))) {
+                        approved << *item;
+                        break;
+                    }
+                }
+            }
             if (!approved.isEmpty())
                 open = approved;
         }
