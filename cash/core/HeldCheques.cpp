@@ -28,6 +28,15 @@ R setMark(const core::Context& ctx, const HeldCheque& row, bool held, const QStr
           const std::function<void()>& audit)
 {
     return core::saveInTransaction<R>(ctx.company(), [&] {
+        // The receipt's own row first, as every change of the voucher takes
+        // it before its ledger and journal rows: taken after them, an
+        // approval and a void of the same receipt waited for each other.
+        {
+            vdb::Query lock(ctx.company());
+            lock.setSql(QStringLiteral("SELECT sn FROM receipt WHERE sn = :sn FOR UPDATE"));
+            lock.bind(QStringLiteral("sn"), row.sn);
+            lock.open();
+        }
         ledger::markHeldRows(ctx,
                              {row.docno(), row.seqsn > 0 ? QVariant(row.seqsn) : QVariant(), 4, row.date},
                              row.officeId, held);

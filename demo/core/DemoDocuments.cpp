@@ -150,11 +150,21 @@ QList<invoicing::CashierFileRow> uninvoiced(Seeder& s, const Party& customer, in
 
 void creditInvoice(Seeder& s, const Party& customer, int daysBack)
 {
-    const QList<invoicing::CashierFileRow> rows = uninvoiced(s, customer, daysBack);
+    creditInvoice(s, customer, uninvoiced(s, customer, daysBack));
+}
+
+void creditInvoice(Seeder& s, const Party& customer, const QList<invoicing::CashierFileRow>& rows)
+{
     if (rows.isEmpty())
         return;
-    const auto chosen = s.step(QStringLiteral("اختيار خدمات فاتورة"),
-                               invoicing::prepareCashierInvoice(s.ctx(), invoicing::CashierButton::Credit, rows, true));
+    // A customer of another currency is billed in it, by the foreign
+    // button, at the day's rate.
+    const QString currency = text(customer.currency);
+    const bool foreign = currency != s.ctx().localCurrency;
+    const auto chosen = s.step(
+        QStringLiteral("اختيار خدمات فاتورة"),
+        invoicing::prepareCashierInvoice(
+            s.ctx(), foreign ? invoicing::CashierButton::CreditForeign : invoicing::CashierButton::Credit, rows, true));
     if (!chosen)
         return;
     invoicing::CreditInvoice inv;
@@ -163,8 +173,8 @@ void creditInvoice(Seeder& s, const Party& customer, int daysBack)
     inv.custAccount = text(customer.account);
     inv.addressee = QStringLiteral("السيد المدير المالي");
     inv.remarks = QStringLiteral("خدمات الشهر");
-    inv.currency = s.ctx().localCurrency;
-    inv.rate = Rate::one();
+    inv.currency = foreign ? currency : s.ctx().localCurrency;
+    inv.rate = foreign ? s.rateToLocal(currency) : Rate::one();
     inv.servicesPercent = inv.discountPercent = Amount::fromInt(0);
     inv.chosenRows = chosen->ledgerRows;
     s.done(QStringLiteral("فاتورة آجلة"), invoicing::saveCreditInvoice(s.ctx(), inv));
@@ -172,12 +182,17 @@ void creditInvoice(Seeder& s, const Party& customer, int daysBack)
 
 void cashSale(Seeder& s, const Party& customer)
 {
-    const QList<invoicing::CashierFileRow> rows = uninvoiced(s, customer, 0);
+    cashSale(s, customer, uninvoiced(s, customer, 0));
+}
+
+void cashSale(Seeder& s, const Party& customer, const QList<invoicing::CashierFileRow>& rows)
+{
     if (rows.isEmpty())
         return;
     const auto chosen = s.step(QStringLiteral("اختيار خدمات بيع نقدي"),
                                invoicing::prepareCashierInvoice(s.ctx(), invoicing::CashierButton::Cash, rows, true));
-    if (!chosen)
+    // Refunds above the sales open the paid refund's invoice instead.
+    if (!chosen || chosen->target != invoicing::CashierTarget::CashSale)
         return;
     invoicing::CashSale sale;
     sale.date = s.day();

@@ -187,6 +187,10 @@ QList<invoicing::CashierFileRow> uninvoiced(Seeder& s, const Party& customer, in
 // A credit invoice of those services; a cash sale of the day's.
 void creditInvoice(Seeder& s, const Party& customer, int daysBack);
 void cashSale(Seeder& s, const Party& customer);
+// The same of the items `rows` of the cashier file, as the clerk ticks
+// them (a customer's refunds among his sales too): nothing when none.
+void creditInvoice(Seeder& s, const Party& customer, const QList<invoicing::CashierFileRow>& rows);
+void cashSale(Seeder& s, const Party& customer, const QList<invoicing::CashierFileRow>& rows);
 
 void note(Seeder& s, settlements::NoteKind kind, const Party& customer, const char* value, const char* statement);
 

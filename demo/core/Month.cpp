@@ -2,6 +2,7 @@
 
 #include "cash/core/BankFees.h"
 #include "cash/core/CustodySettlement.h"
+#include "cash/core/HeldCheques.h"
 #include "cash/core/MoneyMovement.h"
 #include "demo/core/DemoDocuments.h"
 #include "demo/core/SalesReportSample.h"
@@ -57,7 +58,8 @@ const char* const kActNames[kActs] = {
     "refund cell",   "note cancel",     "vendor opening", "acct opening",   "sales import",
     "cashier refund", "refund vch chg", "refund vch void", "payment change", "inv settled mv",
     "invoice change", "custody issue", "custody settle", "bank fee",       "bank fee delete",
-    "period lock",    "period unlock", "locked change",  "opening twice",  "import twice",
+    "period lock",    "period unlock", "locked change",  "stale voucher",  "stale inv settle",
+    "refund sale",    "held cheque",   "box transfer",   "opening twice",  "import twice",
     "cheque twice",   "year close",
 };
 
@@ -65,8 +67,8 @@ const char* const kActNames[kActs] = {
 // The acts two workstations do together at the start of a day, and the
 // year's close, are never drawn.
 const int kWeights[kActs] = {18, 6, 6, 5, 5, 4, 10, 5, 3, 3, 2, 4, 8, 2, 3, 2, 3, 2, 1, 2, 2, 3, 2, 3, 2, 3, 2,
-                             3,  2, 2, 4, 2, 3, 2, 5, 3, 2, 1, 1, 2, 4, 2, 2, 3, 3, 3, 2, 2, 2, 2, 2, 1, 2, 0,
-                             0,  0, 0};
+                             3,  2, 2, 4, 2, 3, 2, 5, 3, 2, 1, 1, 2, 4, 2, 2, 3, 3, 3, 2, 2, 2, 2, 2, 1, 2, 2,
+                             2,  3, 3, 2, 0, 0, 0, 0};
 
 // The other box of the same currency: a receipt moved between the box and
 // the bank.
@@ -398,6 +400,11 @@ private:
         case Act::PeriodLock: return lockPeriod(true);
         case Act::PeriodUnlock: return lockPeriod(false);
         case Act::LockedChange: return changeLocked();
+        case Act::StaleVoucherChange: return below(2) ? staleReceipt() : stalePayment();
+        case Act::StaleInvoiceSettlement: return staleSettlementByInvoices();
+        case Act::RefundSale: return refundSale();
+        case Act::HeldCheque: return heldCheque();
+        case Act::BoxTransfer: return transfer();
         case Act::YearClose: return closeYear();
         case Act::Count: return;
         }
@@ -660,7 +667,11 @@ private:
             if (open.isEmpty())
                 return;
             const Amount due = *Amount::parse(open[below(int(open.size()))][0], money::kMaxPlaces);
-            receive(s_, vouchers::PartyKind::Customer, c, boxOf(c), c.currency, due, false,
+            // Now and then the clerk types the customer's number with the
+            // zeros the customer form keeps before it ("0002").
+            const QByteArray zeros = QByteArray(c.number).rightJustified(4, '0');
+            const Party typed{below(4) == 0 ? zeros.constData() : c.number, c.name, c.account, c.currency};
+            receive(s_, vouchers::PartyKind::Customer, typed, boxOf(c), c.currency, due, false,
                     way == 0 ? "سداد قيمة تذكرة" : "سداد قيمة فاتورة");
             return;
         }
@@ -1431,6 +1442,26 @@ private:
                            1)
                         .isEmpty())
                     approved << r;
+            // None approved: he approves one of those listed first, as the
+            // refunds' approval list shows it.
+            if (approved.isEmpty() && !open.isEmpty()) {
+                tickets::ApprovalFilter a;
+                a.from = s_.day().addDays(-60);
+                a.to = s_.day();
+                a.currency = ctx.localCurrency;
+                a.view = tickets::ApprovalView::Pending;
+                for (const tickets::RefundApprovalRow& row : tickets::approvalRows(ctx, a)) {
+                    const auto item = std::find_if(open.cbegin(), open.cend(), [&](const invoicing::CashierFileRow& r) {
+                        return r.usn == row.usn;
+                    });
+                    if (item != open.cend() &&
+                        s_.step(QStringLiteral("اعتماد ترجيع"),
+                                tickets::approveRefund(ctx, row, Amount::fromInt(0), QString()))) {
+                        approved << *item;
+                        break;
+                    }
+                }
+            }
             if (!approved.isEmpty())
                 open = approved;
         }
@@ -1847,6 +1878,318 @@ private:
                                   voiding ? QStringLiteral("voided") : QStringLiteral("modified"));
     }
 
+    // A step of another clerk's that sets the scene (a voucher loaded,
+    // another form's change): answered Yes as a clerk answers, neither
+    // counted nor kept when refused (another workstation may have settled
+    // or voided the voucher meanwhile).
+    template <class N>
+    static std::optional<N> quietly(core::Outcome<N> r)
+    {
+        for (int asked = 0; r.asking() && asked < 5; ++asked)
+            r = r.answer(true);
+        return r.saved() ? std::optional<N>(std::move(r.numbers)) : std::nullopt;
+    }
+
+    // The other dinar customer than `number`, as the form's customer box
+    // takes him: his number, name and account.
+    static const Party& otherDinar(const QString& number)
+    {
+        return number == QLatin1String(nakheel.number) ? waha : nakheel;
+    }
+
+    // A dinar customer's live receipt of the branch, opened on two forms
+    // (two clerks); on one it is given the other customer and saved, then
+    // the other form's change or void is saved as it was loaded: the
+    // program must refuse it, saying the voucher changed since it was
+    // opened. Saved, it is kept (the receipt would stand on both).
+    void staleReceipt()
+    {
+        const core::Context& ctx = s_.ctx();
+        const QList<QStringList> rows =
+            listed(ctx,
+                   QStringLiteral("SELECT xcurr, fracc, receiptno FROM receipt WHERE NOT (srvcode <=> 22) AND officeid = %1 AND "
+                                  "toacc IN ('1', '2') AND xcurr = 'LYD' AND NOT (xstatus <=> 'VO') AND docno NOT "
+                                  "IN (SELECT LPAD(invno, 6, '0') FROM invoices) ORDER BY sn DESC LIMIT 30")
+                       .arg(ctx.officeId),
+                   3);
+        if (rows.isEmpty())
+            return;
+        const QStringList& v = rows[below(int(rows.size()))];
+        const vouchers::ReceiptKey key{ctx.officeId, v[0], v[1], v[2].toLongLong()};
+        const auto stale = quietly(vouchers::loadReceipt(ctx, key));
+        const auto mover = quietly(vouchers::loadReceipt(ctx, key));
+        if (!stale || !mover || stale->shown.voucher.kind != vouchers::PartyKind::Customer)
+            return;
+        const Party& to = otherDinar(mover->shown.voucher.partyCode.trimmed());
+        vouchers::ReceiptBoxes moved = mover->shown;
+        moved.voucher.partyCode = text(to.number);
+        moved.voucher.partyName = text(to.name);
+        moved.voucher.partyAccount = text(to.account);
+        if (!quietly(vouchers::modifyReceipt(ctx, *mover, moved)))
+            return;
+        bool saved = false;
+        if (below(3) == 0) {
+            saved = bool(s_.done(QStringLiteral("الغاء ايصال قبض من شاشة قديمة"),
+                                 vouchers::voidReceipt(ctx, *stale, stale->shown)));
+        } else {
+            vouchers::ReceiptBoxes now = stale->shown;
+            now.voucher.statement = QStringLiteral("ايصال معدل %1").arg(k_);
+            saved = bool(s_.done(QStringLiteral("تعديل ايصال قبض من شاشة قديمة"),
+                                 vouchers::modifyReceipt(ctx, *stale, now)));
+        }
+        if (saved)
+            breaches_ << QStringLiteral("receipt %1-%2-%3 saved from a form loaded before it moved to customer %4")
+                             .arg(v[1], v[0], v[2], QLatin1String(to.number));
+    }
+
+    // The same of a payment to a dinar customer on account.
+    void stalePayment()
+    {
+        const core::Context& ctx = s_.ctx();
+        const QList<QStringList> rows =
+            listed(ctx,
+                   QStringLiteral("SELECT p.xcurr, p.fracc, p.returnno FROM paidout p WHERE p.officeid = %1 AND "
+                                  "p.toacc IN ('1', '2') AND p.xcurr = 'LYD' AND NOT (p.xstatus <=> 'VO') AND NOT "
+                                  "(p.srvcode <=> 22) AND NOT %2 ORDER BY p.sn DESC LIMIT 30")
+                       .arg(ctx.officeId)
+                       .arg(QString::fromUtf8(kRefundVoucher)),
+                   3);
+        if (rows.isEmpty())
+            return;
+        const QStringList& v = rows[below(int(rows.size()))];
+        const vouchers::PaymentKey key{ctx.officeId, v[0], v[1], v[2].toLongLong()};
+        const auto stale = quietly(vouchers::loadPayment(ctx, key));
+        const auto mover = quietly(vouchers::loadPayment(ctx, key));
+        if (!stale || !mover || stale->shown.kind != vouchers::PartyKind::Customer)
+            return;
+        const Party& to = otherDinar(mover->shown.partyCode.trimmed());
+        vouchers::PaymentBoxes moved = mover->shown;
+        moved.partyCode = text(to.number);
+        moved.partyName = text(to.name);
+        moved.partyAccount = text(to.account);
+        if (!quietly(vouchers::modifyPayment(ctx, *mover, moved)))
+            return;
+        bool saved = false;
+        if (below(3) == 0) {
+            saved = bool(s_.done(QStringLiteral("الغاء ايصال دفع من شاشة قديمة"),
+                                 vouchers::voidPayment(ctx, *stale, stale->shown)));
+        } else {
+            vouchers::PaymentBoxes now = stale->shown;
+            now.statement = QStringLiteral("دفعة معدلة %1").arg(k_);
+            saved = bool(s_.done(QStringLiteral("تعديل ايصال دفع من شاشة قديمة"),
+                                 vouchers::modifyPayment(ctx, *stale, now)));
+        }
+        if (saved)
+            breaches_ << QStringLiteral("payment %1-%2-%3 saved from a form loaded before it moved to customer %4")
+                             .arg(v[1], v[0], v[2], QLatin1String(to.number));
+    }
+
+    // A dinar customer's open receipt and open debit of his statement by
+    // invoices listed side by side; the receipt given to the other
+    // customer on another form; then the two settled as listed. The
+    // settlement must be refused: the receipt is no longer his.
+    void staleSettlementByInvoices()
+    {
+        const core::Context& ctx = s_.ctx();
+        const Party& c = below(2) ? nakheel : waha;
+        const QString number = QLatin1String(c.number);
+        const QList<QStringList> pairs = listed(
+            ctx,
+            QStringLiteral("SELECT a.sn, a.Docno, b.sn, b.Docno, r.xcurr, r.fracc, r.receiptno FROM invmovement a JOIN "
+                           "invmovement b ON b.agencyid = a.agencyid AND b.xcurr <=> a.xcurr AND b.optype = 2 AND "
+                           "b.Debit = 0 AND b.Credit > 0 AND b.applyx = 0 AND NOT (b.xstatus <=> 'VO') JOIN receipt r "
+                           "ON r.seqsn = b.seqsn AND NOT (r.srvcode <=> 22) AND r.officeid = %2 AND NOT (r.xstatus <=> 'VO') "
+                           "WHERE a.agencyid = '%1' AND a.Debit > 0 AND a.Credit = 0 AND a.applyx = 0 AND NOT "
+                           "(a.xstatus <=> 'VO') AND a.xcurr = 'LYD' ORDER BY a.sn DESC, b.sn DESC LIMIT 40")
+                .arg(number)
+                .arg(ctx.officeId),
+            7);
+        if (pairs.isEmpty())
+            return;
+        const QStringList& p = pairs[below(int(pairs.size()))];
+        const auto mover = quietly(vouchers::loadReceipt(ctx, {ctx.officeId, p[4], p[5], p[6].toLongLong()}));
+        if (!mover || mover->shown.voucher.partyCode.trimmed() != number)
+            return;
+        const Party& to = otherDinar(number);
+        vouchers::ReceiptBoxes moved = mover->shown;
+        moved.voucher.partyCode = text(to.number);
+        moved.voucher.partyName = text(to.name);
+        moved.voucher.partyAccount = text(to.account);
+        if (!quietly(vouchers::modifyReceipt(ctx, *mover, moved)))
+            return;
+        // The receipt's row by invoices as the list showed it, whatever
+        // its key is now.
+        ledger::SettleRequest r;
+        r.book = ledger::SettlementBook::Invoice;
+        r.lines = {{p[0].toLongLong(), p[1]}, {p[2].toLongLong(), p[3]}};
+        r.value = statements::invoiceSettlementValue();
+        r.partyNo = number;
+        r.partyName = text(c.name);
+        if (s_.done(QStringLiteral("تسوية فواتير من كشف قديم"), ledger::settle(ctx, r)) &&
+            holds(QStringLiteral("SELECT COUNT(DISTINCT agencyid) > 1 FROM invmovement WHERE applyx = 1 AND "
+                                 "compromise = (SELECT compromise FROM invmovement WHERE sn = %1)")
+                      .arg(p[0])))
+            breaches_ << QStringLiteral("rows %1 and %2 by invoices settled together after %2 moved to customer %3")
+                             .arg(p[0], p[2], QLatin1String(to.number));
+    }
+
+    // A dinar customer's approved refund (moved onto his own account) and
+    // his open sales of the month ticked in the cashier file: a cash sale
+    // when the sales are the larger, else a credit invoice (a returns
+    // invoice when the refund is). Now and then one of his refunds already
+    // paid, on account or in cash, is ticked with his sales for a credit
+    // invoice: never billed again, the file or the save must refuse it.
+    void refundSale()
+    {
+        const core::Context& ctx = s_.ctx();
+        const Party& c = below(2) ? nakheel : waha;
+        invoicing::CashierFileFilter f;
+        f.from = s_.day().addDays(-60);
+        f.to = s_.day();
+        f.currency = ctx.localCurrency;
+        f.which = invoicing::CashierWhich::All;
+        f.allBranches = true;
+        f.custid = QString::fromLatin1(c.number).toLongLong();
+        f.statuses = {QStringLiteral("NW"), QStringLiteral("RF")};
+        // His sales whose ledger rows his statement shows open (neither
+        // settled nor claimed): those a sale may count.
+        QSet<qint64> open;
+        for (const QStringList& u :
+             listed(ctx,
+                    QStringLiteral("SELECT usn FROM agentmove WHERE agentid = %1 AND srvcode = 1 AND usn > 0 AND "
+                                   "applyx = 0 AND requested = 0 AND xcurr = '%2'")
+                        .arg(QLatin1String(c.number), ctx.localCurrency),
+                    1))
+            open.insert(u[0].toLongLong());
+        QList<invoicing::CashierFileRow> sales, refunds, paid;
+        for (const invoicing::CashierFileRow& r : invoicing::cashierRows(ctx, f)) {
+            if (r.invno != 0)
+                continue;
+            if (r.refund() && (!r.paid.isZero() || !r.paidout.isZero()))
+                paid << r;
+            else if (r.invstatus)
+                continue;
+            else if (!r.refund()) {
+                if (open.contains(r.usn))
+                    sales << r;
+            }
+            else if (holds(QStringLiteral("SELECT COUNT(*) > 0 FROM agentmove WHERE usn = %1 AND Status = 'RF' AND "
+                                          "rfstatus = 0 AND applyx = 0")
+                               .arg(r.usn)))
+                refunds << r;
+        }
+        // In the month's last round, where the days left him none, the
+        // clerk sells a ticket and takes its refund back onto the customer.
+        if (lastRound_ && (sales.isEmpty() || refunds.isEmpty()) && ownRefund(c))
+            return refundSale();
+        if (sales.isEmpty())
+            return;
+        if (!paid.isEmpty() && below(3) == 0) {
+            const invoicing::CashierFileRow& billed = paid[below(int(paid.size()))];
+            QList<invoicing::CashierFileRow> rows = sales;
+            rows.prepend(billed);
+            const int savedBefore = s_.report.saved;
+            creditInvoice(s_, c, rows);
+            if (s_.report.saved > savedBefore)
+                breaches_ << QStringLiteral("refund %1-%2 of customer %3, paid, billed on a credit invoice")
+                                 .arg(billed.airlineid.trimmed(), billed.docno.trimmed(), QLatin1String(c.number));
+            return;
+        }
+        if (refunds.isEmpty())
+            return;
+        // The refund first: the cash button opens what its last item asks.
+        QList<invoicing::CashierFileRow> rows = sales;
+        rows.prepend(refunds[below(int(refunds.size()))]);
+        Amount sum = Amount::fromInt(0);
+        for (const invoicing::CashierFileRow& r : std::as_const(rows))
+            sum += r.total;
+        if (sum.isNegative() || sum.isZero() || below(3) == 0)
+            creditInvoice(s_, c, rows);
+        else
+            cashSale(s_, c, rows);
+    }
+
+    // A cheque of the held list of the last two months, as the clerk
+    // picks it: approved when it is held, its approval withdrawn when not.
+    void heldCheque()
+    {
+        const core::Context& ctx = s_.ctx();
+        cash::HeldSelection sel;
+        sel.from = s_.day().addDays(-60);
+        sel.to = s_.day();
+        sel.shown = cash::HeldShown::All;
+        const QVector<cash::HeldCheque> rows = cash::listHeldCheques(ctx, sel);
+        if (rows.isEmpty())
+            return;
+        const cash::HeldCheque& row = rows[below(int(rows.size()))];
+        if (row.held)
+            s_.done(QStringLiteral("اعتماد صك"), cash::approveCheque(ctx, row));
+        else
+            s_.done(QStringLiteral("سحب اعتماد صك"), cash::withdrawApproval(ctx, row));
+    }
+
+    // Money moved between a box and the bank of its currency, either way:
+    // a payment voucher out of the one to the other as an account.
+    void transfer()
+    {
+        const bool dollars = below(3) == 0;
+        const bool toBank = below(2) == 0;
+        const char* from = dollars ? (toBank ? dollarBox : dollarBank) : (toBank ? mainBox : bank);
+        const char* to = otherBox(QLatin1String(from));
+        const char* currency = dollars ? "USD" : "LYD";
+        const Party other{to, toBank ? "المصرف" : "الخزينة", to, currency};
+        pay(s_, vouchers::PartyKind::Other, other, from, currency, amount(figure(50, 500, 50).constData()), false,
+            toBank ? "ايداع نقدية بالمصرف" : "سحب نقدية من المصرف");
+    }
+
+    // Two tickets sold to dinar customer `c`, the second refunded (on the
+    // refunds account), its refund approved and moved onto him: false when
+    // a step was refused.
+    bool ownRefund(const Party& c)
+    {
+        const core::Context& ctx = s_.ctx();
+        const int refusedBefore = int(s_.report.refused.size());
+        const QByteArray carrier(libyan.number);
+        const auto ticket = [&] {
+            return carrier + QStringLiteral("4%1%2").arg(k_).arg(++serial_, 7, 10, QLatin1Char('0')).toLatin1();
+        };
+        const QByteArray sold = ticket(), refunded = ticket();
+        const QStringList route{QStringLiteral("TIP"), QStringLiteral("IST")};
+        const std::pair<const QByteArray*, const char*> saves[] = {
+            {&sold, "NW"}, {&refunded, "NW"}, {&refunded, "RF"}};
+        for (const auto& [docno, status] : saves)
+            if (!saveService(s_, {libyan, c, carrier.constData(), docno->constData(), "MONTH/PAX MR", route, "LYD",
+                                  docno == &sold ? "900" : "300", "40", status}))
+                return false;
+        tickets::ApprovalFilter f;
+        f.from = f.to = s_.day();
+        f.currency = ctx.localCurrency;
+        f.view = tickets::ApprovalView::Pending;
+        for (const tickets::RefundApprovalRow& row : tickets::approvalRows(ctx, f))
+            if (QString::fromLatin1(refunded).endsWith(row.docno.trimmed()))
+                s_.step(QStringLiteral("اعتماد ترجيع"), tickets::approveRefund(ctx, row, Amount::fromInt(0), QString()));
+        const std::optional<tickets::FoundRefund> found =
+            tickets::findRefund(ctx, QString::fromLatin1(carrier), QString::fromLatin1(refunded));
+        if (!found)
+            return false;
+        const QList<QStringList> from = listed(
+            ctx, QStringLiteral("SELECT AgencyID, Agency FROM agencies WHERE AgencyID = %1").arg(found->agentId), 2);
+        if (from.isEmpty())
+            return false;
+        if (from.first()[0] != QLatin1String(c.number)) {
+            tickets::RefundMoveRequest r;
+            r.refund = *found;
+            r.ticketBox = found->docno;
+            r.customerNo = from.first()[0];
+            r.customerName = from.first()[1];
+            r.newCustomerNo = text(c.number);
+            r.newCustomerName = text(c.name);
+            r.commission = Amount::fromInt(0);
+            s_.step(QStringLiteral("نقل ترجيع"), tickets::reassignRefund(ctx, r));
+        }
+        return int(s_.report.refused.size()) == refusedBefore;
+    }
+
     // The year just ended closed as the program closes one: the company's
     // fiscal-period settings set to the new year, every kind of document
     // allowed in it.
@@ -1901,8 +2244,11 @@ void lastRound(std::vector<std::unique_ptr<Clerk>>& clerks, std::vector<MonthTal
 {
     // Kinds the program refuses at times; the first ones are never meant to
     // be saved.
-    const Act refusedAtTimes[] = {Act::ClaimClear, Act::InvoiceClaimClear, Act::LockedChange, Act::TypedCell,
+    const Act refusedAtTimes[] = {Act::ClaimClear,         Act::InvoiceClaimClear,
+                                  Act::LockedChange,       Act::StaleVoucherChange,
+                                  Act::StaleInvoiceSettlement, Act::TypedCell,
                                   Act::RefundCell};
+    constexpr int kNeverSaved = 5;
     const Act together[] = {Act::OpeningTwice, Act::ImportTwice, Act::ChequeTwice, Act::YearClose};
     constexpr int kTries = 12;
     const int n = int(clerks.size());
@@ -1922,7 +2268,7 @@ void lastRound(std::vector<std::unique_ptr<Clerk>>& clerks, std::vector<MonthTal
             continue;
         const auto refused = std::find(std::begin(refusedAtTimes), std::end(refusedAtTimes), act);
         const bool toRefuse = refused != std::end(refusedAtTimes);
-        const bool toSave = !toRefuse || refused - std::begin(refusedAtTimes) >= 3;
+        const bool toSave = !toRefuse || refused - std::begin(refusedAtTimes) >= kNeverSaved;
         for (int i = 0; i < kTries; ++i) {
             if ((!toSave || met(act, true)) && (!toRefuse || met(act, false)))
                 break;

@@ -18,7 +18,15 @@
 // settled by invoices moved to another box; custodies handed out of the box
 // and their spending settled, bank fees charged to customers and deleted,
 // a box's closed period locked and opened again, and locked vouchers
-// opened to be modified or voided, which the program refuses. Each day
+// opened to be modified or voided, which the program refuses; vouchers
+// changed from forms loaded before another form gave them another customer,
+// and statements by invoices settled as listed after one of their lines
+// moved to another customer, which the program refuses; cash sales and
+// credit invoices counting a customer's own refunds; held cheques approved
+// and their approvals withdrawn, and money moved between a box and its
+// bank; the dollar customer billed on credit invoices in dollars, and
+// receipts of a customer whose number the clerk typed with the zeros the
+// customer form keeps ("0002"). Each day
 // starts with the workstations in pairs, the two of a pair at the same
 // moment on the same road: an opening of one party entered again on both,
 // one sales report imported on both, or one cheque of a customer received
@@ -115,6 +123,23 @@ enum class Act {
     PeriodLock,
     PeriodUnlock,
     LockedChange,
+    // A customer's voucher opened on two forms, one of which gives it the
+    // other dinar customer; the other form's save must be refused.
+    StaleVoucherChange,
+    // Lines of a customer's statement by invoices listed, one of them (a
+    // receipt) given to the other customer, then settled as listed: the
+    // settlement must be refused.
+    StaleInvoiceSettlement,
+    // A cash sale or a credit invoice of a customer's sales counting his
+    // own approved refund; now and then a refund of his already paid
+    // (on account too) ticked with them, which must be refused.
+    RefundSale,
+    // A received cheque of the held list approved, or its approval
+    // withdrawn.
+    HeldCheque,
+    // Money moved from a box to the bank of its currency or back, by a
+    // payment voucher to the other as an account.
+    BoxTransfer,
     // Done at the start of each day by two workstations at once, on the
     // same party, the same report or the same cheque (never drawn at
     // random).

@@ -578,6 +578,13 @@ core::Outcome<ChangedInvoice> modifyInvoice(const core::Context& ctx, const Invo
         if (own.refusal)
             core::rollBackWith(Result::refuse(InvoiceChangeRefusal::UntoldRow, *own.refusal, {}, core::Severity::Error));
         const qint64 header = firstHeader(ctx, invno);
+        // Voided by another workstation since the form loaded it (its void
+        // takes the same header first): a change would give its lines back
+        // to it while the void has released its services to other invoices.
+        if (header > 0 && holds(ctx, QStringLiteral("invoices"), header,
+                                   {{QStringLiteral("Description"), QStringLiteral("VOID"), true}}))
+            core::rollBackWith(
+                Result::refuse(QStringLiteral("هذه الفاتورة ملغاة، لا يمكن تعديلها"), {}, core::Severity::Error));
         // A date changed is the clerk's, and held to the documents' reach;
         // the date the invoice was saved with stays its own.
         if (const std::optional<core::Outcome<>> far = core::documentDateRefusal(ctx, c.xdate, QStringLiteral("DTP1")))

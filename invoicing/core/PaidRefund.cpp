@@ -168,7 +168,9 @@ std::optional<QString> firstPaidRefund(const core::Context& ctx, const QList<Ref
         QStringLiteral("SELECT sn FROM cashier WHERE usn IN (%1) AND status = 2").arg(ids.join(QLatin1Char(','))));
     items = keys.isEmpty() ? QStringLiteral("0") : ledger::keyList(keys);
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT airlineid, docno, invstatus <> 0 OR COALESCE(paid, 0) <> 0 OR "
+    // An item an invoice marks is taken whatever its colour shows: a cash
+    // sale that counted the refund, its receipt voided, still bills it.
+    q.setSql(QStringLiteral("SELECT airlineid, docno, invstatus <> 0 OR invno <> 0 OR COALESCE(paid, 0) <> 0 OR "
                             "COALESCE(paidout, 0) <> 0 FROM cashier WHERE sn IN (%1) ORDER BY sn")
                  .arg(items));
     q.open();

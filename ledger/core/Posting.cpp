@@ -2801,18 +2801,27 @@ HeldRows markHeldRows(const core::Context& ctx, const DocumentKey& key, int offi
     if (key.docno.trimmed().isEmpty() || !key.srvcode.isValid() || key.srvcode.isNull())
         throw std::invalid_argument("held rows are found by a document number and its code");
     const bool serial = key.seqsn.isValid() && !key.seqsn.isNull() && key.seqsn.toLongLong() > 0;
-    auto mark = [&](const char* table, const char* code, const char* branch) {
+    // Each table's rows found by a read that locks nothing, then locked and
+    // marked by their keys, ascending, as every other save of the voucher
+    // takes them: an update along the document's index took them in that
+    // index's order, and met a save of the same rows in a circle.
+    auto mark = [&](const char* table, const char* code, const char* branch) -> quint64 {
         core::faultPoint(table);
-        vdb::Query q(ctx.company());
-        q.setSql(QStringLiteral("UPDATE %1 SET chqflg = :held WHERE %2 = :code AND docno = :docno AND %3 = :branch")
-                     .arg(QLatin1String(table), QLatin1String(code), QLatin1String(branch)) +
-                 (serial ? QStringLiteral(" AND (seqsn = :seqsn OR COALESCE(seqsn, 0) = 0)") : QString()));
-        q.bind(QStringLiteral("held"), held ? 1 : 0);
-        q.bind(QStringLiteral("code"), key.srvcode);
-        q.bind(QStringLiteral("docno"), key.docno.trimmed());
-        q.bind(QStringLiteral("branch"), officeId);
+        vdb::Query find(ctx.company());
+        find.setSql(QStringLiteral("SELECT sn FROM %1 WHERE %2 = :code AND docno = :docno AND %3 = :branch")
+                        .arg(QLatin1String(table), QLatin1String(code), QLatin1String(branch)) +
+                    (serial ? QStringLiteral(" AND (seqsn = :seqsn OR COALESCE(seqsn, 0) = 0)") : QString()));
+        find.bind(QStringLiteral("code"), key.srvcode);
+        find.bind(QStringLiteral("docno"), key.docno.trimmed());
+        find.bind(QStringLiteral("branch"), officeId);
         if (serial)
-            q.bind(QStringLiteral("seqsn"), key.seqsn);
+            find.bind(QStringLiteral("seqsn"), key.seqsn);
+        const QList<qint64> keys = lockFoundKeys(ctx.company(), QLatin1String(table), find.expandedSql());
+        if (keys.isEmpty())
+            return 0;
+        vdb::Query q(ctx.company());
+        q.setSql(QStringLiteral("UPDATE %1 SET chqflg = :held WHERE sn IN (%2)").arg(QLatin1String(table), keyList(keys)));
+        q.bind(QStringLiteral("held"), held ? 1 : 0);
         q.exec();
         return q.rowsAffected();
     };

@@ -841,7 +841,11 @@ CashierItems lockCashierItems(const core::Context& ctx, const QList<qint64>& sns
     q.close();
     if (items.keys.isEmpty())
         return items;
-    q.setSql(QStringLiteral("SELECT COALESCE(MAX(invstatus), 0) FROM cashier WHERE sn IN (%1) FOR UPDATE")
+    // An item an invoice still marks is invoiced, whatever its invoiced
+    // colour shows: a cash sale's receipt voided before its invoice clears
+    // the colour and leaves the invoice billing it.
+    q.setSql(QStringLiteral("SELECT COALESCE(MAX(invstatus = 1 OR invno <> 0), 0) FROM cashier WHERE sn IN (%1) FOR "
+                            "UPDATE")
                  .arg(ledger::keyList(items.keys)));
     q.clearParams();
     q.open();

@@ -8,12 +8,19 @@
 #include "demo/core/DemoCompany.h"
 #include "demo/core/DemoDocuments.h"
 #include "demo/core/Month.h"
+#include "invoicing/core/CashierFile.h"
+#include "invoicing/core/InvoiceBuilder.h"
+#include "invoicing/core/InvoiceChange.h"
 #include "ledger/core/LineEdits.h"
 #include "ledger/core/Settlements.h"
 #include "platform/clock/Clock.h"
+#include "services/core/CancelService.h"
 #include "statements/core/InvoiceStatements.h"
 #include "support/BookInvariants.h"
 #include "support/TestDb.h"
+#include "tickets/core/RefundApproval.h"
+#include "tickets/core/RefundMove.h"
+#include "vouchers/core/ReceiptChange.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +125,86 @@ qint64 openReceiptRow(const core::Context& ctx)
     return q.eof() ? 0 : q.field(0).asInt64();
 }
 
+// The customer's items of today in the cashier file whose tickets are
+// `docnos`, sales and refunds.
+QList<invoicing::CashierFileRow> itemsOf(const core::Context& ctx, const demo::Party& customer,
+                                         const QStringList& docnos)
+{
+    invoicing::CashierFileFilter f;
+    f.from = f.to = madeOn;
+    f.currency = QString::fromLatin1(customer.currency);
+    f.which = invoicing::CashierWhich::Uninvoiced;
+    f.custid = QString::fromLatin1(customer.number).toLongLong();
+    f.statuses = {QStringLiteral("NW"), QStringLiteral("RF")};
+    // The refund first: the cash button opens the document its last item
+    // asks for, a sale's.
+    QList<invoicing::CashierFileRow> out;
+    for (const invoicing::CashierFileRow& r : invoicing::cashierRows(ctx, f))
+        if (docnos.contains(r.docno.trimmed()))
+            r.refund() ? out.prepend(r) : out.append(r);
+    return out;
+}
+
+// Two tickets sold to customer 1, the second refunded (on the refunds
+// account, as the company keeps refunds) and its refund moved onto him:
+// his sale and his own refund stand open in the cashier file, which a
+// cash sale or a credit invoice may count together. The tickets' numbers
+// (`first`: a number of eight digits of their own).
+QStringList saleAndOwnRefund(const core::Context& ctx, const char* first)
+{
+    demo::Seeder s(ctx, madeOn);
+    s.on(0);
+    const QStringList route{QStringLiteral("TIP"), QStringLiteral("IST")};
+    const QByteArray sold = QByteArray("2358") + first + "1", refunded = QByteArray("2358") + first + "2";
+    demo::saveService(s, {demo::turkish, demo::nakheel, "235", sold.constData(), "SALEM/ALI MR", route, "LYD", "2000",
+                          "200"});
+    demo::saveService(s, {demo::turkish, demo::nakheel, "235", refunded.constData(), "SALEM/ALI MR", route, "LYD",
+                          "500", "100"});
+    demo::saveService(s, {demo::turkish, demo::nakheel, "235", refunded.constData(), "SALEM/ALI MR", route, "LYD",
+                          "500", "100", "RF"});
+    tickets::ApprovalFilter a;
+    a.from = a.to = madeOn;
+    a.currency = QStringLiteral("LYD");
+    a.view = tickets::ApprovalView::Pending;
+    for (const tickets::RefundApprovalRow& row : tickets::approvalRows(ctx, a))
+        if (QString::fromLatin1(refunded).endsWith(row.docno.trimmed()))
+            s.step(QStringLiteral("اعتماد ترجيع"), tickets::approveRefund(ctx, row, money::Amount::fromInt(0), QString()));
+    const std::optional<tickets::FoundRefund> found =
+        tickets::findRefund(ctx, QStringLiteral("235"), QString::fromLatin1(refunded));
+    if (!found)
+        return {QStringLiteral("no refund found")};
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT AgencyID, Agency FROM agencies WHERE AgencyID = %1").arg(found->agentId));
+    q.open();
+    tickets::RefundMoveRequest r;
+    r.refund = *found;
+    r.ticketBox = found->docno;
+    r.customerNo = q.field(0).asString();
+    r.customerName = q.field(1).asString();
+    r.newCustomerNo = QString::fromLatin1(demo::nakheel.number);
+    r.newCustomerName = QString::fromUtf8(demo::nakheel.name);
+    r.commission = money::Amount::fromInt(0);
+    q.close();
+    s.step(QStringLiteral("نقل ترجيع"), tickets::reassignRefund(ctx, r));
+    if (!s.report.refused.isEmpty())
+        return s.report.refused;
+    return {QString::fromLatin1(sold), QString::fromLatin1(refunded)};
+}
+
+// The last receipt saved (a cash sale's), opened and voided as the
+// receipt form voids it.
+void voidLastReceipt(const core::Context& ctx, demo::Seeder& s)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT officeid, xcurr, fracc, receiptno FROM receipt ORDER BY sn DESC LIMIT 1"));
+    q.open();
+    const vouchers::ReceiptKey key{q.field(0).asInteger(), q.field(1).asString(), q.field(2).asString(),
+                                   q.field(3).asInt64()};
+    q.close();
+    if (const auto loaded = s.step(QStringLiteral("فتح ايصال قبض"), vouchers::loadReceipt(ctx, key)))
+        s.done(QStringLiteral("الغاء ايصال قبض"), vouchers::voidReceipt(ctx, *loaded, loaded->shown));
+}
+
 TEST_F(BookInvariantsTest, EachRuleNamesTheRowsThatBreakIt)
 {
     ASSERT_EQ(broken(), QStringList{}) << broken().join(u'\n').toStdString();
@@ -125,6 +212,8 @@ TEST_F(BookInvariantsTest, EachRuleNamesTheRowsThatBreakIt)
         const char* name;
         const char* rule;  // "" : the books stay sound
         std::function<void()> write;
+        // What the rule's rows name: a document the case wrote ("" : any).
+        const char* names = "";
     };
     const QList<Case> cases = {
         {"a vendor settlement over two vendors' rows", "every vendor settlement stays within one vendor",
@@ -367,6 +456,296 @@ TEST_F(BookInvariantsTest, EachRuleNamesTheRowsThatBreakIt)
              exec(QStringLiteral("UPDATE invoices SET subinvno = subinvno + 5 WHERE sn = (SELECT sn FROM (SELECT "
                                  "MAX(sn) sn FROM invoices WHERE custid = 1) k)"));
          }},
+        // A cash sale that counts the customer's own refund beside his
+        // sale marks the refund's item paid with the sale's receipt: a
+        // sound sale, whose receipt is no paid refund's voucher.
+        {"a cash sale counting the customer's own refund", "",
+         [] {
+             const QStringList docnos = saleAndOwnRefund(ctx(), "0000001");
+             ASSERT_EQ(docnos.size(), 2) << docnos.join(u'\n').toStdString();
+             demo::Seeder s(ctx(), madeOn);
+             s.on(0);
+             const QList<invoicing::CashierFileRow> items = itemsOf(ctx(), demo::nakheel, docnos);
+             ASSERT_EQ(items.size(), 3);
+             demo::cashSale(s, demo::nakheel, items);
+             ASSERT_EQ(s.report.refused, QStringList{});
+             ASSERT_EQ(s.report.saved, 1);
+             ASSERT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM cashier WHERE status = 2 AND paid <> 0 AND invno <> 0 "
+                                          "AND docno = '%1'")
+                               .arg(docnos[1])),
+                       QStringLiteral("1"));
+         }},
+        // The same sale voided, its receipt first: the refund's item is
+        // released with the sale's, and may be paid again.
+        {"a cash sale counting the customer's own refund, voided", "",
+         [] {
+             const QStringList docnos = saleAndOwnRefund(ctx(), "0000002");
+             ASSERT_EQ(docnos.size(), 2) << docnos.join(u'\n').toStdString();
+             demo::Seeder s(ctx(), madeOn);
+             s.on(0);
+             demo::cashSale(s, demo::nakheel, itemsOf(ctx(), demo::nakheel, docnos));
+             ASSERT_EQ(s.report.saved, 1) << s.report.refused.join(u'\n').toStdString();
+             const QString invno = one(QStringLiteral("SELECT MAX(invno) FROM invoices"));
+             voidLastReceipt(ctx(), s);
+             s.done(QStringLiteral("الغاء فاتورة"),
+                    invoicing::voidInvoice(ctx(), {invno, madeOn, QStringLiteral("1"),
+                                                   QString::fromUtf8(demo::nakheel.name)}));
+             ASSERT_EQ(s.report.refused, QStringList{}) << s.report.refused.join(u'\n').toStdString();
+         }},
+        // The sale's receipt voided: the sale's items are unpaid, and the
+        // refund's with them (it stayed paid, a payment of a voided
+        // receipt, and could never be paid again).
+        {"a cash sale counting the customer's own refund, its receipt voided", "",
+         [] {
+             const QStringList docnos = saleAndOwnRefund(ctx(), "0000004");
+             ASSERT_EQ(docnos.size(), 2) << docnos.join(u'\n').toStdString();
+             demo::Seeder s(ctx(), madeOn);
+             s.on(0);
+             demo::cashSale(s, demo::nakheel, itemsOf(ctx(), demo::nakheel, docnos));
+             ASSERT_EQ(s.report.saved, 1) << s.report.refused.join(u'\n').toStdString();
+             voidLastReceipt(ctx(), s);
+             ASSERT_EQ(s.report.refused, QStringList{}) << s.report.refused.join(u'\n').toStdString();
+             ASSERT_EQ(s.report.saved, 2);
+             EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM cashier WHERE paid <> 0 AND docno IN ('%1', '%2')")
+                               .arg(docnos[0], docnos[1])),
+                       QStringLiteral("0"));
+         }},
+        // The sale's receipt voided, its invoice still standing: a service
+        // it bills is not deleted from under it (the delete read only the
+        // invoiced colour, which the void clears, and left the invoice
+        // billing a service that was gone).
+        {"a service of a cash sale whose receipt is voided, deleted", "",
+         [] {
+             const QStringList docnos = saleAndOwnRefund(ctx(), "0000005");
+             ASSERT_EQ(docnos.size(), 2) << docnos.join(u'\n').toStdString();
+             demo::Seeder s(ctx(), madeOn);
+             s.on(0);
+             demo::cashSale(s, demo::nakheel, itemsOf(ctx(), demo::nakheel, docnos));
+             voidLastReceipt(ctx(), s);
+             ASSERT_EQ(s.report.saved, 2) << s.report.refused.join(u'\n').toStdString();
+             const qint64 usn = one(QStringLiteral("SELECT usn FROM cashier WHERE docno = '%1'").arg(docnos[0])).toLongLong();
+             const auto deleted = services::cancelServiceByKey(ctx(), usn);
+             EXPECT_TRUE(deleted.refused());
+             EXPECT_TRUE(deleted.message.contains(QStringLiteral("مفوترة"))) << deleted.message.toStdString();
+         }},
+        // The sale's receipt moved to the bank, then voided there: the
+        // refund's item, stamped with the receipt's first number, is
+        // unpaid all the same.
+        {"a cash sale counting the customer's own refund, its receipt moved to the bank and voided", "",
+         [] {
+             const QStringList docnos = saleAndOwnRefund(ctx(), "0000006");
+             ASSERT_EQ(docnos.size(), 2) << docnos.join(u'\n').toStdString();
+             demo::Seeder s(ctx(), madeOn);
+             s.on(0);
+             demo::cashSale(s, demo::nakheel, itemsOf(ctx(), demo::nakheel, docnos));
+             ASSERT_EQ(s.report.saved, 1) << s.report.refused.join(u'\n').toStdString();
+             vdb::Query q(ctx().company());
+             q.setSql(QStringLiteral("SELECT officeid, xcurr, fracc, receiptno FROM receipt ORDER BY sn DESC LIMIT 1"));
+             q.open();
+             const vouchers::ReceiptKey key{q.field(0).asInteger(), q.field(1).asString(), q.field(2).asString(),
+                                            q.field(3).asInt64()};
+             q.close();
+             const auto loaded = s.step(QStringLiteral("فتح ايصال قبض"), vouchers::loadReceipt(ctx(), key));
+             ASSERT_TRUE(loaded);
+             vouchers::ReceiptBoxes moved = loaded->shown;
+             moved.voucher.cashAccount = QString::fromLatin1(demo::bank);
+             moved.voucher.cashAccountName = s.accountName(moved.voucher.cashAccount);
+             s.done(QStringLiteral("نقل ايصال قبض"), vouchers::modifyReceipt(ctx(), *loaded, moved));
+             voidLastReceipt(ctx(), s);
+             ASSERT_EQ(s.report.refused, QStringList{}) << s.report.refused.join(u'\n').toStdString();
+             EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM cashier WHERE paid <> 0 AND docno IN ('%1', '%2')")
+                               .arg(docnos[0], docnos[1])),
+                       QStringLiteral("0"));
+         }},
+        // A credit invoice opened in the view form, voided on another
+        // workstation, then changed from the form: refused (the change gave
+        // the voided invoice its lines back while the void had released its
+        // services, which another invoice could then bill again).
+        {"an invoice changed from a form loaded before another clerk voided it", "",
+         [] {
+             const QStringList docnos = saleAndOwnRefund(ctx(), "0000007");
+             ASSERT_EQ(docnos.size(), 2) << docnos.join(u'\n').toStdString();
+             demo::Seeder billed(ctx(), madeOn);
+             billed.on(0);
+             demo::creditInvoice(billed, demo::nakheel, itemsOf(ctx(), demo::nakheel, docnos));
+             ASSERT_EQ(billed.report.saved, 1) << billed.report.refused.join(u'\n').toStdString();
+             const qint64 invno = one(QStringLiteral("SELECT MAX(invno) FROM invoices")).toLongLong();
+             const std::optional<invoicing::LoadedInvoice> found = invoicing::findInvoice(ctx(), invno);
+             ASSERT_TRUE(found);
+             invoicing::loadInvoiceLines(ctx(), invno);
+             invoicing::InvoiceChange c;
+             c.invoiceNo = QString::number(invno);
+             c.xdate = found->xdate;
+             c.custNo = QString::number(found->custid);
+             c.custname = found->custname;
+             c.company = found->company;
+             c.remarks = QStringLiteral("فاتورة معدلة");
+             c.figures = found->figures;
+             demo::Seeder s(ctx(), madeOn);
+             s.on(0);
+             s.done(QStringLiteral("الغاء فاتورة"),
+                    invoicing::voidInvoice(ctx(), {c.invoiceNo, madeOn, c.custNo, c.custname}));
+             ASSERT_EQ(s.report.refused, QStringList{}) << s.report.refused.join(u'\n').toStdString();
+             const auto changed = invoicing::modifyInvoice(ctx(), c);
+             EXPECT_TRUE(changed.refused());
+             EXPECT_TRUE(changed.message.contains(QStringLiteral("ملغاة"))) << changed.message.toStdString();
+         }},
+        {"a refund's item left paid by a cash sale whose receipt is voided behind the program",
+         "the cashier file's paid marks stand as the ledger's",
+         [] {
+             const QStringList docnos = saleAndOwnRefund(ctx(), "0000003");
+             ASSERT_EQ(docnos.size(), 2) << docnos.join(u'\n').toStdString();
+             demo::Seeder s(ctx(), madeOn);
+             s.on(0);
+             demo::cashSale(s, demo::nakheel, itemsOf(ctx(), demo::nakheel, docnos));
+             ASSERT_EQ(s.report.saved, 1) << s.report.refused.join(u'\n').toStdString();
+             exec(QStringLiteral("UPDATE receipt SET xstatus = 'VO' WHERE sn = (SELECT MAX(sn) FROM (SELECT sn FROM "
+                                 "receipt) k)"));
+         }},
+        {"a journal line changed behind the program", "each journal entry balances",
+         [] {
+             exec(QStringLiteral("UPDATE details SET madeen = madeen + 10 WHERE sn = (SELECT MIN(sn) FROM (SELECT sn "
+                                 "FROM details WHERE madeen > 0 AND AccNo = '111011001') k)"));
+         }},
+        {"a vendor payment's ledger row changed behind the program", "journal and vendor ledger agree per document",
+         [] {
+             exec(QStringLiteral("UPDATE vendorstatment SET Debit = Debit + 10 WHERE sn = (SELECT MIN(sn) FROM (SELECT "
+                                 "v.sn FROM vendorstatment v JOIN paidout p ON p.seqsn = v.seqsn WHERE v.usn = 0 AND "
+                                 "v.xcurr = 'LYD' AND v.Debit > 0) k)"));
+         }},
+        {"a receipt's line by invoices changed behind the program",
+         "each receipt stands alike in the customer ledger and the ledger by invoices",
+         [] {
+             exec(QStringLiteral("UPDATE invmovement SET Credit = Credit + 10, amount = amount - 10 WHERE optype = 2 "
+                                 "AND seqsn = (SELECT seqsn FROM agentmove WHERE sn = %1)")
+                      .arg(openReceiptRow(ctx())));
+         }},
+        {"a customer's row settled alone", "every customer settlement nets to zero in each currency",
+         [] {
+             exec(QStringLiteral("UPDATE agentmove SET applyx = 1, compromise = '990101' WHERE sn = %1")
+                      .arg(openReceiptRow(ctx())));
+         },
+         "settlement 990101"},
+        {"a customer settlement over two customers' rows", "every customer settlement stays within one customer",
+         [] {
+             exec(QStringLiteral("UPDATE agentmove SET applyx = 1, compromise = '990102' WHERE sn IN (SELECT sn FROM "
+                                 "(SELECT MIN(sn) sn FROM agentmove WHERE applyx = 0 GROUP BY agentid ORDER BY 1 "
+                                 "LIMIT 2) k)"));
+         },
+         "settlement 990102"},
+        {"a vendor's row settled alone", "every vendor settlement nets to zero in each currency",
+         [] {
+             exec(QStringLiteral("UPDATE vendorstatment SET applied = 1, compromise = '990103' WHERE sn = (SELECT sn "
+                                 "FROM (SELECT MIN(sn) sn FROM vendorstatment WHERE applied = 0 AND Credit > 0) k)"));
+         },
+         "settlement 990103"},
+        // An older company's, before its boxes' numbers had their key.
+        {"a box's receipt number given twice", "each receipt number is given once per box",
+         [] {
+             exec(QStringLiteral("ALTER TABLE receipt DROP INDEX IF EXISTS ux_receipt_boxno"));
+             exec(QStringLiteral("INSERT INTO receipt (officeid, xcurr, fracc, receiptno, srvcode, seqsn) SELECT "
+                                 "officeid, xcurr, fracc, receiptno, srvcode, 0 FROM receipt WHERE srvcode <> 22 AND "
+                                 "TRIM(IFNULL(chequeno, '')) = '' ORDER BY sn LIMIT 1"));
+         }},
+        {"a box's payment number given twice", "each payment number is given once per box",
+         [] {
+             exec(QStringLiteral("ALTER TABLE paidout DROP INDEX IF EXISTS ux_paidout_boxno"));
+             exec(QStringLiteral("INSERT INTO paidout (officeid, xcurr, fracc, returnno, srvcode, seqsn) SELECT "
+                                 "officeid, xcurr, fracc, returnno, srvcode, 0 FROM paidout WHERE NOT (srvcode <=> 22) "
+                                 "ORDER BY sn LIMIT 1"));
+         }},
+        {"an invoice number given to a second customer", "each invoice number is given to one customer",
+         [] {
+             exec(QStringLiteral("INSERT INTO invoices (invno, custid) SELECT invno, IF(custid = 1, 2, 1) FROM invoices "
+                                 "ORDER BY sn LIMIT 1"));
+         }},
+        {"a note number given twice", "each note number is given once",
+         [] {
+             exec(QStringLiteral("INSERT INTO crdbtlist (xtype, crddbtno) SELECT xtype, crddbtno FROM crdbtlist ORDER BY "
+                                 "sn LIMIT 1"));
+         }},
+        // Balanced lines of another operation filed under an entry's number.
+        {"an entry's number given to a second operation", "each journal entry number is given to one operation",
+         [] {
+             exec(QStringLiteral("INSERT INTO details (Yr, Mon, EntityNo, seqsn, AccNo, madeen, daeen, docno, xdate) "
+                                 "SELECT Yr, Mon, EntityNo, 99005, '511011002', 10, 0, 'X-1', xdate FROM details WHERE "
+                                 "seqsn <> 0 ORDER BY sn LIMIT 1"));
+             exec(QStringLiteral("INSERT INTO details (Yr, Mon, EntityNo, seqsn, AccNo, madeen, daeen, docno, xdate) "
+                                 "SELECT Yr, Mon, EntityNo, 99005, '111011001', 0, 10, 'X-1', xdate FROM details WHERE "
+                                 "seqsn <> 0 ORDER BY sn LIMIT 1"));
+         }},
+        {"a claim line whose ledger row is gone", "every claim line's ledger row exists",
+         [] {
+             exec(QStringLiteral("UPDATE finalrequest SET movesn = 99999999 WHERE sn = (SELECT sn FROM (SELECT MIN(sn) "
+                                 "sn FROM finalrequest WHERE movesn <> 0) k)"));
+         },
+         "99999999"},
+        {"a claim of an invoice that is not there", "every claimed invoice stands",
+         [] {
+             exec(QStringLiteral("UPDATE invrequests SET invoiceno = 999999 WHERE sn = (SELECT sn FROM (SELECT MIN(sn) "
+                                 "sn FROM invrequests) k)"));
+         },
+         "999999"},
+        // A ledger row whose currency was written with a space before it
+        // (as an import that does not trim leaves it): the statement of
+        // that currency and the balance list, which trims it, read
+        // different rows.
+        {"a customer's ledger row whose currency carries a space",
+         "each customer's statement closes at its balance-list row",
+         [] { exec(QStringLiteral("UPDATE agentmove SET xcurr = ' LYD' WHERE sn = %1").arg(openReceiptRow(ctx()))); }},
+        // A customer's ledger row moved to another customer behind the
+        // program, its rows by invoices with it: over all customers the
+        // document's journal lines still equal its rows, but its line on
+        // the first customer's account stands for a row of the second.
+        {"a receipt's rows moved to another customer, its journal line left",
+         "each document's journal lines on a party's account equal its rows in that party's ledger",
+         [] {
+             const qint64 sn = openReceiptRow(ctx());
+             exec(QStringLiteral("UPDATE invmovement i JOIN agentmove a ON a.seqsn = i.seqsn AND a.sn = %1 SET "
+                                 "i.agencyid = IF(a.agentid = 1, '2', '1') WHERE i.optype = 2")
+                      .arg(sn));
+             exec(QStringLiteral("UPDATE agentmove SET agentid = IF(agentid = 1, 2, 1) WHERE sn = %1").arg(sn));
+         },
+         "account 11301100"},
+        {"a vendor payment's row moved to another vendor, its journal line left",
+         "each document's journal lines on a party's account equal its rows in that party's ledger",
+         [] {
+             exec(QStringLiteral("UPDATE vendorstatment SET vendorid = IF(vendorid = '211011001', '211011002', "
+                                 "'211011001') WHERE sn = (SELECT MIN(sn) FROM (SELECT v.sn FROM vendorstatment v JOIN "
+                                 "paidout p ON p.seqsn = v.seqsn WHERE v.usn = 0 AND v.xcurr = 'LYD') k)"));
+         },
+         "account 21101100"},
+        {"an invoiced service's item released behind the program",
+         "each invoice marks the cashier items it bills and bills no refund paid out",
+         [] {
+             exec(QStringLiteral("UPDATE cashier SET invno = 0, invstatus = 0 WHERE usn = (SELECT MIN(usn) FROM "
+                                 "invdetails WHERE usn > 0 AND status <> 0)"));
+         },
+         "its service has no item marked with it"},
+        {"a service's item marked with an invoice that does not bill it",
+         "each invoice marks the cashier items it bills and bills no refund paid out",
+         [] {
+             exec(QStringLiteral("UPDATE cashier SET invstatus = 1, invno = (SELECT MAX(invno) FROM invoices) WHERE "
+                                 "invno = 0 AND status = 1 AND usn > 0 ORDER BY sn LIMIT 1"));
+         },
+         "marked with an invoice whose live lines do not bill it"},
+        // A refund paid out then billed on a credit invoice's line, its
+        // item marked with the invoice.
+        {"a refund paid out billed again on a credit invoice",
+         "each invoice marks the cashier items it bills and bills no refund paid out",
+         [] {
+             const QString usn = one(QStringLiteral("SELECT MIN(usn) FROM cashier WHERE status = 2 AND usn > 0"));
+             exec(QStringLiteral("UPDATE cashier SET paidout = ABS(total) WHERE usn = %1 AND status = 2").arg(usn));
+             ASSERT_FALSE(usn.isEmpty());
+             const QString invno = one(QStringLiteral("SELECT MAX(invno) FROM invoices WHERE NOT (Description <=> "
+                                                      "'VOID')"));
+             exec(QStringLiteral("INSERT INTO invdetails (invno, usn, status, amount, custid) SELECT %1, usn, 1, "
+                                 "-ABS(total), custid FROM cashier WHERE usn = %2 AND status = 2")
+                      .arg(invno, usn));
+             exec(QStringLiteral("UPDATE cashier SET invno = %1, invstatus = 1 WHERE usn = %2 AND status = 2")
+                      .arg(invno, usn));
+         },
+         "paid out and billed again"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -377,7 +756,11 @@ TEST_F(BookInvariantsTest, EachRuleNamesTheRowsThatBreakIt)
             EXPECT_EQ(now, QStringList{});
             continue;
         }
-        EXPECT_FALSE(now.filter(QString::fromUtf8(c.rule)).isEmpty()) << now.join(u'\n').toStdString();
+        const QStringList named = now.filter(QString::fromUtf8(c.rule));
+        EXPECT_FALSE(named.isEmpty()) << now.join(u'\n').toStdString();
+        if (*c.names) {
+            EXPECT_FALSE(named.filter(QString::fromUtf8(c.names)).isEmpty()) << now.join(u'\n').toStdString();
+        }
     }
 }
 

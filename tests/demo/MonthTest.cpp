@@ -178,6 +178,18 @@ TEST_F(MonthTest, AMonthOfFourWorkstationsKeepsTheRules)
         {demo::Act::PeriodLock, true, false},
         {demo::Act::PeriodUnlock, true, false},
         {demo::Act::LockedChange, false, true},
+        // A voucher changed or voided from a form loaded before another
+        // form gave it another customer, and a statement by invoices
+        // settled as listed after one of its lines moved to another
+        // customer: refused. A customer's own refund counted by his cash
+        // sale or credit invoice: saved.
+        {demo::Act::StaleVoucherChange, false, true},
+        {demo::Act::StaleInvoiceSettlement, false, true},
+        {demo::Act::RefundSale, true, false},
+        // Held cheques approved and withdrawn; money moved between a box
+        // and its bank.
+        {demo::Act::HeldCheque, true, false},
+        {demo::Act::BoxTransfer, true, false},
         {demo::Act::YearClose, true, false},
         // One cheque on both workstations of a pair: one receipt saved,
         // the other refused.

@@ -265,8 +265,10 @@ const Rule kRules[] = {
      "MONTH(xdate)) GROUP BY Yr, Mon, EntityNo"},
     // A refund's cashier item is marked paid while the payment that paid
     // it stands (its row in the customer's ledger, under the serial the
-    // item was stamped with; an item stamped before serials, a live voucher
-    // of a paid refund under the number it was stamped with), and a refund
+    // item was stamped with; an item a cash sale counted, the sale's
+    // invoice and a live receipt of it, in whichever box it stands now;
+    // an item stamped before serials, a live voucher of a paid refund
+    // under the number it was stamped with), and a refund
     // that a paid refund's own settlement holds with its payment is marked
     // paid in the cashier file: a voided payment unpays its refunds, so that
     // they may be paid again. (A refund the statement settles with a
@@ -277,13 +279,57 @@ const Rule kRules[] = {
      "SELECT CONCAT('refund item ', c.sn, ' of service ', c.usn), c.paid, c.receiptno, 'paid, no payment stands' "
      "FROM cashier c WHERE c.status = 2 AND c.usn > 0 AND COALESCE(c.paid, 0) <> 0 AND IF(c.paidseqsn > 0, "
      "NOT EXISTS (SELECT 1 FROM agentmove m WHERE m.seqsn = c.paidseqsn AND m.srvcode IN (5, 23) AND m.Debit <> 0), "
+     "IF(c.invno <> 0, NOT EXISTS (SELECT 1 FROM invoices i JOIN receipt r ON r.docno = LPAD(i.invno, GREATEST(6, "
+     "CHAR_LENGTH(i.invno)), '0') AND NOT (r.xstatus <=> 'VO') JOIN agentmove m ON m.seqsn = r.seqsn AND m.srvcode = 4 "
+     "AND m.Credit <> 0 WHERE i.invno = c.invno AND NOT (i.Description <=> 'VOID')), "
      "NOT EXISTS (SELECT 1 FROM paidout p JOIN agentmove m ON m.seqsn = p.seqsn AND m.srvcode = 5 AND m.Debit <> 0 "
-     "WHERE p.returnno = CAST(c.receiptno AS UNSIGNED) AND NOT (p.xstatus <=> 'VO'))) "
+     "WHERE p.returnno = CAST(c.receiptno AS UNSIGNED) AND NOT (p.xstatus <=> 'VO')))) "
      "UNION ALL SELECT CONCAT('refund row ', r.sn, ' of service ', r.usn), r.compromise, c.sn, "
      "'settled by a payment, not paid in the cashier file' FROM agentmove r JOIN cashier c ON c.usn = r.usn AND "
      "c.status = 2 WHERE r.Status = 'RF' AND r.usn > 0 AND r.applyx = 1 AND COALESCE(c.paid, 0) = 0 AND EXISTS "
      "(SELECT 1 FROM agentmove p WHERE p.compromise = r.compromise AND p.applyx = 1 AND " VT_PAID_REFUND("p") " AND "
      "NOT " VT_STATEMENT_SETTLED("p") ")"},
+    // An invoice marks the cashier items of the services it bills, and
+    // only those: each item marked with an invoice stands on a live line of
+    // it, each live line of a service has its item marked with its invoice
+    // (a voided invoice releases its items), and a refund paid out by a
+    // payment (a paid refund's, on account too) is billed on no invoice.
+    {"each invoice marks the cashier items it bills and bills no refund paid out",
+     "SELECT CONCAT('cashier item ', c.sn, ' of service ', c.usn), c.invno, 'marked with an invoice whose live "
+     "lines do not bill it' FROM cashier c WHERE c.usn > 0 AND c.invno <> 0 AND NOT EXISTS (SELECT 1 FROM invdetails "
+     "d WHERE d.invno = c.invno AND d.usn = c.usn AND d.status <> 0 AND EXISTS (SELECT 1 FROM invoices i WHERE "
+     "i.invno = d.invno AND NOT (i.Description <=> 'VOID'))) "
+     "UNION ALL SELECT CONCAT('invoice ', d.invno, ' line ', d.sn), d.usn, 'its service has no item marked with it' "
+     "FROM invdetails d WHERE d.usn > 0 AND d.status <> 0 AND EXISTS (SELECT 1 FROM invoices i WHERE i.invno = "
+     "d.invno AND NOT (i.Description <=> 'VOID')) AND NOT EXISTS (SELECT 1 FROM cashier c WHERE c.usn = d.usn AND "
+     "c.invno = d.invno) "
+     "UNION ALL SELECT CONCAT('refund item ', c.sn, ' of service ', c.usn), d.invno, 'paid out and billed again' "
+     "FROM cashier c JOIN invdetails d ON d.usn = c.usn AND d.status <> 0 WHERE c.status = 2 AND c.usn > 0 AND "
+     "(c.paidseqsn > 0 OR COALESCE(c.paidout, 0) <> 0) AND EXISTS (SELECT 1 FROM invoices i WHERE i.invno = d.invno "
+     "AND NOT (i.Description <=> 'VOID'))"},
+    // Each document's journal lines on a party's account move it as the
+    // document's rows in that party's ledger do, account by account: a
+    // row moved to another party with its line left on the first one's
+    // account nets to zero over all parties but not per account. Compared
+    // in the local currency, for documents whose party rows all are in it
+    // (a sale in another currency writes no journal line); a vendor's
+    // service rows, which book the margin on his account too, are left
+    // out with their documents.
+    {"each document's journal lines on a party's account equal its rows in that party's ledger",
+     "SELECT CONCAT('operation ', k.s, ' account ', k.acc), SUM(k.l) ledger, SUM(k.j) journal FROM ("
+     "SELECT a.seqsn s, g.GenAccNo acc, a.Debit - a.Credit l, 0 j FROM agentmove a JOIN agencies g ON g.AgencyID = "
+     "a.agentid WHERE a.seqsn <> 0 AND a.rfstatus <> 1 "
+     "UNION ALL SELECT d.seqsn, d.AccNo, 0, d.madeen - d.daeen FROM details d JOIN agencies g ON g.GenAccNo = d.AccNo "
+     "WHERE d.seqsn <> 0) k WHERE k.s IN (SELECT seqsn FROM details) AND (k.s IN (SELECT seqsn FROM agentmove) OR "
+     "k.s IN (SELECT seqsn FROM receipt) OR k.s IN (SELECT seqsn FROM paidout)) AND k.s NOT IN (SELECT seqsn FROM "
+     "agentmove WHERE xcurr <> :local OR rfstatus = 1) AND k.s NOT IN " VT_TYPED_OVER " GROUP BY k.s, k.acc "
+     "HAVING SUM(k.l) <> SUM(k.j) "
+     "UNION ALL SELECT CONCAT('operation ', k.s, ' account ', k.acc), SUM(k.l), SUM(k.j) FROM ("
+     "SELECT v.seqsn s, v.vendorid acc, v.Debit - v.Credit l, 0 j FROM vendorstatment v WHERE v.seqsn <> 0 "
+     "UNION ALL SELECT d.seqsn, d.AccNo, 0, d.madeen - d.daeen FROM details d JOIN vendors w ON w.GLaccno = d.AccNo "
+     "WHERE d.seqsn <> 0) k WHERE k.s IN (SELECT seqsn FROM details) AND (k.s IN (SELECT seqsn FROM vendorstatment) "
+     "OR k.s IN (SELECT seqsn FROM paidout) OR k.s IN (SELECT seqsn FROM receipt)) AND k.s NOT IN (SELECT seqsn FROM "
+     "vendorstatment WHERE xcurr <> :local OR usn <> 0) GROUP BY k.s, k.acc HAVING SUM(k.l) <> SUM(k.j)"},
 };
 #undef VT_TYPED_OVER
 #undef VT_OWN_CREDIT

@@ -549,9 +549,21 @@ core::Outcome<> performVoid(const core::Context& ctx, const LoadedReceipt& l, co
         // a move of their services, holding them, waited for.
         vdb::Query findPaid(ctx.company());
         // A refund item (status 2) is paid out by a payment voucher, whose
-        // box and number may be this receipt's too: it is never this one's.
+        // box and number may be this receipt's too: it is this one's only
+        // when a cash sale counted it beside the customer's sales (the
+        // sale's invoice marks it, which a payment never does).
+        // A cash sale's receipt also finds the items its invoice (of the same
+        // serial) marks paid, whatever box and number they were stamped
+        // with: moved to another box, the receipt keeps its serial and its
+        // invoice, not the number it had when it paid them.
         findPaid.setSql(QStringLiteral("SELECT sn FROM cashier WHERE receiptno = :d AND genofficeid = :b AND xcurr = :x "
-                                       "AND NOT (status <=> 2)"));
+                                       "AND (NOT (status <=> 2) OR invno <> 0)") +
+                        (l.seqsn > 0 ? QStringLiteral(" UNION SELECT c.sn FROM invoices i JOIN cashier c ON c.invno = "
+                                                      "i.invno AND c.invno <> 0 AND COALESCE(c.paid, 0) <> 0 WHERE "
+                                                      "i.seqsn = :s AND i.paid = 1")
+                                     : QString()));
+        if (l.seqsn > 0)
+            findPaid.bind(QStringLiteral("s"), l.seqsn);
         findPaid.bind(QStringLiteral("d"), l.key.docno());
         findPaid.bind(QStringLiteral("b"), l.key.officeId);
         findPaid.bind(QStringLiteral("x"), kind == PartyKind::Other ? l.key.currency : l.accountCurrency);
