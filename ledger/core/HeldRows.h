@@ -16,7 +16,8 @@ namespace ledger {
 // rows written before serials taken too) in the branch `officeId`
 // (costcenter, GenOfficeID, officeid), whatever currency each row carries.
 // core::faultPoint fires with each table's name before it is written, in
-// the order customer, vendor, journal. std::invalid_argument for a key
+// the order journal, customer, vendor (the order a voucher's change or
+// void takes the same rows in). std::invalid_argument for a key
 // without a document number or a code.
 struct HeldRows {
     quint64 customer = 0, vendor = 0, journal = 0;

@@ -2825,10 +2825,12 @@ HeldRows markHeldRows(const core::Context& ctx, const DocumentKey& key, int offi
         q.exec();
         return q.rowsAffected();
     };
+    // The journal lines before the ledger rows, customers' then vendors',
+    // as a voucher's change or void takes them.
     HeldRows rows;
+    rows.journal = mark("details", "srvcode", "costcenter");
     rows.customer = mark("agentmove", "srvcode", "GenOfficeID");
     rows.vendor = mark("vendorstatment", "srvstype", "officeid");
-    rows.journal = mark("details", "srvcode", "costcenter");
     return rows;
 }
 

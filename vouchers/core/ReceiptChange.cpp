@@ -156,14 +156,40 @@ Stored readStored(const core::Context& ctx, const LoadedReceipt& l, bool lock)
     const PartyKind kind = l.shown.voucher.kind;
     const QString ledgerTable =
         kind == PartyKind::Customer ? QStringLiteral("agentmove") : QStringLiteral("vendorstatment");
-    // The party's rows, the customer's whatever their serial, and their
-    // settlements' are locked by their keys (lockPartyRows); the reads
-    // below then see rows no other save can change any more.
-    if (lock && kind != PartyKind::Other) {
+    // Locked in the order every writer of a voucher takes its rows in (its
+    // own row, its journal lines, then its ledger rows, as a posting's void
+    // and rewrite take them): the journal lines, then in each ledger, the
+    // customers' first, the party's rows (the customer's whatever their
+    // serial), every row of the voucher's serial (those a move left behind
+    // in another box or party, which a void's guard reads with the rest)
+    // and their settlements' rows, by their keys (lockPartyRows). The reads
+    // below then see rows no other save can change any more. Taken the
+    // other way round, a void holding a receipt's ledger rows waited for
+    // its journal lines while a void of the receipt as it stands elsewhere
+    // held those lines and waited for the same ledger rows in its guard.
+    if (lock) {
         vdb::Query find(ctx.company());
-        const QString where = kind == PartyKind::Customer ? customerWhere(find, l, false) : vendorWhere(find, l);
-        find.setSql(QStringLiteral("SELECT sn FROM ") + ledgerTable + where);
-        lockPartyRows(ctx, kind, find);
+        find.setSql(QStringLiteral("SELECT sn FROM details") + journalWhere(find, l));
+        lockJournalLines(ctx, find);
+        for (const PartyKind ledger : {PartyKind::Customer, PartyKind::Vendor}) {
+            const bool customers = ledger == PartyKind::Customer;
+            const QString table = customers ? QStringLiteral("agentmove") : QStringLiteral("vendorstatment");
+            QStringList finds;
+            vdb::Query rows(ctx.company());
+            if (kind == ledger)
+                finds << QStringLiteral("SELECT sn FROM ") + table +
+                             (customers ? customerWhere(rows, l, false) : vendorWhere(rows, l));
+            if (l.seqsn > 0) {
+                finds << QStringLiteral("SELECT sn FROM ") + table +
+                             (customers ? QStringLiteral(" WHERE srvcode = 4 AND seqsn = :ss")
+                                        : QStringLiteral(" WHERE srvstype = 4 AND seqsn = :ss"));
+                rows.bind(QStringLiteral("ss"), l.seqsn);
+            }
+            if (finds.isEmpty())
+                continue;
+            rows.setSql(finds.join(QStringLiteral(" UNION ")));
+            lockPartyRows(ctx, ledger, rows);
+        }
     }
     if (kind != PartyKind::Other) {
         vdb::Query q(ctx.company());
@@ -193,11 +219,6 @@ Stored readStored(const core::Context& ctx, const LoadedReceipt& l, bool lock)
         s.documentRows = q.recordCount();
     }
     {
-        if (lock) {
-            vdb::Query find(ctx.company());
-            find.setSql(QStringLiteral("SELECT sn FROM details") + journalWhere(find, l));
-            lockJournalLines(ctx, find);
-        }
         vdb::Query q(ctx.company());
         const QString where = journalWhere(q, l);
         q.setSql(QStringLiteral("SELECT ") + journalColumns(kReceiptTable) + QStringLiteral(" FROM details") + where +

@@ -11,6 +11,7 @@
 #include "platform/db/Db.h"
 #include "shell/core/FaultHook.h"
 #include "support/CoreContext.h"
+#include "support/Locks.h"
 #include "support/Printing.h"
 #include "support/VoucherMarks.h"
 #include "support/Workstations.h"
@@ -608,6 +609,199 @@ TEST_F(ReceiptChangeTest, VoidsOfAReceiptFromFormsLoadedBeforeAndAfterItsMoveWai
         }
         EXPECT_EQ(vdb::retryCount() - retriedBefore, 0);
     }
+}
+
+// One receipt changed, voided and moved to the other box at once by several
+// clerks, round after round: from forms loaded before its move to the bank
+// (the move among them) and, once it moved, from forms loaded before and
+// after it (a move back among them). Every writer of the receipt takes its
+// rows in one order, so none waits for another in a circle, is run again
+// or gives up a lock wait: each ends saved or refused in words, one clerk
+// of those holding the voucher as it stands is saved, and the receipt's
+// rows stay whole.
+TEST_F(ReceiptChangeTest, ChangesVoidsAndMovesOfOneReceiptAtOnceWaitInTurn)
+{
+    enum class Act { Void, Change, Move };
+    struct Clerk {
+        bool stale;  // on the form loaded before the move (else the one as the receipt stands)
+        Act act;
+    };
+    const struct {
+        const char* what;
+        bool movedFirst;  // the receipt already moved to the bank before the clerks start
+        std::vector<Clerk> clerks;
+    } cases[] = {
+        {"before its move", false, {{false, Act::Move}, {false, Act::Void}, {false, Act::Change}, {false, Act::Void}}},
+        {"after its move",
+         true,
+         {{true, Act::Void}, {true, Act::Change}, {false, Act::Void}, {false, Act::Change}, {false, Act::Move}}},
+    };
+    constexpr int kRounds = 8;
+    const QString bank = QStringLiteral("110102");
+    const auto movedTo = [](const LoadedReceipt& l, const QString& box) {
+        ReceiptBoxes now = l.shown;
+        now.voucher.cashAccount = box;
+        now.voucher.cashAccountName = box == Box ? QStringLiteral("الخزينة الرئيسية") : QStringLiteral("خزينة الفرع");
+        return now;
+    };
+    for (const bool ofVendor : {false, true})
+        for (const auto& c : cases) {
+            const long long retriedBefore = vdb::retryCount();
+            for (int round = 0; round < kRounds; ++round) {
+                const std::string at = std::string(ofVendor ? "vendor, " : "customer, ") + c.what + ", round " +
+                                       std::to_string(round);
+                SetUp();
+                const NewReceipt n = ofVendor ? vendor("240") : customer("240");
+                save(n);
+                const LoadedReceipt first = load(n);
+                LoadedReceipt current = first;
+                if (c.movedFirst) {
+                    const auto moved = modify(first, movedTo(first, bank));
+                    ASSERT_TRUE(moved.saved()) << moved.message.toStdString();
+                    const auto after =
+                        loadReceipt(ctx, ReceiptKey{1, QStringLiteral("LYD"), bank, moved.numbers.receiptNo});
+                    ASSERT_TRUE(after.saved()) << after.message.toStdString();
+                    current = after.numbers;
+                }
+                std::vector<QString> outcomes(c.clerks.size());
+                const auto failures =
+                    vtest::atOnce(db->name(), int(c.clerks.size()), [&](const core::Context& on, int clerk) {
+                        core::Context there = ctx;
+                        there.connection = on.connection;
+                        const Clerk& k = c.clerks[size_t(clerk)];
+                        const LoadedReceipt& l = k.stale ? first : current;
+                        core::Outcome<> r;
+                        if (k.act == Act::Void) {
+                            r = voidReceipt(there, l, l.shown);
+                        } else {
+                            ReceiptBoxes now = k.act == Act::Move
+                                                   ? movedTo(l, l.key.cashAccount.trimmed() == Box ? bank : Box)
+                                                   : l.shown;
+                            if (k.act == Act::Change) {
+                                now.voucher.amount = now.voucher.equivalent = a("245");
+                                now.voucher.amountText = now.equivalentText = QStringLiteral("245.000");
+                            }
+                            auto m = modifyReceipt(there, l, now);
+                            while (m.asking())
+                                m = m.answer(true);
+                            r = m.saved() ? core::Outcome<>::done({}) : core::Outcome<>::refusedAs(m);
+                        }
+                        while (r.asking())
+                            r = r.answer(true);
+                        outcomes[size_t(clerk)] = r.saved() ? QStringLiteral("saved") : r.message;
+                    });
+                ASSERT_EQ(failures, std::vector<std::string>(c.clerks.size())) << at;
+                int saved = 0;
+                for (size_t k = 0; k < c.clerks.size(); ++k) {
+                    EXPECT_FALSE(outcomes[k].isEmpty()) << at << ", clerk " << k;
+                    if (outcomes[k] == QStringLiteral("saved"))
+                        saved += c.clerks[k].stale ? 100 : 1;
+                }
+                EXPECT_EQ(saved, 1) << at;
+                // One live receipt at most, its journal balanced, and its one
+                // live row in its party's ledger.
+                EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) <= 1 FROM receipt WHERE seqsn > 0 AND "
+                                              "NOT (xstatus <=> 'VO')")),
+                          QStringList{"1"})
+                    << at;
+                EXPECT_EQ(rows(QStringLiteral("SELECT SUM(madeen) = SUM(daeen) FROM details")), QStringList{"1"}) << at;
+                const QString ledger = ofVendor ? QStringLiteral("vendorstatment a WHERE a.srvstype = 4")
+                                                : QStringLiteral("agentmove a WHERE a.srvcode = 4");
+                EXPECT_EQ(rows(QStringLiteral("SELECT r.receiptno FROM receipt r WHERE r.seqsn > 0 AND NOT (r.xstatus "
+                                              "<=> 'VO') AND (SELECT COUNT(*) FROM %1 AND a.seqsn = r.seqsn AND "
+                                              "a.Credit = r.xmoney AND a.Docno = CONCAT(r.fracc, '-', "
+                                              "LPAD(r.receiptno, 6, '0'))) <> 1")
+                                   .arg(ledger)),
+                          QStringList{})
+                    << at;
+                EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM %1 AND (a.Credit <> 0 OR a.Debit <> 0)").arg(ledger)),
+                          rows(QStringLiteral("SELECT COUNT(*) FROM receipt WHERE seqsn > 0 AND NOT (xstatus <=> 'VO')")))
+                    << at;
+                if (HasFailure())
+                    return;
+            }
+            EXPECT_EQ(vdb::retryCount() - retriedBefore, 0) << (ofVendor ? "vendor, " : "customer, ") << c.what;
+        }
+}
+
+// A receipt that moved to the bank, its journal lines held by another
+// writer that goes on to its ledger rows (as a posting's void takes a
+// document's lines, then its ledger rows, the ones a move left behind in
+// the first box among them): the receipt's void, change or move back waits
+// for the lines holding none of those ledger rows, so the other writer
+// takes them and ends, and the clerk's save goes through once it has,
+// never run again after a deadlock.
+TEST_F(ReceiptChangeTest, AReceiptsWritersTakeItsJournalLinesBeforeItsLedgerRows)
+{
+    enum class Act { Void, Change, Move };
+    const struct {
+        const char* what;
+        Act act;
+    } acts[] = {{"void", Act::Void}, {"change", Act::Change}, {"move back", Act::Move}};
+    const QString bank = QStringLiteral("110102");
+    for (const bool ofVendor : {false, true})
+        for (const auto& c : acts) {
+            const std::string at = std::string(ofVendor ? "vendor, " : "customer, ") + c.what;
+            SetUp();
+            const NewReceipt n = ofVendor ? vendor("240") : customer("240");
+            save(n);
+            const LoadedReceipt first = load(n);
+            ReceiptBoxes there = first.shown;
+            there.voucher.cashAccount = bank;
+            there.voucher.cashAccountName = QStringLiteral("خزينة الفرع");
+            const auto moved = modify(first, there);
+            ASSERT_TRUE(moved.saved()) << moved.message.toStdString();
+            const auto after = loadReceipt(ctx, ReceiptKey{1, QStringLiteral("LYD"), bank, moved.numbers.receiptNo});
+            ASSERT_TRUE(after.saved()) << after.message.toStdString();
+            const LoadedReceipt& l = after.numbers;
+
+            vdb::Connection other, saving;
+            vtest::configure(other, db->name());
+            vtest::configure(saving, db->name());
+            core::Context on = ctx;
+            on.connection = &saving;
+            other.startTransaction();
+            other.execute(QStringLiteral("SELECT sn FROM details WHERE srvcode = 4 AND seqsn = %1 AND docno = '%2' "
+                                         "FOR UPDATE")
+                              .arg(l.seqsn)
+                              .arg(l.key.docno()));
+            const long long retriedBefore = vdb::retryCount();
+            QString outcome;
+            const vtest::WaitHoldingNone run = vtest::saveWaitingHoldingNone(
+                saving, other,
+                QStringLiteral("SELECT sn FROM %1 WHERE seqsn = %2 ORDER BY sn FOR UPDATE")
+                    .arg(ofVendor ? QStringLiteral("vendorstatment") : QStringLiteral("agentmove"))
+                    .arg(l.seqsn),
+                [&] {
+                    core::Outcome<> r;
+                    if (c.act == Act::Void) {
+                        r = voidReceipt(on, l, l.shown);
+                    } else {
+                        ReceiptBoxes now = l.shown;
+                        if (c.act == Act::Move) {
+                            now.voucher.cashAccount = Box;
+                            now.voucher.cashAccountName = QStringLiteral("الخزينة الرئيسية");
+                        } else {
+                            now.voucher.amount = now.voucher.equivalent = a("245");
+                            now.voucher.amountText = now.equivalentText = QStringLiteral("245.000");
+                        }
+                        auto m = modifyReceipt(on, l, now);
+                        while (m.asking())
+                            m = m.answer(true);
+                        r = m.saved() ? core::Outcome<>::done({}) : core::Outcome<>::refusedAs(m);
+                    }
+                    while (r.asking())
+                        r = r.answer(true);
+                    outcome = r.saved() ? QStringLiteral("saved") : r.message;
+                });
+            EXPECT_TRUE(run.waited) << at;
+            EXPECT_EQ(run.secondTaken, "") << at;
+            EXPECT_EQ(run.thrown, "") << at;
+            EXPECT_EQ(outcome, QStringLiteral("saved")) << at;
+            EXPECT_EQ(vdb::retryCount() - retriedBefore, 0) << at;
+            if (HasFailure())
+                return;
+        }
 }
 
 TEST_F(ReceiptChangeTest, AVendorsSettlementStaysOnItsRewrittenRowOrIsReleasedWhole)
