@@ -559,7 +559,7 @@ TEST_F(ReceiptChangeTest, ASettledReceiptsMoveAndAVoidOfItsSettlementAtOnceWaitI
 // before the move (its voucher in the first box) and from one loaded after
 // it (its voucher in the second), round after round, for a customer's
 // receipt and a vendor's: both voids take the voucher's rows in one order,
-// its own row, its party's ledger rows and then its journal lines, so
+// its own row, its journal lines and then its ledger rows, so
 // neither waits for the other in a circle or is run again. The void of the
 // voucher as it stands is saved; the one of the voucher moved away is
 // refused in words; the receipt stands voided in both boxes.
