@@ -164,9 +164,10 @@ Stored readStored(const core::Context& ctx, const LoadedReceipt& l, bool lock)
     // in another box or party, which a void's guard reads with the rest)
     // and their settlements' rows, by their keys (lockPartyRows). The reads
     // below then see rows no other save can change any more. Taken the
-    // other way round, a void holding a receipt's ledger rows waited for
-    // its journal lines while a void of the receipt as it stands elsewhere
-    // held those lines and waited for the same ledger rows in its guard.
+    // other way round, a change or void holding the receipt's ledger rows
+    // waited for its journal lines while a writer holding those lines waited
+    // for the same ledger rows (a void's guard reads them after the lines):
+    // the two met in a circle.
     if (lock) {
         vdb::Query find(ctx.company());
         find.setSql(QStringLiteral("SELECT sn FROM details") + journalWhere(find, l));
