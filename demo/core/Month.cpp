@@ -756,14 +756,16 @@ private:
                                    "AND a.applyx = 1)")
                         .arg(settled ? QString() : QStringLiteral("NOT")));
     }
-    // One whose rows meet `condition` (on the receipt `r`).
+    // One whose rows meet `condition` (on the receipt `r`), of a box not
+    // closed yet: the clerk moves one the program lets him change.
     void moveReceipt(const QString& condition)
     {
         const core::Context& ctx = s_.ctx();
         const QList<QStringList> rows = listed(
             ctx,
             QStringLiteral("SELECT r.xcurr, r.fracc, r.receiptno FROM receipt r WHERE r.srvcode <> 22 AND "
-                           "r.officeid = %1 AND NOT (r.xstatus <=> 'VO') AND r.seqsn <> 0 AND %2 ORDER BY r.sn")
+                           "r.officeid = %1 AND NOT (r.xstatus <=> 'VO') AND NOT (r.CasaClosed <=> 1) AND r.seqsn <> 0 "
+                           "AND %2 ORDER BY r.sn")
                 .arg(ctx.officeId)
                 .arg(condition),
             3);
