@@ -270,10 +270,10 @@ TEST_F(HeldChequesTest, AChequeChangedSinceTheListWasShownIsRefusedAndNothingCha
 // invoices and released again. Every approval and withdrawal takes the
 // receipt's rows in the order the receipt's other writers take them, so no
 // save waits for another in a circle (none is run again after a deadlock or
-// a lock wait given up, none fails), and each one decides on the receipt as
-// it stands under its locks: a cheque approved or withdrawn is one that
-// still stands in its bank with its customer, and its mark is the same on
-// the receipt and every live row of it.
+// a lock wait given up, none fails, none shows a clerk a lock error), and
+// each one decides on the receipt as it stands under its lock: the mark of
+// every live receipt is the same on it and on each of its rows in the
+// customer ledger and the journal, and the books hold.
 TEST_F(HeldChequesTest, ApprovalsWhileOthersChangeSettleAndMoveTheSameReceiptsNeverDeadlock)
 {
     exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel, xcurr) VALUES ('112002', 'مصرف الوحدة', 6, 'USD')"));
