@@ -140,7 +140,9 @@ QVector<HeldCheque> listHeldCheques(const core::Context& ctx, const HeldSelectio
     q.add(QStringLiteral(" INNER JOIN agentmove c ON a.toacc = c.agentid AND a.toxcurr = c.xcurr AND "
                          "a.officeid = c.genofficeid AND c.docno = CONCAT(a.fracc, '-', LPAD(a.receiptno, 6, '0')) "
                          "AND (c.seqsn = a.seqsn OR COALESCE(c.seqsn, 0) = 0 OR COALESCE(a.seqsn, 0) = 0)"));
-    q.add(QStringLiteral(" WHERE a.ptype <> 0 AND c.srvcode = 4 AND ") + dateColumn +
+    // A voided receipt (voided itself, or left behind by its move to another
+    // box, whose new receipt is listed) holds no cheque to approve.
+    q.add(QStringLiteral(" WHERE a.ptype <> 0 AND NOT (a.xstatus <=> 'VO') AND c.srvcode = 4 AND ") + dateColumn +
           QStringLiteral(" >= :d1 AND ") + dateColumn + QStringLiteral(" <= :d2"));
     q.bind(QStringLiteral("d1"), s.from).bind(QStringLiteral("d2"), s.to);
     if (!s.customerAccount.isEmpty()) {

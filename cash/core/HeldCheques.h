@@ -62,7 +62,7 @@ struct HeldCheque {
 enum class HeldRefusal { None, Already, Declined, NoRight, Changed };
 
 // The list (and its audit row "الصكوك المعلقة"), of the boxes the operator
-// may see (core::MaySeeCasa).
+// may see (core::MaySeeCasa); voided receipts are left out.
 QVector<HeldCheque> listHeldCheques(const core::Context& ctx, const HeldSelection& s);
 
 // Approves a held row: refused for a box the operator may not see

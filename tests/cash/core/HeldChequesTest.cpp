@@ -208,12 +208,15 @@ TEST_F(HeldChequesTest, AClerkFindsNoChequeOfABankHeMayNotView)
 // its receipt is decided on the receipt as it stands: voided, moved to
 // another bank, given another customer, or approved already, it is refused
 // in words and no row of it changes (nor the rows the receipt left behind).
+// The list shown again leaves a voided receipt out, and shows a moved one in
+// its new bank only.
 TEST_F(HeldChequesTest, AChequeChangedSinceTheListWasShownIsRefusedAndNothingChanges)
 {
     const struct {
         const char* what;
         std::function<void()> meanwhile;
         HeldRefusal reason;
+        QStringList listedAfter;  // the documents the list shows again
     } cases[] = {
         {"voided",
          [] {
@@ -221,7 +224,7 @@ TEST_F(HeldChequesTest, AChequeChangedSinceTheListWasShownIsRefusedAndNothingCha
              ASSERT_TRUE(l.saved()) << l.message.toStdString();
              ASSERT_TRUE(answered(vouchers::voidReceipt(ctx, l.numbers, l.numbers.shown)).saved());
          },
-         HeldRefusal::Changed},
+         HeldRefusal::Changed, {}},
         {"moved to another bank",
          [] {
              const auto l = vouchers::loadReceipt(ctx, {1, QStringLiteral("USD"), Bank, 7});
@@ -234,18 +237,30 @@ TEST_F(HeldChequesTest, AChequeChangedSinceTheListWasShownIsRefusedAndNothingCha
                  r = r.answer(true);
              ASSERT_TRUE(r.saved()) << r.message.toStdString();
          },
-         HeldRefusal::Changed},
+         HeldRefusal::Changed, {QStringLiteral("112002-000001")}},
         {"given another customer",
-         [] { exec(QStringLiteral("UPDATE receipt SET toacc = '14' WHERE receiptno = 7 AND fracc = '112001'")); },
-         HeldRefusal::Changed},
+         [] {
+             const auto l = vouchers::loadReceipt(ctx, {1, QStringLiteral("USD"), Bank, 7});
+             ASSERT_TRUE(l.saved()) << l.message.toStdString();
+             vouchers::ReceiptBoxes now = l.numbers.shown;
+             now.voucher.partyCode = QStringLiteral("14");
+             now.voucher.partyName = QStringLiteral("شركة المدار");
+             now.voucher.partyAccount = QStringLiteral("113011014");
+             auto r = vouchers::modifyReceipt(ctx, l.numbers, now);
+             while (r.asking())
+                 r = r.answer(true);
+             ASSERT_TRUE(r.saved()) << r.message.toStdString();
+         },
+         HeldRefusal::Changed, {Docno}},
         {"approved already", [] { ASSERT_TRUE(answered(approveCheque(ctx, listHeldCheques(ctx, march()).first())).saved()); },
-         HeldRefusal::Already},
+         HeldRefusal::Already, {Docno}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
         exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel, xcurr) VALUES ('112002', 'مصرف الوحدة', 6, 'USD')"));
         exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES ('14', 'شركة المدار', '113011014')"));
+        exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel, xcurr) VALUES ('113011014', 'شركة المدار', 6, 'LYD')"));
         const QVector<HeldCheque> shown = listHeldCheques(ctx, march());
         ASSERT_EQ(shown.size(), 1);
         ASSERT_TRUE(shown.first().held);
@@ -261,6 +276,10 @@ TEST_F(HeldChequesTest, AChequeChangedSinceTheListWasShownIsRefusedAndNothingCha
                       rows(QStringLiteral("SELECT GROUP_CONCAT(chqflg ORDER BY sn) FROM details")).join(QString()) +
                       rows(QStringLiteral("SELECT GROUP_CONCAT(chqflg ORDER BY sn) FROM receipt")).join(QString()),
                   before);
+        QStringList listed;
+        for (const HeldCheque& h : listHeldCheques(ctx, march()))
+            listed << h.docno();
+        EXPECT_EQ(listed, c.listedAfter);
     }
 }
 
