@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QMap>
 #include <QTimeZone>
 
 #include <functional>
@@ -327,9 +328,11 @@ TEST_F(HeldChequesTest, ApprovalsWhileOthersChangeSettleAndMoveTheSameReceiptsNe
     const long long retriedBefore = vdb::retryCount();
     std::mutex seen;
     QStringList lockErrors, conflicts;
-    int approvals = 0;
-    const auto note = [&](const QString& message, const char* what = "") {
+    QMap<QString, int> saved;  // by kind of save
+    const auto note = [&](bool done, const QString& message, const char* what) {
         const std::lock_guard<std::mutex> hold(seen);
+        if (done)
+            ++saved[QLatin1String(what)];
         static thread_local long long met = 0;
         if (vdb::threadRetryCount() != met) {
             met = vdb::threadRetryCount();
@@ -361,27 +364,37 @@ TEST_F(HeldChequesTest, ApprovalsWhileOthersChangeSettleAndMoveTheSameReceiptsNe
                 // approved when held, its approval withdrawn when not.
                 for (const HeldCheque& row : listHeldCheques(here, march())) {
                     const core::Outcome<> r = answered(row.held ? approveCheque(here, row) : withdrawApproval(here, row));
-                    note(r.message, row.held ? "approval" : "withdrawal");
-                    if (r.saved()) {
-                        const std::lock_guard<std::mutex> hold(seen);
-                        ++approvals;
-                    }
+                    note(r.saved(), r.message, row.held ? "approval" : "withdrawal");
                 }
                 break;
             case 1:
             case 2:
                 // A change of each receipt's amount, its move to the other
-                // bank (and back, the next round), and in the last round the
-                // void of one of them.
+                // bank (and back, the next round), and in the last round
+                // the void of each (the live ones looked for again, a few
+                // times, while each is refused as settled or moved since).
+                if (station == 1 && round == kRounds - 1) {
+                    for (int pass = 0; pass < 5; ++pass) {
+                        bool voided = false;
+                        for (const vouchers::ReceiptKey& key : live()) {
+                            const auto loaded = vouchers::loadReceipt(here, key);
+                            if (!loaded.saved())
+                                continue;
+                            const core::Outcome<> r =
+                                answered(vouchers::voidReceipt(here, loaded.numbers, loaded.numbers.shown));
+                            note(r.saved(), r.message, "void");
+                            voided = voided || r.saved();
+                        }
+                        if (voided)
+                            break;
+                    }
+                    break;
+                }
                 for (const vouchers::ReceiptKey& key : live()) {
                     const auto loaded = vouchers::loadReceipt(here, key);
                     if (!loaded.saved())
                         continue;
                     vouchers::ReceiptBoxes now = loaded.numbers.shown;
-                    if (station == 1 && round == kRounds - 1 && key.number % 2 == 0) {
-                        note(answered(vouchers::voidReceipt(here, loaded.numbers, now)).message, "void");
-                        continue;
-                    }
                     if (station == 1) {
                         now.voucher.amount = now.voucher.amount == a("250") ? a("251") : a("250");
                         now.voucher.amountText = now.voucher.amount.toString();
@@ -394,7 +407,7 @@ TEST_F(HeldChequesTest, ApprovalsWhileOthersChangeSettleAndMoveTheSameReceiptsNe
                     auto r = vouchers::modifyReceipt(here, loaded.numbers, now);
                     while (r.asking())
                         r = r.answer(true);
-                    note(r.message, station == 1 ? "change" : "move");
+                    note(r.saved(), r.message, station == 1 ? "change" : "move");
                 }
                 break;
             default: {
@@ -422,7 +435,8 @@ TEST_F(HeldChequesTest, ApprovalsWhileOthersChangeSettleAndMoveTheSameReceiptsNe
                     s.value = {QStringLiteral("a.Credit + a.extracomm"), QStringLiteral("a.Debit")};
                     s.partyNo = QStringLiteral("12");
                     s.partyName = QStringLiteral("شركة النخيل");
-                    note(ledger::settle(here, s).message, "settlement");
+                    const auto settled = ledger::settle(here, s);
+                    note(settled.saved(), settled.message, "settlement");
                 }
                 vdb::Query settled(here.company());
                 settled.setSql(QStringLiteral("SELECT DISTINCT compromise FROM agentmove WHERE applyx = 1 ORDER BY 1"));
@@ -437,7 +451,7 @@ TEST_F(HeldChequesTest, ApprovalsWhileOthersChangeSettleAndMoveTheSameReceiptsNe
                                                         QStringLiteral("شركة النخيل"), 3);
                         while (u.asking())
                             u = u.answer(true);
-                        note(u.message, "release");
+                        note(u.saved(), u.message, "release");
                     }
             }
             }
@@ -446,7 +460,9 @@ TEST_F(HeldChequesTest, ApprovalsWhileOthersChangeSettleAndMoveTheSameReceiptsNe
     ASSERT_EQ(failures, (std::vector<std::string>(4, std::string())));
     EXPECT_EQ(lockErrors, QStringList{});
     EXPECT_EQ(vdb::retryCount() - retriedBefore, 0) << conflicts.join(QLatin1Char('\n')).toStdString();
-    EXPECT_GT(approvals, 0);
+    // Each kind of save met the others: every one was saved at least once.
+    for (const char* kind : {"approval", "withdrawal", "change", "move", "void", "settlement", "release"})
+        EXPECT_GT(saved.value(QLatin1String(kind)), 0) << kind;
     // The mark of each live cheque: one on its receipt and on every live
     // row of it in the customer ledger and the journal.
     EXPECT_EQ(rows(QStringLiteral(
