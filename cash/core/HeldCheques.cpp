@@ -22,23 +22,82 @@ using R = core::Outcome<>;
 
 const QString kDay = QStringLiteral("dd/MM/yyyy");
 
+// The receipt as it stands, read under its lock.
+struct LockedReceipt {
+    bool found = false;
+    bool voided = false;
+    bool held = false;
+    QString box, party;
+    qint64 number = 0, seqsn = 0;
+    int officeId = 0;
+};
+
+LockedReceipt lockReceipt(const core::Context& ctx, qint64 sn)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT xstatus, chqflg, TRIM(IFNULL(fracc, '')), receiptno, officeid, "
+                            "TRIM(IFNULL(toacc, '')), IFNULL(seqsn, 0) FROM receipt WHERE sn = :sn FOR UPDATE"));
+    q.bind(QStringLiteral("sn"), sn);
+    q.open();
+    LockedReceipt r;
+    if (q.eof())
+        return r;
+    r.found = true;
+    r.voided = q.field(0).asString().trimmed() == QLatin1String("VO");
+    r.held = q.field(1).asInteger() != 0;
+    r.box = q.field(2).asString();
+    r.number = q.field(3).asInt64();
+    r.officeId = q.field(4).asInteger();
+    r.party = q.field(5).asString();
+    r.seqsn = q.field(6).asInt64();
+    return r;
+}
+
+// One customer's number whatever zeros its text carries.
+bool sameParty(const QString& a, const QString& b)
+{
+    bool na = false, nb = false;
+    const qint64 x = a.trimmed().toLongLong(&na), y = b.trimmed().toLongLong(&nb);
+    return na && nb ? x == y : a.trimmed() == b.trimmed();
+}
+
 // The mark on every row of the voucher, then on the receipt, and the audit
-// row: one transaction.
+// row: one transaction, decided on the receipt as it stands.
+// The receipt's own row is locked first, at its first read, and then its
+// rows in the order every writer of the receipt takes them (its change,
+// void and move to another box lock the receipt, then its party's ledger
+// rows, then its journal lines; a settlement locks ledger rows alone):
+// customer ledger, vendor ledger, journal (ledger::markHeldRows), each by
+// its keys. A receipt voided or moved to another box since the list was
+// shown is refused before any row of it is taken: its rows left behind
+// share the serial of the receipt as it stands now, whose change, void or
+// move takes them (by that serial) after its own journal lines, and an
+// approval that went on to them from the old receipt met such a save in a
+// circle.
 R setMark(const core::Context& ctx, const HeldCheque& row, bool held, const QString& done,
           const std::function<void()>& audit)
 {
     return core::saveInTransaction<R>(ctx.company(), [&] {
-        // The receipt's own row first, as every change of the voucher takes
-        // it before its ledger and journal rows: taken after them, an
-        // approval and a void of the same receipt waited for each other.
-        {
-            vdb::Query lock(ctx.company());
-            lock.setSql(QStringLiteral("SELECT sn FROM receipt WHERE sn = :sn FOR UPDATE"));
-            lock.bind(QStringLiteral("sn"), row.sn);
-            lock.open();
-        }
-        ledger::markHeldRows(ctx,
-                             {row.docno(), row.seqsn > 0 ? QVariant(row.seqsn) : QVariant(), 4, row.date},
+        const LockedReceipt now = lockReceipt(ctx, row.sn);
+        if (!now.found || now.voided || now.box != row.fracc.trimmed() || now.number != row.receiptNo ||
+            now.officeId != row.officeId || now.seqsn != row.seqsn)
+            core::rollBackWith(R::refuse(
+                HeldRefusal::Changed,
+                QStringLiteral("الايصال %1 ملغي او منقول الى خزينة اخرى، لا يمكن اعتماد صكه او الغاء اعتماده. "
+                               "اعرض القائمة من جديد")
+                    .arg(row.docno()),
+                {}, core::Severity::Error));
+        if (!sameParty(now.party, row.toacc))
+            core::rollBackWith(R::refuse(HeldRefusal::Changed,
+                                         QStringLiteral("تم تغيير جهة الايصال %1 من مستخدم آخر بعد عرض القائمة، وهي "
+                                                        "الآن الجهة %2، اعرض القائمة من جديد")
+                                             .arg(row.docno(), now.party),
+                                         {}, core::Severity::Error));
+        // Approved or withdrawn by another workstation since.
+        if (now.held == held)
+            core::rollBackWith(R::refuse(HeldRefusal::Already, held ? QStringLiteral("هذه المعاملة غير معتمدة اصلاً")
+                                                                    : QStringLiteral("هذه المعاملة معتمدة سابقاً")));
+        ledger::markHeldRows(ctx, {row.docno(), row.seqsn > 0 ? QVariant(row.seqsn) : QVariant(), 4, row.date},
                              row.officeId, held);
         core::faultPoint("receipt");
         vdb::Query q(ctx.company());
@@ -81,7 +140,9 @@ QVector<HeldCheque> listHeldCheques(const core::Context& ctx, const HeldSelectio
     q.add(QStringLiteral(" INNER JOIN agentmove c ON a.toacc = c.agentid AND a.toxcurr = c.xcurr AND "
                          "a.officeid = c.genofficeid AND c.docno = CONCAT(a.fracc, '-', LPAD(a.receiptno, 6, '0')) "
                          "AND (c.seqsn = a.seqsn OR COALESCE(c.seqsn, 0) = 0 OR COALESCE(a.seqsn, 0) = 0)"));
-    q.add(QStringLiteral(" WHERE a.ptype <> 0 AND c.srvcode = 4 AND ") + dateColumn +
+    // A voided receipt (voided itself, or left behind by its move to another
+    // box, whose new receipt is listed) holds no cheque to approve.
+    q.add(QStringLiteral(" WHERE a.ptype <> 0 AND NOT (a.xstatus <=> 'VO') AND c.srvcode = 4 AND ") + dateColumn +
           QStringLiteral(" >= :d1 AND ") + dateColumn + QStringLiteral(" <= :d2"));
     q.bind(QStringLiteral("d1"), s.from).bind(QStringLiteral("d2"), s.to);
     if (!s.customerAccount.isEmpty()) {

@@ -57,20 +57,24 @@ struct HeldCheque {
     QString docno() const;
 };
 
-enum class HeldRefusal { None, Already, Declined, NoRight };
+// Changed: the receipt was voided, moved to another box or given another
+// customer since the list was shown.
+enum class HeldRefusal { None, Already, Declined, NoRight, Changed };
 
 // The list (and its audit row "الصكوك المعلقة"), of the boxes the operator
-// may see (core::MaySeeCasa).
+// may see (core::MaySeeCasa); voided receipts are left out.
 QVector<HeldCheque> listHeldCheques(const core::Context& ctx, const HeldSelection& s);
 
 // Approves a held row: refused for a box the operator may not see
 // (core::MaySeeCasa, as the list) and when the list shows it approved
 // already, then asked, then done with its completion text, shown as a
-// confirmation.
+// confirmation. Once answered, refused as the receipt stands under its
+// lock: approved meanwhile (Already), or voided, moved to another box or
+// given another customer since the list was shown (Changed).
 core::Outcome<> approveCheque(const core::Context& ctx, const HeldCheque& row);
 // Withdraws an approval: refused for a box the operator may not see and
 // when the row is held, asked, done (its completion text a confirmation as
-// well).
+// well); refused as the approval is, on the receipt as it stands.
 core::Outcome<> withdrawApproval(const core::Context& ctx, const HeldCheque& row);
 
 // The export's headers, from column B of row 5, and one row's texts.
