@@ -148,6 +148,25 @@ enum class Act {
     ChequeTwice,
     // Done once, on the first day of a new year (never drawn at random).
     YearClose,
+    // An invoice of the invoice builder: a customer's sales picked from the
+    // cashier file and lines typed, with services and discount or with a
+    // commission, tax and stamp.
+    BuilderInvoice,
+    // A hotel invoice in dollars, its service charge on the customer's
+    // number in dinars.
+    HotelInvoice,
+    // A proforma of typed and picked lines; now and then one saved before
+    // is opened again and saved as a revised proforma.
+    Proforma,
+    // A sold ticket handed in for its refund on a refund request.
+    RefundRequest,
+    // A handed-in ticket carried through: its refund registered, or its
+    // request line cancelled when the customer takes it back.
+    RefundRequestDone,
+    // A request of a customer's tickets to one airline.
+    TicketRequest,
+    // A requested ticket issued: sold as the request asked.
+    TicketRequestIssue,
     Count
 };
 inline constexpr int kActs = int(Act::Count);
