@@ -2395,6 +2395,14 @@ private:
         if (!localNumberOf(c))
             return;
         invoicing::emptyHotelLines(ctx);
+        // Now and then the customer's sales picked from the cashier file
+        // while the invoice is built: they are marked as invoiced by it,
+        // though no line of it.
+        invoicing::emptyScratch(ctx);
+        QList<qint64> picked;
+        if (below(3) == 0 && pickSales(c, 2) > 0)
+            for (const invoicing::ScratchLine& l : invoicing::readScratch(ctx))
+                picked << l.id;
         int hotel = 0;
         for (const invoicing::LineService& l : invoicing::typedLineServices(ctx, true))
             if (hotel == 0 && l.name.contains(QStringLiteral("فناد")))
@@ -2428,6 +2436,7 @@ private:
         inv.discountPercent = QString::number(below(3));
         for (const invoicing::HotelLine& l : invoicing::readHotelLines(ctx))
             inv.lineIds << l.id;
+        inv.pickedIds = picked;
         s_.done(QStringLiteral("فاتورة فندق"), invoicing::saveHotelInvoice(ctx, inv));
     }
 

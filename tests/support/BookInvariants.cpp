@@ -317,11 +317,14 @@ const Rule kRules[] = {
     // it, each live line of a service has its item marked with its invoice
     // (a voided invoice releases its items), and a refund paid out by a
     // payment (a paid refund's, on account too) is billed on no invoice.
+    // (A live hotel invoice marks the services picked while it was built
+    // without making them lines of it.)
     {"each invoice marks the cashier items it bills and bills no refund paid out",
      "SELECT CONCAT('cashier item ', c.sn, ' of service ', c.usn), c.invno, 'marked with an invoice whose live "
      "lines do not bill it' FROM cashier c WHERE c.usn > 0 AND c.invno <> 0 AND NOT EXISTS (SELECT 1 FROM invdetails "
      "d WHERE d.invno = c.invno AND d.usn = c.usn AND d.status <> 0 AND EXISTS (SELECT 1 FROM invoices i WHERE "
-     "i.invno = d.invno AND NOT (i.Description <=> 'VOID'))) "
+     "i.invno = d.invno AND NOT (i.Description <=> 'VOID'))) AND NOT EXISTS (SELECT 1 FROM invoices h WHERE h.invno "
+     "= c.invno AND h.invsign = 'F' AND h.Srvcode = 3 AND NOT (h.Description <=> 'VOID')) "
      "UNION ALL SELECT CONCAT('invoice ', d.invno, ' line ', d.sn), d.usn, 'its service has no item marked with it' "
      "FROM invdetails d WHERE d.usn > 0 AND d.status <> 0 AND EXISTS (SELECT 1 FROM invoices i WHERE i.invno = "
      "d.invno AND NOT (i.Description <=> 'VOID')) AND NOT EXISTS (SELECT 1 FROM cashier c WHERE c.usn = d.usn AND "
