@@ -639,6 +639,17 @@ void loadProformaLines(const core::Context& ctx, qint64 invno)
                   QStringLiteral("invno, xdate, srvcode, custid, custname, docno, amount, srvsmony, opid, paxname, "
                                  "description, airlineid, remarks"),
                   invno);
+    // A proforma keeps no service key: a line of a sold service of the
+    // customer (its one sale item of that document and carrier) comes back
+    // as the cashier-file picker appends it, with its key and TR, so that an
+    // invoice made of the proforma bills it only while no other invoice
+    // does, and marks its own item rather than another invoice's.
+    ctx.company().execute(
+        QStringLiteral("UPDATE `%1` t JOIN (SELECT docno, airlineid, custid, MIN(usn) usn, MIN(tr) tr FROM cashier "
+                       "WHERE status = 1 AND usn > 0 GROUP BY docno, airlineid, custid HAVING COUNT(*) = 1) c ON "
+                       "c.docno = t.docno AND c.airlineid = t.airlineid AND c.custid = t.custid SET t.usn = c.usn, "
+                       "t.tr = c.tr WHERE IFNULL(t.usn, 0) = 0 AND NOT (t.tr <=> '%2')")
+            .arg(scratchTable(ctx), kManualTr));
 }
 
 // ---------------------------------------------------------------- bank

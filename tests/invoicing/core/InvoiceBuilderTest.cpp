@@ -400,6 +400,43 @@ TEST_F(InvoiceBuilderTest, AProformaIsNumberedOfItsOwnAndPostsNothing)
     EXPECT_EQ(saveProforma(ctx, inv).numbers.invno, 2);
 }
 
+// A proforma of a picked service opened again and invoiced in the builder
+// bills the service as a picked line does: by its key, marking its own
+// item, and only while no other invoice bills it.
+TEST_F(InvoiceBuilderTest, AProformaInvoicedBillsItsServicesOnce)
+{
+    const struct {
+        const char* what;
+        bool invoicedMeanwhile;  // on invoice 7 since the proforma
+    } cases[] = {{"still open", false}, {"invoiced meanwhile", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        clear({"profinvoices", "profinvdetails", "proformainvno"});
+        picked(202, "2222222222", "500");
+        BuilderInvoice inv = invoice(services("0", "0"));
+        inv.xcurr.clear();
+        const auto p = saveProforma(ctx, inv);
+        ASSERT_TRUE(p.saved()) << p.message.toStdString();
+        if (c.invoicedMeanwhile)
+            exec(QStringLiteral("UPDATE cashier SET invstatus = 1, invno = 7 WHERE usn = 202"));
+        loadProformaLines(ctx, p.numbers.invno);
+        const auto r = saveBuilderInvoice(ctx, invoice(services("0", "0")));
+        if (c.invoicedMeanwhile) {
+            EXPECT_TRUE(r.refused());
+            EXPECT_EQ(r.message, QStringLiteral("تمت فوترة هذه الخدمة سابقاً، لا يمكن فوترتها مرة اخرى 148-2222222222"));
+            EXPECT_EQ(rows("SELECT COUNT(*) FROM invdetails"), QStringList{"0"});
+            EXPECT_EQ(rows("SELECT invstatus, invno FROM cashier WHERE usn = 202"), QStringList{"1|7"});
+        } else {
+            ASSERT_TRUE(r.saved()) << r.message.toStdString();
+            EXPECT_EQ(rows("SELECT invno, usn, docno FROM invdetails"),
+                      QStringList{QStringLiteral("%1|202|2222222222").arg(r.numbers.invno)});
+            EXPECT_EQ(rows("SELECT invstatus, invno FROM cashier WHERE usn = 202"),
+                      QStringList{QStringLiteral("1|%1").arg(r.numbers.invno)});
+        }
+    }
+}
+
 TEST_F(InvoiceBuilderTest, TheBankBlockLineByLine)
 {
     exec(QStringLiteral("DELETE FROM bankdetails"));
