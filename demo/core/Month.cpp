@@ -2307,6 +2307,23 @@ private:
     void buildInvoice()
     {
         const core::Context& ctx = s_.ctx();
+        // Now and then a proforma the customer accepted is opened and its
+        // lines are invoiced in the builder, which finds them in the
+        // scratch table with their customer.
+        if (!proformas_.isEmpty() && below(4) == 0) {
+            const qint64 no = proformas_[below(int(proformas_.size()))];
+            const std::optional<invoicing::LoadedInvoice> found = invoicing::findProforma(ctx, no);
+            if (!found)
+                return;
+            invoicing::loadProformaLines(ctx, no);
+            invoicing::dropInvoicedLines(ctx);
+            const Party& c = QString::number(found->custid) == QLatin1String(nakheel.number) ? nakheel : waha;
+            invoicing::BuilderInvoice inv = builderHead(c, text(c.currency));
+            inv.figures.services = found->figures.services;
+            inv.figures.discount = found->figures.discount;
+            s_.done(QStringLiteral("فاتورة من فاتورة مبدئية"), invoicing::saveBuilderInvoice(ctx, inv));
+            return;
+        }
         const Party& c = customer();
         invoicing::emptyScratch(ctx);
         const int picked = pickSales(c, 3);
