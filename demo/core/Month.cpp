@@ -2466,15 +2466,33 @@ private:
         for (int i = 0; i < sold_.size(); ++i)
             if (!sold_[i].refunded && !handedIn_.contains(i))
                 open << i;
-        if (open.isEmpty())
+        // Now and then the customer brings a ticket of his that any
+        // workstation sold, as the sales register lists it, or one he
+        // handed in already (on any workstation): the same ticket taken in
+        // twice, which one request holds.
+        // (In the month's last round the clerk takes in his own.)
+        const int road = lastRound_ ? 2 : below(6);
+        const QList<QStringList> register_ =
+            road == 0   ? listed(ctx,
+                                 QStringLiteral("SELECT airlineid, docno, custid FROM cashier WHERE status = 1 AND "
+                                                "usn > 0 AND airlineid <> 0 AND xdate >= '%1' ORDER BY sn")
+                                     .arg(s_.day().addDays(-20).toString(Qt::ISODate)),
+                                 3)
+            : road == 1 ? listed(ctx,
+                                 QStringLiteral("SELECT airlineid, tktno, agentid FROM rfrequest WHERE airlineid <> 0 "
+                                                "AND tktno <> '' ORDER BY sn"),
+                                 3)
+                        : QList<QStringList>{};
+        if (open.isEmpty() && register_.isEmpty())
             return;
-        const int i = open[below(int(open.size()))];
-        const Sold& t = sold_[i];
+        const bool fromRegister = !register_.isEmpty();
+        const int i = fromRegister ? -1 : open[below(int(open.size()))];
+        const QStringList brought = fromRegister ? register_[below(int(register_.size()))] : QStringList{};
         tickets::ensureRefundScratch(ctx);
         tickets::clearRefundTickets(ctx);
         tickets::RfTicketInput in;
-        in.airlineNo = QString::fromLatin1(t.carrier);
-        in.ticketNo = QString::fromLatin1(t.docno);
+        in.airlineNo = fromRegister ? brought[0] : QString::fromLatin1(sold_[i].carrier);
+        in.ticketNo = fromRegister ? brought[1].trimmed() : QString::fromLatin1(sold_[i].docno);
         in.paxName = QStringLiteral("MONTH/PAX MR");
         in.route = QStringLiteral("TIP-IST");
         in.issueDate = s_.day();
@@ -2488,7 +2506,7 @@ private:
         if (!s_.step(QStringLiteral("تذكرة طلب ترجيع"), tickets::addRefundTicket(ctx, in)))
             return;
         tickets::RfRequestHeader h;
-        h.customerNo = text(t.customer->number);
+        h.customerNo = fromRegister ? brought[2] : text(sold_[i].customer->number);
         h.shownNumber = core::sixDigits(tickets::nextRefundRequestNumber(ctx));
         h.date = s_.day();
         h.name = QStringLiteral("سالم علي");
@@ -2496,8 +2514,16 @@ private:
         h.deliveryDays = QString::number(below(10));
         h.remarks = QStringLiteral("الغاء السفر");
         h.method = below(2);
-        if (s_.done(QStringLiteral("طلب ترجيع"), tickets::saveRefundRequest(ctx, h)))
+        if (!s_.done(QStringLiteral("طلب ترجيع"), tickets::saveRefundRequest(ctx, h)))
+            return;
+        if (!fromRegister)
             handedIn_ << i;
+        // The month never prints a request again: a ticket stands on one
+        // request line that is not cancelled.
+        if (holds(QStringLiteral("SELECT COUNT(*) > 1 FROM rfrequest WHERE airlineid = %1 AND tktno = '%2'")
+                      .arg(in.airlineNo.toInt())
+                      .arg(in.ticketNo)))
+            breaches_ << QStringLiteral("ticket %1-%2 handed in on two refund requests").arg(in.airlineNo, in.ticketNo);
     }
 
     // A handed-in ticket carried through: its refund registered as the
@@ -2506,6 +2532,10 @@ private:
     void carryRefundRequest()
     {
         const core::Context& ctx = s_.ctx();
+        // In the month's last round, where the days left him none, the
+        // clerk first takes in a ticket he sold.
+        if (handedIn_.isEmpty() && lastRound_)
+            requestRefund();
         if (handedIn_.isEmpty())
             return;
         const int i = handedIn_.takeAt(below(int(handedIn_.size())));
@@ -2561,6 +2591,10 @@ private:
     // the customer who asked for it, as the request named it.
     void issueRequested(int day)
     {
+        // In the month's last round, where the days left him none, the
+        // clerk first takes a request.
+        if (requested_.isEmpty() && lastRound_)
+            requestTickets();
         if (requested_.isEmpty())
             return;
         const Requested r = requested_.takeAt(below(int(requested_.size())));

@@ -26,7 +26,13 @@
 // and their approvals withdrawn, and money moved between a box and its
 // bank; the dollar customer billed on credit invoices in dollars, and
 // receipts of a customer whose number the clerk typed with the zeros the
-// customer form keeps ("0002"). Each day
+// customer form keeps ("0002"); invoices built in the invoice builder
+// from picked sales and typed lines, hotel invoices in dollars with their
+// service charge on the customer's number in dinars, proformas saved,
+// revised and invoiced; tickets handed in for refund on refund requests
+// (now and then one handed in already, which the program refuses) and
+// carried through to their refunds or cancelled, and ticket requests
+// saved and their tickets issued. Each day
 // starts with the workstations in pairs, the two of a pair at the same
 // moment on the same road: an opening of one party entered again on both,
 // one sales report imported on both, or one cheque of a customer received
