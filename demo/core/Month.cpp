@@ -2565,6 +2565,19 @@ private:
     {
         const core::Context& ctx = s_.ctx();
         tickets::ensureRequestScratch(ctx);
+        // Now and then a saved request is opened again, one of its lines
+        // left out, and saved as a new request.
+        if (!requests_.isEmpty() && below(4) == 0) {
+            const qint64 tr = requests_[below(int(requests_.size()))];
+            const auto lines = s_.step(QStringLiteral("فتح طلب اصدار"), tickets::reloadRequest(ctx, tr));
+            if (!lines)
+                return;
+            if (lines->size() > 1)
+                tickets::removeRequestLine(ctx, lines->at(below(int(lines->size()))).sn);
+            if (const auto saved = s_.done(QStringLiteral("طلب اصدار معدل"), tickets::saveRequest(ctx)))
+                requests_ << saved->tr;
+            return;
+        }
         tickets::clearRequestLines(ctx);
         const Party& v = *any(kVendors);
         const Party& c = customer();
@@ -2583,8 +2596,10 @@ private:
                 return;
             lines << Requested{&v, &c, in.paxName.toLatin1(), in.route};
         }
-        if (s_.done(QStringLiteral("طلب اصدار تذاكر"), tickets::saveRequest(ctx)))
+        if (const auto saved = s_.done(QStringLiteral("طلب اصدار تذاكر"), tickets::saveRequest(ctx))) {
             requested_ << lines;
+            requests_ << saved->tr;
+        }
     }
 
     // A requested ticket issued by its airline and registered as sold to
@@ -2627,6 +2642,8 @@ private:
         QStringList route;
     };
     QList<Requested> requested_;
+    // The ticket requests this workstation saved.
+    QList<qint64> requests_;
     // The sold tickets (their places in sold_) handed in on a refund
     // request and not carried through yet.
     QList<int> handedIn_;
