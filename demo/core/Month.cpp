@@ -2384,10 +2384,11 @@ private:
     bool localNumberOf(const Party& c)
     {
         const core::Context& ctx = s_.ctx();
-        const QList<QStringList> row = listed(
-            ctx,
-            QStringLiteral("SELECT sn, IFNULL(LYDAgencyID, '') FROM agencies WHERE AgencyID = %1").arg(QLatin1String(c.number)),
-            2);
+        const QList<QStringList> row =
+            listed(ctx,
+                   QStringLiteral("SELECT sn, IFNULL(LYDAgencyID, '') FROM agencies WHERE AgencyID = %1")
+                       .arg(QLatin1String(c.number)),
+                   2);
         if (row.isEmpty())
             return false;
         if (row.first()[1].trimmed().toInt() > 0)
@@ -2472,7 +2473,7 @@ private:
         // twice, which one request holds.
         // (In the month's last round the clerk takes in his own.)
         const int road = lastRound_ ? 2 : below(6);
-        const QList<QStringList> register_ =
+        const QList<QStringList> offered =
             road == 0   ? listed(ctx,
                                  QStringLiteral("SELECT airlineid, docno, custid FROM cashier WHERE status = 1 AND "
                                                 "usn > 0 AND airlineid <> 0 AND xdate >= '%1' ORDER BY sn")
@@ -2483,11 +2484,11 @@ private:
                                                 "AND tktno <> '' ORDER BY sn"),
                                  3)
                         : QList<QStringList>{};
-        if (open.isEmpty() && register_.isEmpty())
+        if (open.isEmpty() && offered.isEmpty())
             return;
-        const bool fromRegister = !register_.isEmpty();
+        const bool fromRegister = !offered.isEmpty();
         const int i = fromRegister ? -1 : open[below(int(open.size()))];
-        const QStringList brought = fromRegister ? register_[below(int(register_.size()))] : QStringList{};
+        const QStringList brought = fromRegister ? offered[below(int(offered.size()))] : QStringList{};
         tickets::ensureRefundScratch(ctx);
         tickets::clearRefundTickets(ctx);
         tickets::RfTicketInput in;
