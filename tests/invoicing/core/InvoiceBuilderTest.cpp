@@ -400,27 +400,40 @@ TEST_F(InvoiceBuilderTest, AProformaIsNumberedOfItsOwnAndPostsNothing)
     EXPECT_EQ(saveProforma(ctx, inv).numbers.invno, 2);
 }
 
-// A proforma of a picked service opened again and invoiced in the builder
-// bills the service as a picked line does: by its key, marking its own
-// item, and only while no other invoice bills it.
-TEST_F(InvoiceBuilderTest, AProformaInvoicedBillsItsServicesOnce)
+// A sold service's line that came without its key, from a proforma opened
+// again or as a line of its document and carrier alone, is billed by the
+// builder as a picked line is: by its key, marking its own item, and only
+// while no other invoice bills it.
+TEST_F(InvoiceBuilderTest, AServiceLineWithoutItsKeyIsBilledOnce)
 {
     const struct {
         const char* what;
-        bool invoicedMeanwhile;  // on invoice 7 since the proforma
-    } cases[] = {{"still open", false}, {"invoiced meanwhile", true}};
+        bool viaProforma;        // else a line of the document alone
+        bool invoicedMeanwhile;  // on invoice 7 before the save
+    } cases[] = {
+        {"a proforma's line, still open", true, false},
+        {"a proforma's line, invoiced meanwhile", true, true},
+        {"a line of the document alone, still open", false, false},
+        {"a line of the document alone, invoiced meanwhile", false, true},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
         clear({"profinvoices", "profinvdetails", "proformainvno"});
-        picked(202, "2222222222", "500");
-        BuilderInvoice inv = invoice(services("0", "0"));
-        inv.xcurr.clear();
-        const auto p = saveProforma(ctx, inv);
-        ASSERT_TRUE(p.saved()) << p.message.toStdString();
+        if (c.viaProforma) {
+            picked(202, "2222222222", "500");
+            BuilderInvoice inv = invoice(services("0", "0"));
+            inv.xcurr.clear();
+            const auto p = saveProforma(ctx, inv);
+            ASSERT_TRUE(p.saved()) << p.message.toStdString();
+            loadProformaLines(ctx, p.numbers.invno);
+        } else {
+            exec(QStringLiteral("INSERT INTO tempinv01 (xdate, srvcode, invno, custid, custname, docno, amount, opid, "
+                                "gencompid, airlineid) VALUES ('2025-03-10', 1, 0, 12, 'x', '2222222222', 500, 'AH', "
+                                "35, '148')"));
+        }
         if (c.invoicedMeanwhile)
             exec(QStringLiteral("UPDATE cashier SET invstatus = 1, invno = 7 WHERE usn = 202"));
-        loadProformaLines(ctx, p.numbers.invno);
         const auto r = saveBuilderInvoice(ctx, invoice(services("0", "0")));
         if (c.invoicedMeanwhile) {
             EXPECT_TRUE(r.refused());
