@@ -7,6 +7,9 @@
 #include "demo/core/DemoDocuments.h"
 #include "demo/core/SalesReportSample.h"
 #include "invoicing/core/CashierFile.h"
+#include "invoicing/core/CashierSearch.h"
+#include "invoicing/core/HotelInvoice.h"
+#include "invoicing/core/InvoiceBuilder.h"
 #include "invoicing/core/InvoiceChange.h"
 #include "invoicing/core/PaidRefund.h"
 #include "ledger/core/JournalEntry.h"
@@ -15,6 +18,7 @@
 #include "ledger/core/Posting.h"
 #include "platform/db/Retries.h"
 #include "platform/sheet/Sheet.h"
+#include "refdata/core/Parties.h"
 #include "reports/core/SalesImport.h"
 #include "services/core/CancelService.h"
 #include "services/core/ModifyService.h"
@@ -22,11 +26,14 @@
 #include "settlements/core/InvoiceClaims.h"
 #include "settlements/core/ServiceClaims.h"
 #include "shell/core/CompanySettings.h"
+#include "shell/core/Numbers.h"
 #include "statements/core/InvoiceStatements.h"
 #include "statements/core/Ledgers.h"
 #include "tickets/core/RefundAccount.h"
 #include "tickets/core/RefundApproval.h"
 #include "tickets/core/RefundMove.h"
+#include "tickets/core/RefundRequests.h"
+#include "tickets/core/TicketRequests.h"
 #include "vouchers/core/PaymentChange.h"
 #include "vouchers/core/ReceiptChange.h"
 
@@ -61,6 +68,8 @@ const char* const kActNames[kActs] = {
     "period lock",    "period unlock", "locked change",  "stale voucher",  "stale inv settle",
     "refund sale",    "held cheque",   "box transfer",   "opening twice",  "import twice",
     "cheque twice",   "year close",
+    "builder inv",    "hotel inv",     "proforma",       "refund request", "rf request done",
+    "ticket request", "ticket issue",
 };
 
 // How often a clerk does each kind, out of their sum.
@@ -68,7 +77,7 @@ const char* const kActNames[kActs] = {
 // year's close, are never drawn.
 const int kWeights[kActs] = {18, 6, 6, 5, 5, 4, 10, 5, 3, 3, 2, 4, 8, 2, 3, 2, 3, 2, 1, 2, 2, 3, 2, 3, 2, 3, 2,
                              3,  2, 2, 4, 2, 3, 2, 5, 3, 2, 1, 1, 2, 4, 2, 2, 3, 3, 3, 2, 2, 2, 2, 2, 1, 2, 2,
-                             2,  3, 3, 2, 0, 0, 0, 0};
+                             2,  3, 3, 2, 0, 0, 0, 0, 3, 2, 2, 2, 2, 2, 2};
 
 // The other box of the same currency: a receipt moved between the box and
 // the bank.
@@ -406,6 +415,13 @@ private:
         case Act::HeldCheque: return heldCheque();
         case Act::BoxTransfer: return transfer();
         case Act::YearClose: return closeYear();
+        case Act::BuilderInvoice: return buildInvoice();
+        case Act::HotelInvoice: return hotelInvoice();
+        case Act::Proforma: return proforma();
+        case Act::RefundRequest: return requestRefund();
+        case Act::RefundRequestDone: return carryRefundRequest();
+        case Act::TicketRequest: return requestTickets();
+        case Act::TicketRequestIssue: return issueRequested(day);
         case Act::Count: return;
         }
     }
@@ -2208,6 +2224,435 @@ private:
         ++s_.report.saved;
     }
 
+    // ---- invoices of the invoice builder, hotel invoices and proformas;
+    // refund and ticket requests
+
+    // A few of customer `c`'s sales of the last month that no invoice
+    // holds, as the cashier-file picker lists them, appended to the
+    // workstation's invoice scratch table: how many.
+    int pickSales(const Party& c, int most)
+    {
+        const core::Context& ctx = s_.ctx();
+        invoicing::CashierFilter f;
+        f.currency = text(c.currency);
+        f.from = s_.day().addDays(-30);
+        f.to = s_.day();
+        f.allBranches = true;
+        f.customer = QString::fromLatin1(c.number).toLongLong();
+        QList<invoicing::CashierRow> chosen;
+        for (const invoicing::CashierRow& r : invoicing::searchCashier(ctx, f))
+            if (!r.invoiced && r.status == 1 && r.docStatus != QLatin1String("VO") && below(2) == 0)
+                chosen << r;
+        while (chosen.size() > most)
+            chosen.removeAt(below(int(chosen.size())));
+        if (chosen.isEmpty())
+            return 0;
+        const auto appended = s_.step(QStringLiteral("اختيار خدمات للفاتورة"),
+                                      invoicing::appendToInvoice(ctx, chosen, invoicing::InvoiceAmount::Value));
+        return appended ? appended->rows : 0;
+    }
+
+    // A service of the typed lines' list: one of the registered ones, or
+    // any.
+    int typedService(bool registeredOnly)
+    {
+        const QList<invoicing::LineService> list = invoicing::typedLineServices(s_.ctx(), registeredOnly);
+        return list.isEmpty() ? 0 : list[below(int(list.size()))].code.toInt();
+    }
+
+    // Lines typed into the builder's scratch table, some by quantity and
+    // price: false when one was refused.
+    bool typeLines(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            invoicing::ManualLine l;
+            l.xdate = s_.day();
+            const bool byQuantity = below(3) == 0;
+            l.srvcode = typedService(byQuantity);
+            l.docno = QStringLiteral("B%1%2").arg(k_).arg(++serial_, 5, 10, QLatin1Char('0'));
+            l.paxname = QStringLiteral("MONTH/PAX MR");
+            l.description = QStringLiteral("خدمات سفر");
+            if (byQuantity) {
+                l.qty = 1 + below(4);
+                l.price = amount(figure(20, 200, 10).constData());
+            } else
+                l.amount = amount(figure(50, 600, 10).constData());
+            l.srvsmony = Amount::fromInt(5 * below(3));
+            if (!s_.step(QStringLiteral("سطر فاتورة"), invoicing::addManualLine(s_.ctx(), l)))
+                return false;
+        }
+        return true;
+    }
+
+    // The head of an invoice of customer `c` as the builder's boxes hold
+    // it, with every row of the scratch table the grid shows.
+    invoicing::BuilderInvoice builderHead(const Party& c, const QString& currency)
+    {
+        const core::Context& ctx = s_.ctx();
+        invoicing::BuilderInvoice inv;
+        inv.xdate = s_.day();
+        inv.custNo = text(c.number);
+        inv.custname = text(c.name);
+        inv.company = text(c.name);
+        inv.remarks = QStringLiteral("فاتورة الشهر %1").arg(k_);
+        inv.xcurr = currency;
+        inv.shownNumber = invoicing::nextInvoiceNumbers(ctx, inv.custNo).invno;
+        for (const invoicing::ScratchLine& l : invoicing::readScratch(ctx))
+            inv.lineIds << l.id;
+        return inv;
+    }
+
+    // An invoice of the invoice builder: a customer's sales picked and
+    // lines typed (only typed when he has no sale to bill), with a services
+    // and discount percentage, or now and then a commission with its tax
+    // and stamp.
+    void buildInvoice()
+    {
+        const core::Context& ctx = s_.ctx();
+        // Now and then a proforma the customer accepted is opened and its
+        // lines are invoiced in the builder, which finds them in the
+        // scratch table with their customer.
+        if (!proformas_.isEmpty() && below(4) == 0) {
+            const qint64 no = proformas_[below(int(proformas_.size()))];
+            const std::optional<invoicing::LoadedInvoice> found = invoicing::findProforma(ctx, no);
+            if (!found)
+                return;
+            invoicing::loadProformaLines(ctx, no);
+            invoicing::dropInvoicedLines(ctx);
+            const Party& c = QString::number(found->custid) == QLatin1String(nakheel.number) ? nakheel : waha;
+            invoicing::BuilderInvoice inv = builderHead(c, text(c.currency));
+            inv.figures.services = found->figures.services;
+            inv.figures.discount = found->figures.discount;
+            s_.done(QStringLiteral("فاتورة من فاتورة مبدئية"), invoicing::saveBuilderInvoice(ctx, inv));
+            return;
+        }
+        const Party& c = customer();
+        invoicing::emptyScratch(ctx);
+        const int picked = pickSales(c, 3);
+        if (!typeLines(picked == 0 ? 1 + below(2) : below(2)))
+            return;
+        invoicing::BuilderInvoice inv = builderHead(c, text(c.currency));
+        if (below(4) == 0) {
+            inv.figures.kind = invoicing::BuilderKind::Commission;
+            inv.figures.commission = amount(figure(10, 100, 10).constData());
+            inv.figures.taxPrcn = Amount::fromInt(5 * below(3));
+            inv.figures.stamp = Amount::fromInt(below(3));
+        } else {
+            inv.figures.services = Amount::fromInt(5 * below(3));
+            inv.figures.discount = Amount::fromInt(2 * below(3));
+        }
+        s_.done(QStringLiteral("فاتورة"), invoicing::saveBuilderInvoice(ctx, inv));
+    }
+
+    // A proforma of a dinar customer (a proforma is in the local currency):
+    // typed lines and picked sales, or one saved before opened again and
+    // saved as a revised proforma with another discount.
+    void proforma()
+    {
+        const core::Context& ctx = s_.ctx();
+        if (!proformas_.isEmpty() && below(3) == 0) {
+            const qint64 no = proformas_[below(int(proformas_.size()))];
+            const std::optional<invoicing::LoadedInvoice> found = invoicing::findProforma(ctx, no);
+            if (!found)
+                return;
+            invoicing::loadProformaLines(ctx, no);
+            const Party& c = QString::number(found->custid) == QLatin1String(nakheel.number) ? nakheel : waha;
+            invoicing::BuilderInvoice inv = builderHead(c, QString());
+            inv.custname = found->custname;
+            inv.company = found->company;
+            inv.remarks = QStringLiteral("عرض معدل %1").arg(no);
+            inv.figures.services = found->figures.services;
+            inv.figures.discount = found->figures.discount + Amount::fromInt(1 + below(3));
+            if (const auto saved = s_.done(QStringLiteral("فاتورة مبدئية معدلة"), invoicing::saveProforma(ctx, inv)))
+                proformas_ << saved->invno;
+            return;
+        }
+        const Party& c = below(2) ? nakheel : waha;
+        invoicing::emptyScratch(ctx);
+        const int picked = below(2) ? pickSales(c, 2) : 0;
+        if (!typeLines(picked == 0 ? 1 + below(2) : below(2)))
+            return;
+        invoicing::BuilderInvoice inv = builderHead(c, QString());
+        inv.figures.services = Amount::fromInt(5 * below(3));
+        inv.figures.discount = Amount::fromInt(2 * below(3));
+        if (const auto saved = s_.done(QStringLiteral("فاتورة مبدئية"), invoicing::saveProforma(ctx, inv)))
+            proformas_ << saved->invno;
+    }
+
+    // The dollar customer's number in dinars, which his hotel invoices'
+    // service charge is billed to: given him in the customer form (the
+    // first dinar customer) where he has none yet. False when it could not
+    // be given.
+    bool localNumberOf(const Party& c)
+    {
+        const core::Context& ctx = s_.ctx();
+        const QList<QStringList> row =
+            listed(ctx,
+                   QStringLiteral("SELECT sn, IFNULL(LYDAgencyID, '') FROM agencies WHERE AgencyID = %1")
+                       .arg(QLatin1String(c.number)),
+                   2);
+        if (row.isEmpty())
+            return false;
+        if (row.first()[1].trimmed().toInt() > 0)
+            return true;
+        const int sn = row.first()[0].toInt();
+        std::optional<parties::Customer> form = parties::loadCustomer(ctx.company(), sn);
+        if (!form)
+            return false;
+        form->LYDAgencyID = text(nakheel.number);
+        const parties::SaveOutcome saved =
+            parties::modifyCustomer(ctx, sn, *form, {ctx.settings.GenAccLevel, ctx.settings.GenCompID});
+        return saved.refusal == parties::Refusal::None;
+    }
+
+    // A hotel invoice of the dollar customer: one or two hotels typed, in
+    // dollars at the day's rate, with a service charge (billed on his
+    // number in dinars) and now and then a discount.
+    void hotelInvoice()
+    {
+        const core::Context& ctx = s_.ctx();
+        const Party& c = madar;
+        if (!localNumberOf(c))
+            return;
+        invoicing::emptyHotelLines(ctx);
+        // Now and then the customer's sales picked from the cashier file
+        // while the invoice is built: they are marked as invoiced by it,
+        // though no line of it.
+        invoicing::emptyScratch(ctx);
+        QList<qint64> picked;
+        if (below(3) == 0 && pickSales(c, 2) > 0)
+            for (const invoicing::ScratchLine& l : invoicing::readScratch(ctx))
+                picked << l.id;
+        int hotel = 0;
+        for (const invoicing::LineService& l : invoicing::typedLineServices(ctx, true))
+            if (hotel == 0 && l.name.contains(QStringLiteral("فناد")))
+                hotel = l.code.toInt();
+        for (int i = 0, n = 1 + below(2); i < n; ++i) {
+            invoicing::HotelTypedLine l;
+            l.srvcode = hotel;
+            l.docno = QStringLiteral("H%1%2").arg(k_).arg(++serial_, 5, 10, QLatin1Char('0'));
+            l.paxname = QStringLiteral("MONTH/PAX MR");
+            l.description = below(2) ? QStringLiteral("فندق المهاري") : QStringLiteral("فندق باب البحر");
+            l.amount = amount(figure(80, 600, 20).constData());
+            l.srvsmony = Amount::fromInt(5 * below(3));
+            if (below(2)) {
+                l.takleefno = QStringLiteral("T%1").arg(serial_);
+                l.takleefdate = s_.day();
+                l.empId = QStringLiteral("E%1").arg(k_);
+            }
+            if (!s_.step(QStringLiteral("سطر فاتورة فندق"), invoicing::addHotelLine(ctx, l)))
+                return;
+        }
+        invoicing::HotelInvoice inv;
+        inv.xdate = s_.day();
+        inv.custNo = text(c.number);
+        inv.custname = text(c.name);
+        inv.company = text(c.name);
+        inv.remarks = QStringLiteral("اقامة فندقية");
+        inv.xcurr = text(c.currency);
+        inv.shownNumber = invoicing::nextInvoiceNumbers(ctx, inv.custNo).invno;
+        inv.rate = s_.rateToLocal(inv.xcurr).toString();
+        inv.servicesPercent = QString::number(5 + 5 * below(2));
+        inv.discountPercent = QString::number(below(3));
+        for (const invoicing::HotelLine& l : invoicing::readHotelLines(ctx))
+            inv.lineIds << l.id;
+        inv.pickedIds = picked;
+        s_.done(QStringLiteral("فاتورة فندق"), invoicing::saveHotelInvoice(ctx, inv));
+    }
+
+    // A ticket this workstation sold handed in by its customer for its
+    // refund, as the request form gathers it from the sales register.
+    void requestRefund()
+    {
+        const core::Context& ctx = s_.ctx();
+        QList<int> open;
+        for (int i = 0; i < sold_.size(); ++i)
+            if (!sold_[i].refunded && !handedIn_.contains(i))
+                open << i;
+        // Now and then the customer brings a ticket of his that any
+        // workstation sold, as the sales register lists it, or one he
+        // handed in already (on any workstation): the same ticket taken in
+        // twice, which one request holds.
+        // (In the month's last round the clerk takes in his own.)
+        const int road = lastRound_ ? 2 : below(6);
+        const QList<QStringList> offered =
+            road == 0   ? listed(ctx,
+                                 QStringLiteral("SELECT airlineid, docno, custid FROM cashier WHERE status = 1 AND "
+                                                "usn > 0 AND airlineid <> 0 AND xdate >= '%1' ORDER BY sn")
+                                     .arg(s_.day().addDays(-20).toString(Qt::ISODate)),
+                                 3)
+            : road == 1 ? listed(ctx,
+                                 QStringLiteral("SELECT airlineid, tktno, agentid FROM rfrequest WHERE airlineid <> 0 "
+                                                "AND tktno <> '' ORDER BY sn"),
+                                 3)
+                        : QList<QStringList>{};
+        if (open.isEmpty() && offered.isEmpty())
+            return;
+        const bool fromRegister = !offered.isEmpty();
+        const int i = fromRegister ? -1 : open[below(int(open.size()))];
+        const QStringList brought = fromRegister ? offered[below(int(offered.size()))] : QStringList{};
+        tickets::ensureRefundScratch(ctx);
+        tickets::clearRefundTickets(ctx);
+        tickets::RfTicketInput in;
+        in.airlineNo = fromRegister ? brought[0] : QString::fromLatin1(sold_[i].carrier);
+        in.ticketNo = fromRegister ? brought[1].trimmed() : QString::fromLatin1(sold_[i].docno);
+        in.paxName = QStringLiteral("MONTH/PAX MR");
+        in.route = QStringLiteral("TIP-IST");
+        in.issueDate = s_.day();
+        if (const auto known = tickets::findRefundTicket(ctx, in.airlineNo, in.ticketNo)) {
+            if (!known->paxName.trimmed().isEmpty())
+                in.paxName = known->paxName;
+            if (!known->route.trimmed().isEmpty())
+                in.route = known->route;
+            in.pnr = known->pnr;
+        }
+        if (!s_.step(QStringLiteral("تذكرة طلب ترجيع"), tickets::addRefundTicket(ctx, in)))
+            return;
+        tickets::RfRequestHeader h;
+        h.customerNo = fromRegister ? brought[2] : text(sold_[i].customer->number);
+        h.shownNumber = core::sixDigits(tickets::nextRefundRequestNumber(ctx));
+        h.date = s_.day();
+        h.name = QStringLiteral("سالم علي");
+        h.tel = QStringLiteral("0912345678");
+        h.deliveryDays = QString::number(below(10));
+        h.remarks = QStringLiteral("الغاء السفر");
+        h.method = below(2);
+        if (!s_.done(QStringLiteral("طلب ترجيع"), tickets::saveRefundRequest(ctx, h)))
+            return;
+        if (!fromRegister)
+            handedIn_ << i;
+        // The month never prints a request again: a ticket stands on one
+        // request line that is not cancelled.
+        if (holds(QStringLiteral("SELECT COUNT(*) > 1 FROM rfrequest WHERE airlineid = %1 AND tktno = '%2'")
+                      .arg(in.airlineNo.toInt())
+                      .arg(in.ticketNo)))
+            breaches_ << QStringLiteral("ticket %1-%2 handed in on two refund requests").arg(in.airlineNo, in.ticketNo);
+    }
+
+    // A handed-in ticket carried through: its refund registered as the
+    // airline gave it, or, now and then, the request's line cancelled as
+    // the customer takes the ticket back (it may be handed in again).
+    void carryRefundRequest()
+    {
+        const core::Context& ctx = s_.ctx();
+        // In the month's last round, where the days left him none, the
+        // clerk first takes in a ticket he sold.
+        if (handedIn_.isEmpty() && lastRound_)
+            requestRefund();
+        if (handedIn_.isEmpty())
+            return;
+        const int i = handedIn_.takeAt(below(int(handedIn_.size())));
+        Sold& t = sold_[i];
+        if (below(4) == 0) {
+            tickets::RfStatementFilter f;
+            f.from = s_.day().addDays(-60);
+            f.to = s_.day();
+            for (const tickets::RfStatementRow& r : tickets::refundStatement(ctx, f))
+                if (r.ticketNo.trimmed() == QString::fromLatin1(t.docno)) {
+                    s_.done(QStringLiteral("الغاء سطر طلب ترجيع"), tickets::cancelRefundRequestLine(ctx, r.sn));
+                    return;
+                }
+            return;
+        }
+        if (t.refunded)
+            return;
+        t.refunded = true;
+        saveService(s_, {*t.vendor, *t.customer, t.carrier.constData(), t.docno.constData(), "MONTH/PAX MR",
+                         {QStringLiteral("TIP"), QStringLiteral("IST")}, t.customer->currency, t.base.constData(),
+                         t.taxes.constData(), "RF"});
+    }
+
+    // A customer's request of one to three tickets from one airline,
+    // prepared line by line and saved.
+    void requestTickets()
+    {
+        const core::Context& ctx = s_.ctx();
+        tickets::ensureRequestScratch(ctx);
+        // Now and then a saved request is opened again, one of its lines
+        // left out, and saved as a new request.
+        if (!requests_.isEmpty() && below(4) == 0) {
+            const qint64 tr = requests_[below(int(requests_.size()))];
+            const auto lines = s_.step(QStringLiteral("فتح طلب اصدار"), tickets::reloadRequest(ctx, tr));
+            if (!lines)
+                return;
+            if (lines->size() > 1)
+                tickets::removeRequestLine(ctx, lines->at(below(int(lines->size()))).sn);
+            if (const auto saved = s_.done(QStringLiteral("طلب اصدار معدل"), tickets::saveRequest(ctx)))
+                requests_ << saved->tr;
+            return;
+        }
+        tickets::clearRequestLines(ctx);
+        const Party& v = *any(kVendors);
+        const Party& c = customer();
+        QList<Requested> lines;
+        for (int i = 0, n = 1 + below(3); i < n; ++i) {
+            tickets::RequestLineInput in;
+            in.date = s_.day();
+            in.vendorAccount = text(v.account);
+            in.carrierNo = text(v.number);
+            in.pnr = QStringLiteral("Q%1%2").arg(k_).arg(++serial_ % 10000, 4, 10, QLatin1Char('0'));
+            in.customerNo = text(c.number);
+            in.customerAccount = text(c.account);
+            in.paxName = QStringLiteral("MONTH/REQ%1 MR").arg(serial_);
+            in.route = {QStringLiteral("TIP"), below(2) ? QStringLiteral("IST") : QStringLiteral("TUN")};
+            if (!s_.step(QStringLiteral("سطر طلب اصدار"), tickets::addRequestLine(ctx, in)))
+                return;
+            lines << Requested{&v, &c, in.paxName.toLatin1(), in.route};
+        }
+        if (const auto saved = s_.done(QStringLiteral("طلب اصدار تذاكر"), tickets::saveRequest(ctx))) {
+            requested_ << lines;
+            requests_ << saved->tr;
+        }
+    }
+
+    // A requested ticket issued by its airline and registered as sold to
+    // the customer who asked for it, as the request named it.
+    void issueRequested(int day)
+    {
+        // In the month's last round, where the days left him none, the
+        // clerk first takes a request.
+        if (requested_.isEmpty() && lastRound_)
+            requestTickets();
+        if (requested_.isEmpty())
+            return;
+        const Requested r = requested_.takeAt(below(int(requested_.size())));
+        Sold t;
+        t.vendor = r.vendor;
+        t.customer = r.customer;
+        t.carrier = QByteArray(t.vendor->number);
+        t.docno = t.carrier + QStringLiteral("5%1%2%3")
+                                  .arg(k_)
+                                  .arg(day, 2, 10, QLatin1Char('0'))
+                                  .arg(++serial_, 6, 10, QLatin1Char('0'))
+                                  .toLatin1();
+        t.base = figure(100, 1500, 10);
+        t.taxes = figure(20, 300, 5);
+        const auto saved = saveService(s_, {*t.vendor, *t.customer, t.carrier.constData(), t.docno.constData(),
+                                            r.pax.constData(), r.route, t.customer->currency, t.base.constData(),
+                                            t.taxes.constData()});
+        if (!saved)
+            return;
+        t.usn = saved->usn;
+        t.due = saved->pricing.netDue;
+        sold_ << t;
+    }
+
+    // A line of a saved ticket request, until it is issued.
+    struct Requested {
+        const Party* vendor;
+        const Party* customer;
+        QByteArray pax;
+        QStringList route;
+    };
+    QList<Requested> requested_;
+    // The ticket requests this workstation saved.
+    QList<qint64> requests_;
+    // The sold tickets (their places in sold_) handed in on a refund
+    // request and not carried through yet.
+    QList<int> handedIn_;
+    // The proformas this workstation saved.
+    QList<qint64> proformas_;
+
     Seeder s_;
     int k_;
     std::mt19937 rng_;
@@ -2316,6 +2761,8 @@ std::vector<Station> stations(int count, const std::function<void(vdb::Connectio
         x.officeId = branchOf(k);
         // The statement for correction's cells and deletes.
         x.rights.GenDeleteRecord = true;
+        // Refund request lines are cancelled.
+        x.rights.CanVoidRFRequest = true;
         x.pcName = QStringLiteral("MONTH%1").arg(k);
         x.scratchSuffix = QStringLiteral("7%1").arg(k);
         x.tempProforma = QStringLiteral("temproforma") + x.scratchSuffix;

@@ -26,7 +26,13 @@
 // and their approvals withdrawn, and money moved between a box and its
 // bank; the dollar customer billed on credit invoices in dollars, and
 // receipts of a customer whose number the clerk typed with the zeros the
-// customer form keeps ("0002"). Each day
+// customer form keeps ("0002"); invoices built in the invoice builder
+// from picked sales and typed lines, hotel invoices in dollars with their
+// service charge on the customer's number in dinars, proformas saved,
+// revised and invoiced; tickets handed in for refund on refund requests
+// (now and then one handed in already, which the program refuses) and
+// carried through to their refunds or cancelled, and ticket requests
+// saved and their tickets issued. Each day
 // starts with the workstations in pairs, the two of a pair at the same
 // moment on the same road: an opening of one party entered again on both,
 // one sales report imported on both, or one cheque of a customer received
@@ -148,6 +154,25 @@ enum class Act {
     ChequeTwice,
     // Done once, on the first day of a new year (never drawn at random).
     YearClose,
+    // An invoice of the invoice builder: a customer's sales picked from the
+    // cashier file and lines typed, with services and discount or with a
+    // commission, tax and stamp.
+    BuilderInvoice,
+    // A hotel invoice in dollars, its service charge on the customer's
+    // number in dinars.
+    HotelInvoice,
+    // A proforma of typed and picked lines; now and then one saved before
+    // is opened again and saved as a revised proforma.
+    Proforma,
+    // A sold ticket handed in for its refund on a refund request.
+    RefundRequest,
+    // A handed-in ticket carried through: its refund registered, or its
+    // request line cancelled when the customer takes it back.
+    RefundRequestDone,
+    // A request of a customer's tickets to one airline.
+    TicketRequest,
+    // A requested ticket issued: sold as the request asked.
+    TicketRequestIssue,
     Count
 };
 inline constexpr int kActs = int(Act::Count);

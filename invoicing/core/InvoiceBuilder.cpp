@@ -360,6 +360,41 @@ QList<qint64> idsOf(const QList<ScratchLine>& lines)
     return ids;
 }
 
+// The lines of a sold service that came into the scratch table without its
+// key (a proforma's whose document was ambiguous, a line of an invoice
+// saved before its lines kept the key), each the customer's one sale item
+// of its document and carrier as a read that locks nothing finds it: the
+// key and TR go into the line and its scratch row, so that the invoice
+// bills the service as a picked one, only while no other invoice does, and
+// marks its own item rather than taking another invoice's.
+void keyUnkeyedLines(const core::Context& ctx, const QString& table, QList<ScratchLine>& lines, int custid)
+{
+    for (ScratchLine& l : lines) {
+        if (l.usn > 0 || l.manual() || l.docno.trimmed().isEmpty())
+            continue;
+        vdb::Query q(ctx.company());
+        q.setSql(QStringLiteral("SELECT MIN(usn), MIN(tr), COUNT(*) FROM cashier WHERE docno = :doc AND airlineid = "
+                                ":air AND status = 1 AND custid = :cust AND usn > 0"));
+        bool ok = false;
+        const int air = l.airlineid.trimmed().toInt(&ok);
+        q.bind(QStringLiteral("doc"), l.docno.trimmed());
+        q.bind(QStringLiteral("air"), ok ? air : 0);
+        q.bind(QStringLiteral("cust"), custid);
+        q.open();
+        if (q.eof() || q.field(2).asInteger() != 1)
+            continue;
+        l.usn = q.field(0).asInt64();
+        l.tr = q.field(1).asString();
+        q.close();
+        vdb::Query u(ctx.company());
+        u.setSql(QStringLiteral("UPDATE `%1` SET usn = :usn, tr = :tr WHERE id = :id").arg(table));
+        u.bind(QStringLiteral("usn"), l.usn);
+        u.bind(QStringLiteral("tr"), l.tr);
+        u.bind(QStringLiteral("id"), l.id);
+        u.exec();
+    }
+}
+
 // What a document writes of the lines it saves: its own rows, as writes of
 // the statement `last` that draws its numbers.
 using DocumentWriter = std::function<void(BuilderNumbers& n, const QList<ScratchLine>& lines, int custid,
@@ -381,9 +416,11 @@ Result saveFromScratch(const core::Context& ctx, const BuilderInvoice& inv, bool
         return *r;
     const QString table = scratchTable(ctx);
     return core::saveInTransaction<Result>(ctx.company(), [&]() -> Result {
-        const QList<ScratchLine> lines = savedLines(ctx, table, inv.lineIds);
+        QList<ScratchLine> lines = savedLines(ctx, table, inv.lineIds);
         if (const std::optional<Result> r = linesRefusal(lines, custid))
             return *r;
+        if (invoice)
+            keyUnkeyedLines(ctx, table, lines, custid);
         BuilderNumbers n;
         n.lines = int(lines.size());
         n.totals = builderTotals(lines, inv.figures, ctx.places);
@@ -639,6 +676,17 @@ void loadProformaLines(const core::Context& ctx, qint64 invno)
                   QStringLiteral("invno, xdate, srvcode, custid, custname, docno, amount, srvsmony, opid, paxname, "
                                  "description, airlineid, remarks"),
                   invno);
+    // A proforma keeps no service key: a line of a sold service of the
+    // customer (its one sale item of that document and carrier) comes back
+    // as the cashier-file picker appends it, with its key and TR, so that an
+    // invoice made of the proforma bills it only while no other invoice
+    // does, and marks its own item rather than another invoice's.
+    ctx.company().execute(
+        QStringLiteral("UPDATE `%1` t JOIN (SELECT docno, airlineid, custid, MIN(usn) usn, MIN(tr) tr FROM cashier "
+                       "WHERE status = 1 AND usn > 0 GROUP BY docno, airlineid, custid HAVING COUNT(*) = 1) c ON "
+                       "c.docno = t.docno AND c.airlineid = t.airlineid AND c.custid = t.custid SET t.usn = c.usn, "
+                       "t.tr = c.tr WHERE IFNULL(t.usn, 0) = 0 AND NOT (t.tr <=> '%2')")
+            .arg(scratchTable(ctx), kManualTr));
 }
 
 // ---------------------------------------------------------------- bank

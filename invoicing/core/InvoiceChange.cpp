@@ -1,5 +1,6 @@
 #include "invoicing/core/InvoiceChange.h"
 
+#include "invoicing/core/HotelInvoice.h"
 #include "invoicing/core/InvoiceRecords.h"
 #include "ledger/core/Settlements.h"
 #include "platform/db/Db.h"
@@ -303,6 +304,18 @@ qint64 firstHeader(const core::Context& ctx, qint64 invno)
     return q.eof() ? 0 : q.field(0).asInt64();
 }
 
+// Whether invoice `invno` is a hotel invoice: its first header the
+// invoice of the hotels in their currency, the service charge a second
+// header of its own under the number.
+bool isHotelInvoice(const core::Context& ctx, qint64 invno)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT invsign, Srvcode FROM invoices WHERE invno = :x1 ORDER BY sn LIMIT 1"));
+    q.bind(QStringLiteral("x1"), invno);
+    q.open();
+    return !q.eof() && q.field(0).asString().trimmed() == QLatin1String("F") && q.field(1).asInteger() == kHotelService;
+}
+
 // The cashier rows of services taken off the invoice become open again, so
 // that another invoice may take them; a row some other invoice holds stays.
 void releaseServices(const core::Context& ctx, qint64 invno, const QList<qint64>& usns)
@@ -561,6 +574,11 @@ core::Outcome<ChangedInvoice> modifyInvoice(const core::Context& ctx, const Invo
     // the commission, tax and stamp; its services figure is the commission.
     const bool commission = c.figures.kind == BuilderKind::Commission;
     out.total = commission ? p.grand : out.totals.grand;
+    // A hotel invoice charges its lines less their discount, as its save
+    // did; their service charge is its second header's, billed apart.
+    const bool hotel = isHotelInvoice(ctx, invno);
+    if (hotel)
+        out.total = out.totals.sum - out.totals.discount;
     const QString docno = core::sixDigits(invno);
     // Picked since the load: the rows the number has not reached yet.
     QList<qint64> picked;
@@ -607,7 +625,7 @@ core::Outcome<ChangedInvoice> modifyInvoice(const core::Context& ctx, const Invo
         // of its own, the others keep theirs (none).
         const bool ownGrand = commission || !p.commission.isZero() || !p.tax.isZero() || !p.stamp.isZero();
         // What a claim of invoices asks of the header, as it is to be written.
-        const ClaimedFigures claimed{custid, out.totals.sum.rounded(ctx.places),
+        const ClaimedFigures claimed{custid, (hotel ? out.total : out.totals.sum).rounded(ctx.places),
                                      commission ? p.commission.rounded(ctx.places)
                                                 : c.figures.services.rounded(money::kMaxPlaces),
                                      out.total.rounded(ctx.places)};
@@ -686,6 +704,17 @@ core::Outcome<ChangedInvoice> modifyInvoice(const core::Context& ctx, const Invo
                                                {QStringLiteral("OpID"), ctx.userSign},
                                                {QStringLiteral("GenCompID"), ctx.compId},
                                                {QStringLiteral("description"), c.remarks}});
+        if (hotel) {
+            // The service charge follows the lines.
+            vdb::Query q(ctx.company());
+            q.setSql(QStringLiteral("UPDATE invoices SET total = :t, sprcn = :p WHERE invno = :x1 AND invsign = 'L' "
+                                    "AND sn <> :h AND NOT (total <=> :t AND sprcn <=> :p)"));
+            q.bind(QStringLiteral("t"), money(out.totals.services, ctx.places));
+            q.bind(QStringLiteral("p"), claimed.sprcn.toVariant());
+            q.bind(QStringLiteral("x1"), invno);
+            q.bind(QStringLiteral("h"), header);
+            q.exec();
+        }
         return Result::done(out);
     });
 }

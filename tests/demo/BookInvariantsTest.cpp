@@ -9,6 +9,7 @@
 #include "demo/core/DemoDocuments.h"
 #include "demo/core/Month.h"
 #include "invoicing/core/CashierFile.h"
+#include "invoicing/core/HotelInvoice.h"
 #include "invoicing/core/InvoiceBuilder.h"
 #include "invoicing/core/InvoiceChange.h"
 #include "ledger/core/LineEdits.h"
@@ -205,6 +206,36 @@ void voidLastReceipt(const core::Context& ctx, demo::Seeder& s)
         s.done(QStringLiteral("الغاء ايصال قبض"), vouchers::voidReceipt(ctx, *loaded, loaded->shown));
 }
 
+// A hotel invoice of the dollar customer (its service charge on the first
+// customer, his number in dinars): one hotel of 200 dollars, a 10% charge
+// and a 5% discount; its number, 0 when it was refused.
+qint64 hotelInvoice(const core::Context& ctx)
+{
+    ctx.company().execute(QStringLiteral("UPDATE agencies SET LYDAgencyID = '1' WHERE AgencyID = 3"));
+    invoicing::emptyHotelLines(ctx);
+    invoicing::HotelTypedLine l;
+    l.srvcode = 2;
+    l.docno = QStringLiteral("H-1");
+    l.paxname = QStringLiteral("MONTH/PAX MR");
+    l.description = QStringLiteral("فندق المهاري");
+    l.amount = money::Amount::fromInt(200);
+    if (!invoicing::addHotelLine(ctx, l).saved())
+        return 0;
+    invoicing::HotelInvoice inv;
+    inv.xdate = madeOn;
+    inv.custNo = QStringLiteral("3");
+    inv.custname = inv.company = QStringLiteral("شركة المدار للخدمات النفطية");
+    inv.xcurr = QStringLiteral("USD");
+    inv.rate = QStringLiteral("4.8");
+    inv.servicesPercent = QStringLiteral("10");
+    inv.discountPercent = QStringLiteral("5");
+    inv.shownNumber = QStringLiteral("000001");
+    for (const invoicing::HotelLine& h : invoicing::readHotelLines(ctx))
+        inv.lineIds << h.id;
+    const auto r = invoicing::saveHotelInvoice(ctx, inv);
+    return r.saved() ? r.numbers.invno : 0;
+}
+
 TEST_F(BookInvariantsTest, EachRuleNamesTheRowsThatBreakIt)
 {
     ASSERT_EQ(broken(), QStringList{}) << broken().join(u'\n').toStdString();
@@ -216,6 +247,61 @@ TEST_F(BookInvariantsTest, EachRuleNamesTheRowsThatBreakIt)
         const char* names = "";
     };
     const QList<Case> cases = {
+        // A hotel invoice is two headers under one number, the second on
+        // another customer (the first's number in dinars).
+        {"a hotel invoice saved", "", [] { ASSERT_NE(hotelInvoice(ctx()), 0); }},
+        // Its service charge charged again on the hotels' own invoice, its
+        // row by invoices with it.
+        {"a hotel invoice charging its service charge twice",
+         "each hotel invoice charges its lines less their discount, its service charge apart",
+         [] {
+             const qint64 invno = hotelInvoice(ctx());
+             ASSERT_NE(invno, 0);
+             exec(QStringLiteral("UPDATE invoices SET total = total + 20, amount = amount + 20 WHERE invno = %1 AND "
+                                 "invsign = 'F'")
+                      .arg(invno));
+             exec(QStringLiteral("UPDATE invmovement SET Debit = Debit + 20, amount = amount + 20 WHERE seqsn = "
+                                 "(SELECT seqsn FROM invoices WHERE invno = %1 AND invsign = 'F')")
+                      .arg(invno));
+         },
+         "hotel invoice"},
+        {"a hotel invoice without its service charge's header",
+         "each hotel invoice charges its lines less their discount, its service charge apart",
+         [] {
+             const qint64 invno = hotelInvoice(ctx());
+             ASSERT_NE(invno, 0);
+             exec(QStringLiteral("DELETE FROM invoices WHERE invno = %1 AND invsign = 'L'").arg(invno));
+         },
+         "no charge header"},
+        {"an invoice's header changed, its row by invoices left",
+         "each invoice's own row by invoices charges its header's value",
+         [] {
+             exec(QStringLiteral("UPDATE invoices SET total = total + 10, amount = amount + 10 WHERE sn = (SELECT "
+                                 "MAX(sn) FROM (SELECT sn FROM invoices WHERE seqsn <> 0 AND NOT (Description <=> "
+                                 "'VOID')) k)"));
+         },
+         "invoice "},
+        {"an invoice's row by invoices gone", "each invoice's own row by invoices charges its header's value",
+         [] {
+             exec(QStringLiteral("DELETE FROM invmovement WHERE optype = 1 AND seqsn = (SELECT MAX(seqsn) FROM "
+                                 "invoices WHERE NOT (Description <=> 'VOID'))"));
+         },
+         "no row"},
+        {"a refund request's line moved to another customer",
+         "each refund request's lines stand under its header, of its customer and day",
+         [] {
+             ASSERT_NE(one(QStringLiteral("SELECT COUNT(*) FROM rfrequest")), QStringLiteral("0"));
+             exec(QStringLiteral("UPDATE rfrequest SET agentid = agentid + 1 ORDER BY sn LIMIT 1"));
+         },
+         "refund request"},
+        {"a ticket request asking two airlines", "each ticket request asks one vendor for one customer",
+         [] {
+             exec(QStringLiteral("INSERT INTO tktrequest (Service, xdate, vendorid, carrierid, pnr, agencyid, paxname, "
+                                 "tr) VALUES ('Ticketing', '2026-06-01', 211011001, 148, 'AB12', 113011001, 'A/B MR', "
+                                 "900), ('Ticketing', '2026-06-01', 211011002, 569, 'AB13', 113011001, 'C/D MR', "
+                                 "900)"));
+         },
+         "ticket request 900"},
         {"a vendor settlement over two vendors' rows", "every vendor settlement stays within one vendor",
          [] {
              exec(QStringLiteral("UPDATE vendorstatment SET applied = 1, compromise = '990001' WHERE sn IN (SELECT sn "

@@ -194,6 +194,16 @@ TEST_F(MonthTest, AMonthOfFourWorkstationsKeepsTheRules)
         // One cheque on both workstations of a pair: one receipt saved,
         // the other refused.
         {demo::Act::ChequeTwice, true, true},
+        // Invoices of the builder, hotel invoices and proformas saved;
+        // refund requests filed and carried through, ticket requests saved
+        // and their tickets issued.
+        {demo::Act::BuilderInvoice, true, false},
+        {demo::Act::HotelInvoice, true, false},
+        {demo::Act::Proforma, true, false},
+        {demo::Act::RefundRequest, true, false},
+        {demo::Act::RefundRequestDone, true, false},
+        {demo::Act::TicketRequest, true, false},
+        {demo::Act::TicketRequestIssue, true, false},
     };
     for (const auto& m : met) {
         if (m.saved) {

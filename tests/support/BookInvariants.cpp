@@ -26,6 +26,9 @@ struct Rule {
     "(SELECT a.seqsn FROM agentmove a JOIN traceop t ON t.usn = a.sn AND t.Operation IN "                          \
     "('تعديل في كشف حساب Debit', 'تعديل في كشف حساب xcurr'))"
 
+// An invoice header's value: its total, or what was charged for a cash
+// sale saved with its total left 0.
+#define VT_INVOICE_VALUE(i) "CASE WHEN " i ".total = 0 AND " i ".paid <> 0 THEN " i ".amount ELSE " i ".total END"
 // Like is compared with like, in a row's own currency: a customer-ledger
 // row's credit as its statement counts it (the local columns in the local
 // currency, its own columns in any other), a row by invoices' credit as its
@@ -128,9 +131,29 @@ const Rule kRules[] = {
     {"each payment number is given once per box",
      "SELECT CONCAT('payment ', fracc, '-', xcurr, '-', returnno), COUNT(*) FROM paidout "
      "GROUP BY officeid, xcurr, fracc, returnno HAVING COUNT(*) > 1"},
+    // A hotel invoice's service charge is a second header under its
+    // number, on the customer's number in dinars.
     {"each invoice number is given to one customer",
-     "SELECT CONCAT('invoice ', invno), GROUP_CONCAT(DISTINCT custid) FROM invoices GROUP BY invno "
-     "HAVING COUNT(DISTINCT custid) > 1"},
+     "SELECT CONCAT('invoice ', invno), GROUP_CONCAT(DISTINCT custid) FROM invoices WHERE NOT (invsign <=> 'L' AND "
+     "Srvcode <=> 3) GROUP BY invno HAVING COUNT(DISTINCT custid) > 1"},
+    // An invoice's own row by invoices (of its operation and customer)
+    // charges what its header says, also after a change; a voided one
+    // charges nothing.
+    {"each invoice's own row by invoices charges its header's value",
+     "SELECT CONCAT('invoice ', i.invno, ' of customer ', i.custid), MAX(" VT_INVOICE_VALUE("i") "), "
+     "IFNULL(SUM(m.Debit - m.Credit), 'no row') FROM invoices i LEFT JOIN invmovement m ON m.seqsn = i.seqsn AND "
+     "m.optype = 1 AND m.agencyid = i.custid WHERE i.seqsn <> 0 AND NOT (i.invsign <=> 'L' AND i.Srvcode <=> 3) "
+     "GROUP BY i.sn HAVING SUM(m.Debit - m.Credit) IS NULL OR SUM(m.Debit - m.Credit) <> MAX(IF(i.Description <=> "
+     "'VOID', 0, " VT_INVOICE_VALUE("i") "))"},
+    // A hotel invoice charges the customer its lines less their discount
+    // in its currency; their service charge stands on its second header,
+    // billed to his number in dinars, and on no other.
+    {"each hotel invoice charges its lines less their discount, its service charge apart",
+     "SELECT CONCAT('hotel invoice ', f.invno), f.total, t.billed, IFNULL(l.total, 'no charge header') FROM invoices f "
+     "JOIN (SELECT invno, SUM(amount + srvsmony) billed FROM invdetails WHERE status <> 0 GROUP BY invno) t ON "
+     "t.invno = f.invno LEFT JOIN invoices l ON l.invno = f.invno AND l.invsign = 'L' WHERE f.invsign = 'F' AND "
+     "f.Srvcode = 3 AND NOT (f.Description <=> 'VOID') AND (ABS(f.total - (t.billed - ROUND(t.billed * f.DiscPrcn / "
+     "100, 3))) >= 0.01 OR l.sn IS NULL OR ABS(l.total - ROUND(t.billed * f.sprcn / 100, 3)) >= 0.01)"},
     {"each note number is given once",
      "SELECT CONCAT(xtype, ' note ', crddbtno), COUNT(*) FROM crdbtlist GROUP BY xtype, crddbtno HAVING COUNT(*) > 1"},
     {"each journal entry number is given to one operation",
@@ -294,11 +317,14 @@ const Rule kRules[] = {
     // it, each live line of a service has its item marked with its invoice
     // (a voided invoice releases its items), and a refund paid out by a
     // payment (a paid refund's, on account too) is billed on no invoice.
+    // (A live hotel invoice marks the services picked while it was built
+    // without making them lines of it.)
     {"each invoice marks the cashier items it bills and bills no refund paid out",
      "SELECT CONCAT('cashier item ', c.sn, ' of service ', c.usn), c.invno, 'marked with an invoice whose live "
      "lines do not bill it' FROM cashier c WHERE c.usn > 0 AND c.invno <> 0 AND NOT EXISTS (SELECT 1 FROM invdetails "
      "d WHERE d.invno = c.invno AND d.usn = c.usn AND d.status <> 0 AND EXISTS (SELECT 1 FROM invoices i WHERE "
-     "i.invno = d.invno AND NOT (i.Description <=> 'VOID'))) "
+     "i.invno = d.invno AND NOT (i.Description <=> 'VOID'))) AND NOT EXISTS (SELECT 1 FROM invoices h WHERE h.invno "
+     "= c.invno AND h.invsign = 'F' AND h.Srvcode = 3 AND NOT (h.Description <=> 'VOID')) "
      "UNION ALL SELECT CONCAT('invoice ', d.invno, ' line ', d.sn), d.usn, 'its service has no item marked with it' "
      "FROM invdetails d WHERE d.usn > 0 AND d.status <> 0 AND EXISTS (SELECT 1 FROM invoices i WHERE i.invno = "
      "d.invno AND NOT (i.Description <=> 'VOID')) AND NOT EXISTS (SELECT 1 FROM cashier c WHERE c.usn = d.usn AND "
@@ -330,7 +356,17 @@ const Rule kRules[] = {
      "WHERE d.seqsn <> 0) k WHERE k.s IN (SELECT seqsn FROM details) AND (k.s IN (SELECT seqsn FROM vendorstatment) "
      "OR k.s IN (SELECT seqsn FROM paidout) OR k.s IN (SELECT seqsn FROM receipt)) AND k.s NOT IN (SELECT seqsn FROM "
      "vendorstatment WHERE xcurr <> :local OR usn <> 0) GROUP BY k.s, k.acc HAVING SUM(k.l) <> SUM(k.j)"},
+    // A refund request's tickets stand under its header, for the customer
+    // and the day it names.
+    {"each refund request's lines stand under its header, of its customer and day",
+     "SELECT CONCAT('refund request ', r.rfid, ' line ', r.sn), r.agentid, r.xdate FROM rfrequest r WHERE NOT EXISTS "
+     "(SELECT 1 FROM rflist l WHERE l.rfid = r.rfid AND l.agentid <=> r.agentid AND l.xdate <=> r.xdate)"},
+    // A ticket request asks one airline for one customer's tickets.
+    {"each ticket request asks one vendor for one customer",
+     "SELECT CONCAT('ticket request ', tr), GROUP_CONCAT(DISTINCT vendorid), GROUP_CONCAT(DISTINCT agencyid) FROM "
+     "tktrequest GROUP BY tr HAVING COUNT(DISTINCT vendorid) > 1 OR COUNT(DISTINCT agencyid) > 1"},
 };
+#undef VT_INVOICE_VALUE
 #undef VT_TYPED_OVER
 #undef VT_OWN_CREDIT
 #undef VT_INV_CREDIT

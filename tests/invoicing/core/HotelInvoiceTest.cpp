@@ -2,9 +2,11 @@
 // and the service-charge L invoice saved under one number with the posting
 // in the currency, typed texts saved as typed, the optional assignment and
 // employee columns, the totals, the refusals, a broken save leaving nothing,
-// the picked services marked (and only those), and the reload.
+// the picked services marked (and only those), the reload, and a change in
+// the invoice view that keeps the service charge on its own invoice.
 #include "invoicing/core/HotelInvoice.h"
 #include "invoicing/core/InvoiceBuilder.h"
+#include "invoicing/core/InvoiceChange.h"
 #include "platform/db/Db.h"
 #include "shell/core/FaultHook.h"
 #include "support/CoreContext.h"
@@ -320,6 +322,53 @@ TEST_F(HotelInvoiceTest, AReloadedInvoiceBringsItsLinesBack)
     EXPECT_EQ(lines[0].takleefno, "T-45");
     EXPECT_EQ(lines[0].empId, "E-7");
     EXPECT_EQ(hotelTotals(lines, l->figures.services, l->figures.discount, 3).foreign, n.totals.foreign);
+}
+
+// Opened in the invoice view and modified, a hotel invoice still charges
+// its lines less their discount, in its currency, by its header and its
+// row by invoices; the service charge stays on the second header and
+// follows the lines when they change.
+TEST_F(HotelInvoiceTest, AModifiedInvoiceKeepsItsServiceChargeApart)
+{
+    typed("100", "5");
+    typed("80");
+    HotelInvoice inv = invoice("10");
+    inv.discountPercent = QStringLiteral("5");
+    const HotelNumbers n = save(inv);
+    ASSERT_EQ(n.totals.foreign, a("175.75"));
+    const struct {
+        const char* what;
+        const char* charge;   // the first line's additional services typed in the view; null: as saved
+        const char* foreign;  // the lines less the discount
+        const char* services; // the service charge
+    } steps[] = {
+        {"remarks typed again", nullptr, "175.7500", "18.5000"},
+        {"a line's services raised", "15", "185.2500", "19.5000"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        const std::optional<LoadedInvoice> l = findInvoice(ctx, n.invno);
+        ASSERT_TRUE(l.has_value());
+        loadInvoiceLines(ctx, n.invno);
+        if (step.charge) {
+            ASSERT_TRUE(setLineServices(ctx, readScratch(ctx).first().id, QLatin1String(step.charge)).saved());
+        }
+        InvoiceChange c;
+        c.invoiceNo = QString::number(n.invno);
+        c.xdate = l->xdate;
+        c.custNo = QString::number(l->custid);
+        c.custname = l->custname;
+        c.company = l->company;
+        c.remarks = QLatin1String(step.what);
+        c.figures = l->figures;
+        const auto r = modifyInvoice(ctx, c);
+        ASSERT_TRUE(r.saved()) << r.message.toStdString();
+        EXPECT_EQ(rows("SELECT invsign, custid, total FROM invoices ORDER BY sn"),
+                  (QStringList{QStringLiteral("F|12|") + QLatin1String(step.foreign),
+                               QStringLiteral("L|512|") + QLatin1String(step.services)}));
+        EXPECT_EQ(rows("SELECT agencyid, Debit, Credit, xcurr FROM invmovement"),
+                  QStringList{QStringLiteral("12|") + QLatin1String(step.foreign) + QStringLiteral("|0.0000|EUR")});
+    }
 }
 
 } // namespace

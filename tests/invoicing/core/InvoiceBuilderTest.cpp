@@ -400,6 +400,56 @@ TEST_F(InvoiceBuilderTest, AProformaIsNumberedOfItsOwnAndPostsNothing)
     EXPECT_EQ(saveProforma(ctx, inv).numbers.invno, 2);
 }
 
+// A sold service's line that came without its key, from a proforma opened
+// again or as a line of its document and carrier alone, is billed by the
+// builder as a picked line is: by its key, marking its own item, and only
+// while no other invoice bills it.
+TEST_F(InvoiceBuilderTest, AServiceLineWithoutItsKeyIsBilledOnce)
+{
+    const struct {
+        const char* what;
+        bool viaProforma;        // else a line of the document alone
+        bool invoicedMeanwhile;  // on invoice 7 before the save
+    } cases[] = {
+        {"a proforma's line, still open", true, false},
+        {"a proforma's line, invoiced meanwhile", true, true},
+        {"a line of the document alone, still open", false, false},
+        {"a line of the document alone, invoiced meanwhile", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        clear({"profinvoices", "profinvdetails", "proformainvno"});
+        if (c.viaProforma) {
+            picked(202, "2222222222", "500");
+            BuilderInvoice inv = invoice(services("0", "0"));
+            inv.xcurr.clear();
+            const auto p = saveProforma(ctx, inv);
+            ASSERT_TRUE(p.saved()) << p.message.toStdString();
+            loadProformaLines(ctx, p.numbers.invno);
+        } else {
+            exec(QStringLiteral("INSERT INTO tempinv01 (xdate, srvcode, invno, custid, custname, docno, amount, opid, "
+                                "gencompid, airlineid) VALUES ('2025-03-10', 1, 0, 12, 'x', '2222222222', 500, 'AH', "
+                                "35, '148')"));
+        }
+        if (c.invoicedMeanwhile)
+            exec(QStringLiteral("UPDATE cashier SET invstatus = 1, invno = 7 WHERE usn = 202"));
+        const auto r = saveBuilderInvoice(ctx, invoice(services("0", "0")));
+        if (c.invoicedMeanwhile) {
+            EXPECT_TRUE(r.refused());
+            EXPECT_EQ(r.message, QStringLiteral("تمت فوترة هذه الخدمة سابقاً، لا يمكن فوترتها مرة اخرى 148-2222222222"));
+            EXPECT_EQ(rows("SELECT COUNT(*) FROM invdetails"), QStringList{"0"});
+            EXPECT_EQ(rows("SELECT invstatus, invno FROM cashier WHERE usn = 202"), QStringList{"1|7"});
+        } else {
+            ASSERT_TRUE(r.saved()) << r.message.toStdString();
+            EXPECT_EQ(rows("SELECT invno, usn, docno FROM invdetails"),
+                      QStringList{QStringLiteral("%1|202|2222222222").arg(r.numbers.invno)});
+            EXPECT_EQ(rows("SELECT invstatus, invno FROM cashier WHERE usn = 202"),
+                      QStringList{QStringLiteral("1|%1").arg(r.numbers.invno)});
+        }
+    }
+}
+
 TEST_F(InvoiceBuilderTest, TheBankBlockLineByLine)
 {
     exec(QStringLiteral("DELETE FROM bankdetails"));
