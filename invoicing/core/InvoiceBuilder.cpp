@@ -366,21 +366,28 @@ QList<qint64> idsOf(const QList<ScratchLine>& lines)
 // of its document and carrier as a read that locks nothing finds it: the
 // key and TR go into the line and its scratch row, so that the invoice
 // bills the service as a picked one, only while no other invoice does, and
-// marks its own item rather than taking another invoice's.
-void keyUnkeyedLines(const core::Context& ctx, const QString& table, QList<ScratchLine>& lines, int custid)
+// marks its own item rather than taking another invoice's. A void's own
+// item (a voided ticket's second row) is no sale to bill. A document with
+// several sale items of the customer cannot be told apart: its line's
+// document is answered, and the invoice is refused, for a line marked by
+// its document alone would mark them all.
+std::optional<QString> keyUnkeyedLines(const core::Context& ctx, const QString& table, QList<ScratchLine>& lines,
+                                       int custid)
 {
     for (ScratchLine& l : lines) {
         if (l.usn > 0 || l.manual() || l.docno.trimmed().isEmpty())
             continue;
         vdb::Query q(ctx.company());
         q.setSql(QStringLiteral("SELECT MIN(usn), MIN(tr), COUNT(*) FROM cashier WHERE docno = :doc AND airlineid = "
-                                ":air AND status = 1 AND custid = :cust AND usn > 0"));
+                                ":air AND status = 1 AND custid = :cust AND usn > 0 AND NOT (docstatus <=> 'VO')"));
         bool ok = false;
         const int air = l.airlineid.trimmed().toInt(&ok);
         q.bind(QStringLiteral("doc"), l.docno.trimmed());
         q.bind(QStringLiteral("air"), ok ? air : 0);
         q.bind(QStringLiteral("cust"), custid);
         q.open();
+        if (!q.eof() && q.field(2).asInteger() > 1)
+            return l.docno.trimmed();
         if (q.eof() || q.field(2).asInteger() != 1)
             continue;
         l.usn = q.field(0).asInt64();
@@ -393,6 +400,7 @@ void keyUnkeyedLines(const core::Context& ctx, const QString& table, QList<Scrat
         u.bind(QStringLiteral("id"), l.id);
         u.exec();
     }
+    return std::nullopt;
 }
 
 // What a document writes of the lines it saves: its own rows, as writes of
@@ -420,7 +428,11 @@ Result saveFromScratch(const core::Context& ctx, const BuilderInvoice& inv, bool
         if (const std::optional<Result> r = linesRefusal(lines, custid))
             return *r;
         if (invoice)
-            keyUnkeyedLines(ctx, table, lines, custid);
+            if (const std::optional<QString> doc = keyUnkeyedLines(ctx, table, lines, custid))
+                return Result::refuse(QStringLiteral("للمستند %1 اكثر من خدمة في ملف الحركة لهذه الجهة، لا يمكن "
+                                                     "تمييز الخدمة المفوترة. احذف السطر واختر الخدمة من القائمة")
+                                          .arg(*doc),
+                                      {}, core::Severity::Error);
         BuilderNumbers n;
         n.lines = int(lines.size());
         n.totals = builderTotals(lines, inv.figures, ctx.places);
@@ -683,7 +695,8 @@ void loadProformaLines(const core::Context& ctx, qint64 invno)
     // does, and marks its own item rather than another invoice's.
     ctx.company().execute(
         QStringLiteral("UPDATE `%1` t JOIN (SELECT docno, airlineid, custid, MIN(usn) usn, MIN(tr) tr FROM cashier "
-                       "WHERE status = 1 AND usn > 0 GROUP BY docno, airlineid, custid HAVING COUNT(*) = 1) c ON "
+                       "WHERE status = 1 AND usn > 0 AND NOT (docstatus <=> 'VO') GROUP BY docno, airlineid, custid "
+                       "HAVING COUNT(*) = 1) c ON "
                        "c.docno = t.docno AND c.airlineid = t.airlineid AND c.custid = t.custid SET t.usn = c.usn, "
                        "t.tr = c.tr WHERE IFNULL(t.usn, 0) = 0 AND NOT (t.tr <=> '%2')")
             .arg(scratchTable(ctx), kManualTr));

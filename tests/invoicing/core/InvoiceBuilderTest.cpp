@@ -406,27 +406,45 @@ TEST_F(InvoiceBuilderTest, AProformaIsNumberedOfItsOwnAndPostsNothing)
 // while no other invoice bills it.
 TEST_F(InvoiceBuilderTest, AServiceLineWithoutItsKeyIsBilledOnce)
 {
+    enum class Second { None, VoidsItem, AnotherSale };
     const struct {
         const char* what;
         bool viaProforma;        // else a line of the document alone
         bool invoicedMeanwhile;  // on invoice 7 before the save
+        Second second;           // another cashier item of the same document
     } cases[] = {
-        {"a proforma's line, still open", true, false},
-        {"a proforma's line, invoiced meanwhile", true, true},
-        {"a line of the document alone, still open", false, false},
-        {"a line of the document alone, invoiced meanwhile", false, true},
+        {"a proforma's line, still open", true, false, Second::None},
+        {"a proforma's line, invoiced meanwhile", true, true, Second::None},
+        {"a line of the document alone, still open", false, false, Second::None},
+        {"a line of the document alone, invoiced meanwhile", false, true, Second::None},
+        // A ticket voided since: its void's own item is no sale to bill.
+        {"a proforma's line of a ticket voided since", true, false, Second::VoidsItem},
+        {"a line of the document alone of a ticket voided since", false, false, Second::VoidsItem},
+        // Two sale items of one document cannot be told apart: marked by
+        // the document, both would be taken.
+        {"a proforma's line of a document sold twice", true, false, Second::AnotherSale},
+        {"a line of the document alone of a document sold twice", false, false, Second::AnotherSale},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
         clear({"profinvoices", "profinvdetails", "proformainvno"});
+        qint64 proforma = 0;
         if (c.viaProforma) {
             picked(202, "2222222222", "500");
             BuilderInvoice inv = invoice(services("0", "0"));
             inv.xcurr.clear();
             const auto p = saveProforma(ctx, inv);
             ASSERT_TRUE(p.saved()) << p.message.toStdString();
-            loadProformaLines(ctx, p.numbers.invno);
+            proforma = p.numbers.invno;
+        }
+        if (c.second != Second::None)
+            exec(QStringLiteral("INSERT INTO cashier (usn, docno, airlineid, status, custid, total, amount, docstatus) "
+                                "VALUES (206, '2222222222', 148, 1, 12, %1)")
+                     .arg(c.second == Second::VoidsItem ? QStringLiteral("0, 0, 'VO'") : QStringLiteral("500, 500, 'NW'")));
+        if (c.viaProforma) {
+            exec(QStringLiteral("DELETE FROM tempinv01"));
+            loadProformaLines(ctx, proforma);
         } else {
             exec(QStringLiteral("INSERT INTO tempinv01 (xdate, srvcode, invno, custid, custname, docno, amount, opid, "
                                 "gencompid, airlineid) VALUES ('2025-03-10', 1, 0, 12, 'x', '2222222222', 500, 'AH', "
@@ -440,12 +458,22 @@ TEST_F(InvoiceBuilderTest, AServiceLineWithoutItsKeyIsBilledOnce)
             EXPECT_EQ(r.message, QStringLiteral("تمت فوترة هذه الخدمة سابقاً، لا يمكن فوترتها مرة اخرى 148-2222222222"));
             EXPECT_EQ(rows("SELECT COUNT(*) FROM invdetails"), QStringList{"0"});
             EXPECT_EQ(rows("SELECT invstatus, invno FROM cashier WHERE usn = 202"), QStringList{"1|7"});
+        } else if (c.second == Second::AnotherSale) {
+            EXPECT_TRUE(r.refused());
+            EXPECT_EQ(r.message, QStringLiteral("للمستند 2222222222 اكثر من خدمة في ملف الحركة لهذه الجهة، لا يمكن "
+                                                "تمييز الخدمة المفوترة. احذف السطر واختر الخدمة من القائمة"));
+            EXPECT_EQ(rows("SELECT COUNT(*) FROM invdetails"), QStringList{"0"});
+            EXPECT_EQ(rows("SELECT usn, invstatus, invno FROM cashier WHERE usn IN (202, 206) ORDER BY usn"),
+                      (QStringList{"202|0|0", "206|0|0"}));
         } else {
             ASSERT_TRUE(r.saved()) << r.message.toStdString();
             EXPECT_EQ(rows("SELECT invno, usn, docno FROM invdetails"),
                       QStringList{QStringLiteral("%1|202|2222222222").arg(r.numbers.invno)});
             EXPECT_EQ(rows("SELECT invstatus, invno FROM cashier WHERE usn = 202"),
                       QStringList{QStringLiteral("1|%1").arg(r.numbers.invno)});
+            if (c.second == Second::VoidsItem) {
+                EXPECT_EQ(rows("SELECT invstatus, invno FROM cashier WHERE usn = 206"), QStringList{"0|0"});
+            }
         }
     }
 }
