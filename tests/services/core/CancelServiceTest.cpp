@@ -160,10 +160,15 @@ TEST_F(CancelServiceTest, TheLevelTheBoxesAndTheQuestion)
 {
     sell501();
     const QStringList before = dump();
+    // Below level 3 the cancel is refused in words, by the form's road and
+    // by the key alike, and deletes nothing.
     ctx.operatorLevel = 2;
-    const CancelOutcome low = cancelService(ctx, {QStringLiteral("148"), QStringLiteral("NW"), kTicket});
-    EXPECT_TRUE(low.refused());
-    EXPECT_TRUE(low.message.isEmpty());
+    for (const CancelOutcome& low : {cancelService(ctx, {QStringLiteral("148"), QStringLiteral("NW"), kTicket}),
+                                     cancelServiceByKey(ctx, 501)}) {
+        EXPECT_TRUE(low.refused());
+        EXPECT_EQ(low.message, QStringLiteral("لا يوجد لديك مستوى صلاحية لإجراء هذه العملية"));
+    }
+    EXPECT_EQ(dump(), before);
     ctx.operatorLevel = 3;
     const struct {
         CancelRequest request;
