@@ -26,7 +26,9 @@
 // and their approvals withdrawn, and money moved between a box and its
 // bank; the dollar customer billed on credit invoices in dollars, and
 // receipts of a customer whose number the clerk typed with the zeros the
-// customer form keeps ("0002"). Each day
+// customer form keeps ("0002"); vendors' refunds paid back by the
+// airlines, received on receipt vouchers and settled with the refunds in
+// the vendors' statements. Each day
 // starts with the workstations in pairs, the two of a pair at the same
 // moment on the same road: an opening of one party entered again on both,
 // one sales report imported on both, or one cheque of a customer received
@@ -38,7 +40,9 @@
 // reach for the same rows: the saves must sort that out. The workstations
 // work in two branches (every other one in branch 2), and a statement
 // lists every branch: a receipt of one branch pays and settles a ticket
-// of the other.
+// of the other. The last workstation of three or more is a counter clerk
+// below level 3 (stations): what his level or rights forbid him is
+// refused him in words, and counted apart.
 //
 // After the days a last round, one workstation after another, does again
 // each kind the days never saved (and one the program refuses at times,
@@ -148,6 +152,10 @@ enum class Act {
     ChequeTwice,
     // Done once, on the first day of a new year (never drawn at random).
     YearClose,
+    // A refund of a vendor's statement, still open, whose money the
+    // airline pays back: received from the vendor on a receipt voucher,
+    // then settled with the receipt in the vendor's statement.
+    VendorRefund,
     Count
 };
 inline constexpr int kActs = int(Act::Count);
@@ -167,6 +175,10 @@ struct MonthPlan {
 struct MonthTally {
     std::array<int, kActs> saved{};
     std::array<int, kActs> refused{};
+    // The acts of the workstation below level 3 (stations) that its level
+    // or its rights forbid, refused for it: counted apart, so that the
+    // refusals above stay those of the program's other guards.
+    std::array<int, kActs> forbidden{};
     // "workstation k, day d, act: what it threw"
     QStringList thrown;
     // The first few refusals' texts of each kind, for the report.
@@ -193,7 +205,12 @@ struct MonthTally {
 
 // A workstation of the month: a connection of its own to `database` and a
 // clerk's context on it (workstation `k`: its own scratch tables), with
-// the rights the month's documents need (deletes and undos included).
+// the rights the month's documents need (deletes and undos included);
+// but the last of three or more is a counter clerk of level 2, without the
+// right to delete records and with the boxes the demo's clerk holds: what
+// his level or rights forbid (a service deleted, a settlement by services
+// undone, a ledger's cell corrected, a bank fee deleted, a sales report
+// posted) must be refused him in words and change nothing.
 struct Station {
     std::unique_ptr<vdb::Connection> connection;
     core::Context ctx;
@@ -204,5 +221,17 @@ std::vector<Station> stations(int count, const std::function<void(vdb::Connectio
 // Runs the month on the company the stations' contexts name; the clock is
 // set for each day and cleared at the end.
 MonthTally runMonth(std::vector<Station>& stations, const MonthPlan& plan);
+
+// The last audit row the workstation of `ctx` wrote (0: none yet).
+qint64 lastAuditRow(const core::Context& ctx);
+// Whether another workstation than `ctx`'s audited a change of the voucher
+// `docno` ("box-000016") after the audit row `since` and before the next
+// audit row of `ctx`'s (any row, when it wrote none since). Two changes of
+// one voucher take its row's lock in turn and audit under it, so their
+// audit rows stand in the order they were saved: a form loaded before a
+// change that `since` audited, saved by `ctx` afterwards, met the row that
+// change left unless another workstation changed it again between, and
+// perhaps back to what the form was loaded with.
+bool changedElsewhereSince(const core::Context& ctx, const QString& docno, qint64 since);
 
 } // namespace demo
