@@ -1946,8 +1946,9 @@ private:
                                  vouchers::modifyReceipt(ctx, *stale, now)));
         }
         // Another workstation may have given it its customer back between
-        // (and the row then held what the form was loaded with).
-        if (saved && !changedElsewhereSince(ctx, key.docno(), movedAt))
+        // (and the row then held what the form was loaded with): only a
+        // save over a voucher that still differed is let through.
+        if (saved && savedOverChange(ctx, key.docno(), movedAt, stale->shown.voucher.partyCode))
             breaches_ << QStringLiteral("receipt %1-%2-%3 saved from a form loaded before it moved to customer %4")
                              .arg(v[1], v[0], v[2], QLatin1String(to.number));
     }
@@ -1990,7 +1991,7 @@ private:
             saved = bool(s_.done(QStringLiteral("تعديل ايصال دفع من شاشة قديمة"),
                                  vouchers::modifyPayment(ctx, *stale, now)));
         }
-        if (saved && !changedElsewhereSince(ctx, key.docno(), movedAt))
+        if (saved && savedOverChange(ctx, key.docno(), movedAt, stale->shown.partyCode))
             breaches_ << QStringLiteral("payment %1-%2-%3 saved from a form loaded before it moved to customer %4")
                              .arg(v[1], v[0], v[2], QLatin1String(to.number));
     }
@@ -2420,17 +2421,23 @@ qint64 lastAuditRow(const core::Context& ctx)
     return q.field(0).asInt64();
 }
 
-bool changedElsewhereSince(const core::Context& ctx, const QString& docno, qint64 since)
+bool savedOverChange(const core::Context& ctx, const QString& docno, qint64 since, const QString& formParty)
 {
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT COUNT(*) > 0 FROM traceop WHERE details = :d AND sn > :since AND NOT (PC <=> :pc) "
-                            "AND sn < IFNULL((SELECT MIN(sn) FROM traceop WHERE PC = :pc2 AND sn > :since2), "
-                            "~0)"));
-    q.bind(QStringLiteral("d"), docno).bind(QStringLiteral("since"), since);
+    // The save's first audit row bounds what came before it.
+    q.setSql(QStringLiteral(
+        "SELECT EXISTS (SELECT 1 FROM traceop t WHERE t.details = :d AND t.sn > :since AND NOT (t.PC <=> :pc) AND "
+        "t.sn < b.saved), (SELECT TRIM(p.more2) FROM traceop p WHERE p.details = :d2 AND p.sn < b.saved AND "
+        "TRIM(p.Operation) = 'تعديل حساب الجهة' ORDER BY p.sn DESC LIMIT 1) FROM (SELECT IFNULL((SELECT MIN(sn) "
+        "FROM traceop WHERE PC = :pc2 AND sn > :since2), ~0) saved) b"));
+    q.bind(QStringLiteral("d"), docno).bind(QStringLiteral("d2"), docno);
+    q.bind(QStringLiteral("since"), since).bind(QStringLiteral("since2"), since);
     q.bind(QStringLiteral("pc"), ctx.pcName).bind(QStringLiteral("pc2"), ctx.pcName);
-    q.bind(QStringLiteral("since2"), since);
     q.open();
-    return q.field(0).asInteger() != 0;
+    if (q.field(0).asInteger() == 0)
+        return true;
+    const QString party = q.field(1).asString();
+    return !party.isEmpty() && party != formParty.trimmed();
 }
 
 int MonthTally::documents() const

@@ -224,14 +224,17 @@ MonthTally runMonth(std::vector<Station>& stations, const MonthPlan& plan);
 
 // The last audit row the workstation of `ctx` wrote (0: none yet).
 qint64 lastAuditRow(const core::Context& ctx);
-// Whether another workstation than `ctx`'s audited a change of the voucher
-// `docno` ("box-000016") after the audit row `since` and before the next
-// audit row of `ctx`'s (any row, when it wrote none since). Two changes of
-// one voucher take its row's lock in turn and audit under it, so their
-// audit rows stand in the order they were saved: a form loaded before a
-// change that `since` audited, saved by `ctx` afterwards, met the row that
-// change left unless another workstation changed it again between, and
-// perhaps back to what the form was loaded with.
-bool changedElsewhereSince(const core::Context& ctx, const QString& docno, qint64 since);
+// Whether a change or void of the voucher `docno` ("box-000016") that the
+// workstation of `ctx` saved after its audit row `since`, from a form
+// loaded (with the party `formParty`) before the change that row audited,
+// was saved over a voucher that no longer held what the form was loaded
+// with: no other workstation changed the voucher between, or the last
+// change of its party audited before that save left it another party than
+// the form's. Two changes of one voucher take its row's lock in turn and
+// audit under it, so their audit rows stand in the order they were saved.
+// A voucher another workstation gave its party back to meanwhile may hold
+// again what the form was loaded with, and a save of it is sound: not
+// counted.
+bool savedOverChange(const core::Context& ctx, const QString& docno, qint64 since, const QString& formParty);
 
 } // namespace demo

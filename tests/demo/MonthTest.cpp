@@ -99,26 +99,28 @@ std::optional<N> yes(core::Outcome<N> r)
 
 // A receipt's change from a form loaded before another form of the same
 // workstation gave the receipt the other customer is what the month counts
-// as let through when saved (the stale-voucher act): unless, by the audit
-// rows, another workstation changed the receipt again between the move
-// and that save. It may have given the receipt its customer back, and the
-// row then held what the stale form was loaded with: the program rightly
-// saved it, and the month must not count it.
-TEST_F(MonthTest, AFormSavedOverAMoveIsCountedUnlessAnotherWorkstationChangedTheVoucherBetween)
+// as let through when saved (the stale-voucher act), while the receipt
+// still differed from the form at that save: by the audit rows, nobody
+// changed it between, or the last change left it another customer than
+// the form's. Another workstation may have given the receipt its customer
+// back, and the row then held what the stale form was loaded with: the
+// program rightly saved it, and the month must not count it.
+TEST_F(MonthTest, AFormSavedOverAMoveIsCountedUnlessAnotherWorkstationGaveTheVoucherItsCustomerBack)
 {
     const core::Context& mine = (*stations)[0].ctx;
     const core::Context& other = (*stations)[2].ctx;  // the same branch
     ASSERT_EQ(mine.officeId, other.officeId);
     demo::Seeder s(mine, madeOn);
+    enum class Between { Nothing, AnotherText, CustomerBack };
     const struct {
         const char* what;
-        bool givenBack;     // another workstation gives the receipt its customer back
-        bool letThrough;    // the month counts the stale form's save
+        Between between;  // what another workstation did after the move
+        bool letThrough;  // the month counts the stale form's save
     } cases[] = {
-        // As a program that skipped the check would save it: nobody
-        // changed the receipt after the move.
-        {"saved over the move", false, true},
-        {"saved after another workstation undid the move", true, false},
+        // Saved as a program that skipped its check would save it.
+        {"saved over the move", Between::Nothing, true},
+        {"saved over the move and another workstation's new text", Between::AnotherText, true},
+        {"saved after another workstation gave the receipt its customer back", Between::CustomerBack, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -138,23 +140,26 @@ TEST_F(MonthTest, AFormSavedOverAMoveIsCountedUnlessAnotherWorkstationChangedThe
         ASSERT_TRUE(yes(vouchers::modifyReceipt(mine, *mover, moved)));
         const qint64 movedAt = demo::lastAuditRow(mine);
         ASSERT_GT(movedAt, 0);
-        std::optional<vouchers::LoadedReceipt> form = stale;
-        if (c.givenBack) {
-            const auto back = yes(vouchers::loadReceipt(other, key));
-            ASSERT_TRUE(back);
-            vouchers::ReceiptBoxes again = back->shown;
-            again.voucher.partyCode = stale->shown.voucher.partyCode;
-            again.voucher.partyName = stale->shown.voucher.partyName;
-            again.voucher.partyAccount = stale->shown.voucher.partyAccount;
-            ASSERT_TRUE(yes(vouchers::modifyReceipt(other, *back, again)));
-        } else {
-            form = yes(vouchers::loadReceipt(mine, key));
-            ASSERT_TRUE(form);
+        if (c.between != Between::Nothing) {
+            const auto theirs = yes(vouchers::loadReceipt(other, key));
+            ASSERT_TRUE(theirs);
+            vouchers::ReceiptBoxes again = theirs->shown;
+            if (c.between == Between::AnotherText) {
+                again.voucher.statement = QStringLiteral("ايصال بنص آخر");
+            } else {
+                again.voucher.partyCode = stale->shown.voucher.partyCode;
+                again.voucher.partyName = stale->shown.voucher.partyName;
+                again.voucher.partyAccount = stale->shown.voucher.partyAccount;
+            }
+            ASSERT_TRUE(yes(vouchers::modifyReceipt(other, *theirs, again)));
         }
+        const std::optional<vouchers::LoadedReceipt> form =
+            c.between == Between::CustomerBack ? stale : yes(vouchers::loadReceipt(mine, key));
+        ASSERT_TRUE(form);
         vouchers::ReceiptBoxes now = form->shown;
         now.voucher.statement = QStringLiteral("ايصال معدل");
         ASSERT_TRUE(yes(vouchers::modifyReceipt(mine, *form, now)));
-        EXPECT_EQ(!demo::changedElsewhereSince(mine, key.docno(), movedAt), c.letThrough);
+        EXPECT_EQ(demo::savedOverChange(mine, key.docno(), movedAt, stale->shown.voucher.partyCode), c.letThrough);
     }
     vclock::clearOverride();
 }
