@@ -29,6 +29,7 @@
 #include "tickets/core/RefundMove.h"
 #include "vouchers/core/PaymentChange.h"
 #include "vouchers/core/ReceiptChange.h"
+#include "vouchers/core/VoucherChanges.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -1934,7 +1935,10 @@ private:
         moved.voucher.partyAccount = text(to.account);
         if (!quietly(vouchers::modifyReceipt(ctx, *mover, moved)))
             return;
-        const qint64 movedAt = lastAuditRow(ctx);
+        // Another workstation may give it its customer back before the
+        // save (the row then holds what the form was loaded with): only a
+        // save over a voucher that still differs is let through.
+        const std::optional<qint64> differed = differsBeforeSave(ctx, QStringLiteral("receipt"), stale->sn, stale->stamp);
         bool saved = false;
         if (below(3) == 0) {
             saved = bool(s_.done(QStringLiteral("الغاء ايصال قبض من شاشة قديمة"),
@@ -1945,10 +1949,7 @@ private:
             saved = bool(s_.done(QStringLiteral("تعديل ايصال قبض من شاشة قديمة"),
                                  vouchers::modifyReceipt(ctx, *stale, now)));
         }
-        // Another workstation may have given it its customer back between
-        // (and the row then held what the form was loaded with): only a
-        // save over a voucher that still differed is let through.
-        if (saved && savedOverChange(ctx, key.docno(), movedAt, stale->shown.voucher.partyCode))
+        if (saved && differed && !changedElsewhereSince(ctx, key.docno(), *differed))
             breaches_ << QStringLiteral("receipt %1-%2-%3 saved from a form loaded before it moved to customer %4")
                              .arg(v[1], v[0], v[2], QLatin1String(to.number));
     }
@@ -1980,7 +1981,7 @@ private:
         moved.partyAccount = text(to.account);
         if (!quietly(vouchers::modifyPayment(ctx, *mover, moved)))
             return;
-        const qint64 movedAt = lastAuditRow(ctx);
+        const std::optional<qint64> differed = differsBeforeSave(ctx, QStringLiteral("paidout"), stale->sn, stale->stamp);
         bool saved = false;
         if (below(3) == 0) {
             saved = bool(s_.done(QStringLiteral("الغاء ايصال دفع من شاشة قديمة"),
@@ -1991,7 +1992,7 @@ private:
             saved = bool(s_.done(QStringLiteral("تعديل ايصال دفع من شاشة قديمة"),
                                  vouchers::modifyPayment(ctx, *stale, now)));
         }
-        if (saved && savedOverChange(ctx, key.docno(), movedAt, stale->shown.partyCode))
+        if (saved && differed && !changedElsewhereSince(ctx, key.docno(), *differed))
             breaches_ << QStringLiteral("payment %1-%2-%3 saved from a form loaded before it moved to customer %4")
                              .arg(v[1], v[0], v[2], QLatin1String(to.number));
     }
@@ -2286,10 +2287,13 @@ private:
     // rights forbid: deletes and undos of settlements by services and of
     // vendors' lines, corrections of a ledger's cells, bank fees deleted,
     // sales reports posted (level 3; the corrections also the right to
-    // delete records). A refunds account's remark is no correction.
+    // delete records), journal entries deleted (administrators). A refunds
+    // account's remark is no correction.
     bool forbiddenHere(Act act) const
     {
         const core::Context& ctx = s_.ctx();
+        if (act == Act::JournalDelete)
+            return !ctx.rights.IsVantoroAdmin;
         if (ctx.operatorLevel >= 3 && ctx.rights.GenDeleteRecord)
             return false;
         switch (act) {
@@ -2412,32 +2416,37 @@ const char* actName(Act act) { return act == Act::Count ? "" : kActNames[int(act
 
 int branchOf(int k) { return k % 2 == 1 ? 2 : 1; }
 
-qint64 lastAuditRow(const core::Context& ctx)
+std::optional<qint64> differsBeforeSave(const core::Context& ctx, const QString& table, qint64 sn,
+                                        const QString& formStamp)
 {
+    vdb::Query mark(ctx.company());
+    mark.setSql(QStringLiteral("SELECT IFNULL(MAX(sn), 0) FROM traceop"));
+    mark.open();
+    const qint64 before = mark.field(0).asInt64();
+    mark.close();
+    const vouchers::changes::VoucherTable& t =
+        table == vouchers::changes::kReceiptTable.table ? vouchers::changes::kReceiptTable
+                                                        : vouchers::changes::kPaidoutTable;
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT IFNULL(MAX(sn), 0) FROM traceop WHERE PC = :pc"));
-    q.bind(QStringLiteral("pc"), ctx.pcName);
+    q.setSql(QStringLiteral("SELECT %1 FROM %2 WHERE sn = :sn LOCK IN SHARE MODE")
+                 .arg(vouchers::changes::rowStampSql(t), t.table));
+    q.bind(QStringLiteral("sn"), sn);
     q.open();
-    return q.field(0).asInt64();
+    if (!q.eof() && q.field(0).asString() == formStamp)
+        return std::nullopt;
+    return before;
 }
 
-bool savedOverChange(const core::Context& ctx, const QString& docno, qint64 since, const QString& formParty)
+bool changedElsewhereSince(const core::Context& ctx, const QString& docno, qint64 since)
 {
     vdb::Query q(ctx.company());
-    // The save's first audit row bounds what came before it.
-    q.setSql(QStringLiteral(
-        "SELECT EXISTS (SELECT 1 FROM traceop t WHERE t.details = :d AND t.sn > :since AND NOT (t.PC <=> :pc) AND "
-        "t.sn < b.saved), (SELECT TRIM(p.more2) FROM traceop p WHERE p.details = :d2 AND p.sn < b.saved AND "
-        "TRIM(p.Operation) = 'تعديل حساب الجهة' ORDER BY p.sn DESC LIMIT 1) FROM (SELECT IFNULL((SELECT MIN(sn) "
-        "FROM traceop WHERE PC = :pc2 AND sn > :since2), ~0) saved) b"));
-    q.bind(QStringLiteral("d"), docno).bind(QStringLiteral("d2"), docno);
-    q.bind(QStringLiteral("since"), since).bind(QStringLiteral("since2"), since);
+    q.setSql(QStringLiteral("SELECT COUNT(*) > 0 FROM traceop WHERE details = :d AND sn > :since AND NOT (PC <=> :pc) "
+                            "AND sn < IFNULL((SELECT MIN(sn) FROM traceop WHERE PC = :pc2 AND sn > :since2), ~0)"));
+    q.bind(QStringLiteral("d"), docno).bind(QStringLiteral("since"), since);
     q.bind(QStringLiteral("pc"), ctx.pcName).bind(QStringLiteral("pc2"), ctx.pcName);
+    q.bind(QStringLiteral("since2"), since);
     q.open();
-    if (q.field(0).asInteger() == 0)
-        return true;
-    const QString party = q.field(1).asString();
-    return !party.isEmpty() && party != formParty.trimmed();
+    return q.field(0).asInteger() != 0;
 }
 
 int MonthTally::documents() const
@@ -2468,6 +2477,8 @@ std::vector<Station> stations(int count, const std::function<void(vdb::Connectio
         // The statement for correction's cells and deletes.
         x.rights.GenDeleteRecord = !counter;
         x.rights.CashInv = x.rights.CreditInv = counter;
+        // The journal entries' deletes are the administrators'.
+        x.rights.IsVantoroAdmin = !counter;
         x.pcName = QStringLiteral("MONTH%1").arg(k);
         x.scratchSuffix = QStringLiteral("7%1").arg(k);
         x.tempProforma = QStringLiteral("temproforma") + x.scratchSuffix;

@@ -68,6 +68,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace demo {
@@ -210,7 +211,8 @@ struct MonthTally {
 // right to delete records and with the boxes the demo's clerk holds: what
 // his level or rights forbid (a service deleted, a settlement by services
 // undone, a ledger's cell corrected, a bank fee deleted, a sales report
-// posted) must be refused him in words and change nothing.
+// posted; a journal entry deleted, which is the administrators', as the
+// others are) must be refused him in words and change nothing.
 struct Station {
     std::unique_ptr<vdb::Connection> connection;
     core::Context ctx;
@@ -222,19 +224,21 @@ std::vector<Station> stations(int count, const std::function<void(vdb::Connectio
 // set for each day and cleared at the end.
 MonthTally runMonth(std::vector<Station>& stations, const MonthPlan& plan);
 
-// The last audit row the workstation of `ctx` wrote (0: none yet).
-qint64 lastAuditRow(const core::Context& ctx);
-// Whether a change or void of the voucher `docno` ("box-000016") that the
-// workstation of `ctx` saved after its audit row `since`, from a form
-// loaded (with the party `formParty`) before the change that row audited,
-// was saved over a voucher that no longer held what the form was loaded
-// with: no other workstation changed the voucher between, or the last
-// change of its party audited before that save left it another party than
-// the form's. Two changes of one voucher take its row's lock in turn and
-// audit under it, so their audit rows stand in the order they were saved.
-// A voucher another workstation gave its party back to meanwhile may hold
-// again what the form was loaded with, and a save of it is sound: not
-// counted.
-bool savedOverChange(const core::Context& ctx, const QString& docno, qint64 since, const QString& formParty);
+// Looks, just before a save from a voucher's form, at the voucher's own row
+// `sn` of `table` ("receipt" or "paidout") as stored: none when it holds
+// what the form was loaded with (`formStamp`, the program's fingerprint of
+// the row), so that the save is sound; else the last audit row written
+// before the look. The row is read locking (released at once), so that a
+// change of it that goes on meanwhile is either seen in it or audited
+// after that row.
+std::optional<qint64> differsBeforeSave(const core::Context& ctx, const QString& table, qint64 sn,
+                                        const QString& formStamp);
+// Whether another workstation than `ctx`'s audited a change of the voucher
+// `docno` ("box-000016") after the audit row `since` and before the next
+// audit row of `ctx`'s (its save's). Two changes of one voucher take its
+// row's lock in turn and audit under it: a voucher that differed from a
+// form at `since` still differed at that save unless another workstation
+// changed it between, perhaps back to what the form was loaded with.
+bool changedElsewhereSince(const core::Context& ctx, const QString& docno, qint64 since);
 
 } // namespace demo

@@ -100,12 +100,13 @@ std::optional<N> yes(core::Outcome<N> r)
 // A receipt's change from a form loaded before another form of the same
 // workstation gave the receipt the other customer is what the month counts
 // as let through when saved (the stale-voucher act), while the receipt
-// still differed from the form at that save: by the audit rows, nobody
-// changed it between, or the last change left it another customer than
-// the form's. Another workstation may have given the receipt its customer
-// back, and the row then held what the stale form was loaded with: the
-// program rightly saved it, and the month must not count it.
-TEST_F(MonthTest, AFormSavedOverAMoveIsCountedUnlessAnotherWorkstationGaveTheVoucherItsCustomerBack)
+// still differed from the form at that save: just before it, the row held
+// other values than the form was loaded with, and no other workstation
+// changed the receipt between. Another workstation may have given the
+// receipt its customer back, and the row then held what the stale form was
+// loaded with: the program rightly saved it, and the month must not count
+// it.
+TEST_F(MonthTest, AFormSavedOverAMoveIsCountedUnlessTheVoucherHeldWhatTheFormWasLoadedWith)
 {
     const core::Context& mine = (*stations)[0].ctx;
     const core::Context& other = (*stations)[2].ctx;  // the same branch
@@ -138,8 +139,6 @@ TEST_F(MonthTest, AFormSavedOverAMoveIsCountedUnlessAnotherWorkstationGaveTheVou
         moved.voucher.partyName = demo::text(demo::waha.name);
         moved.voucher.partyAccount = demo::text(demo::waha.account);
         ASSERT_TRUE(yes(vouchers::modifyReceipt(mine, *mover, moved)));
-        const qint64 movedAt = demo::lastAuditRow(mine);
-        ASSERT_GT(movedAt, 0);
         if (c.between != Between::Nothing) {
             const auto theirs = yes(vouchers::loadReceipt(other, key));
             ASSERT_TRUE(theirs);
@@ -153,13 +152,15 @@ TEST_F(MonthTest, AFormSavedOverAMoveIsCountedUnlessAnotherWorkstationGaveTheVou
             }
             ASSERT_TRUE(yes(vouchers::modifyReceipt(other, *theirs, again)));
         }
+        const std::optional<qint64> differed =
+            demo::differsBeforeSave(mine, QStringLiteral("receipt"), stale->sn, stale->stamp);
         const std::optional<vouchers::LoadedReceipt> form =
             c.between == Between::CustomerBack ? stale : yes(vouchers::loadReceipt(mine, key));
         ASSERT_TRUE(form);
         vouchers::ReceiptBoxes now = form->shown;
         now.voucher.statement = QStringLiteral("ايصال معدل");
         ASSERT_TRUE(yes(vouchers::modifyReceipt(mine, *form, now)));
-        EXPECT_EQ(demo::savedOverChange(mine, key.docno(), movedAt, stale->shown.voucher.partyCode), c.letThrough);
+        EXPECT_EQ(differed && !demo::changedElsewhereSince(mine, key.docno(), *differed), c.letThrough);
     }
     vclock::clearOverride();
 }
