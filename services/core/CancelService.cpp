@@ -32,7 +32,7 @@ int voidJournal(const core::Context& ctx, const ServiceJournal& journal, const Q
 CancelOutcome cancelService(const core::Context& ctx, const CancelRequest& request)
 {
     if (ctx.operatorLevel < 3)
-        return refusedError(QString::fromUtf8(ledger::kNoLevel));
+        return CancelOutcome::refuse(QString());
     const QString carrier = request.carrier.trimmed(), status = request.status.trimmed(),
                   docno = request.docno.trimmed();
     const struct {
@@ -63,7 +63,8 @@ CancelOutcome cancelService(const core::Context& ctx, const CancelRequest& reque
 
 CancelOutcome cancelServiceByKey(const core::Context& ctx, qint64 sn, const std::optional<CancelTrace>& trace)
 {
-    // Whoever opens the cancel, it asks the cancel form's level.
+    // Whoever opens the cancel, it asks the cancel form's level (whose
+    // button says nothing below it: it never reaches here).
     if (ctx.operatorLevel < 3)
         return refusedError(QString::fromUtf8(ledger::kNoLevel));
     return core::saveInTransaction<CancelOutcome>(

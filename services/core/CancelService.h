@@ -34,8 +34,7 @@ struct Cancelled {
 };
 using CancelOutcome = core::Outcome<Cancelled>;
 
-// An operator below level 3 is refused ("لا يوجد لديك مستوى صلاحية لإجراء
-// هذه العملية"); a missing box,
+// An operator below level 3 is refused without a message; a missing box,
 // with "يجب تحديد الشركة الناقلة"; otherwise the question "هل ترغب فعلاً في
 // حذف هذه المعاملة", whose Yes finds the first service of the three values
 // and cancels it (cancelServiceByKey) and whose No writes nothing (refused
@@ -49,8 +48,9 @@ struct CancelTrace {
     QString operation, details, more1, more2;
 };
 
-// Cancels the service `sn`: refused below level 3 as cancelService is,
-// when there is none, when it is settled or invoiced; saved with the completion message "تم حذف هذه المعاملة  بنجاح".
+// Cancels the service `sn`: refused below level 3 ("لا يوجد لديك مستوى
+// صلاحية لإجراء هذه العملية"), when there is none, when it is settled or
+// invoiced; saved with the completion message "تم حذف هذه المعاملة  بنجاح".
 CancelOutcome cancelServiceByKey(const core::Context& ctx, qint64 sn, const std::optional<CancelTrace>& trace = {});
 
 // Tests break a cancel through core::faultPoint: "traceop", then each

@@ -160,14 +160,15 @@ TEST_F(CancelServiceTest, TheLevelTheBoxesAndTheQuestion)
 {
     sell501();
     const QStringList before = dump();
-    // Below level 3 the cancel is refused in words, by the form's road and
-    // by the key alike, and deletes nothing.
+    // Below level 3 nothing is deleted: the form's road says nothing, the
+    // key's says why.
     ctx.operatorLevel = 2;
-    for (const CancelOutcome& low : {cancelService(ctx, {QStringLiteral("148"), QStringLiteral("NW"), kTicket}),
-                                     cancelServiceByKey(ctx, 501)}) {
-        EXPECT_TRUE(low.refused());
-        EXPECT_EQ(low.message, QStringLiteral("لا يوجد لديك مستوى صلاحية لإجراء هذه العملية"));
-    }
+    const CancelOutcome low = cancelService(ctx, {QStringLiteral("148"), QStringLiteral("NW"), kTicket});
+    EXPECT_TRUE(low.refused());
+    EXPECT_TRUE(low.message.isEmpty());
+    const CancelOutcome byKey = cancelServiceByKey(ctx, 501);
+    EXPECT_TRUE(byKey.refused());
+    EXPECT_EQ(byKey.message, QStringLiteral("لا يوجد لديك مستوى صلاحية لإجراء هذه العملية"));
     EXPECT_EQ(dump(), before);
     ctx.operatorLevel = 3;
     const struct {
