@@ -3,8 +3,8 @@
 // documents of every kind at random through the program's own saves, day
 // after day; then every rule the books must keep across documents
 // (tests/support/BookInvariants.h), each with the rows that break it.
-// Prints the documents per kind (saved and refused, with the first
-// refusals' texts), what threw, what was saved that the program must
+// Prints the documents per kind (saved, refused, and refused the counter
+// clerk for his level, with the first refusals' texts), what threw, what was saved that the program must
 // refuse, the refusals that name no document or give no reason, the time,
 // and each rule PASS or FAIL; answers 1 when any of those is not empty or
 // a rule broke.
@@ -58,8 +58,8 @@ int main(int argc, char** argv)
                 plan.seed, plan.stations, plan.days, plan.documentsPerDay, t.documents(), seconds,
                 t.documents() / seconds);
     for (int a = 0; a < demo::kActs; ++a) {
-        std::printf("  %-15s %5d saved %5d refused\n", demo::actName(demo::Act(a)), t.saved[size_t(a)],
-                    t.refused[size_t(a)]);
+        std::printf("  %-15s %5d saved %5d refused %5d forbidden\n", demo::actName(demo::Act(a)),
+                    t.saved[size_t(a)], t.refused[size_t(a)], t.forbidden[size_t(a)]);
         for (const QString& why : t.refusals[size_t(a)])
             std::printf("      %s\n", qPrintable(why));
     }

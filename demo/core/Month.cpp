@@ -36,6 +36,7 @@
 #include "tickets/core/TicketRequests.h"
 #include "vouchers/core/PaymentChange.h"
 #include "vouchers/core/ReceiptChange.h"
+#include "vouchers/core/VoucherChanges.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -70,6 +71,7 @@ const char* const kActNames[kActs] = {
     "cheque twice",   "year close",
     "builder inv",    "hotel inv",     "proforma",       "refund request", "rf request done",
     "ticket request", "ticket issue",
+    "vendor refund",
 };
 
 // How often a clerk does each kind, out of their sum.
@@ -77,7 +79,7 @@ const char* const kActNames[kActs] = {
 // year's close, are never drawn.
 const int kWeights[kActs] = {18, 6, 6, 5, 5, 4, 10, 5, 3, 3, 2, 4, 8, 2, 3, 2, 3, 2, 1, 2, 2, 3, 2, 3, 2, 3, 2,
                              3,  2, 2, 4, 2, 3, 2, 5, 3, 2, 1, 1, 2, 4, 2, 2, 3, 3, 3, 2, 2, 2, 2, 2, 1, 2, 2,
-                             2,  3, 3, 2, 0, 0, 0, 0, 3, 2, 2, 2, 2, 2, 2};
+                             2,  3, 3, 2, 0, 0, 0, 0, 3, 2, 2, 2, 2, 2, 2, 3};
 
 // The other box of the same currency: a receipt moved between the box and
 // the bank.
@@ -217,6 +219,7 @@ public:
     void document(int day, std::optional<Act> forced = std::nullopt)
     {
         const Act act = forced ? *forced : pick();
+        forbiddenCell_ = false;
         const int savedBefore = s_.report.saved;
         const qsizetype refusedBefore = s_.report.refused.size();
         breaches_.clear();
@@ -247,6 +250,10 @@ public:
                 tally_.silent << where() + why;
         }
         const int a = int(act);
+        if (forbiddenHere(act) && (s_.report.saved > savedBefore || s_.report.refused.size() > refusedBefore)) {
+            forbiddenDone(act, s_.report.saved > savedBefore, where());
+            return;
+        }
         if (s_.report.saved > savedBefore)
             ++tally_.saved[size_t(a)];
         else if (s_.report.refused.size() > refusedBefore) {
@@ -422,6 +429,7 @@ private:
         case Act::RefundRequestDone: return carryRefundRequest();
         case Act::TicketRequest: return requestTickets();
         case Act::TicketRequestIssue: return issueRequested(day);
+        case Act::VendorRefund: return receiveVendorRefund();
         case Act::Count: return;
         }
     }
@@ -1328,6 +1336,7 @@ private:
             choices << Typed{C::Settled, QStringLiteral("1"), settledUnbalanced(r.sn)};
         }
         const Typed& t = choices[below(int(choices.size()))];
+        forbiddenCell_ = t.column != C::Remarks;
         const bool wasSound = t.breaks.isEmpty() || sound(t.breaks);
         const auto typed = s_.done(QStringLiteral("تعديل في حساب المردودات"),
                                    tickets::editRefundAccountRow(ctx, r.sn, t.column, t.text));
@@ -1945,6 +1954,10 @@ private:
         moved.voucher.partyAccount = text(to.account);
         if (!quietly(vouchers::modifyReceipt(ctx, *mover, moved)))
             return;
+        // Another workstation may give it its customer back before the
+        // save (the row then holds what the form was loaded with): only a
+        // save over a voucher that still differs is let through.
+        const std::optional<qint64> differed = differsBeforeSave(ctx, QStringLiteral("receipt"), stale->sn, stale->stamp);
         bool saved = false;
         if (below(3) == 0) {
             saved = bool(s_.done(QStringLiteral("الغاء ايصال قبض من شاشة قديمة"),
@@ -1955,7 +1968,7 @@ private:
             saved = bool(s_.done(QStringLiteral("تعديل ايصال قبض من شاشة قديمة"),
                                  vouchers::modifyReceipt(ctx, *stale, now)));
         }
-        if (saved)
+        if (saved && differed && !changedElsewhereSince(ctx, key.docno(), *differed))
             breaches_ << QStringLiteral("receipt %1-%2-%3 saved from a form loaded before it moved to customer %4")
                              .arg(v[1], v[0], v[2], QLatin1String(to.number));
     }
@@ -1987,6 +2000,7 @@ private:
         moved.partyAccount = text(to.account);
         if (!quietly(vouchers::modifyPayment(ctx, *mover, moved)))
             return;
+        const std::optional<qint64> differed = differsBeforeSave(ctx, QStringLiteral("paidout"), stale->sn, stale->stamp);
         bool saved = false;
         if (below(3) == 0) {
             saved = bool(s_.done(QStringLiteral("الغاء ايصال دفع من شاشة قديمة"),
@@ -1997,7 +2011,7 @@ private:
             saved = bool(s_.done(QStringLiteral("تعديل ايصال دفع من شاشة قديمة"),
                                  vouchers::modifyPayment(ctx, *stale, now)));
         }
-        if (saved)
+        if (saved && differed && !changedElsewhereSince(ctx, key.docno(), *differed))
             breaches_ << QStringLiteral("payment %1-%2-%3 saved from a form loaded before it moved to customer %4")
                              .arg(v[1], v[0], v[2], QLatin1String(to.number));
     }
@@ -2653,6 +2667,118 @@ private:
     // The proformas this workstation saved.
     QList<qint64> proformas_;
 
+
+    // ---- vendors' refunds
+
+    // A refund of a vendor's statement, open (neither settled nor paid
+    // back), as the clerk finds it on the statement when the airline pays
+    // its refunds back: received from the vendor into the box on a receipt
+    // voucher of its figure, then the refund's row settled with the
+    // receipt's row in the vendor's statement. In the month's last round,
+    // where no vendor holds one, the clerk registers one first.
+    void receiveVendorRefund()
+    {
+        const core::Context& ctx = s_.ctx();
+        const Party& v = *any(kVendors);
+        const auto open = [&] {
+            return listed(ctx,
+                          QStringLiteral("SELECT m.sn, m.Docno, m.Debit FROM vendorstatment m JOIN foreigntrans f ON "
+                                         "f.sn = m.usn AND f.status = 'RF' WHERE m.vendorid = '%1' AND m.srvstype = 1 "
+                                         "AND m.usn > 0 AND m.Debit > 0 AND m.Credit = 0 AND m.applied = 0 AND "
+                                         "m.xcurr = 'LYD' ORDER BY m.sn DESC LIMIT 20")
+                              .arg(QLatin1String(v.account)),
+                          3);
+        };
+        QList<QStringList> rows = open();
+        if (rows.isEmpty() && lastRound_) {
+            const QByteArray carrier(v.number);
+            const QByteArray docno =
+                carrier + QStringLiteral("6%1%2").arg(k_).arg(++serial_, 7, 10, QLatin1Char('0')).toLatin1();
+            const QStringList route{QStringLiteral("TIP"), QStringLiteral("IST")};
+            for (const char* status : {"NW", "RF"})
+                if (!saveService(s_, {v, nakheel, carrier.constData(), docno.constData(), "MONTH/PAX MR", route, "LYD",
+                                      "500", "40", status}))
+                    return;
+            rows = open();
+        }
+        if (rows.isEmpty())
+            return;
+        const QStringList& refund = rows[below(int(rows.size()))];
+        const std::optional<Amount> owed = Amount::parse(refund[2], money::kMaxPlaces);
+        if (!owed || owed->sign() <= 0)
+            return;
+        const auto received = receive(s_, vouchers::PartyKind::Vendor, v, mainBox, "LYD", *owed, false,
+                                      "استرداد قيمة تذكرة مرتجعة");
+        if (!received)
+            return;
+        const QList<QStringList> mine =
+            listed(ctx,
+                   QStringLiteral("SELECT sn, Docno FROM vendorstatment WHERE seqsn = %1 AND vendorid = '%2' AND "
+                                  "Credit > 0 AND applied = 0")
+                       .arg(received->seqsn)
+                       .arg(QLatin1String(v.account)),
+                   2);
+        if (mine.isEmpty())
+            return;
+        ledger::SettleRequest r;
+        r.book = ledger::SettlementBook::Vendor;
+        r.lines = {{refund[0].toLongLong(), refund[1]}, {mine.first()[0].toLongLong(), mine.first()[1]}};
+        const statements::LineValue& value = statements::vendorLedger().local;
+        r.value = {value.credit, value.debit};
+        r.partyNo = text(v.number);
+        r.partyName = text(v.name);
+        s_.step(QStringLiteral("تسوية ترجيع مزود مع ايصال قبضه"), ledger::settle(ctx, r));
+    }
+
+    // ---- the counter clerk below level 3
+
+    // Whether `act`, as this workstation just did it, is one its level or
+    // rights forbid: deletes and undos of settlements by services and of
+    // vendors' lines, corrections of a ledger's cells, bank fees deleted,
+    // sales reports posted (level 3; the corrections also the right to
+    // delete records), journal entries deleted (administrators). A refunds
+    // account's remark is no correction.
+    bool forbiddenHere(Act act) const
+    {
+        const core::Context& ctx = s_.ctx();
+        if (act == Act::JournalDelete)
+            return !ctx.rights.IsVantoroAdmin;
+        if (ctx.operatorLevel >= 3 && ctx.rights.GenDeleteRecord)
+            return false;
+        switch (act) {
+        case Act::ServiceDelete:
+        case Act::SettlementUndo:
+        case Act::VendorSettlementUndo:
+        case Act::TypedCell:
+        case Act::BankFeeDelete:
+        case Act::SalesImport:
+        case Act::ImportTwice:
+            return ctx.operatorLevel < 3 || act == Act::TypedCell;
+        case Act::RefundCell: return forbiddenCell_;
+        default: return false;
+        }
+    }
+    // Tallies a forbidden act: saved, it is let through; refused, its
+    // refusal must say why in words.
+    void forbiddenDone(Act act, bool saved, const QString& where)
+    {
+        const core::Context& ctx = s_.ctx();
+        const QString who = QStringLiteral("a clerk of level %1%2")
+                                .arg(ctx.operatorLevel)
+                                .arg(ctx.rights.GenDeleteRecord ? QString()
+                                                                : QStringLiteral(" without the right to delete"));
+        if (saved) {
+            tally_.letThrough << where + QStringLiteral("saved by ") + who;
+            return;
+        }
+        static const QRegularExpression arabic(QStringLiteral("[\\x{0621}-\\x{064A}]"));
+        const QString& why = s_.report.refused.last();
+        const qsizetype colon = why.indexOf(QLatin1String(": "));
+        if (!arabic.match(colon < 0 ? why : why.mid(colon + 2)).hasMatch())
+            tally_.silent << where + QStringLiteral("refused to ") + who + QStringLiteral(" without words: ") + why;
+        ++tally_.forbidden[size_t(int(act))];
+    }
+
     Seeder s_;
     int k_;
     std::mt19937 rng_;
@@ -2667,6 +2793,9 @@ private:
     // table, saved at a later document of the clerk: its customer.
     const Party* pendingClaim_ = nullptr;
     QStringList breaches_;
+    // The refunds account's cell being typed is a correction of the
+    // customer's ledger line.
+    bool forbiddenCell_ = false;
     // The sales reports this workstation imported, with their airlines.
     QList<std::pair<const Party*, vsheet::Sheet>> reports_;
     int imported_ = 0;
@@ -2736,11 +2865,44 @@ const char* actName(Act act) { return act == Act::Count ? "" : kActNames[int(act
 
 int branchOf(int k) { return k % 2 == 1 ? 2 : 1; }
 
+std::optional<qint64> differsBeforeSave(const core::Context& ctx, const QString& table, qint64 sn,
+                                        const QString& formStamp)
+{
+    vdb::Query mark(ctx.company());
+    mark.setSql(QStringLiteral("SELECT IFNULL(MAX(sn), 0) FROM traceop"));
+    mark.open();
+    const qint64 before = mark.field(0).asInt64();
+    mark.close();
+    const vouchers::changes::VoucherTable& t =
+        table == vouchers::changes::kReceiptTable.table ? vouchers::changes::kReceiptTable
+                                                        : vouchers::changes::kPaidoutTable;
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT %1 FROM %2 WHERE sn = :sn LOCK IN SHARE MODE")
+                 .arg(vouchers::changes::rowStampSql(t), t.table));
+    q.bind(QStringLiteral("sn"), sn);
+    q.open();
+    if (!q.eof() && q.field(0).asString() == formStamp)
+        return std::nullopt;
+    return before;
+}
+
+bool changedElsewhereSince(const core::Context& ctx, const QString& docno, qint64 since)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT COUNT(*) > 0 FROM traceop WHERE details = :d AND sn > :since AND NOT (PC <=> :pc) "
+                            "AND sn < IFNULL((SELECT MIN(sn) FROM traceop WHERE PC = :pc2 AND sn > :since2), ~0)"));
+    q.bind(QStringLiteral("d"), docno).bind(QStringLiteral("since"), since);
+    q.bind(QStringLiteral("pc"), ctx.pcName).bind(QStringLiteral("pc2"), ctx.pcName);
+    q.bind(QStringLiteral("since2"), since);
+    q.open();
+    return q.field(0).asInteger() != 0;
+}
+
 int MonthTally::documents() const
 {
     int n = 0;
     for (int a = 0; a < kActs; ++a)
-        n += saved[size_t(a)] + refused[size_t(a)];
+        n += saved[size_t(a)] + refused[size_t(a)] + forbidden[size_t(a)];
     return n;
 }
 
@@ -2756,13 +2918,18 @@ std::vector<Station> stations(int count, const std::function<void(vdb::Connectio
         x.operatorsConnection = s.connection.get();
         x.operatorId = QStringLiteral("0001");
         x.userSign = QStringLiteral("AS");
-        // A clerk with the level that deletes and undoes.
-        x.operatorLevel = 4;
+        const bool counter = count >= 3 && k == count - 1;
+        // A clerk with the level that deletes and undoes; the counter clerk
+        // at the demo clerk's level, with his invoices of the cashier file.
+        x.operatorLevel = counter ? 2 : 4;
         x.officeId = branchOf(k);
         // The statement for correction's cells and deletes.
-        x.rights.GenDeleteRecord = true;
+        x.rights.GenDeleteRecord = !counter;
         // Refund request lines are cancelled.
         x.rights.CanVoidRFRequest = true;
+        x.rights.CashInv = x.rights.CreditInv = counter;
+        // The journal entries' deletes are the administrators'.
+        x.rights.IsVantoroAdmin = !counter;
         x.pcName = QStringLiteral("MONTH%1").arg(k);
         x.scratchSuffix = QStringLiteral("7%1").arg(k);
         x.tempProforma = QStringLiteral("temproforma") + x.scratchSuffix;
@@ -2829,6 +2996,7 @@ MonthTally runMonth(std::vector<Station>& stations, const MonthPlan& plan)
         for (int a = 0; a < kActs; ++a) {
             all.saved[size_t(a)] += t.saved[size_t(a)];
             all.refused[size_t(a)] += t.refused[size_t(a)];
+            all.forbidden[size_t(a)] += t.forbidden[size_t(a)];
             all.conflicted[size_t(a)] += t.conflicted[size_t(a)];
             for (const QString& r : t.refusals[size_t(a)])
                 if (all.refusals[size_t(a)].size() < 3)

@@ -32,7 +32,9 @@
 // revised and invoiced; tickets handed in for refund on refund requests
 // (now and then one handed in already, which the program refuses) and
 // carried through to their refunds or cancelled, and ticket requests
-// saved and their tickets issued. Each day
+// saved and their tickets issued; vendors' refunds paid back by the
+// airlines, received on receipt vouchers and settled with the refunds in
+// the vendors' statements. Each day
 // starts with the workstations in pairs, the two of a pair at the same
 // moment on the same road: an opening of one party entered again on both,
 // one sales report imported on both, or one cheque of a customer received
@@ -44,7 +46,9 @@
 // reach for the same rows: the saves must sort that out. The workstations
 // work in two branches (every other one in branch 2), and a statement
 // lists every branch: a receipt of one branch pays and settles a ticket
-// of the other.
+// of the other. The last workstation of three or more is a counter clerk
+// below level 3 (stations): what his level or rights forbid him is
+// refused him in words, and counted apart.
 //
 // After the days a last round, one workstation after another, does again
 // each kind the days never saved (and one the program refuses at times,
@@ -70,6 +74,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace demo {
@@ -173,6 +178,10 @@ enum class Act {
     TicketRequest,
     // A requested ticket issued: sold as the request asked.
     TicketRequestIssue,
+    // A refund of a vendor's statement, still open, whose money the
+    // airline pays back: received from the vendor on a receipt voucher,
+    // then settled with the receipt in the vendor's statement.
+    VendorRefund,
     Count
 };
 inline constexpr int kActs = int(Act::Count);
@@ -192,6 +201,10 @@ struct MonthPlan {
 struct MonthTally {
     std::array<int, kActs> saved{};
     std::array<int, kActs> refused{};
+    // The acts of the workstation below level 3 (stations) that its level
+    // or its rights forbid, refused for it: counted apart, so that the
+    // refusals above stay those of the program's other guards.
+    std::array<int, kActs> forbidden{};
     // "workstation k, day d, act: what it threw"
     QStringList thrown;
     // The first few refusals' texts of each kind, for the report.
@@ -218,7 +231,13 @@ struct MonthTally {
 
 // A workstation of the month: a connection of its own to `database` and a
 // clerk's context on it (workstation `k`: its own scratch tables), with
-// the rights the month's documents need (deletes and undos included).
+// the rights the month's documents need (deletes and undos included);
+// but the last of three or more is a counter clerk of level 2, without the
+// right to delete records and with the boxes the demo's clerk holds: what
+// his level or rights forbid (a service deleted, a settlement by services
+// undone, a ledger's cell corrected, a bank fee deleted, a sales report
+// posted; a journal entry deleted, which is the administrators', as the
+// others are) must be refused him in words and change nothing.
 struct Station {
     std::unique_ptr<vdb::Connection> connection;
     core::Context ctx;
@@ -229,5 +248,22 @@ std::vector<Station> stations(int count, const std::function<void(vdb::Connectio
 // Runs the month on the company the stations' contexts name; the clock is
 // set for each day and cleared at the end.
 MonthTally runMonth(std::vector<Station>& stations, const MonthPlan& plan);
+
+// Looks, just before a save from a voucher's form, at the voucher's own row
+// `sn` of `table` ("receipt" or "paidout") as stored: none when it holds
+// what the form was loaded with (`formStamp`, the program's fingerprint of
+// the row), so that the save is sound; else the last audit row written
+// before the look. The row is read locking (released at once), so that a
+// change of it that goes on meanwhile is either seen in it or audited
+// after that row.
+std::optional<qint64> differsBeforeSave(const core::Context& ctx, const QString& table, qint64 sn,
+                                        const QString& formStamp);
+// Whether another workstation than `ctx`'s audited a change of the voucher
+// `docno` ("box-000016") after the audit row `since` and before the next
+// audit row of `ctx`'s (its save's). Two changes of one voucher take its
+// row's lock in turn and audit under it: a voucher that differed from a
+// form at `since` still differed at that save unless another workstation
+// changed it between, perhaps back to what the form was loaded with.
+bool changedElsewhereSince(const core::Context& ctx, const QString& docno, qint64 since);
 
 } // namespace demo

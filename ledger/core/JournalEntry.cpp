@@ -569,6 +569,11 @@ LoadedEntry loadEntry(const core::Context& ctx, const QString& scratch, const En
 
 DeleteResult deleteEntry(const core::Context& ctx, const EntryKey& key)
 {
+    if (!ctx.rights.IsVantoroAdmin) {
+        DeleteResult r;
+        r.notAdministrator = true;
+        return r;
+    }
     try {
         return vdb::runInTransaction(ctx.company(), [&] {
             DeleteResult r;
@@ -612,6 +617,8 @@ QString unseenBoxMessage()
 {
     return QStringLiteral("في هذا القيد حركة على خزينة او مصرف غير مخول بالاطلاع عليها، فلا يعرض");
 }
+
+QString notAdministratorMessage() { return QStringLiteral("لاتوجد لديك صلاحية لحذف القيد"); }
 
 QString noCasaRightMessage() { return QStringLiteral("انت غير مخول بالعمل على هذه الخزينة او المصرف"); }
 

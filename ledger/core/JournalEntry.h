@@ -165,15 +165,22 @@ LoadedEntry loadEntry(const core::Context& ctx, const QString& scratch, const En
 // The refusal of an entry that moves a box the operator may not see.
 QString unseenBoxMessage();
 
+// The refusal of an entry's deletion to an operator who is no
+// administrator.
+QString notAdministratorMessage();
+
 struct DeleteResult {
     int lines = 0;     // journal lines deleted
     QString document;  // not empty: refused, the entry belongs to this document
     QString marked;    // not empty: refused with this text, a ledger row of the entry is settled or claimed
     bool noCasaRight = false;  // refused: a line of the entry is on a box the operator may not move
-    bool refused() const { return !document.isEmpty() || !marked.isEmpty() || noCasaRight; }
+    bool notAdministrator = false;  // refused: deleting an entry is the administrators' (IsVantoroAdmin)
+    bool refused() const { return !document.isEmpty() || !marked.isEmpty() || noCasaRight || notAdministrator; }
     // What the operator is told of a refusal; empty when none.
     QString refusal() const
     {
+        if (notAdministrator)
+            return notAdministratorMessage();
         if (!marked.isEmpty())
             return marked;
         if (!document.isEmpty())
@@ -182,7 +189,9 @@ struct DeleteResult {
     }
 };
 // Deletes the entry's lines and its ledger rows with the audit row
-// "Delete MJ", in one transaction. An entry that another document wrote is
+// "Delete MJ", in one transaction; for administrators only, as the journal
+// entry form's delete (anyone else is refused with nothing read or
+// deleted). An entry that another document wrote is
 // refused and nothing is deleted; so is one whose customer or vendor row
 // carries a settlement (the text names it, as a modification's refusal
 // does) or a claim: the settlement would no longer net to zero.

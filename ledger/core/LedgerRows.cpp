@@ -188,6 +188,9 @@ void vendorRow(vdb::Insert& ins, const core::Context& ctx, const VendorRow& r)
         .set(QStringLiteral("tr"), drawnOr(r.drawnNumbers, kDrawnTr, r.tr))
         .set(QStringLiteral("officeid"), r.officeId.value_or(ctx.officeId))
         .set(QStringLiteral("compromise"), r.compromise)
+        // Written unsettled; a document that keeps a settlement on its
+        // rewritten row sets the mark with the settlement's number.
+        .set(QStringLiteral("applied"), 0)
         .set(QStringLiteral("xdebit"), text(r.xdebit))
         .set(QStringLiteral("xcredit"), text(r.xcredit))
         .set(QStringLiteral("usn"), r.usn)

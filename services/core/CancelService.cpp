@@ -2,6 +2,7 @@
 
 #include "ledger/core/HeldDocument.h"
 #include "ledger/core/Posting.h"
+#include "ledger/core/Settlements.h"
 #include "platform/db/Db.h"
 #include "services/core/ModifyService.h"
 #include "services/core/ServiceJournal.h"
@@ -62,6 +63,10 @@ CancelOutcome cancelService(const core::Context& ctx, const CancelRequest& reque
 
 CancelOutcome cancelServiceByKey(const core::Context& ctx, qint64 sn, const std::optional<CancelTrace>& trace)
 {
+    // Whoever opens the cancel, it asks the cancel form's level (whose
+    // button says nothing below it: it never reaches here).
+    if (ctx.operatorLevel < 3)
+        return refusedError(QString::fromUtf8(ledger::kNoLevel));
     return core::saveInTransaction<CancelOutcome>(
         ctx.company(), [&]() -> CancelOutcome {
             vdb::Query q(ctx.company());

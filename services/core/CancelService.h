@@ -48,8 +48,9 @@ struct CancelTrace {
     QString operation, details, more1, more2;
 };
 
-// Cancels the service `sn`: refused when there is none, when it is settled
-// or invoiced; saved with the completion message "تم حذف هذه المعاملة  بنجاح".
+// Cancels the service `sn`: refused below level 3 ("لا يوجد لديك مستوى
+// صلاحية لإجراء هذه العملية"), when there is none, when it is settled or
+// invoiced; saved with the completion message "تم حذف هذه المعاملة  بنجاح".
 CancelOutcome cancelServiceByKey(const core::Context& ctx, qint64 sn, const std::optional<CancelTrace>& trace = {});
 
 // Tests break a cancel through core::faultPoint: "traceop", then each

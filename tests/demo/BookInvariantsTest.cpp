@@ -693,6 +693,29 @@ TEST_F(BookInvariantsTest, EachRuleNamesTheRowsThatBreakIt)
              exec(QStringLiteral("UPDATE details SET madeen = madeen + 10 WHERE sn = (SELECT MIN(sn) FROM (SELECT sn "
                                  "FROM details WHERE madeen > 0 AND AccNo = '111011001') k)"));
          }},
+        // A vendor's voucher whose own figure moved apart from his ledger:
+        // a payment on his account, and a refund he paid back on a receipt
+        // (the ledger and the journal still agree with each other).
+        {"a vendor payment's figure changed behind its ledger", "each vendor's voucher stands in his ledger at its figure",
+         [] {
+             exec(QStringLiteral("UPDATE paidout SET xmoney = xmoney + 10, amount = amount + 10 WHERE sn = (SELECT sn "
+                                 "FROM (SELECT MIN(p.sn) sn FROM paidout p JOIN vendors v ON v.GLaccno = p.glaccno "
+                                 "WHERE p.xcurr = 'LYD' AND NOT (p.srvcode <=> 22)) k)"));
+         },
+         "payment "},
+        {"a vendor's refund received, its receipt's figure changed behind its ledger",
+         "each vendor's voucher stands in his ledger at its figure",
+         [] {
+             demo::Seeder s(ctx(), madeOn);
+             s.on(0);
+             const auto received = demo::receive(s, vouchers::PartyKind::Vendor, demo::libyan, demo::mainBox, "LYD",
+                                                 demo::amount("240"), false, "استرداد قيمة تذكرة مرتجعة");
+             ASSERT_TRUE(received) << s.report.refused.join(u'\n').toStdString();
+             ASSERT_EQ(broken(), QStringList{}) << broken().join(u'\n').toStdString();
+             exec(QStringLiteral("UPDATE receipt SET xmoney = 250, amount = 250 WHERE seqsn = %1")
+                      .arg(received->seqsn));
+         },
+         "receipt "},
         {"a vendor payment's ledger row changed behind the program", "journal and vendor ledger agree per document",
          [] {
              exec(QStringLiteral("UPDATE vendorstatment SET Debit = Debit + 10 WHERE sn = (SELECT MIN(sn) FROM (SELECT "

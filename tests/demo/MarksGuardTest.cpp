@@ -82,6 +82,7 @@ protected:
             c->userSign = QStringLiteral("AS");
             c->operatorLevel = 4;
             c->rights.GenDeleteRecord = true;
+            c->rights.IsVantoroAdmin = true;
             c->officeId = 1;
             c->pcName = QStringLiteral("DEMO");
             c->scratchSuffix = QString::fromLatin1(suffix);

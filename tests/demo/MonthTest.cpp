@@ -1,6 +1,7 @@
 // The books hold together across documents: on the demo company, its weeks
 // of documents and then a short month of four workstations in two branches
-// doing documents of every kind at random (demo/core/Month.h) leave every
+// (the last a counter clerk below level 3, refused in words what his level
+// forbids) doing documents of every kind at random (demo/core/Month.h) leave every
 // rule of support/BookInvariants.h holding. A refusal is one of the
 // month's normal outcomes, with its reason and naming the document it
 // names; a save that throws is a fault, and so is a save of what the
@@ -15,12 +16,14 @@
 // failed (its name is printed) to look at the rows that broke a rule; drop
 // it afterwards.
 #include "demo/core/DemoCompany.h"
+#include "demo/core/DemoDocuments.h"
 #include "demo/core/Month.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/Db.h"
 #include "shell/core/CompanySettings.h"
 #include "support/BookInvariants.h"
 #include "support/TestDb.h"
+#include "vouchers/core/ReceiptChange.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +31,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -84,6 +88,83 @@ TEST_F(MonthTest, TheDemoWeeksKeepTheRules)
     EXPECT_TRUE(broken.isEmpty()) << broken.toStdString();
 }
 
+// Answers the program's questions Yes; the numbers when saved.
+template <class N>
+std::optional<N> yes(core::Outcome<N> r)
+{
+    for (int asked = 0; r.asking() && asked < 5; ++asked)
+        r = r.answer(true);
+    return r.saved() ? std::optional<N>(std::move(r.numbers)) : std::nullopt;
+}
+
+// A receipt's change from a form loaded before another form of the same
+// workstation gave the receipt the other customer is what the month counts
+// as let through when saved (the stale-voucher act), while the receipt
+// still differed from the form at that save: just before it, the row held
+// other values than the form was loaded with, and no other workstation
+// changed the receipt between. Another workstation may have given the
+// receipt its customer back, and the row then held what the stale form was
+// loaded with: the program rightly saved it, and the month must not count
+// it.
+TEST_F(MonthTest, AFormSavedOverAMoveIsCountedUnlessTheVoucherHeldWhatTheFormWasLoadedWith)
+{
+    const core::Context& mine = (*stations)[0].ctx;
+    const core::Context& other = (*stations)[2].ctx;  // the same branch
+    ASSERT_EQ(mine.officeId, other.officeId);
+    demo::Seeder s(mine, madeOn);
+    enum class Between { Nothing, AnotherText, CustomerBack };
+    const struct {
+        const char* what;
+        Between between;  // what another workstation did after the move
+        bool letThrough;  // the month counts the stale form's save
+    } cases[] = {
+        // Saved as a program that skipped its check would save it.
+        {"saved over the move", Between::Nothing, true},
+        {"saved over the move and another workstation's new text", Between::AnotherText, true},
+        {"saved after another workstation gave the receipt its customer back", Between::CustomerBack, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        s.on(0);
+        const auto saved = demo::receive(s, vouchers::PartyKind::Customer, demo::nakheel, demo::mainBox, "LYD",
+                                         demo::amount("150"), false, "ايصال من شاشتين");
+        ASSERT_TRUE(saved);
+        const vouchers::ReceiptKey key{mine.officeId, QStringLiteral("LYD"), QString::fromLatin1(demo::mainBox),
+                                       saved->receiptNo};
+        const auto stale = yes(vouchers::loadReceipt(mine, key));
+        const auto mover = yes(vouchers::loadReceipt(mine, key));
+        ASSERT_TRUE(stale && mover);
+        vouchers::ReceiptBoxes moved = mover->shown;
+        moved.voucher.partyCode = demo::text(demo::waha.number);
+        moved.voucher.partyName = demo::text(demo::waha.name);
+        moved.voucher.partyAccount = demo::text(demo::waha.account);
+        ASSERT_TRUE(yes(vouchers::modifyReceipt(mine, *mover, moved)));
+        if (c.between != Between::Nothing) {
+            const auto theirs = yes(vouchers::loadReceipt(other, key));
+            ASSERT_TRUE(theirs);
+            vouchers::ReceiptBoxes again = theirs->shown;
+            if (c.between == Between::AnotherText) {
+                again.voucher.statement = QStringLiteral("ايصال بنص آخر");
+            } else {
+                again.voucher.partyCode = stale->shown.voucher.partyCode;
+                again.voucher.partyName = stale->shown.voucher.partyName;
+                again.voucher.partyAccount = stale->shown.voucher.partyAccount;
+            }
+            ASSERT_TRUE(yes(vouchers::modifyReceipt(other, *theirs, again)));
+        }
+        const std::optional<qint64> differed =
+            demo::differsBeforeSave(mine, QStringLiteral("receipt"), stale->sn, stale->stamp);
+        const std::optional<vouchers::LoadedReceipt> form =
+            c.between == Between::CustomerBack ? stale : yes(vouchers::loadReceipt(mine, key));
+        ASSERT_TRUE(form);
+        vouchers::ReceiptBoxes now = form->shown;
+        now.voucher.statement = QStringLiteral("ايصال معدل");
+        ASSERT_TRUE(yes(vouchers::modifyReceipt(mine, *form, now)));
+        EXPECT_EQ(differed && !demo::changedElsewhereSince(mine, key.docno(), *differed), c.letThrough);
+    }
+    vclock::clearOverride();
+}
+
 TEST_F(MonthTest, AMonthOfFourWorkstationsKeepsTheRules)
 {
     demo::MonthPlan plan;
@@ -95,8 +176,8 @@ TEST_F(MonthTest, AMonthOfFourWorkstationsKeepsTheRules)
     const demo::MonthTally t = demo::runMonth(*stations, plan);
     std::printf("seed %u: %d documents\n", plan.seed, t.documents());
     for (int a = 0; a < demo::kActs; ++a) {
-        std::printf("  %-15s %4d saved %4d refused\n", demo::actName(demo::Act(a)), t.saved[size_t(a)],
-                    t.refused[size_t(a)]);
+        std::printf("  %-15s %4d saved %4d refused %4d forbidden\n", demo::actName(demo::Act(a)),
+                    t.saved[size_t(a)], t.refused[size_t(a)], t.forbidden[size_t(a)]);
         for (const QString& why : t.refusals[size_t(a)])
             std::printf("      %s\n", qPrintable(why));
     }
@@ -104,6 +185,13 @@ TEST_F(MonthTest, AMonthOfFourWorkstationsKeepsTheRules)
         EXPECT_TRUE(which.isEmpty()) << "seed " << plan.seed << ", " << what << ":\n"
                                      << which.join(QLatin1Char('\n')).toStdString();
     };
+    // The counter clerk below level 3 met what his level forbids, and was
+    // refused it in words (a save of it is let through, a refusal without
+    // words silent).
+    int forbidden = 0;
+    for (int n : t.forbidden)
+        forbidden += n;
+    EXPECT_GT(forbidden, 0) << "seed " << plan.seed;
     none("thrown", t.thrown);
     none("saved where the program must refuse", t.letThrough);
     none("refusals naming no document", t.unnamed);
@@ -191,6 +279,8 @@ TEST_F(MonthTest, AMonthOfFourWorkstationsKeepsTheRules)
         {demo::Act::HeldCheque, true, false},
         {demo::Act::BoxTransfer, true, false},
         {demo::Act::YearClose, true, false},
+        // A vendor's refund paid back, received and settled with the refund.
+        {demo::Act::VendorRefund, true, false},
         // One cheque on both workstations of a pair: one receipt saved,
         // the other refused.
         {demo::Act::ChequeTwice, true, true},

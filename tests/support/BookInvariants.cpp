@@ -106,6 +106,24 @@ const Rule kRules[] = {
      "SELECT CONCAT('settlement ', compromise), xcurr, GROUP_CONCAT(CONCAT(sn, ':', Docno) ORDER BY sn), "
      "SUM(IF(xcurr = :local, Credit - Debit, xcredit - xdebit)) net FROM vendorstatment WHERE applied = 1 "
      "GROUP BY compromise, xcurr HAVING net <> 0"},
+    // A vendor's voucher in the local currency (a refund the airline pays
+    // back on a receipt, a payment on his account) stands in his ledger at
+    // its own figure, as his credit or his debit, through every change; a
+    // void leaves nothing of it there (a voucher moved to another box
+    // voids its former row and keeps its serial: that row is left out).
+    {"each vendor's voucher stands in his ledger at its figure",
+     "SELECT CONCAT('receipt ', r.fracc, '-', r.xcurr, '-', r.receiptno), r.xstatus, IF(r.xstatus <=> 'VO', 0, "
+     "r.xmoney) figure, (SELECT COALESCE(SUM(v.Credit - v.Debit), 0) FROM vendorstatment v WHERE v.seqsn = r.seqsn "
+     "AND v.vendorid = r.glaccno) ledger FROM receipt r WHERE r.srvcode <> 22 AND r.seqsn <> 0 AND r.xcurr = :local "
+     "AND r.toxcurr = :local AND r.glaccno IN (SELECT GLaccno FROM vendors) AND (NOT (r.xstatus <=> 'VO') OR NOT "
+     "EXISTS (SELECT 1 FROM receipt o WHERE o.seqsn = r.seqsn AND o.sn <> r.sn AND NOT (o.xstatus <=> 'VO'))) "
+     "HAVING ledger <> figure "
+     "UNION ALL SELECT CONCAT('payment ', p.fracc, '-', p.xcurr, '-', p.returnno), p.xstatus, IF(p.xstatus <=> "
+     "'VO', 0, p.xmoney) figure, (SELECT COALESCE(SUM(v.Debit - v.Credit), 0) FROM vendorstatment v WHERE v.seqsn "
+     "= p.seqsn AND v.vendorid = p.glaccno) ledger FROM paidout p WHERE NOT (p.srvcode <=> 22) AND p.seqsn <> 0 AND "
+     "p.xcurr = :local AND p.toxcurr = :local AND p.glaccno IN (SELECT GLaccno FROM vendors) AND (NOT (p.xstatus "
+     "<=> 'VO') OR NOT EXISTS (SELECT 1 FROM paidout o WHERE o.seqsn = p.seqsn AND o.sn <> p.sn AND NOT (o.xstatus "
+     "<=> 'VO'))) HAVING ledger <> figure"},
     {"every vendor settlement stays within one vendor",
      "SELECT CONCAT('settlement ', compromise), GROUP_CONCAT(DISTINCT vendorid), "
      "GROUP_CONCAT(CONCAT(sn, ':', Docno) ORDER BY sn) FROM vendorstatment WHERE applied = 1 GROUP BY compromise "

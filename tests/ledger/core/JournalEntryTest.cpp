@@ -48,6 +48,8 @@ protected:
     void SetUp() override
     {
         ctx.places = 3;
+        // Deleting an entry is the administrators'.
+        ctx.rights.IsVantoroAdmin = true;
         db->reset();
     }
 
@@ -845,6 +847,22 @@ TEST_F(JournalEntryTest, DeletingAnEntryRemovesItsLinesAndItsManualLedgerRowsOnl
               (QStringList{"2 / 03 / 2025|GL", "1 / 03 / 2025|NW"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT Docno FROM vendorstatment")), QStringList{"2 / 03 / 2025"});
     EXPECT_EQ(deleteEntry(ctx, EntryKey::of(1, March)).lines, 0);
+}
+
+// Only an administrator deletes an entry, as the entry form's delete: anyone
+// else, whatever his level, is refused in words and nothing changes.
+TEST_F(JournalEntryTest, AnEntryIsDeletedByAnAdministratorOnly)
+{
+    saveSimple(March);
+    const QMap<QString, QStringList> before = snapshot();
+    ctx.rights.IsVantoroAdmin = false;
+    const DeleteResult d = deleteEntry(ctx, EntryKey::of(1, March));
+    ctx.rights.IsVantoroAdmin = true;
+    EXPECT_TRUE(d.refused());
+    EXPECT_EQ(d.lines, 0);
+    EXPECT_EQ(d.refusal(), QStringLiteral("لاتوجد لديك صلاحية لحذف القيد"));
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(deleteEntry(ctx, EntryKey::of(1, March)).lines, 2);
 }
 
 // Two workstations, each on its own connection and scratch tables, save

@@ -160,10 +160,16 @@ TEST_F(CancelServiceTest, TheLevelTheBoxesAndTheQuestion)
 {
     sell501();
     const QStringList before = dump();
+    // Below level 3 nothing is deleted: the form's road says nothing, the
+    // key's says why.
     ctx.operatorLevel = 2;
     const CancelOutcome low = cancelService(ctx, {QStringLiteral("148"), QStringLiteral("NW"), kTicket});
     EXPECT_TRUE(low.refused());
     EXPECT_TRUE(low.message.isEmpty());
+    const CancelOutcome byKey = cancelServiceByKey(ctx, 501);
+    EXPECT_TRUE(byKey.refused());
+    EXPECT_EQ(byKey.message, QStringLiteral("لا يوجد لديك مستوى صلاحية لإجراء هذه العملية"));
+    EXPECT_EQ(dump(), before);
     ctx.operatorLevel = 3;
     const struct {
         CancelRequest request;

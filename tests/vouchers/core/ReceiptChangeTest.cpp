@@ -825,6 +825,30 @@ TEST_F(ReceiptChangeTest, AVendorsSettlementStaysOnItsRewrittenRowOrIsReleasedWh
               (QStringList{"110101-000016|0.0000|0|0", "BILL-1|0.0000|0|0"}));
 }
 
+// A vendor's settled receipt (a refund the airline paid back, settled with
+// the refund) moved to another box: its row under the new number carries
+// the settlement, which still nets to zero.
+TEST_F(ReceiptChangeTest, AVendorsSettledReceiptMovedToAnotherBoxTakesItsSettlementAlong)
+{
+    save(vendor("300"));
+    exec(QStringLiteral("UPDATE vendorstatment SET compromise = '5', applied = 1"));
+    exec(QStringLiteral("INSERT INTO vendorstatment (vendorid, Docno, Debit, compromise, applied, srvstype) VALUES "
+                        "(211011005, 'RF-1', 300, '5', 1, 1)"));
+    const LoadedReceipt l = load(vendor("300"));
+    ReceiptBoxes now = l.shown;
+    now.voucher.cashAccount = QStringLiteral("110102");
+    now.voucher.cashAccountName = QStringLiteral("خزينة الفرع");
+    const auto r = modify(l, now);
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_TRUE(r.numbers.renumbered);
+    EXPECT_EQ(rows(QStringLiteral("SELECT Docno, Credit, compromise, applied FROM vendorstatment WHERE Credit <> 0 OR "
+                                  "Debit <> 0 ORDER BY Docno")),
+              (QStringList{"110102-000001|300.0000|5|1", "RF-1|0.0000|5|1"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT SUM(Credit - Debit) FROM vendorstatment WHERE compromise = '5' AND "
+                                  "applied = 1")),
+              QStringList{"0.0000"});
+}
+
 TEST_F(ReceiptChangeTest, VoidingZeroesEveryRowOfTheVoucherInItsOwnCurrency)
 {
     save(vendor("250"));
