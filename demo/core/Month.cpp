@@ -1336,7 +1336,11 @@ private:
             choices << Typed{C::Settled, QStringLiteral("1"), settledUnbalanced(r.sn)};
         }
         const Typed& t = choices[below(int(choices.size()))];
-        forbiddenCell_ = t.column != C::Remarks;
+        // The remark is a correction of the ledger line, as the statement
+        // for correction types it: below level 3 or without the right to
+        // delete it is refused. The settlement's marks are typed by any
+        // clerk, the ledger's guard answering for them.
+        forbiddenCell_ = t.column == C::Remarks;
         const bool wasSound = t.breaks.isEmpty() || sound(t.breaks);
         const auto typed = s_.done(QStringLiteral("تعديل في حساب المردودات"),
                                    tickets::editRefundAccountRow(ctx, r.sn, t.column, t.text));
