@@ -1059,7 +1059,11 @@ core::Outcome<ModifiedPayment> modifyPayment(const core::Context& ctx, const Loa
                               core::Severity::Error);
     if (!now.date.isValid())
         throw std::invalid_argument("a payment needs its date");
-    if (!core::HasCasaRight(ctx, operatorNo(ctx), now.cashAccount.trimmed(), QStringLiteral("P")))
+    // The right on the box the payment stands in, and on the one the form
+    // gives it: a payment is neither changed in a box the clerk may only
+    // view nor moved out of it into one of his.
+    if (!core::HasCasaRight(ctx, operatorNo(ctx), l.key.cashAccount.trimmed(), QStringLiteral("P")) ||
+        !core::HasCasaRight(ctx, operatorNo(ctx), now.cashAccount.trimmed(), QStringLiteral("P")))
         return Result::refuse(PaymentRefusal::NoRight, u("انت غير مخول بالعمل على هذه الخزينة او المصرف"), {},
                               core::Severity::Error);
     const Stored before = readStored(ctx, l, false);
@@ -1107,7 +1111,10 @@ core::Outcome<> voidPayment(const core::Context& ctx, const LoadedPayment& l, co
     if (l.sn == 0)
         return Result::refuse(PaymentRefusal::NotFound, u("لا يوجد ايصال صرف بهذا الرقم في هذا الفرع"), {},
                               core::Severity::Error);
-    if (!core::HasCasaRight(ctx, operatorNo(ctx), now.cashAccount.trimmed(), QStringLiteral("P")))
+    // The right on the box the payment stands in, whatever box the form
+    // shows: the void takes the payment by its key.
+    if (!core::HasCasaRight(ctx, operatorNo(ctx), l.key.cashAccount.trimmed(), QStringLiteral("P")) ||
+        !core::HasCasaRight(ctx, operatorNo(ctx), now.cashAccount.trimmed(), QStringLiteral("P")))
         return Result::refuse(PaymentRefusal::NoRight, u("انت غير مخول بالعمل على هذه الخزينة او المصرف"), {},
                               core::Severity::Error);
     const Stored before = readStored(ctx, l, false);

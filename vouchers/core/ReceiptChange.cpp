@@ -381,7 +381,11 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
 {
     using Result = core::Outcome<ModifiedReceipt>;
     const NewReceipt& voucher = now.voucher;
-    if (!core::HasCasaRight(ctx, operatorNo(ctx), voucher.cashAccount.trimmed(), QStringLiteral("R")))
+    // The right on the box the receipt stands in, and on the one the form
+    // gives it: a receipt is neither changed in a box the clerk may only
+    // view nor moved out of it into one of his.
+    if (!core::HasCasaRight(ctx, operatorNo(ctx), loaded.key.cashAccount.trimmed(), QStringLiteral("R")) ||
+        !core::HasCasaRight(ctx, operatorNo(ctx), voucher.cashAccount.trimmed(), QStringLiteral("R")))
         return Result::refuse(ReceiptRefusal::NoRight, u("انت غير مخول بالعمل على هذه الخزينة او المصرف"), {},
                               core::Severity::Error);
     if (!voucher.date.isValid() || !voucher.dueDate.isValid())
@@ -813,7 +817,10 @@ core::Outcome<ModifiedReceipt> modifyReceipt(const core::Context& ctx, const Loa
 core::Outcome<> voidReceipt(const core::Context& ctx, const LoadedReceipt& l, const ReceiptBoxes& now)
 {
     using Result = core::Outcome<>;
-    if (!core::HasCasaRight(ctx, operatorNo(ctx), now.voucher.cashAccount.trimmed(), QStringLiteral("R")))
+    // The right on the box the receipt stands in, whatever box the form
+    // shows: the void takes the receipt by its key.
+    if (!core::HasCasaRight(ctx, operatorNo(ctx), l.key.cashAccount.trimmed(), QStringLiteral("R")) ||
+        !core::HasCasaRight(ctx, operatorNo(ctx), now.voucher.cashAccount.trimmed(), QStringLiteral("R")))
         return Result::refuse(ReceiptRefusal::NoRight, u("انت غير مخول بالعمل على هذه الخزينة او المصرف"), {},
                               core::Severity::Error);
     const Stored before = readStored(ctx, l, false);

@@ -356,6 +356,31 @@ TEST_F(PaymentChangeTest, AClerkLoadsNoPaymentOfABoxHeMayNotView)
     EXPECT_TRUE(loadPayment(ctx, PaymentKey{1, QStringLiteral("LYD"), QStringLiteral("110101"), 9}).saved());
 }
 
+// A clerk who may only view the payment's box changes and voids none of
+// its payments, whatever box his form shows: a box he holds the right on
+// does not take a payment out of one he may only view.
+TEST_F(PaymentChangeTest, APaymentIsChangedAndVoidedOnlyWithTheRightOnTheBoxItStandsIn)
+{
+    payment(0);
+    const LoadedPayment l = load();
+    exec(QStringLiteral("INSERT INTO casarights (userid, casaid, xview, xreceipt, xpaidout) VALUES "
+                        "('0001', '110101', 1, 1, 0), ('0001', '110102', 1, 1, 1)"));
+    const QStringList before = everything();
+    PaymentBoxes elsewhere = l.shown;
+    elsewhere.cashAccount = QStringLiteral("110102");
+    for (const PaymentBoxes& shown : {l.shown, elsewhere}) {
+        SCOPED_TRACE(shown.cashAccount.toStdString());
+        const auto changed = modifyPayment(ctx, l, shown);
+        ASSERT_TRUE(changed.refused());
+        EXPECT_EQ(changed.reasonAs<PaymentRefusal>(), PaymentRefusal::NoRight);
+        const auto voided = voidPayment(ctx, l, shown);
+        ASSERT_TRUE(voided.refused());
+        EXPECT_EQ(voided.message, "انت غير مخول بالعمل على هذه الخزينة او المصرف");
+        EXPECT_EQ(everything(), before);
+    }
+    clear({"casarights"});
+}
+
 TEST_F(PaymentChangeTest, AModifiedVendorPaymentKeepsItsNumberSerialAndEntryAndTouchesNoOtherLine)
 {
     const SavedPayment was = saved(PartyKind::Vendor, "300");

@@ -1071,6 +1071,15 @@ TEST_F(ReceiptChangeTest, RefusalsBeforeAnythingIsWritten)
     exec(QStringLiteral("INSERT INTO casarights (userid, casaid, xview, xreceipt, xpaidout) VALUES ('0001', '110101', 1, 0, 0)"));
     EXPECT_EQ(modify(l, l.shown).message, "انت غير مخول بالعمل على هذه الخزينة او المصرف");
     EXPECT_EQ(voidReceipt(ctx, l, l.shown).message, "انت غير مخول بالعمل على هذه الخزينة او المصرف");
+    // Nor when the form shows another box he holds the right on: the
+    // receipt stands in the one he may only view, and is neither moved out
+    // of it nor voided.
+    exec(QStringLiteral("INSERT INTO casarights (userid, casaid, xview, xreceipt, xpaidout) VALUES ('0001', '110102', 1, 1, 1)"));
+    ReceiptBoxes elsewhere = l.shown;
+    elsewhere.voucher.cashAccount = QStringLiteral("110102");
+    EXPECT_EQ(modify(l, elsewhere).message, "انت غير مخول بالعمل على هذه الخزينة او المصرف");
+    EXPECT_EQ(voidReceipt(ctx, l, elsewhere).message, "انت غير مخول بالعمل على هذه الخزينة او المصرف");
+    EXPECT_EQ(everything(), before);
     clear({"casarights"});
     // The customer's ledger row is gone: the question, answered No.
     exec(QStringLiteral("UPDATE agentmove SET Docno = 'elsewhere'"));
