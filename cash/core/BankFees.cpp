@@ -405,6 +405,11 @@ BankFeeDelete deleteNow(const core::Context& ctx, qint64 id)
         const qint64 seqsn = q.field(2).asInt64();
         const ledger::EntryKey entry{q.field(3).asInt64(), q.field(4).asString(), q.field(5).asString()};
         q.close();
+        // Taken back out of the bank as it was paid out of it: the payment
+        // right on the bank the fee stands in, as its save asks.
+        if (!core::HasCasaRight(ctx, core::casaRightsUser(ctx), toAcc.trimmed(), QStringLiteral("P")))
+            core::rollBackWith(BankFeeDelete::refuse(QStringLiteral("انت غير مخول بالعمل على هذه الخزينة او المصرف"),
+                                                     {}, core::Severity::Error));
 
         // The fee's own rows: its number, its code and its serial together,
         // so no other fee's rows can be taken.

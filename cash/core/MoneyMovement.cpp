@@ -368,6 +368,11 @@ QString lockOperation(bool lock)
 core::Outcome<> lockPeriod(const core::Context& ctx, const MovementSelection& s, bool lock)
 {
     using R = core::Outcome<>;
+    // A box's period is locked and opened again by the administrator only
+    // (his menu holds the form), whatever road calls it.
+    if (!ctx.rights.IsVantoroAdmin)
+        return R::refuse(MovementRefusal::NoRight, QStringLiteral("هذا العمل لمدير النظام فقط"), {},
+                         core::Severity::Error);
     const R checked = checkSelection(ctx, s);
     if (checked.refused())
         return checked;

@@ -2740,12 +2740,13 @@ private:
     // rights forbid: deletes and undos of settlements by services and of
     // vendors' lines, corrections of a ledger's cells, bank fees deleted,
     // sales reports posted (level 3; the corrections also the right to
-    // delete records), journal entries deleted (administrators). A refunds
-    // account's remark is no correction.
+    // delete records), journal entries deleted and boxes' periods locked or
+    // opened (administrators). Of a refunds account's cells the remark is a
+    // correction, its settlement's marks are not.
     bool forbiddenHere(Act act) const
     {
         const core::Context& ctx = s_.ctx();
-        if (act == Act::JournalDelete)
+        if (act == Act::JournalDelete || act == Act::PeriodLock || act == Act::PeriodUnlock)
             return !ctx.rights.IsVantoroAdmin;
         if (ctx.operatorLevel >= 3 && ctx.rights.GenDeleteRecord)
             return false;

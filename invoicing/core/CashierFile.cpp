@@ -464,6 +464,10 @@ QVector<QVariantList> cashierExportRows(const QList<CashierFileRow>& rows)
 
 CashierDeleteResult deleteCashierRow(const core::Context& ctx, qint64 sn)
 {
+    if (ctx.operatorLevel <= 2 || !ctx.rights.GenDeleteRecord)
+        return CashierDeleteResult::refuse(CashierDeleteRefusal::NoRight,
+                                           QStringLiteral("لا يوجد لديك مستوى صلاحية لإجراء هذه العملية"), {},
+                                           core::Severity::Error);
     return vdb::runInTransaction(ctx.company(), [&]() -> CashierDeleteResult {
         vdb::Query q(ctx.company());
         q.setSql(QStringLiteral("SELECT airlineid, docno, total, invstatus, invno, paid, paidout, receiptno "

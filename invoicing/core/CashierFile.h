@@ -127,10 +127,11 @@ quint64 markZeroRow(const core::Context& ctx, const CashierFileRow& row);
 // `amount` (the amounts as numbers).
 QVector<QVariantList> cashierExportRows(const QList<CashierFileRow>& rows);
 
-enum class CashierDeleteRefusal { None, Invoiced, Paid, Gone };
+enum class CashierDeleteRefusal { None, Invoiced, Paid, Gone, NoRight };
 using CashierDeleteResult = core::Outcome<core::NoNumbers>;
 // Deletes the item with its audit row in one transaction; an invoiced or
-// paid item is refused (its invoice or voucher would point at nothing).
+// paid item is refused (its invoice or voucher would point at nothing), and
+// so is anyone below level 3 or without the right to delete records.
 CashierDeleteResult deleteCashierRow(const core::Context& ctx, qint64 sn);
 
 } // namespace invoicing

@@ -375,6 +375,18 @@ TEST_F(BankFeesTest, AFeeIsTakenOnlyFromABankTheOperatorMayPayOutOf)
     other.bankAccount = QStringLiteral("112002");
     save(other);
     EXPECT_EQ(rows(QStringLiteral("SELECT ToAcc FROM bankfees")), QStringList{"112002"});
+    // Its delete asks the same right on the bank it stands in.
+    exec(QStringLiteral("UPDATE casarights SET xpaidout = 0 WHERE userid = '0001' AND casaid = '112002'"));
+    const qint64 id = rows(QStringLiteral("SELECT id FROM bankfees")).first().toLongLong();
+    const QStringList before = rows(QStringLiteral("SELECT CONCAT(COUNT(*), '|', IFNULL(SUM(madeen), 0)) FROM details"));
+    const BankFeeDelete refused = deleteBankFee(ctx, id).answer(true);
+    ASSERT_TRUE(refused.refused());
+    EXPECT_EQ(refused.message, "انت غير مخول بالعمل على هذه الخزينة او المصرف");
+    EXPECT_EQ(count("bankfees"), 1);
+    EXPECT_EQ(rows(QStringLiteral("SELECT CONCAT(COUNT(*), '|', IFNULL(SUM(madeen), 0)) FROM details")), before);
+    exec(QStringLiteral("UPDATE casarights SET xpaidout = 1 WHERE userid = '0001' AND casaid = '112002'"));
+    EXPECT_TRUE(deleteBankFee(ctx, id).answer(true).saved());
+    EXPECT_EQ(count("bankfees"), 0);
 }
 
 TEST_F(BankFeesTest, DeletingAFeePastSixDigitsLeavesTheFeeItsCutNumberNamed)

@@ -45,6 +45,7 @@ protected:
     {
         db->reset();
         ctx.operatorLevel = 4;
+        ctx.rights.IsVantoroAdmin = true;
         nextSerial = 100;
     }
 
@@ -501,6 +502,19 @@ TEST_F(MoneyMovementTest, TheLockAndTheUnlockOfAPeriodAreAudited)
         EXPECT_THROW(lockPeriod(ctx, march(), true).answer(true), vdb::DbError);
     }
     EXPECT_TRUE(rows(trail).isEmpty());
+    // Anyone but the administrator is refused, at level 4 too, and nothing
+    // is marked.
+    {
+        core::Context manager = ctx;
+        manager.rights.IsVantoroAdmin = false;
+        for (bool lock : {true, false}) {
+            const auto r = lockPeriod(manager, march(), lock);
+            ASSERT_TRUE(r.refused());
+            EXPECT_EQ(r.message, QStringLiteral("هذا العمل لمدير النظام فقط"));
+        }
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM receipt WHERE CasaClosed <> 0")), QStringList{"0"});
+        EXPECT_TRUE(rows(trail).isEmpty());
+    }
 
     ASSERT_TRUE(lockPeriod(ctx, march(), true).answer(true).saved());
     ASSERT_TRUE(lockPeriod(ctx, march(), false).answer(true).saved());

@@ -39,6 +39,7 @@ protected:
     {
         ctx.places = 3;
         ctx.operatorLevel = 4;
+        ctx.rights.GenDeleteRecord = true;
         ctx.compId = 35;
         vclock::setOverride(QDateTime(March10, QTime(10, 0, 0), QTimeZone::utc()));
         db->reset();
@@ -396,6 +397,17 @@ TEST_F(CashierFileTest, DeleteRefusesSettledItemsAndTracesInItsTransaction)
     }
     exec(QStringLiteral("UPDATE cashier SET invstatus = 0, paid = -60 WHERE sn = 8"));
     EXPECT_EQ(deleteCashierRow(ctx, 8).reasonAs<CashierDeleteRefusal>(), CashierDeleteRefusal::Paid);
+    // Below level 3, or without the right to delete records, nothing goes.
+    for (const auto& [level, right] : {std::pair{2, true}, std::pair{4, false}}) {
+        core::Context clerk = ctx;
+        clerk.operatorLevel = level;
+        clerk.rights.GenDeleteRecord = right;
+        const CashierDeleteResult r = deleteCashierRow(clerk, 1);
+        ASSERT_TRUE(r.refused()) << level;
+        EXPECT_EQ(r.reasonAs<CashierDeleteRefusal>(), CashierDeleteRefusal::NoRight);
+        EXPECT_EQ(r.message, QStringLiteral("لا يوجد لديك مستوى صلاحية لإجراء هذه العملية"));
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM cashier WHERE sn = 1")), QStringList{QStringLiteral("1")});
+    }
 
     {
         core::ScopedFaultHook fail([](const QString& step) {

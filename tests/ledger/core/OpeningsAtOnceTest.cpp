@@ -117,6 +117,7 @@ TEST_F(OpeningsAtOnceTest, OpeningsThePeriodLockAndLimitedSalesOfEightWorkstatio
                     core::Context on = base;
                     on.places = 3;
                     on.operatorLevel = 4;
+                    on.rights.IsVantoroAdmin = true;
                     const long long retried = vdb::threadRetryCount();
                     const int amount = 100 + 10 * round + w;
                     const bool debit = (round + w) % 2 == 0;
