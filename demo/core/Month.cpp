@@ -1463,8 +1463,17 @@ private:
             if (r.refund() && !r.invstatus && r.paid.isZero() && r.paidout.isZero())
                 open << r;
         // In the month's last round he takes a refund already approved
-        // when there is one.
+        // when there is one, and none a claim holds (the file refuses it).
         if (lastRound_) {
+            QList<invoicing::CashierFileRow> free;
+            for (const invoicing::CashierFileRow& r : std::as_const(open))
+                if (!listed(ctx,
+                            QStringLiteral("SELECT usn FROM agentmove WHERE usn = %1 AND COALESCE(requested, 0) = 0")
+                                .arg(r.usn),
+                            1)
+                         .isEmpty())
+                    free << r;
+            open = free;
             QList<invoicing::CashierFileRow> approved;
             for (const invoicing::CashierFileRow& r : std::as_const(open))
                 if (listed(ctx,
