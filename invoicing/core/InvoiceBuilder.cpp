@@ -290,8 +290,12 @@ std::optional<core::Outcome<>> keyUnkeyedLines(const core::Context& ctx, const Q
                                                           "تمييز الخدمة المفوترة. احذف السطر واختر الخدمة من القائمة")
                                                .arg(l.docno.trimmed()),
                                            {}, core::Severity::Error);
-        if (q.eof() || q.field(2).asInteger() != 1)
+        if (q.eof() || q.field(2).asInteger() != 1) {
+            // No sale item of the customer: marked by its document, the line
+            // takes none of another customer's either.
+            l.custid = custid;
             continue;
+        }
         l.usn = q.field(0).asInt64();
         l.tr = q.field(1).asString();
         q.close();

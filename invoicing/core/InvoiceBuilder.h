@@ -144,7 +144,7 @@ QList<qint64> pickedServices(const QList<ScratchLine>& lines);
 // second row) is no sale to bill. A document with several sale items of
 // the customer cannot be told apart: the answer refuses it in words, for a
 // line marked by its document alone would mark them all. A line whose
-// document has no such item stays as it is.
+// document has no such item stays without its key, the customer's.
 std::optional<core::Outcome<>> keyUnkeyedLines(const core::Context& ctx, const QString& table,
                                                QList<ScratchLine>& lines, int custid);
 // The statements that mark the cashier rows of the picked `lines` as
