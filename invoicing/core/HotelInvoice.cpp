@@ -203,6 +203,10 @@ core::Outcome<HotelNumbers> saveHotelInvoice(const core::Context& ctx, const Hot
                 if (!p.manual() && p.custid != 0 && p.custid != c.custid)
                     return Result::refuse(QStringLiteral("لا يمكن اختيار اكثر من جهة في نفس الفاتورة"),
                                           QStringLiteral("EE1"), core::Severity::Error);
+            // A picked line without its service key bills its document's one
+            // sale item, checked below as the keyed ones are.
+            if (const std::optional<core::Outcome<>> r = keyUnkeyedLines(ctx, pickedTable, picked, c.custid))
+                return Result::refusedAs(*r);
         }
 
         HotelNumbers n;

@@ -270,6 +270,46 @@ QList<qint64> pickedServices(const QList<ScratchLine>& lines)
     return usns;
 }
 
+std::optional<core::Outcome<>> keyUnkeyedLines(const core::Context& ctx, const QString& table,
+                                               QList<ScratchLine>& lines, int custid)
+{
+    for (ScratchLine& l : lines) {
+        if (l.usn > 0 || l.manual() || l.docno.trimmed().isEmpty())
+            continue;
+        vdb::Query q(ctx.company());
+        q.setSql(QStringLiteral("SELECT MIN(usn), MIN(tr), COUNT(*) FROM cashier WHERE docno = :doc AND airlineid = "
+                                ":air AND status = 1 AND custid = :cust AND usn > 0 AND NOT (docstatus <=> 'VO')"));
+        bool ok = false;
+        const int air = l.airlineid.trimmed().toInt(&ok);
+        q.bind(QStringLiteral("doc"), l.docno.trimmed());
+        q.bind(QStringLiteral("air"), ok ? air : 0);
+        q.bind(QStringLiteral("cust"), custid);
+        q.open();
+        if (!q.eof() && q.field(2).asInteger() > 1)
+            return core::Outcome<>::refuse(QStringLiteral("للمستند %1 اكثر من خدمة في ملف الحركة لهذه الجهة، لا يمكن "
+                                                          "تمييز الخدمة المفوترة. احذف السطر واختر الخدمة من القائمة")
+                                               .arg(l.docno.trimmed()),
+                                           {}, core::Severity::Error);
+        if (q.eof() || q.field(2).asInteger() != 1) {
+            // No sale item of the customer: marked by its document, the line
+            // takes none of another customer's either.
+            l.custid = custid;
+            continue;
+        }
+        l.usn = q.field(0).asInt64();
+        l.tr = q.field(1).asString();
+        q.close();
+        vdb::Query u(ctx.company());
+        u.setSql(QStringLiteral("UPDATE `%1` SET usn = :usn, tr = :tr WHERE id = :id").arg(table));
+        u.bind(QStringLiteral("usn"), l.usn);
+        u.bind(QStringLiteral("tr"), l.tr);
+        u.bind(QStringLiteral("id"), l.id);
+        u.exec();
+    }
+    return std::nullopt;
+}
+
+
 QStringList pickedLinesMarks(const core::Context& ctx, const QList<ScratchLine>& lines, const QString& invno)
 {
     if (!vdb::isSafeName(invno))
@@ -360,49 +400,6 @@ QList<qint64> idsOf(const QList<ScratchLine>& lines)
     return ids;
 }
 
-// The lines of a sold service that came into the scratch table without its
-// key (a proforma's whose document was ambiguous, a line of an invoice
-// saved before its lines kept the key), each the customer's one sale item
-// of its document and carrier as a read that locks nothing finds it: the
-// key and TR go into the line and its scratch row, so that the invoice
-// bills the service as a picked one, only while no other invoice does, and
-// marks its own item rather than taking another invoice's. A void's own
-// item (a voided ticket's second row) is no sale to bill. A document with
-// several sale items of the customer cannot be told apart: its line's
-// document is answered, and the invoice is refused, for a line marked by
-// its document alone would mark them all.
-std::optional<QString> keyUnkeyedLines(const core::Context& ctx, const QString& table, QList<ScratchLine>& lines,
-                                       int custid)
-{
-    for (ScratchLine& l : lines) {
-        if (l.usn > 0 || l.manual() || l.docno.trimmed().isEmpty())
-            continue;
-        vdb::Query q(ctx.company());
-        q.setSql(QStringLiteral("SELECT MIN(usn), MIN(tr), COUNT(*) FROM cashier WHERE docno = :doc AND airlineid = "
-                                ":air AND status = 1 AND custid = :cust AND usn > 0 AND NOT (docstatus <=> 'VO')"));
-        bool ok = false;
-        const int air = l.airlineid.trimmed().toInt(&ok);
-        q.bind(QStringLiteral("doc"), l.docno.trimmed());
-        q.bind(QStringLiteral("air"), ok ? air : 0);
-        q.bind(QStringLiteral("cust"), custid);
-        q.open();
-        if (!q.eof() && q.field(2).asInteger() > 1)
-            return l.docno.trimmed();
-        if (q.eof() || q.field(2).asInteger() != 1)
-            continue;
-        l.usn = q.field(0).asInt64();
-        l.tr = q.field(1).asString();
-        q.close();
-        vdb::Query u(ctx.company());
-        u.setSql(QStringLiteral("UPDATE `%1` SET usn = :usn, tr = :tr WHERE id = :id").arg(table));
-        u.bind(QStringLiteral("usn"), l.usn);
-        u.bind(QStringLiteral("tr"), l.tr);
-        u.bind(QStringLiteral("id"), l.id);
-        u.exec();
-    }
-    return std::nullopt;
-}
-
 // What a document writes of the lines it saves: its own rows, as writes of
 // the statement `last` that draws its numbers.
 using DocumentWriter = std::function<void(BuilderNumbers& n, const QList<ScratchLine>& lines, int custid,
@@ -428,11 +425,8 @@ Result saveFromScratch(const core::Context& ctx, const BuilderInvoice& inv, bool
         if (const std::optional<Result> r = linesRefusal(lines, custid))
             return *r;
         if (invoice)
-            if (const std::optional<QString> doc = keyUnkeyedLines(ctx, table, lines, custid))
-                return Result::refuse(QStringLiteral("للمستند %1 اكثر من خدمة في ملف الحركة لهذه الجهة، لا يمكن "
-                                                     "تمييز الخدمة المفوترة. احذف السطر واختر الخدمة من القائمة")
-                                          .arg(*doc),
-                                      {}, core::Severity::Error);
+            if (const std::optional<core::Outcome<>> r = keyUnkeyedLines(ctx, table, lines, custid))
+                return Result::refusedAs(*r);
         BuilderNumbers n;
         n.lines = int(lines.size());
         n.totals = builderTotals(lines, inv.figures, ctx.places);

@@ -133,11 +133,25 @@ money::Amount lineAmount(int qty, const money::Amount& price, int places);
 void removeScratchLine(const core::Context& ctx, qint64 id);
 // The services (usn) of the picked lines among `lines`; typed lines have none.
 QList<qint64> pickedServices(const QList<ScratchLine>& lines);
+// The picked lines of `lines` (rows of the scratch table `table`) that came
+// without their service key (a proforma's whose document was ambiguous, a
+// line of an invoice saved before its lines kept the key), each keyed to
+// the one sale item of its document and carrier the customer `custid` has,
+// as a read that locks nothing finds it: the key and TR go into the line
+// and its scratch row, so that an invoice bills the service as a picked
+// one, only while no other invoice does, and marks its own item rather
+// than taking another invoice's. A void's own item (a voided ticket's
+// second row) is no sale to bill. A document with several sale items of
+// the customer cannot be told apart: the answer refuses it in words, for a
+// line marked by its document alone would mark them all. A line whose
+// document has no such item stays without its key, the customer's.
+std::optional<core::Outcome<>> keyUnkeyedLines(const core::Context& ctx, const QString& table,
+                                               QList<ScratchLine>& lines, int custid);
 // The statements that mark the cashier rows of the picked `lines` as
 // invoiced under the invoice number in the variable `invno` of the compound
 // statement that saves (drawn there): each by its service key, or by its
-// document, carrier and sale status when the row has none. Typed lines mark
-// nothing.
+// document, carrier and sale status when the row has none (only an item no
+// invoice holds and no void's own). Typed lines mark nothing.
 QStringList pickedLinesMarks(const core::Context& ctx, const QList<ScratchLine>& lines, const QString& invno);
 void emptyScratch(const core::Context& ctx);
 

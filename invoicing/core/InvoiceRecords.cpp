@@ -33,8 +33,12 @@ QString cashierMarks(const core::Context& ctx, const CashierKey& key, const QStr
     } else {
         if (key.docno.trimmed().isEmpty())
             throw std::invalid_argument("a cashier mark needs the service key or its document");
+        // By its document alone, a mark takes only the items no invoice
+        // holds yet: never another invoice's item, nor a void's own item
+        // (no sale to bill).
         q.setSql(QStringLiteral("UPDATE cashier SET invstatus = 1, invno = %1 "
-                                "WHERE docno = :doc AND airlineid = :air AND status = :st%2")
+                                "WHERE docno = :doc AND airlineid = :air AND status = :st%2 AND invstatus = 0 "
+                                "AND invno = 0 AND NOT (docstatus <=> 'VO')")
                      .arg(invno, key.custid > 0 ? QStringLiteral(" AND custid = :cust") : QString()));
         q.bind(QStringLiteral("doc"), key.docno.trimmed());
         bool ok = false;

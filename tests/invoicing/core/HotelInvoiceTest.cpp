@@ -301,6 +301,59 @@ TEST_F(HotelInvoiceTest, OnlyThePickedServicesAreMarkedAndNoneBecomesALine)
     EXPECT_EQ(rows("SELECT COUNT(*) FROM cashier WHERE invstatus = 1"), QStringList{"1"});
 }
 
+// A picked line that came without its service key bills the one sale item
+// of its document the customer has, checked as a keyed line is; it never
+// takes another invoice's item nor a void's own, and a document with two
+// sale items is refused rather than both marked.
+TEST_F(HotelInvoiceTest, APickedLineWithoutItsKeyMarksItsOneSaleItemOnly)
+{
+    const char* oneSale = "(301, 'H-301', 0, 1, 12, 3, 300, 300, 'NW', 0, 0)";
+    const struct {
+        const char* what;
+        QString items;       // the cashier items of the line's document
+        const char* refusal; // empty: saved
+        QStringList after;   // usn|invstatus|invno, the saved invoice's number as N
+    } cases[] = {
+        {"one open sale item", oneSale, "", {"301|1|N"}},
+        {"a sale item another invoice holds", "(301, 'H-301', 0, 1, 12, 3, 300, 300, 'NW', 1, 7)",
+         "تمت فوترة هذه الخدمة سابقاً، لا يمكن فوترتها مرة اخرى 0-H-301", {"301|1|7"}},
+        {"a sale item and its void's item",
+         QString::fromLatin1(oneSale) + ", (306, 'H-301', 0, 1, 12, 3, 0, 0, 'VO', 0, 0)", "",
+         {"301|1|N", "306|0|0"}},
+        {"two open sale items", QString::fromLatin1(oneSale) + ", (306, 'H-301', 0, 1, 12, 3, 200, 200, 'NW', 0, 0)",
+         "للمستند H-301 اكثر من خدمة في ملف الحركة لهذه الجهة، لا يمكن تمييز الخدمة المفوترة. احذف السطر واختر "
+         "الخدمة من القائمة",
+         {"301|0|0", "306|0|0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        exec(QStringLiteral("INSERT INTO cashier (usn, docno, airlineid, status, custid, servcode, total, amount, "
+                            "docstatus, invstatus, invno) VALUES ") +
+             c.items);
+        exec(QStringLiteral("INSERT INTO tempinv01 (xdate, srvcode, invno, custid, custname, docno, amount, opid, "
+                            "gencompid, airlineid, usn) VALUES ('2025-03-10', 3, 0, 12, 'x', 'H-301', 300, 'AH', 35, "
+                            "'0', 0)"));
+        const qint64 line = rows(QStringLiteral("SELECT MAX(id) FROM tempinv01")).first().toLongLong();
+        typed("200");
+        HotelInvoice inv = invoice();
+        inv.pickedIds << line;
+        const auto r = saveHotelInvoice(ctx, inv);
+        QStringList after = c.after;
+        if (QString::fromUtf8(c.refusal).isEmpty()) {
+            ASSERT_TRUE(r.saved()) << r.message.toStdString();
+            after.replaceInStrings(QStringLiteral("N"), QString::number(r.numbers.invno));
+        } else {
+            EXPECT_TRUE(r.refused());
+            EXPECT_EQ(r.message, QString::fromUtf8(c.refusal));
+            for (const char* t : {"invoices", "invdetails", "invmovement"})
+                EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(t)), QStringList{"0"}) << t;
+            EXPECT_EQ(rows("SELECT COUNT(*) FROM tempinv01"), QStringList{"1"});
+        }
+        EXPECT_EQ(rows("SELECT usn, invstatus, invno FROM cashier ORDER BY usn"), after);
+    }
+}
+
 TEST_F(HotelInvoiceTest, AReloadedInvoiceBringsItsLinesBack)
 {
     typed("100", "5", QStringLiteral("T-45"), QDate(2025, 3, 1), QStringLiteral("E-7"));

@@ -478,6 +478,40 @@ TEST_F(InvoiceBuilderTest, AServiceLineWithoutItsKeyIsBilledOnce)
     }
 }
 
+// A line without its key whose document has no open sale item of the
+// customer is billed as it stands, marking no item: not another customer's
+// sale of the document, not a void's own item, not one another invoice holds.
+TEST_F(InvoiceBuilderTest, AServiceLineWithoutItsKeyNorItemOfItsCustomerMarksNone)
+{
+    const struct {
+        const char* what;
+        int lineCustomer;  // the customer the scratch line carries (0: none)
+        const char* item;  // the document's one cashier item, usn 206
+    } cases[] = {
+        {"another customer's sale, a line without customer", 0, "13, 500, 500, 'NW', 0, 0"},
+        {"another customer's sale, a line of the customer", 12, "13, 500, 500, 'NW', 0, 0"},
+        {"a void's own item, a line without customer", 0, "12, 0, 0, 'VO', 0, 0"},
+        {"a void's own item, a line of the customer", 12, "12, 0, 0, 'VO', 0, 0"},
+        {"a void's own item of another invoice, a line without customer", 0, "12, 0, 0, 'VO', 1, 7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        exec(QStringLiteral("INSERT INTO cashier (usn, docno, airlineid, status, custid, total, amount, docstatus, "
+                            "invstatus, invno) VALUES (206, '6666666666', 148, 1, %1)")
+                 .arg(QLatin1String(c.item)));
+        const QStringList before = rows("SELECT usn, invstatus, invno FROM cashier ORDER BY usn");
+        exec(QStringLiteral("INSERT INTO tempinv01 (xdate, srvcode, invno, custid, custname, docno, amount, opid, "
+                            "gencompid, airlineid) VALUES ('2025-03-10', 1, 0, %1, 'x', '6666666666', 500, 'AH', "
+                            "35, '148')")
+                 .arg(c.lineCustomer));
+        const auto r = saveBuilderInvoice(ctx, invoice(services("0", "0")));
+        ASSERT_TRUE(r.saved()) << r.message.toStdString();
+        EXPECT_EQ(rows("SELECT custid, docno FROM invdetails"), QStringList{"12|6666666666"});
+        EXPECT_EQ(rows("SELECT usn, invstatus, invno FROM cashier ORDER BY usn"), before);
+    }
+}
+
 TEST_F(InvoiceBuilderTest, TheBankBlockLineByLine)
 {
     exec(QStringLiteral("DELETE FROM bankdetails"));
