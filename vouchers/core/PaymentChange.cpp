@@ -150,35 +150,65 @@ Stored readStored(const core::Context& ctx, const LoadedPayment& l, bool lock)
         static_cast<StoredJournal&>(s) = readJournal(q, l.key.cashAccount);
     }
     const PartyKind kind = l.shown.kind;
-    if (kind != PartyKind::Other) {
-        // The party's row: locked by its key (found, locked, found again),
-        // not by a locking read along the party's index, which holds that
-        // index's entries against saves locking the same rows by their keys;
-        // then read as it stands, which no other save can change any more.
-        const auto where = [&](vdb::Query& q) {
-            if (kind == PartyKind::Customer) {
-                q.bind(QStringLiteral("a"), l.partyNumber.toLongLong());
-            } else {
-                q.bind(QStringLiteral("a"), l.shown.partyAccount.toLongLong());
-                q.bind(QStringLiteral("x"), l.accountCurrency);
-            }
-            q.bind(QStringLiteral("d"), docno).bind(QStringLiteral("b"), l.key.officeId);
-            if (serial)
-                q.bind(QStringLiteral("s"), l.seqsn);
-            return (kind == PartyKind::Customer
-                        ? QStringLiteral(" FROM agentmove WHERE agentid = :a AND srvcode = 5 AND Docno = :d AND "
-                                         "Credit = 0 AND GenOfficeID = :b")
-                        : QStringLiteral(" FROM vendorstatment WHERE vendorid = :a AND srvstype = 5 AND Docno = :d AND "
-                                         "officeid = :b AND xcurr = :x")) +
-                   (serial ? QStringLiteral(" AND seqsn = :s") : QString());
-        };
-        if (lock) {
-            vdb::Query find(ctx.company());
-            find.setSql(QStringLiteral("SELECT sn") + where(find));
-            lockPartyRows(ctx, kind, find);
+    // The party's row, the payment's rows by which its kind is told, and
+    // every row of its serial (those a move left behind in another box or
+    // party, which a void's guard reads with the rest): locked after its
+    // journal lines, as every writer of a voucher takes them, in each ledger
+    // (the customers' first) by their keys, with their settlements' rows
+    // (lockPartyRows), not by a locking read along an index, which holds
+    // that index's entries against saves locking the same rows by their
+    // keys. Every later read or lock of them (the kind's check, the void's
+    // guard) then finds them held: a void that took the rows of its serial
+    // only in its guard, after its journal lines and custody rows, and a
+    // vendor's payment that took the customers' rows after the vendors',
+    // each met another writer of the same rows taking them the other way.
+    const auto partyWhere = [&](vdb::Query& q) {
+        if (kind == PartyKind::Customer) {
+            q.bind(QStringLiteral("a"), l.partyNumber.toLongLong());
+        } else {
+            q.bind(QStringLiteral("a"), l.shown.partyAccount.toLongLong());
+            q.bind(QStringLiteral("x"), l.accountCurrency);
         }
+        q.bind(QStringLiteral("d"), docno).bind(QStringLiteral("b"), l.key.officeId);
+        if (serial)
+            q.bind(QStringLiteral("s"), l.seqsn);
+        return (kind == PartyKind::Customer
+                    ? QStringLiteral(" FROM agentmove WHERE agentid = :a AND srvcode = 5 AND Docno = :d AND "
+                                     "Credit = 0 AND GenOfficeID = :b")
+                    : QStringLiteral(" FROM vendorstatment WHERE vendorid = :a AND srvstype = 5 AND Docno = :d AND "
+                                     "officeid = :b AND xcurr = :x")) +
+               (serial ? QStringLiteral(" AND seqsn = :s") : QString());
+    };
+    if (lock) {
+        for (const PartyKind ledger : {PartyKind::Customer, PartyKind::Vendor}) {
+            const bool customers = ledger == PartyKind::Customer;
+            vdb::Query rows(ctx.company());
+            QStringList finds;
+            if (kind == ledger)
+                finds << QStringLiteral("SELECT sn") + partyWhere(rows);
+            if (serial) {
+                finds << (customers ? QStringLiteral("SELECT sn FROM agentmove WHERE srvcode = 5 AND seqsn = :ss")
+                                    : QStringLiteral("SELECT sn FROM vendorstatment WHERE srvstype = 5 AND seqsn = :ss"));
+                rows.bind(QStringLiteral("ss"), l.seqsn);
+            } else {
+                // Without a serial its kind is told by the rows of its
+                // document in its branch and account currency.
+                finds << (customers ? QStringLiteral("SELECT sn FROM agentmove WHERE srvcode = 5 AND Docno = :kd AND "
+                                                     "GenOfficeID = :kb AND xcurr = :kx")
+                                    : QStringLiteral("SELECT sn FROM vendorstatment WHERE srvstype = 5 AND Docno = :kd "
+                                                     "AND officeid = :kb AND xcurr = :kx"));
+                rows.bind(QStringLiteral("kd"), docno).bind(QStringLiteral("kb"), l.key.officeId);
+                rows.bind(QStringLiteral("kx"), l.accountCurrency);
+            }
+            rows.setSql(finds.join(QStringLiteral(" UNION ")));
+            lockPartyRows(ctx, ledger, rows);
+        }
+    }
+    if (kind != PartyKind::Other) {
+        // The party's row, read as it stands, which no other save can
+        // change any more under the lock.
         vdb::Query q(ctx.company());
-        q.setSql(QStringLiteral("SELECT sn, compromise, xcurr, Credit, amount") + where(q) +
+        q.setSql(QStringLiteral("SELECT sn, compromise, xcurr, Credit, amount") + partyWhere(q) +
                  QStringLiteral(" ORDER BY sn"));
         static_cast<StoredLedgerRow&>(s) = readLedgerRow(q);
         if (!s.ledgerSn) {

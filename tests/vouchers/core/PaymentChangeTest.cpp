@@ -14,6 +14,7 @@
 #include "shell/core/FaultHook.h"
 #include "support/CoreContext.h"
 #include "support/CustodyPayment.h"
+#include "support/Locks.h"
 #include "support/Printing.h"
 #include "support/VoucherMarks.h"
 #include "support/Workstations.h"
@@ -498,6 +499,75 @@ TEST_F(PaymentChangeTest, ANewBoxRenumbersTheVoucherAndLeavesItsOldRowsVoided)
     // The audit rows carry the old document number; the number box did not change.
     EXPECT_EQ(rows(QStringLiteral("SELECT Operation, details, more1, more2 FROM traceop WHERE usn = '0' ORDER BY sn")),
               QStringList{"تعديل الخزينة|110101-000009|110101|110102"});
+}
+
+// A payment moved to another box, then voided or changed there, while
+// another writer holds the row its move left behind in the old box and then
+// takes every ledger row of its serial. The payment takes its rows as every
+// writer of a voucher does (its journal lines, then its party's rows with
+// every ledger row of its serial, by their keys): it waits at the row held
+// holding no ledger row, and ends saved, neither run again nor met in a
+// circle.
+TEST_F(PaymentChangeTest, AMovedPaymentsVoidOrChangeTakesEveryLedgerRowOfItsSerialAtOnce)
+{
+    for (const PartyKind kind : {PartyKind::Vendor, PartyKind::Customer})
+        for (const bool voiding : {true, false}) {
+            const bool ofVendor = kind == PartyKind::Vendor;
+            const std::string at =
+                std::string(ofVendor ? "vendor, " : "customer, ") + (voiding ? "void" : "change");
+            SetUp();
+            saved(kind, "300");
+            const LoadedPayment first = load();
+            PaymentBoxes there = first.shown;
+            there.cashAccount = QStringLiteral("110102");
+            const auto moved = modify(first, there);
+            ASSERT_TRUE(moved.saved()) << moved.message.toStdString();
+            const auto after =
+                loadPayment(ctx, PaymentKey{1, QStringLiteral("LYD"), QStringLiteral("110102"), moved.numbers.returnNo});
+            ASSERT_TRUE(after.saved()) << after.message.toStdString();
+            const LoadedPayment& l = after.numbers;
+            const QString table = ofVendor ? QStringLiteral("vendorstatment") : QStringLiteral("agentmove");
+
+            vdb::Connection other, saving;
+            vtest::configure(other, db->name());
+            vtest::configure(saving, db->name());
+            core::Context on = ctx;
+            on.connection = &saving;
+            other.startTransaction();
+            // The row left behind, held by its key alone.
+            const QStringList behind = rows(QStringLiteral("SELECT sn FROM %1 WHERE seqsn = %2 AND Docno = '%3'")
+                                                .arg(table)
+                                                .arg(l.seqsn)
+                                                .arg(first.key.docno()));
+            ASSERT_EQ(behind.size(), 1) << at;
+            other.execute(QStringLiteral("SELECT sn FROM %1 WHERE sn = %2 FOR UPDATE").arg(table, behind.first()));
+            const long long retriedBefore = vdb::retryCount();
+            QString outcome;
+            const vtest::WaitHoldingNone run = vtest::saveWaitingHoldingNone(
+                saving, other,
+                QStringLiteral("SELECT sn FROM %1 WHERE seqsn = %2 ORDER BY sn FOR UPDATE").arg(table).arg(l.seqsn),
+                [&] {
+                    core::Outcome<> r;
+                    if (voiding) {
+                        r = voidPayment(on, l, l.shown);
+                        while (r.asking())
+                            r = r.answer(true);
+                    } else {
+                        auto m = modifyPayment(on, l, withAmount(l, "310"));
+                        while (m.asking())
+                            m = m.answer(true);
+                        r = m.saved() ? core::Outcome<>::done({}) : core::Outcome<>::refusedAs(m);
+                    }
+                    outcome = r.saved() ? QStringLiteral("saved") : r.message;
+                });
+            EXPECT_TRUE(run.waited) << at;
+            EXPECT_EQ(run.secondTaken, "") << at;
+            EXPECT_EQ(run.thrown, "") << at;
+            EXPECT_EQ(outcome, QStringLiteral("saved")) << at;
+            EXPECT_EQ(vdb::retryCount() - retriedBefore, 0) << at;
+            if (HasFailure())
+                return;
+        }
 }
 
 // A custody payment moved to another box takes that box's next number and
