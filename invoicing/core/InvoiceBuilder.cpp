@@ -686,14 +686,32 @@ void loadProformaLines(const core::Context& ctx, qint64 invno)
     // customer (its one sale item of that document and carrier) comes back
     // as the cashier-file picker appends it, with its key and TR, so that an
     // invoice made of the proforma bills it only while no other invoice
-    // does, and marks its own item rather than another invoice's.
-    ctx.company().execute(
-        QStringLiteral("UPDATE `%1` t JOIN (SELECT docno, airlineid, custid, MIN(usn) usn, MIN(tr) tr FROM cashier "
-                       "WHERE status = 1 AND usn > 0 AND NOT (docstatus <=> 'VO') GROUP BY docno, airlineid, custid "
-                       "HAVING COUNT(*) = 1) c ON "
-                       "c.docno = t.docno AND c.airlineid = t.airlineid AND c.custid = t.custid SET t.usn = c.usn, "
-                       "t.tr = c.tr WHERE IFNULL(t.usn, 0) = 0 AND NOT (t.tr <=> '%2')")
-            .arg(scratchTable(ctx), kManualTr));
+    // does, and marks its own item rather than another invoice's. The items
+    // are found by a plain read, which locks none of them (an update joined
+    // to the cashier file held a shared lock on every item it read, against
+    // the cashier's saves), and the lines are then keyed one by one.
+    const QString table = scratchTable(ctx);
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT t.id, MIN(c.usn), MIN(c.tr) FROM `%1` t JOIN cashier c ON c.docno = t.docno AND "
+                            "c.airlineid = t.airlineid AND c.custid = t.custid AND c.status = 1 AND c.usn > 0 AND NOT "
+                            "(c.docstatus <=> 'VO') WHERE IFNULL(t.usn, 0) = 0 AND NOT (t.tr <=> '%2') GROUP BY t.id "
+                            "HAVING COUNT(*) = 1")
+                 .arg(table, kManualTr));
+    q.open();
+    struct Key {
+        qint64 id, usn;
+        QString tr;
+    };
+    QList<Key> keys;
+    for (; !q.eof(); q.next())
+        keys.append({q.field(0).asInt64(), q.field(1).asInt64(), q.field(2).asString()});
+    q.close();
+    for (const Key& k : keys) {
+        vdb::Query u(ctx.company());
+        u.setSql(QStringLiteral("UPDATE `%1` SET usn = :usn, tr = :tr WHERE id = :id").arg(table));
+        u.bind(QStringLiteral("usn"), k.usn).bind(QStringLiteral("tr"), k.tr).bind(QStringLiteral("id"), k.id);
+        u.exec();
+    }
 }
 
 // ---------------------------------------------------------------- bank
