@@ -585,6 +585,10 @@ core::Outcome<> replaceChart(const core::Context& ctx, const QVector<ImportRow>&
                              const std::function<void(int)>& writing)
 {
     using R = core::Outcome<>;
+    // The whole chart is replaced by the administrator only, whatever road
+    // calls it (its form and the migration's import ask it too).
+    if (!ctx.rights.IsVantoroAdmin)
+        return R::refuse(QStringLiteral("هذا العمل لمدير النظام فقط"), {}, core::Severity::Error);
     QSet<QString> kept;
     for (const ImportRow& r : rows)
         kept.insert(r.ano);

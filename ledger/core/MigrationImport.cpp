@@ -150,6 +150,9 @@ ChartCheck checkChart(const Cells& cells, int currentDepth)
 
 Outcome importChart(const core::Context& ctx, const Cells& cells, int currentDepth)
 {
+    // The chart is replaced by the administrator only, whatever road calls.
+    if (!ctx.rights.IsVantoroAdmin)
+        return failure(0, QStringLiteral("هذا العمل لمدير النظام فقط"));
     const ChartCheck check = checkChart(cells, currentDepth);
     if (!check.outcome.ok())
         return check.outcome;
@@ -220,6 +223,8 @@ CustomersCheck checkCustomers(const Cells& cells)
 
 Outcome importCustomers(const core::Context& ctx, const Cells& cells)
 {
+    if (!ctx.rights.IsVantoroAdmin)
+        return failure(0, QStringLiteral("هذا العمل لمدير النظام فقط"));
     const CustomersCheck check = checkCustomers(cells);
     if (!check.outcome.ok())
         return check.outcome;

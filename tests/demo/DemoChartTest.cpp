@@ -31,6 +31,7 @@ protected:
         ctx.operatorId = QStringLiteral("0001");
         ctx.userSign = QStringLiteral("AS");
         ctx.operatorLevel = 4;
+        ctx.rights.IsVantoroAdmin = true;
         ctx.officeId = 1;
         ctx.setSettings(*core::readCompanySettings(*company, *company));
     }

@@ -6,6 +6,7 @@
 #include "platform/win/Win.h"
 #include "ledger/ImportFromExcel.h"
 #include "shell/MF.h"
+#include "ledger/core/Chart.h"
 #include "ledger/core/MigrationImport.h"
 #include "support/FormTesting.h"
 
@@ -258,6 +259,20 @@ TEST_F(MigrationImportTest, OnlyAnAdministratorImports)
     writeBook(TImportFromExcel::customersFile(), {{101, "a"}}, 5);
     form->Button4->click();
     EXPECT_EQ(boxes->texts(), QStringList{"هذا العمل لمدير النظام فقط"});
+    EXPECT_EQ(count("select count(*) from agencies"), 0);
+    // The core refuses as the form does, whatever road calls it, and writes
+    // nothing.
+    const core::Context& clerk = MF->context();
+    ASSERT_FALSE(clerk.rights.IsVantoroAdmin);
+    const int chartRows = count("select count(*) from acclist");
+    const migration::Cells chart{{}, {}, {QStringLiteral("1"), QStringLiteral("الاصول")}};
+    EXPECT_EQ(migration::importChart(clerk, chart, 6).error, "هذا العمل لمدير النظام فقط");
+    const migration::Cells customers{{}, {}, {}, {}, {QStringLiteral("101"), QStringLiteral("a")}};
+    EXPECT_EQ(migration::importCustomers(clerk, customers).error, "هذا العمل لمدير النظام فقط");
+    const core::Outcome<> replaced = chart::replaceChart(clerk, {{1, "1", "الاصول"}}, {});
+    ASSERT_TRUE(replaced.refused());
+    EXPECT_EQ(replaced.message, "هذا العمل لمدير النظام فقط");
+    EXPECT_EQ(count("select count(*) from acclist"), chartRows);
     EXPECT_EQ(count("select count(*) from agencies"), 0);
 }
 

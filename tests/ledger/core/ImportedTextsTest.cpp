@@ -20,6 +20,7 @@ protected:
         startSuite(QStringLiteral("imptxt"));
         // The customers' and vendors' headings of a chart of six levels.
         ctx.settings.setChartDefaults(6);
+        ctx.rights.IsVantoroAdmin = true;
     }
     void SetUp() override { db->reset(); }
 
