@@ -2,6 +2,7 @@
 
 #include "invoicing/core/HotelInvoice.h"
 #include "invoicing/core/InvoiceRecords.h"
+#include "ledger/core/Posting.h"
 #include "ledger/core/Settlements.h"
 #include "platform/db/Db.h"
 #include "shell/core/Audit.h"
@@ -732,6 +733,11 @@ core::Outcome<qint64> voidInvoice(const core::Context& ctx, const InvoiceVoid& v
     const QString docno = core::sixDigits(invno);
 
     return core::saveInTransaction<Result>(ctx.company(), [&]() -> Result {
+        // The invoice's cashier items first, found by a read that locks
+        // nothing and locked by their keys: a void of the sale's receipt
+        // takes them before the receipt, which the check below locks.
+        ledger::lockFoundKeys(ctx.company(), QStringLiteral("cashier"),
+                              QStringLiteral("SELECT sn FROM cashier WHERE invno = %1").arg(invno));
         const OwnRow own = ownMovementRow(ctx, invno);
         if (own.refusal)
             core::rollBackWith(Result::refuse(InvoiceChangeRefusal::UntoldRow, *own.refusal, {}, core::Severity::Error));

@@ -14,6 +14,7 @@
 #include "shell/core/RowWriters.h"
 #include "statements/core/InvoiceStatements.h"
 #include "support/CoreContext.h"
+#include "support/Locks.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,37 @@ TEST_F(InvoiceChangeTest, VoidReleasesTheCashierAndZeroesOnlyTheInvoicesOwnRows)
     ASSERT_TRUE(voidInvoice(ctx, void21()).saved());
     EXPECT_EQ(otherRows(), kOthers);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM traceop"), QStringList{"2"});
+}
+
+// The invoice's void takes its cashier items before the sale's receipt, as
+// a void of that receipt takes them: holding the receipt of its serial (one
+// voided already, which a void from a form loaded before waits for) while it
+// waited for items that receipt's void held, it met that void in a circle.
+TEST_F(InvoiceChangeTest, AVoidTakesTheInvoicesCashierItemsBeforeItsReceipt)
+{
+    exec(QStringLiteral("INSERT INTO receipt (receiptno, fracc, xcurr, xstatus, seqsn) VALUES (1, '110101', 'LYD', 'VO', "
+                        "900)"));
+    vdb::Connection other, saving;
+    vtest::configure(other, db->name());
+    vtest::configure(saving, db->name());
+    core::Context on = ctx;
+    on.connection = &saving;
+    other.startTransaction();
+    other.execute(QStringLiteral("SELECT sn FROM cashier WHERE usn IN (201, 202) ORDER BY sn FOR UPDATE"));
+    const long long retriedBefore = vdb::retryCount();
+    QString outcome;
+    const vtest::WaitHoldingNone run = vtest::saveWaitingHoldingNone(
+        saving, other, QStringLiteral("SELECT sn FROM receipt WHERE seqsn = 900 FOR UPDATE"), [&] {
+            const auto r = voidInvoice(on, void21());
+            outcome = r.saved() ? QStringLiteral("saved") : r.message;
+        });
+    EXPECT_TRUE(run.waited);
+    EXPECT_EQ(run.secondTaken, "");
+    EXPECT_EQ(run.thrown, "");
+    EXPECT_EQ(outcome, QStringLiteral("saved"));
+    EXPECT_EQ(vdb::retryCount() - retriedBefore, 0);
+    EXPECT_EQ(rows("SELECT usn, invstatus, invno FROM cashier WHERE usn IN (201, 202) ORDER BY usn"),
+              (QStringList{"201|0|0", "202|0|0"}));
 }
 
 TEST_F(InvoiceChangeTest, RefusalsAndFailuresWriteNothing)
