@@ -5,6 +5,7 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "platform/ui/Rights.h"
+#include "platform/ui/ShowOutcome.h"
 #include "shell/MF.h"
 #include "ledger/core/LedgerRepair.h"
 #include "shell/core/Text.h"
@@ -76,7 +77,9 @@ void TForm14::Button1Click()
         vui::messageDlg(QStringLiteral("يجب تحديد الجهة بشكل صحيح"), vui::MsgType::Error, vui::mbOK);
         return;
     }
-    repair::repostReceipts(MF->context(), *customer);
+    auto done = repair::repostReceipts(MF->context(), *customer);
+    if (!vui::showOutcome(this, done))
+        return;
     vui::showMessage(QStringLiteral("OK"));
 }
 
@@ -85,7 +88,9 @@ void TForm14::Button2Click()
     if (!administrator())
         return;
     vui::showMessage(QString::number(repair::countHotelBookings(MF->context())));
-    repair::postHotelBookings(MF->context());
+    auto done = repair::postHotelBookings(MF->context());
+    if (!vui::showOutcome(this, done))
+        return;
     vui::showMessage(QStringLiteral("OK"));
 }
 
@@ -94,7 +99,9 @@ void TForm14::Button3Click()
     if (!administrator())
         return;
     vui::showMessage(QString::number(repair::countInsurance(MF->context())));
-    repair::postInsurance(MF->context());
+    auto done = repair::postInsurance(MF->context());
+    if (!vui::showOutcome(this, done))
+        return;
     vui::showMessage(QStringLiteral("OK"));
 }
 

@@ -18,6 +18,14 @@ namespace {
 const QString AuditOperation = QStringLiteral("اصلاح حساب جهة");
 constexpr int OpeningBalanceCode = 22;
 
+// The refusal of anyone but the administrator; none when he is one.
+std::optional<core::Outcome<Result>> notTheAdministrator(const core::Context& ctx)
+{
+    if (ctx.rights.IsVantoroAdmin)
+        return std::nullopt;
+    return core::Outcome<Result>::refuse(QStringLiteral("هذا العمل لمدير النظام فقط"), {}, core::Severity::Error);
+}
+
 bool inLedger(const core::Context& ctx, qint64 agentId, const QString& docno, int srvcode)
 {
     vdb::Query q(ctx.company());
@@ -86,9 +94,11 @@ int countOf(const core::Context& ctx, const Booking& b)
     return q.field(0).asInteger();
 }
 
-Result post(const core::Context& ctx, const Booking& b)
+core::Outcome<Result> post(const core::Context& ctx, const Booking& b)
 {
-    return vdb::runInTransaction(ctx.company(), [&] {
+    if (auto refused = notTheAdministrator(ctx))
+        return *refused;
+    return core::Outcome<Result>::done(vdb::runInTransaction(ctx.company(), [&] {
         Result r;
         vdb::Query q(ctx.company());
         q.setSql(QString::fromLatin1(b.select));
@@ -119,7 +129,7 @@ Result post(const core::Context& ctx, const Booking& b)
         core::WriteTrace(ctx, AuditOperation, QString::fromLatin1(b.what), QString::number(r.written),
                          QString::number(r.skipped));
         return r;
-    });
+    }));
 }
 
 } // namespace
@@ -224,9 +234,11 @@ QList<qint64> rowsOf(const core::Context& ctx, qint64 agencyId, const Voucher& v
 
 } // namespace
 
-Result repostReceipts(const core::Context& ctx, const Customer& customer)
+core::Outcome<Result> repostReceipts(const core::Context& ctx, const Customer& customer)
 {
-    return vdb::runInTransaction(ctx.company(), [&] {
+    if (auto refused = notTheAdministrator(ctx))
+        return *refused;
+    return core::Outcome<Result>::done(vdb::runInTransaction(ctx.company(), [&] {
         Result r;
         const QVector<Voucher> vouchers = receiptsOf(ctx, customer.agencyId);
 
@@ -274,12 +286,12 @@ Result repostReceipts(const core::Context& ctx, const Customer& customer)
         core::WriteTrace(ctx, AuditOperation, QString::number(customer.agencyId), QString::number(r.written),
                          QString::number(r.removed));
         return r;
-    });
+    }));
 }
 
 int countHotelBookings(const core::Context& ctx) { return countOf(ctx, hotel); }
-Result postHotelBookings(const core::Context& ctx) { return post(ctx, hotel); }
+core::Outcome<Result> postHotelBookings(const core::Context& ctx) { return post(ctx, hotel); }
 int countInsurance(const core::Context& ctx) { return countOf(ctx, insurance); }
-Result postInsurance(const core::Context& ctx) { return post(ctx, insurance); }
+core::Outcome<Result> postInsurance(const core::Context& ctx) { return post(ctx, insurance); }
 
 } // namespace repair

@@ -3,9 +3,12 @@
 // and insurance certificates of fixed periods that never reached it. Each
 // repair runs in one transaction with its audit row, and touches only the
 // rows it means: a replaced row is found by its own key, never "some row".
+// The repairs that write are the administrator's: anyone else is refused in
+// words and nothing is written, whatever road calls them.
 #pragma once
 
 #include "shell/core/Context.h"
+#include "shell/core/Outcome.h"
 
 #include <QDate>
 #include <QString>
@@ -40,7 +43,7 @@ struct Result {
 // number finds more than one row, or a row another voucher found, the whole
 // repair is refused (std::runtime_error). Running it twice leaves one row
 // per voucher, and no other row is touched.
-Result repostReceipts(const core::Context& ctx, const Customer& customer);
+core::Outcome<Result> repostReceipts(const core::Context& ctx, const Customer& customer);
 
 // The fixed periods of the booking repairs.
 inline const QDate HotelFrom{2013, 2, 1}, HotelTo{2013, 2, 22};
@@ -52,8 +55,8 @@ inline constexpr int InsuranceService = 2;
 // the fixed periods, as debit rows of their customers. A document whose row
 // (customer, document number, service) is already in the ledger is skipped.
 int countHotelBookings(const core::Context& ctx);
-Result postHotelBookings(const core::Context& ctx);
+core::Outcome<Result> postHotelBookings(const core::Context& ctx);
 int countInsurance(const core::Context& ctx);
-Result postInsurance(const core::Context& ctx);
+core::Outcome<Result> postInsurance(const core::Context& ctx);
 
 } // namespace repair

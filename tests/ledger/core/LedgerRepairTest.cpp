@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -21,7 +22,17 @@ protected:
         startSuite(QStringLiteral("lrep"));
         exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES ('0101', 'شركة السفر', "
                             "'1201001'), ('102', 'وكالة', '1201002')"));
+        // Tables of the service subsystems that the booking repairs read.
+        exec(QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS reservations (sn INT AUTO_INCREMENT PRIMARY KEY, custid BIGINT, xdate DATE, "
+            "voucher VARCHAR(20), lydamount DECIMAL(18,4), hotelname VARCHAR(50), opid INT, gencompid INT, "
+            "guestname VARCHAR(50), reservcoid VARCHAR(20))"));
+        exec(QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS insurance (sn INT AUTO_INCREMENT PRIMARY KEY, custid BIGINT, xdate DATE, "
+            "certificateno VARCHAR(20), amount DECIMAL(18,4), region VARCHAR(50), opid INT, gencompid INT, "
+            "personname VARCHAR(50), vendorid VARCHAR(20))"));
         db->keepRows();
+        ctx.rights.IsVantoroAdmin = true;
     }
     void SetUp() override { db->reset(); }
 
@@ -63,12 +74,12 @@ TEST_F(LedgerRepairTest, AReceiptsRowsAreFoundByItsSerialAndTheCustomersNumber)
         "101|5|30.0000|0|650|1|another document",
         "102|1101-000008|777.0000|4|704|1|other customer",
     };
-    const repair::Result r = repair::repostReceipts(ctx, customer());
+    const repair::Result r = repair::repostReceipts(ctx, customer()).numbers;
     EXPECT_EQ(r.removed, 2);
     EXPECT_EQ(r.written, 2);
     EXPECT_EQ(ledger(), want);
     // Once more: one row per voucher, found again by its serial.
-    const repair::Result again = repair::repostReceipts(ctx, customer());
+    const repair::Result again = repair::repostReceipts(ctx, customer()).numbers;
     EXPECT_EQ(again.removed, 2);
     EXPECT_EQ(ledger(), want);
 }
@@ -105,6 +116,55 @@ TEST_F(LedgerRepairTest, AVoucherBeforeSerialsTakesItsOwnRowOrRefusesWhenItsNumb
     }
     EXPECT_EQ(ledger(), before);
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM traceop")), QStringList{"0"});
+}
+
+TEST_F(LedgerRepairTest, OnlyTheAdministratorRepairsWhateverCallsTheRepair)
+{
+    clear({"traceop"});
+    // A receipt voucher, a hotel booking and an insurance certificate, none
+    // of them in the customer's ledger yet.
+    exec(QStringLiteral(
+        "INSERT INTO receipt (receiptno, fracc, officeid, toacc, glaccno, servcode, xdate, xmoney, name, xcurr, "
+        "xrate, seqsn) VALUES (5, '1101', 1, '101', '1201001', '4', '2025-03-01', 100, 'علي', 'LYD', 1, 700)"));
+    exec(QStringLiteral("INSERT INTO reservations (custid, xdate, voucher, lydamount, hotelname, opid, gencompid, "
+                        "guestname, reservcoid) VALUES (101, '2013-02-05', 'H1', 300, 'فندق', 3, 35, 'ضيف', 'R1')"));
+    exec(QStringLiteral("INSERT INTO insurance (custid, xdate, certificateno, amount, region, opid, gencompid, "
+                        "personname, vendorid) VALUES (102, '2013-01-10', 'C1', 45, 'اوروبا', 3, 35, 'مؤمن', 'V1')"));
+    const struct {
+        const char* name;
+        std::function<core::Outcome<repair::Result>(const core::Context&)> run;
+        QString docno;
+    } repairs[] = {
+        {"receipts", [](const core::Context& c) { return repair::repostReceipts(c, customer()); },
+         QStringLiteral("1101-000005")},
+        {"hotel", [](const core::Context& c) { return repair::postHotelBookings(c); }, QStringLiteral("H1")},
+        {"insurance", [](const core::Context& c) { return repair::postInsurance(c); }, QStringLiteral("C1")},
+    };
+    const auto written = [](const QString& docno) {
+        return rows(QStringLiteral("SELECT COUNT(*) FROM agentmove WHERE Docno = '%1'").arg(docno)).value(0);
+    };
+
+    core::Context clerk = ctx;
+    clerk.rights.IsVantoroAdmin = false;
+    for (const auto& c : repairs) {
+        SCOPED_TRACE(c.name);
+        const auto r = c.run(clerk);
+        ASSERT_TRUE(r.refused());
+        EXPECT_EQ(r.message, QStringLiteral("هذا العمل لمدير النظام فقط"));
+        EXPECT_EQ(written(c.docno), QStringLiteral("0"));
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM agentmove")), QStringList{"0"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM traceop")), QStringList{"0"});
+
+    // The administrator's repair writes its row and its audit row.
+    for (const auto& c : repairs) {
+        SCOPED_TRACE(c.name);
+        const auto r = c.run(ctx);
+        ASSERT_TRUE(r.saved()) << r.message.toStdString();
+        EXPECT_EQ(r.numbers.written, 1);
+        EXPECT_EQ(written(c.docno), QStringLiteral("1"));
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM traceop")), QStringList{"3"});
 }
 
 } // namespace
