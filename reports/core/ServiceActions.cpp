@@ -6,6 +6,7 @@
 #include "ledger/core/Posting.h"
 #include "ledger/core/RowSigns.h"
 #include "platform/db/Db.h"
+#include "services/core/ModifyService.h"
 #include "shell/core/Audit.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/Lookups.h"
@@ -13,6 +14,8 @@
 #include "shell/core/VoucherRows.h"
 
 #include <QStringList>
+
+#include <optional>
 
 namespace reports::actions {
 
@@ -68,30 +71,35 @@ void bindTicket(vdb::Query& q, const Ticket& t, bool numericCarrier = false)
     q.bind(QStringLiteral("docno"), t.docno).bind(QStringLiteral("status"), t.status);
 }
 
-quint64 deleteStrays(const core::Context& ctx, const char* table, const char* statusColumn, const Ticket& t,
-                     bool numericCarrier = false)
-{
-    core::faultPoint(table);
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("DELETE FROM %1 WHERE ").arg(QLatin1String(table))
-             + strayCondition(QLatin1String(table), QLatin1String(statusColumn)));
-    bindTicket(q, t, numericCarrier);
-    return q.exec();
-}
-
-// The keys of the stray ledger rows of a ticket.
-QList<qint64> strayLedgerRows(const core::Context& ctx, const char* table, const char* statusColumn, const Ticket& t)
+// The keys of a ticket's stray rows in `table`, locked: found by a read
+// that locks nothing and locked by their keys. A locking read along the
+// ticket's number took every row of the ticket in that index's order, the
+// live services' of the same ticket too, which their own saves hold.
+QList<qint64> strayRows(const core::Context& ctx, const char* table, const char* statusColumn, const Ticket& t,
+                        bool numericCarrier = false)
 {
     vdb::Query q(ctx.company());
     q.setSql(QStringLiteral("SELECT sn FROM %1 WHERE ").arg(QLatin1String(table))
-             + strayCondition(QLatin1String(table), QLatin1String(statusColumn))
-             + QStringLiteral(" FOR UPDATE"));
-    bindTicket(q, t);
-    q.open();
-    QList<qint64> out;
-    for (; !q.eof(); q.next())
-        out << q.field(0).asInt64();
-    return out;
+             + strayCondition(QLatin1String(table), QLatin1String(statusColumn)));
+    bindTicket(q, t, numericCarrier);
+    return ledger::lockFoundKeys(ctx.company(), QLatin1String(table), q.expandedSql());
+}
+
+// Removes the rows `keys` of `table`.
+void removeRows(const core::Context& ctx, const char* table, const QList<qint64>& keys)
+{
+    core::faultPoint(table);
+    if (keys.isEmpty())
+        return;
+    ctx.company().execute(
+        QStringLiteral("DELETE FROM %1 WHERE sn IN (%2)").arg(QLatin1String(table), ledger::keyList(keys)));
+}
+
+// Removes a ticket's stray rows of `table`.
+void deleteStrays(const core::Context& ctx, const char* table, const char* statusColumn, const Ticket& t,
+                  bool numericCarrier = false)
+{
+    removeRows(ctx, table, strayRows(ctx, table, statusColumn, t, numericCarrier));
 }
 
 // The tax and segment rows of the service `usn`, rebuilt where missing, in
@@ -305,26 +313,41 @@ core::Outcome<services::Cancelled> deleteService(const core::Context& ctx, const
         if (row.sn == 0)
             return error<services::Cancelled>(QStringLiteral("الرفم الموحد لهذه المعاملة =0 "));
         return core::saveInTransaction<Result>(ctx.company(), [&]() -> Result {
+            // The service's row, then its cashier items, as its own delete
+            // takes them (services::cancelServiceByKey, which finds them
+            // held); the ticket whose strays go is the one read under that
+            // lock, not the one the report listed.
             vdb::Query q(ctx.company());
-            q.setSql(QStringLiteral("SELECT 1 FROM invdetails WHERE usn = :k AND status = 1 LIMIT 1 FOR UPDATE"));
+            q.setSql(QStringLiteral("SELECT carrier, docno, status FROM foreigntrans WHERE sn = :k FOR UPDATE"));
+            q.bind(QStringLiteral("k"), row.sn);
+            q.open();
+            // None: the service is gone, which its cancel below refuses.
+            std::optional<Ticket> t;
+            if (!q.eof())
+                t = Ticket{q.field(0).asString(), q.field(1).asString(), q.field(2).asString()};
+            q.close();
+            services::lockCashierItems(ctx, row.sn);
+            // The invoices' lines of the service are written under its
+            // items, which are held: a plain read.
+            q.setSql(QStringLiteral("SELECT 1 FROM invdetails WHERE usn = :k AND status = 1 LIMIT 1"));
             q.bind(QStringLiteral("k"), row.sn);
             q.open();
             if (!q.eof())
                 core::rollBackWith(error<services::Cancelled>(QStringLiteral("هذه الخدمة مفوترة للعميل لا يمكن حذفها")));
             q.close();
-            const services::CancelTrace trace{QStringLiteral("حذف خدمة ") + row.servname, row.docno,
+            const services::CancelTrace trace{QStringLiteral("حذف خدمة ") + row.servname, t ? t->docno : row.docno,
                                               QStringLiteral("Vnd= ") + row.code,
                                               QStringLiteral("Cust= ") + row.agencyid};
             const Result cancelled = services::cancelServiceByKey(ctx, row.sn, trace);
             if (!cancelled.saved())
                 core::rollBackWith(cancelled);
-            // What the ticket left behind that no live service holds.
-            const Ticket t{row.carrier, row.docno, row.status};
-            deleteStrays(ctx, "foretax", "Status", t);
-            deleteStrays(ctx, "foredetails", "Status", t);
-            deleteStrays(ctx, "cashier", "docstatus", t, true);
-            const QList<qint64> customer = strayLedgerRows(ctx, "agentmove", "Status", t);
-            const QList<qint64> vendor = strayLedgerRows(ctx, "vendorstatment", "status", t);
+            // What the ticket left behind that no live service holds, table
+            // by table in the order the service's own rows went.
+            deleteStrays(ctx, "foretax", "Status", *t);
+            deleteStrays(ctx, "foredetails", "Status", *t);
+            deleteStrays(ctx, "cashier", "docstatus", *t, true);
+            const QList<qint64> customer = strayRows(ctx, "agentmove", "Status", *t);
+            const QList<qint64> vendor = strayRows(ctx, "vendorstatment", "status", *t);
             if (const std::optional<core::Outcome<>> settled = ledger::settledRowsRefusal(
                     ctx, ledger::RowSelection::ofRows(customer), ledger::RowSelection::ofRows(vendor)))
                 core::rollBackWith(Result::refusedAs(*settled));

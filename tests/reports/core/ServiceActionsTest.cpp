@@ -13,6 +13,7 @@
 #include "platform/db/Db.h"
 #include "shell/core/FaultHook.h"
 #include "support/CoreContext.h"
+#include "support/Locks.h"
 #include "tests/reports/ServicesFixture.h"
 
 #include <gtest/gtest.h>
@@ -258,6 +259,49 @@ TEST_F(ServiceActionsTest, TwoServicesOfOneTicketArePostedAndDeletedApart)
     ServiceRow keyless = rowOf(78);
     keyless.sn = 0;
     EXPECT_EQ(answered(actions::deleteService(ctx, keyless)).message, QStringLiteral("الرفم الموحد لهذه المعاملة =0 "));
+}
+
+// The delete takes the service's row and items first, as the service's own
+// delete does, and its ticket's strays by their keys: another workstation
+// holding the rows of a live service of the same ticket is no reason to
+// wait. The ticket whose strays go is the one stored under the lock, not
+// the one the report listed.
+TEST_F(ServiceActionsTest, ADeleteWaitsForNoOtherServiceOfItsTicketAndTakesTheStoredTicket)
+{
+    for (int sn : {77, 78}) {
+        vtest::ReportService s = vtest::workedReportService(sn);
+        s.docno = QStringLiteral("1480000077777");
+        add(s);
+    }
+    const auto posted = actions::postReport(ctx, {77, 78}, actions::BatchCaller::Import);
+    ASSERT_TRUE(posted.saved()) << posted.message.toStdString();
+    exec(QStringLiteral("INSERT INTO cashier (servcode, airlineid, docno, docstatus, usn, total) VALUES "
+                        "(1, 148, '1480000077777', 'NW', 78, 60), (1, 148, '1480000077777', 'NW', 0, 50)"));
+    // Strays of the ticket, and one of another ticket that the report's
+    // stale row names.
+    exec(QStringLiteral("INSERT INTO foretax (usn, airlineid, docno, Status, xt) VALUES "
+                        "(999, '148', '1480000077777', 'NW', 1), (998, '148', '1480000099999', 'NW', 2)"));
+    ctx.rights.GenDeleteRecord = true;
+    ServiceRow row = rowOf(77);
+    row.docno = QStringLiteral("1480000099999");
+
+    core::Outcome<services::Cancelled> done;
+    {
+        // A save of service 78 under way on another workstation.
+        const vtest::RowsHeldElsewhere other(
+            db->name(),
+            QStringLiteral("SELECT t.sn FROM foreigntrans f JOIN foretax t ON t.usn = f.sn JOIN foredetails d ON "
+                           "d.usn = f.sn JOIN cashier c ON c.usn = f.sn JOIN agentmove a ON a.usn = f.sn JOIN "
+                           "vendorstatment v ON v.usn = f.sn WHERE f.sn = 78 FOR UPDATE"),
+            ctx.company());
+        ASSERT_TRUE(other.held());
+        done = answered(actions::deleteService(ctx, row));
+    }
+    ASSERT_TRUE(done.saved()) << done.message.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT sn FROM foreigntrans")), QStringList{"78"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT usn FROM foretax ORDER BY usn")), (QStringList{"78", "998"}));
+    for (const char* table : {"foredetails", "cashier", "agentmove", "vendorstatment"})
+        EXPECT_EQ(rows(QStringLiteral("SELECT usn FROM %1").arg(QLatin1String(table))), QStringList{"78"}) << table;
 }
 
 TEST_F(ServiceActionsTest, FailureInTheSecondServiceKeepsTheFirstWhole)
