@@ -129,11 +129,27 @@ bool scratchHasRows(const core::Context& ctx)
 
 int dropInvoicedLines(const core::Context& ctx)
 {
+    // The lines are found by a plain read of the cashier file, which locks
+    // no item, and then removed by their own keys. A delete that read the
+    // file for its condition held a shared lock on each taken item it met,
+    // in the lines' order, while it waited for the next one: a sale locking
+    // the same items by their keys, ascending, held that next one and
+    // waited for the first, in a circle.
+    const QString table = scratchTable(ctx);
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("DELETE t FROM `%1` t WHERE t.invno = 0 AND EXISTS (SELECT 1 FROM cashier c "
-                            "WHERE c.usn = t.usn AND %2)")
-                 .arg(scratchTable(ctx), cashierItemTakenSql(QStringLiteral("c."))));
-    const int dropped = int(q.exec());
+    q.setSql(QStringLiteral("SELECT t.id FROM `%1` t WHERE t.invno = 0 AND EXISTS (SELECT 1 FROM cashier c "
+                            "WHERE c.usn = t.usn AND %2) ORDER BY t.id")
+                 .arg(table, cashierItemTakenSql(QStringLiteral("c."))));
+    q.open();
+    QList<qint64> ids;
+    for (; !q.eof(); q.next())
+        ids << q.field(0).asInt64();
+    q.close();
+    if (ids.isEmpty())
+        return 0;
+    vdb::Query d(ctx.company());
+    d.setSql(QStringLiteral("DELETE FROM `%1` WHERE id IN (%2) AND invno = 0").arg(table, idList(ids)));
+    const int dropped = int(d.exec());
     if (dropped > 0)
         ledger::forgetUnlistedServices(ctx, scratchTable(ctx), scratchTable(ctx));
     return dropped;

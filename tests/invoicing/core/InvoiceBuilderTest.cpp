@@ -9,6 +9,7 @@
 #include "shell/core/FaultHook.h"
 #include "shell/core/Numbers.h"
 #include "support/CoreContext.h"
+#include "support/Locks.h"
 #include "support/Printing.h"
 
 #include <gtest/gtest.h>
@@ -311,6 +312,45 @@ TEST_F(InvoiceBuilderTest, AServiceInvoicedMeanwhileIsRefusedByTheSavingStatemen
     EXPECT_EQ(rows("SELECT usn, invstatus, invno FROM cashier WHERE usn IN (201, 202) ORDER BY usn"),
               (QStringList{"201|0|0", "202|1|7"}));
     EXPECT_EQ(rows("SELECT COUNT(*) FROM tempinv01"), QStringList{"2"});
+}
+
+// Reopened, the builder drops the lines a sale has taken since, without
+// waiting for items another workstation's sale holds: that sale locks its
+// items by their keys, ascending, holding 201's (the first key) and taking
+// 199's (a later key, invoiced meanwhile) next, while the drop met 199's
+// item first (by its line and its service key alike), held it, and waited
+// for 201's: a circle.
+TEST_F(InvoiceBuilderTest, DroppingTakenLinesWaitsForNoItemASaleHolds)
+{
+    exec(QStringLiteral("INSERT INTO cashier (usn, docno, airlineid, status, custid, total, amount, invstatus, invno) "
+                        "VALUES (199, '9999999999', 148, 1, 12, 70, 70, 1, 7)"));
+    // A file of many items, as a workstation's: the drop then read the lines
+    // first and each line's items by its service key.
+    exec(QStringLiteral("INSERT INTO cashier (usn, docno, airlineid, status, custid, total, amount) SELECT seq, "
+                        "CONCAT('7', seq), 148, 1, 13, 10, 10 FROM seq_1000_to_2999"));
+    exec(QStringLiteral("ANALYZE TABLE cashier"));
+    picked(199, "9999999999", "70");
+    picked(201, "1111111111", "1000");
+    vdb::Connection other, saving;
+    vtest::configure(other, db->name());
+    vtest::configure(saving, db->name());
+    core::Context on = ctx;
+    on.connection = &saving;
+    other.startTransaction();
+    other.execute(QStringLiteral("SELECT sn FROM cashier WHERE usn = 201 FOR UPDATE"));
+    const long long retriedBefore = vdb::retryCount();
+    int dropped = -1;
+    const vtest::WaitHoldingNone run = vtest::saveWaitingHoldingNone(
+        saving, other, QStringLiteral("SELECT sn FROM cashier WHERE usn = 199 FOR UPDATE"),
+        [&] { dropped = dropInvoicedLines(on); });
+    EXPECT_FALSE(run.waited);
+    EXPECT_EQ(run.secondTaken, "");
+    EXPECT_EQ(run.thrown, "");
+    EXPECT_EQ(vdb::retryCount() - retriedBefore, 0);
+    EXPECT_EQ(dropped, 1);
+    EXPECT_EQ(rows("SELECT usn FROM tempinv01"), QStringList{"201"});
+    EXPECT_EQ(rows("SELECT usn, invstatus, invno FROM cashier WHERE usn IN (199, 201) ORDER BY usn"),
+              (QStringList{"199|1|7", "201|0|0"}));
 }
 
 TEST_F(InvoiceBuilderTest, ABrokenSaveLeavesNothingAndTheScratchRowsInPlace)
