@@ -29,7 +29,6 @@ QString u(const char* text) { return QString::fromUtf8(text); }
 
 
 bool same(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
-QString lockClause(bool lock) { return lock ? QStringLiteral(" FOR UPDATE") : QString(); }
 
 // What is stored of a payment now, read with `lock` inside a void: its
 // journal lines and its party's ledger row (the customer's or the vendor's).
@@ -45,6 +44,40 @@ struct Stored : StoredRow, StoredLedgerRow, StoredJournal {
     QList<qint64> custodies;           // its custodies (petty.pettyid)
     money::Amount spent;               // what was spent from the custody it handed out
 };
+
+// The records (petty) of the custodies the payment of serial `seqsn`
+// handed out, by their numbers ascending. Under `lock` each is found by a
+// read that locks nothing and locked by its key, then read again under its
+// lock (one given another serial since is left out); no other record comes
+// under the serial meanwhile, as only a save of the payment, which holds its
+// row, writes one. A locking read along the serial's index held, at
+// REPEATABLE READ (a server that logs by statement), the gap past the
+// serial's records until the change ended, where a neighbouring payment's
+// change writes its custody's record: that change waited for this one.
+QList<qint64> custodyRecords(const core::Context& ctx, qint64 seqsn, bool lock)
+{
+    QList<qint64> found;
+    {
+        vdb::Query q(ctx.company());
+        q.setSql(QStringLiteral("SELECT pettyid FROM petty WHERE seqsn = :s ORDER BY pettyid"));
+        q.bind(QStringLiteral("s"), seqsn);
+        q.open();
+        for (; !q.eof(); q.next())
+            found << q.field(0).asInt64();
+    }
+    if (!lock)
+        return found;
+    QList<qint64> held;
+    for (const qint64 id : std::as_const(found)) {
+        vdb::Query q(ctx.company());
+        q.setSql(QStringLiteral("SELECT seqsn FROM petty WHERE pettyid = :k FOR UPDATE"));
+        q.bind(QStringLiteral("k"), id);
+        q.open();
+        if (!q.eof() && q.field(0).asInt64() == seqsn)
+            held << id;
+    }
+    return held;
+}
 
 // The rows by invoices a paid refund wrote under the voucher's serial `l`
 // for its customer: the returns invoice and the payment of it, both of the
@@ -247,12 +280,7 @@ Stored readStored(const core::Context& ctx, const LoadedPayment& l, bool lock)
         for (; !q.eof(); q.next())
             s.custody << q.field(0).asInt64();
         q.close();
-        q.setSql(QStringLiteral("SELECT pettyid FROM petty WHERE seqsn = :s ORDER BY pettyid") + lockClause(lock));
-        q.bind(QStringLiteral("s"), l.seqsn);
-        q.open();
-        for (; !q.eof(); q.next())
-            s.custodies << q.field(0).asInt64();
-        q.close();
+        s.custodies = custodyRecords(ctx, l.seqsn, lock);
         // What was spent under the number its movements hand out: read
         // after its movements are held, as a settlement holds them before
         // it spends, so that no spending comes in after the read.

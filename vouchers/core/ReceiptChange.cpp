@@ -185,9 +185,21 @@ Stored readStored(const core::Context& ctx, const LoadedReceipt& l, bool lock)
                              (customers ? QStringLiteral(" WHERE srvcode = 4 AND seqsn = :ss")
                                         : QStringLiteral(" WHERE srvstype = 4 AND seqsn = :ss"));
                 rows.bind(QStringLiteral("ss"), l.seqsn);
+            } else {
+                // Without a serial its kind is told by the rows of its
+                // document in its branch and account currency (the kind's
+                // check reads them again under the lock): taken here, in
+                // this ledger's turn. A vendor's receipt that held its
+                // vendor's rows first and took the customers' ones only in
+                // that check met a writer taking them the other way.
+                finds << QStringLiteral("SELECT sn FROM ") + table +
+                             (customers ? QStringLiteral(" WHERE srvcode = 4 AND Docno = :kd AND GenOfficeID = :kb "
+                                                         "AND xcurr = :kx")
+                                        : QStringLiteral(" WHERE srvstype = 4 AND Docno = :kd AND officeid = :kb "
+                                                         "AND xcurr = :kx"));
+                rows.bind(QStringLiteral("kd"), l.key.docno()).bind(QStringLiteral("kb"), l.key.officeId);
+                rows.bind(QStringLiteral("kx"), l.accountCurrency);
             }
-            if (finds.isEmpty())
-                continue;
             rows.setSql(finds.join(QStringLiteral(" UNION ")));
             lockPartyRows(ctx, ledger, rows);
         }

@@ -27,6 +27,7 @@
 
 #include <functional>
 #include <mutex>
+#include <utility>
 
 #include <QScopeGuard>
 #include <QTimeZone>
@@ -1008,6 +1009,51 @@ TEST_F(PaymentChangeTest, TwoClerksChangingOnePaymentAtOnceKeepOneChangeWhole)
         EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM vendorstatment WHERE Debit <> 0")), QStringList{"1"}) << at;
     }
     EXPECT_EQ(vdb::retryCount() - retriedBefore, 0);
+}
+
+// A custody payment's change, also at REPEATABLE READ (where the program
+// keeps its saves on a server that logs by statement), paused once it holds
+// its rows: the record of a custody another payment hands out under the
+// next serial (a payment saved, or changed to pay a custody, meanwhile)
+// goes in at once. The change holds its custody's record by its key; a
+// locking read along the serials held the gap past it until the change
+// ended, and the other payment's save waited there.
+TEST_F(PaymentChangeTest, ACustodyPaymentsChangeHoldsNoGapWhereTheNextCustodysRecordGoes)
+{
+    for (const bool repeatableRead : {false, true}) {
+        SCOPED_TRACE(repeatableRead ? "REPEATABLE READ" : "READ COMMITTED");
+        SetUp();
+        const SavedPayment custody = saved(PartyKind::Other, "200");
+        ASSERT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM petty WHERE seqsn = %1").arg(custody.seqsn)),
+                  QStringList{"1"});
+        const LoadedPayment l = load();
+        vdb::Connection station;
+        vtest::configure(station, db->name());
+        if (repeatableRead)
+            station.execute(QStringLiteral("SET SESSION tx_isolation = 'REPEATABLE-READ'"));
+        core::Context c = ctx;
+        c.connection = &station;
+        bool paused = false, recordWent = false;
+        {
+            core::ScopedFaultHook hook([&](const QString& step) {
+                if (step == QLatin1String("traceop") && !std::exchange(paused, true))
+                    recordWent = vtest::insertsWithoutWaiting(
+                        db->name(), QStringLiteral("INSERT INTO petty (pettyid, amount, docno, seqsn) VALUES "
+                                                   "(900, 100, '000010', %1)")
+                                        .arg(custody.seqsn + 1));
+            });
+            core::Outcome<ModifiedPayment> r = modifyPayment(c, l, withAmount(l, "250"));
+            while (r.asking())
+                r = r.answer(true);
+            ASSERT_TRUE(r.saved()) << r.message.toStdString();
+        }
+        EXPECT_TRUE(paused);
+        EXPECT_TRUE(recordWent);
+        EXPECT_EQ(rows(QStringLiteral("SELECT amount, seqsn FROM petty")),
+                  QStringList{QStringLiteral("250.0000|%1").arg(custody.seqsn)});
+        if (HasFailure())
+            return;
+    }
 }
 
 TEST_F(PaymentChangeTest, UnderItsNumberEveryRowKeepsItsKeySerialAndMarks)

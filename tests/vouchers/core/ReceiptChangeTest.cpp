@@ -804,6 +804,70 @@ TEST_F(ReceiptChangeTest, AReceiptsWritersTakeItsJournalLinesBeforeItsLedgerRows
         }
 }
 
+// A vendor's receipt saved before serials, a customers' row of its
+// document held by another writer (here moving it off the document) that
+// goes on to the vendors' rows, as every writer takes the ledgers: the
+// receipt's void or change waits for the customers' row holding none of
+// its vendor's rows, then finds no customers' row left and goes through,
+// never run again after a deadlock.
+TEST_F(ReceiptChangeTest, AVendorsReceiptBeforeSerialsTakesTheCustomersLedgerFirst)
+{
+    for (const bool voiding : {false, true}) {
+        const std::string at = voiding ? "void" : "change";
+        SetUp();
+        const NewReceipt n = vendor("240");
+        save(n);
+        for (const char* t : {"receipt", "details", "agentmove", "vendorstatment", "invmovement"})
+            exec(QStringLiteral("UPDATE %1 SET seqsn = 0").arg(QLatin1String(t)));
+        const LoadedReceipt l = load(n);
+        ASSERT_EQ(l.seqsn, 0) << at;
+        ASSERT_EQ(l.shown.voucher.kind, PartyKind::Vendor) << at;
+        exec(QStringLiteral("INSERT INTO agentmove (agentid, GenOfficeID, srvcode, Docno, Debit, Credit, xcurr) "
+                            "VALUES (12, %1, 4, '%2', 0, 0, '%3')")
+                 .arg(l.key.officeId)
+                 .arg(l.key.docno(), l.accountCurrency));
+
+        vdb::Connection other, saving;
+        vtest::configure(other, db->name());
+        vtest::configure(saving, db->name());
+        core::Context on = ctx;
+        on.connection = &saving;
+        other.startTransaction();
+        other.execute(QStringLiteral("UPDATE agentmove SET Docno = 'MOVED' WHERE srvcode = 4 AND Docno = '%1'")
+                          .arg(l.key.docno()));
+        const long long retriedBefore = vdb::retryCount();
+        QString outcome;
+        const vtest::WaitHoldingNone run = vtest::saveWaitingHoldingNone(
+            saving, other,
+            QStringLiteral("SELECT sn FROM vendorstatment WHERE srvstype = 4 AND Docno = '%1' ORDER BY sn FOR UPDATE")
+                .arg(l.key.docno()),
+            [&] {
+                core::Outcome<> r;
+                if (voiding) {
+                    r = voidReceipt(on, l, l.shown);
+                } else {
+                    ReceiptBoxes now = l.shown;
+                    now.voucher.amount = now.voucher.equivalent = a("245");
+                    now.voucher.amountText = now.equivalentText = QStringLiteral("245.000");
+                    auto m = modifyReceipt(on, l, now);
+                    while (m.asking())
+                        m = m.answer(true);
+                    r = m.saved() ? core::Outcome<>::done({}) : core::Outcome<>::refusedAs(m);
+                }
+                while (r.asking())
+                    r = r.answer(true);
+                outcome = r.saved() ? QStringLiteral("saved") : r.message;
+            });
+        EXPECT_TRUE(run.waited) << at;
+        EXPECT_EQ(run.secondTaken, "") << at;
+        EXPECT_EQ(run.thrown, "") << at;
+        EXPECT_EQ(outcome, QStringLiteral("saved")) << at;
+        EXPECT_EQ(vdb::retryCount() - retriedBefore, 0) << at;
+        if (HasFailure())
+            return;
+    }
+}
+
 TEST_F(ReceiptChangeTest, AVendorsSettlementStaysOnItsRewrittenRowOrIsReleasedWhole)
 {
     save(vendor("300"));
