@@ -2918,18 +2918,21 @@ QList<ChosenRow> chosenRows(const core::Context& ctx, RowLedger book, const RowS
     vdb::Query q(ctx.company());
     const QString where = selected(q, which, ledger);
     q.setSql(QStringLiteral("SELECT sn, %1, Debit, Credit, amount, UPPER(TRIM(IFNULL(xcurr, ''))), %2, %3 <> 0, %4, %5, "
-                            "%6, IFNULL(usn, 0) FROM %7")
+                            "%6, IFNULL(usn, 0), %8 FROM %7")
                  .arg(QLatin1String(partyOf(ledger)),
                       ledger == Ledger::Customer ? QStringLiteral("rfstatus") : QStringLiteral("0"),
                       QLatin1String(flagOf(ledger)), settlementSql(),
                       ledger == Ledger::Customer ? claimedRowSql(QStringLiteral("agentmove.")) : QStringLiteral("0"),
-                      docSql(), QLatin1String(tableOf(ledger))) +
+                      docSql(), QLatin1String(tableOf(ledger)),
+                      ledger == Ledger::Customer ? QStringLiteral("IFNULL(extracomm, 0)") : QStringLiteral("NULL")) +
              where + QStringLiteral(" ORDER BY sn"));
     q.open();
     QList<ChosenRow> out;
     for (; !q.eof(); q.next()) {
         out << chosenRowAt(q, book);
         out.last().usn = q.field(11).asInt64();
+        if (!q.field(12).isNull())
+            out.last().extra = Amount::of(q.field(12), money::kMaxPlaces);
     }
     return out;
 }
@@ -3008,11 +3011,12 @@ QString changedRowSelect(vdb::Connection& c, Ledger ledger, const QList<ChosenRo
     for (const ChosenRow& r : rows) {
         const QString settlement = r.settlement.trimmed() == QLatin1String("0") ? QString() : r.settlement.trimmed();
         chosen << QStringLiteral("SELECT %1 AS sn, %2 AS party, %3 AS d, %4 AS c, %5 AS am, %6 AS cur, %7 AS ap, "
-                                 "%8 AS fl, %9 AS st, %10 AS cl, %11 AS doc")
+                                 "%8 AS fl, %9 AS st, %10 AS cl, %11 AS doc, %12 AS ex")
                       .arg(QString::number(r.sn), QString::number(r.party), r.debit.toString(), r.credit.toString(),
                            r.amount.toString(), c.quote(r.xcurr.trimmed().toUpper()), QString::number(r.approval),
                            QString::number(r.settled ? 1 : 0), c.quote(settlement))
-                      .arg(QString::number(r.claimed ? 1 : 0), c.quote(r.docno.trimmed()));
+                      .arg(QString::number(r.claimed ? 1 : 0), c.quote(r.docno.trimmed()),
+                           ledger == Ledger::Customer && r.extra ? r.extra->toString() : QStringLiteral("NULL"));
     }
     const QString a = QStringLiteral("a.");
     const QString settledNow = QStringLiteral("CONCAT('الحركة ', e.doc, ' تمت تسويتها بالتسوية رقم ', %1, "
@@ -3031,10 +3035,12 @@ QString changedRowSelect(vdb::Connection& c, Ledger ledger, const QList<ChosenRo
     text += QStringLiteral("WHEN NOT (a.%1 <=> e.party) THEN CONCAT('الحركة ', e.doc, ' نقلت الى حساب %2 ', "
                            "IFNULL(a.%1, ''), ' بعد اختيارها، لم يتم الحفظ') "
                            "WHEN a.Debit <> e.d OR a.Credit <> e.c OR a.amount <> e.am OR "
-                           "UPPER(TRIM(IFNULL(a.xcurr, ''))) <> e.cur THEN CONCAT('تغيرت قيمة او عملة الحركة ', "
+                           "UPPER(TRIM(IFNULL(a.xcurr, ''))) <> e.cur%3 THEN CONCAT('تغيرت قيمة او عملة الحركة ', "
                            "e.doc, ' بعد اختيارها، لم يتم الحفظ') ")
                 .arg(QLatin1String(partyOf(ledger)),
-                     ledger == Ledger::Customer ? QStringLiteral("العميل رقم") : QStringLiteral("المزود رقم"));
+                     ledger == Ledger::Customer ? QStringLiteral("العميل رقم") : QStringLiteral("المزود رقم"),
+                     ledger == Ledger::Customer ? QStringLiteral(" OR IFNULL(a.extracomm, 0) <> e.ex")
+                                                : QString());
     if (ledger == Ledger::Customer)
         text += QStringLiteral("WHEN a.rfstatus <> e.ap THEN CONCAT('تغير اعتماد الحركة ', e.doc, "
                                "' بعد اختيارها، لم يتم الحفظ') ");
@@ -3083,6 +3089,10 @@ QStringList unchangedCheck(const core::Context& ctx, Ledger ledger, QList<Chosen
         if (ledger == Ledger::Customer)
             cond += QStringLiteral(" AND a.rfstatus = %1 AND %2 = %3")
                         .arg(QString::number(r.approval), claimedRowSql(a), QString::number(r.claimed ? 1 : 0));
+        // The commission a refund's move takes off counts in the row's
+        // settlement beside its credit.
+        if (ledger == Ledger::Customer && r.extra)
+            cond += QStringLiteral(" AND IFNULL(a.extracomm, 0) = %1").arg(r.extra->toString());
         same << QStringLiteral("WHEN %1 THEN %2").arg(QString::number(r.sn), cond);
     }
     QStringList keys;

@@ -619,6 +619,9 @@ struct ChosenRow {
     bool claimed = false;           // requested (customer rows)
     QString docno;                  // Docno, to name the row in a refusal
     qint64 usn = 0;                 // the service it is a row of (usn); 0 for none, or kept by its own key
+    // extracomm of a customer row, which its settlement counts beside its
+    // credit: read by chosenRows(); none for a row kept without it.
+    std::optional<money::Amount> extra;
 };
 
 // The keys of the rows `which` of the ledger and of every other row of each

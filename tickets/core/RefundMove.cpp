@@ -24,6 +24,19 @@ core::Outcome<> refusedError(const char* text)
 
 QString notFound() { return QStringLiteral("لا توجد تذكرة مرجعة بهذا الرقم لشركة الخطوط"); }
 
+// The customer the form shows the refund leaving: its number as typed,
+// else the one the lookup found; none when neither names one.
+std::optional<qint64> shownCustomer(const RefundMoveRequest& r)
+{
+    bool number = false;
+    const qint64 typed = r.customerNo.trimmed().toLongLong(&number);
+    if (number)
+        return typed;
+    if (r.refund.agentId != 0)
+        return r.refund.agentId;
+    return std::nullopt;
+}
+
 core::Outcome<> move(const core::Context& ctx, const RefundMoveRequest& r, const services::CustomerChoice& to)
 {
     const FoundRefund& f = r.refund;
@@ -62,6 +75,17 @@ core::Outcome<> move(const core::Context& ctx, const RefundMoveRequest& r, const
                                                                      Amount::of(q.field(9)), -r.commission);
             const QString recorded = q.field(4).asString().trimmed();
             const QString leaving = recorded.isEmpty() ? q.field(3).asString() : recorded;
+            // The refund leaves the customer the form shows: one another
+            // workstation gave another customer since it was looked up is
+            // not moved again over that move, nor its commission typed over
+            // what that customer was charged.
+            const qint64 standsOn = q.field(3).asInt64();
+            if (const std::optional<qint64> shown = shownCustomer(r); shown && *shown != standsOn)
+                core::rollBackWith(core::Outcome<>::refuse(
+                    QStringLiteral("تم تغيير جهة هذا الترجيع من مستخدم آخر بعد عرضه، وهي الآن الجهة رقم %1، لم يتم "
+                                   "الحفظ. اعرض التذكرة من جديد ثم أعد التبديل")
+                        .arg(standsOn),
+                    QStringLiteral("E8"), core::Severity::Error));
             bool settled = paid;
             QList<qint64> rows;
             for (; !q.eof(); q.next()) {

@@ -213,6 +213,61 @@ TEST_F(CashCreditInvoiceTest, TheSaleSettlesTheLedgerRowsChosenWithItsServices)
     EXPECT_EQ(count("invoices") + count("receipt") + count("details"), 0);
 }
 
+// Customer 12's refund of 100 ticked with his two sales of 300 and 200: a
+// cash sale of 400 settles the three rows. A commission taken off the
+// refund after the choice (what a move of the refund writes, its credit
+// left as it was) leaves it owing 10 less than the sale took off: the sale
+// is refused naming the refund, and writes nothing; as chosen, its
+// settlement nets to zero.
+TEST_F(CashCreditInvoiceTest, ARefundsCommissionTakenAfterTheChoiceRefusesTheSale)
+{
+    const struct {
+        const char* name;
+        const char* commission;  // extracomm written after the choice; null: none
+        bool saved;
+    } cases[] = {{"as chosen", nullptr, true}, {"a commission taken since", "-10", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        exec(QStringLiteral("INSERT INTO cashier (usn, docno, airlineid, status, custid, total, amount) VALUES "
+                            "(203, '3333333333', 148, 2, 12, -100, -100)"));
+        exec(QStringLiteral("INSERT INTO agentmove (agentid, GenAccno, Docno, Credit, Status, airlineid, srvcode, usn) "
+                            "VALUES (12, '1201012', '3333333333', 100, 'RF', '148', 1, 203)"));
+        chooseBoth();
+        core::AddTempProforma(ctx, QDateTime(March10, QTime(9, 0)), 3, 1, 0, 12, QStringLiteral("شركة النخيل"),
+                              QStringLiteral("3333333333"), a("-100"), QStringLiteral("AH"), QString(),
+                              QStringLiteral("سالم علي"), QStringLiteral("3333333333"), QString(), QStringLiteral("148"),
+                              QStringLiteral("000018"), QStringLiteral("RF"), QStringLiteral("LYD"), Rate::one(),
+                              a("-100"), 203, 8);
+        CashSale s = sale500();
+        s.amountText = QStringLiteral("400.000");
+        s.amount = s.equivalent = s.toBePaid = a("400");
+        s.chosenRows =
+            ledger::chosenRows(ctx, ledger::RowLedger::Customer, ledger::RowSelection::ofServices({201, 202, 203}));
+        if (c.commission) {
+            const qint64 row = rows("SELECT sn FROM agentmove WHERE usn = 203").value(0).toLongLong();
+            vdb::runInTransaction(ctx.company(), [&] {
+                ledger::changeCustomerRows(ctx, ledger::RowSelection::ofRows({row}),
+                                           ledger::CustomerChange().set(ledger::CustomerColumn::ExtraCommission,
+                                                                        a(c.commission)));
+            });
+        }
+        const QStringList before = rows("SELECT * FROM agentmove ORDER BY sn") + rows("SELECT * FROM cashier ORDER BY sn");
+        const CashSaleResult r = saveCashSale(ctx, s);
+        if (c.saved) {
+            ASSERT_TRUE(r.saved()) << r.message.toStdString();
+            EXPECT_EQ(rows("SELECT compromise, SUM(Credit + extracomm - Debit), COUNT(*) FROM agentmove WHERE applyx = 1 "
+                           "GROUP BY compromise"),
+                      QStringList{"000001|0.0000|4"});
+            continue;
+        }
+        ASSERT_TRUE(r.refused());
+        EXPECT_EQ(r.message, "تغيرت قيمة او عملة الحركة 3333333333 بعد اختيارها، لم يتم الحفظ");
+        EXPECT_EQ(rows("SELECT * FROM agentmove ORDER BY sn") + rows("SELECT * FROM cashier ORDER BY sn"), before);
+        EXPECT_EQ(count("invoices") + count("receipt") + count("details"), 0);
+    }
+}
+
 // Customer 12's refund of 200 held by the refunds account (customer 40: its
 // ledger row and its item stand on 40, the item keeps 12's name), ticked
 // with his two sales of 300 and 200: a cash sale of 300 would mark the

@@ -246,6 +246,55 @@ TEST_F(RefundAccountTest, AMovedRefundTakesTheNewAccountAndKeepsItsAmountsWhenMo
                            QStringLiteral("تبديل جهة ترجيع |1234567890|15|15|0")}));
 }
 
+// Two workstations look the same refund up; the first moves it to another
+// customer with a commission. The second's form still shows the customer
+// it stood on: its move is refused in words, and neither the commission
+// the first one charged nor the cashier item that owes the rest is typed
+// over (a sale counting the refund at that figure would settle another).
+// A form looked up again after the move moves it as it stands.
+TEST_F(RefundAccountTest, AMoveFromAFormShowingTheFormerCustomerIsRefused)
+{
+    refund(501, "1234567890", "100");
+    const std::optional<FoundRefund> stale = findRefund(ctx, QStringLiteral("148"), QStringLiteral("1234567890"));
+    ASSERT_TRUE(stale);
+    ASSERT_EQ(stale->agentId, 12);
+    const core::Outcome<> first = moveRefund("1234567890", "10");
+    ASSERT_TRUE(first.saved()) << first.message.toStdString();
+    const auto state = [] {
+        return rows(QStringLiteral("SELECT agentid, extracomm FROM agentmove WHERE usn = 501")) +
+               rows(QStringLiteral("SELECT custid, total, dueamount FROM cashier WHERE usn = 501"));
+    };
+    const QStringList moved = state();
+    ASSERT_EQ(moved, (QStringList{QStringLiteral("15|-10.0000"), QStringLiteral("15|-90.0000|-90.0000")}));
+
+    const struct {
+        const char* to;
+        const char* commission;
+    } cases[] = {{"15", "0"}, {"15", "20"}, {"12", "0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        RefundMoveRequest r;
+        r.refund = *stale;
+        r.ticketBox = QStringLiteral("1234567890");
+        r.customerNo = QStringLiteral("12");
+        r.customerName = QStringLiteral("النخيل");
+        r.newCustomerNo = QString::fromLatin1(c.to);
+        r.newCustomerName = QStringLiteral("x");
+        r.commission = a(c.commission);
+        const core::Outcome<> asked = reassignRefund(ctx, r);
+        ASSERT_TRUE(asked.asking()) << asked.message.toStdString();
+        const core::Outcome<> done = asked.answer(true);
+        ASSERT_TRUE(done.refused());
+        EXPECT_EQ(done.message, QStringLiteral("تم تغيير جهة هذا الترجيع من مستخدم آخر بعد عرضه، وهي الآن الجهة رقم "
+                                               "15، لم يتم الحفظ. اعرض التذكرة من جديد ثم أعد التبديل"));
+        EXPECT_EQ(state(), moved);
+    }
+
+    const core::Outcome<> again = moveRefund("1234567890", "20");
+    ASSERT_TRUE(again.saved()) << again.message.toStdString();
+    EXPECT_EQ(state(), (QStringList{QStringLiteral("15|-20.0000"), QStringLiteral("15|-80.0000|-80.0000")}));
+}
+
 TEST_F(RefundAccountTest, AMoveRefusesASettledRefundAndAFailureMovesNothing)
 {
     refund(501, "1234567890", "100");
