@@ -154,9 +154,10 @@ protected:
         }
         return r.numbers.usn;
     }
-    // The refund moved from the refunds account to madar with a commission
-    // of `commission` dinars.
-    static void moved(const char* docno, const char* commission)
+    // The refund moved from `from` (the customer it stands on, as a form
+    // looked up now shows it) to madar with a commission of `commission`
+    // dinars.
+    static void moved(const char* docno, const char* commission, const Party& from)
     {
         const std::optional<tickets::FoundRefund> found =
             tickets::findRefund(ctx, QStringLiteral("148"), QString::fromLatin1(docno));
@@ -164,8 +165,8 @@ protected:
         tickets::RefundMoveRequest m;
         m.refund = *found;
         m.ticketBox = QString::fromLatin1(docno);
-        m.customerNo = refunds.number;
-        m.customerName = refunds.name;
+        m.customerNo = from.number;
+        m.customerName = from.name;
         m.newCustomerNo = madar.number;
         m.newCustomerName = madar.name;
         m.commission = amount(commission);
@@ -347,7 +348,7 @@ TEST_F(MarksGuardCurrencyTest, ADollarRefundMovedWithACommissionKeepsItsCashierI
         SetUp();
         dollarRefund("1480000000402", c.approved);
         for (int i = 0; i < c.moves; ++i)
-            moved("1480000000402", "5");
+            moved("1480000000402", "5", i == 0 ? refunds : madar);
         EXPECT_EQ(rows(QStringLiteral("SELECT xcurr, total, grandtot, dueamount, amount FROM cashier WHERE status = 2")),
                   QStringList{QStringLiteral("USD|-98.9700|-98.9700|-98.9700|-98.9700")});
         invoicing::CashierFileFilter f;
