@@ -138,16 +138,32 @@ std::optional<Saved> changedSinceChosen(vdb::Connection& conn, qint64 customer, 
 }
 
 // Marks the claim's invoices claimed: those of the claim's customer under
-// the claim's invoice numbers.
+// the claim's invoice numbers, found along the numbers' index (where the
+// claim locked them, firstClaimed) by a read that locks nothing and
+// written by their keys. An update choosing them by the customer read his
+// invoices along another index (or the whole table) and waited at any of
+// them another claim held, holding the numbers that claim was going on
+// to: another customer's claim of the same invoice numbers met it in a
+// circle.
 void markInvoices(vdb::Connection& conn, qint64 customer, const QList<InvoiceClaimLine>& lines)
 {
     QStringList numbers;
     for (const InvoiceClaimLine& l : lines)
         numbers << QString::number(l.invno);
+    vdb::Query find(conn);
+    find.setSql(QStringLiteral("SELECT a.sn FROM invoices a FORCE INDEX (ix_invoices_invno) WHERE a.custid = :c "
+                               "AND a.invno IN (%1) ORDER BY a.sn")
+                    .arg(numbers.join(QLatin1Char(','))));
+    find.bind(QStringLiteral("c"), customer);
+    find.open();
+    QStringList keys;
+    for (; !find.eof(); find.next())
+        keys << QString::number(find.field(0).asInt64());
+    find.close();
+    if (keys.isEmpty())
+        return;
     vdb::Query q(conn);
-    q.setSql(QStringLiteral("UPDATE invoices SET requested = 1 WHERE custid = :c AND invno IN (%1)")
-                 .arg(numbers.join(QLatin1Char(','))));
-    q.bind(QStringLiteral("c"), customer);
+    q.setSql(QStringLiteral("UPDATE invoices SET requested = 1 WHERE sn IN (%1)").arg(keys.join(QLatin1Char(','))));
     q.exec();
 }
 

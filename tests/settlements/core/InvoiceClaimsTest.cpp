@@ -172,6 +172,37 @@ TEST_F(InvoiceClaimsTest, AModificationTakingAnInvoiceOffLocksItBeforeItsLine)
     EXPECT_TRUE(clearInvoiceClaimedMark(ctx, off).saved());
 }
 
+// Two customers' claims of invoices that share their numbers: another
+// workstation's claim holds customer 16's invoice 501 and every header of
+// that number (as its read along the numbers' index holds them), then goes
+// on to invoice 502. Customer 15's claim of 502 marks its invoice without
+// waiting at his own 501, which the other claim holds: it never holds 502
+// while waiting there.
+TEST_F(InvoiceClaimsTest, AClaimMarksItsInvoicesWaitingAtNoOtherInvoiceOfItsCustomer)
+{
+    // Number 502 is customer 16's too, under several headers: his 502s make
+    // the numbers' index the longer way to customer 15's invoices.
+    for (int i = 0; i < 6; ++i)
+        invoice(502, 16, "10", "0", "10");
+    ASSERT_TRUE(addInvoiceToClaim(ctx, invoicesOf(15)[1]).saved());
+    vdb::Connection other, saving;
+    vtest::configure(other, db->name());
+    vtest::configure(saving, db->name());
+    const core::Context c = vtest::coreContext(saving);
+    other.startTransaction();
+    other.execute(QStringLiteral("SELECT sn FROM invoices FORCE INDEX (ix_invoices_invno) WHERE invno = 501 FOR UPDATE"));
+    core::Outcome<SavedInvoiceClaim> saved;
+    const vtest::WaitHoldingNone run = vtest::saveWaitingHoldingNone(
+        saving, other, QStringLiteral("SELECT sn FROM invoices FORCE INDEX (ix_invoices_invno) WHERE invno = 502 FOR UPDATE"),
+        [&] { saved = saveInvoiceClaim(c, header()); });
+    EXPECT_EQ(run.secondTaken, "");
+    EXPECT_EQ(run.thrown, "");
+    EXPECT_TRUE(saved.saved()) << saved.message.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT custid, invno, requested FROM invoices ORDER BY sn")),
+              QStringList({"15|501|0", "15|502|1", "16|501|0", "16|502|0", "16|502|0", "16|502|0", "16|502|0",
+                           "16|502|0", "16|502|0"}));
+}
+
 TEST_F(InvoiceClaimsTest, SkippedNumberIsNeverOfferedAgain)
 {
     EXPECT_EQ(nextInvoiceClaimNumber(ctx), 1);
