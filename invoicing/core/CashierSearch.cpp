@@ -148,25 +148,32 @@ core::Outcome<Appended> appendToInvoice(const core::Context& ctx, const QList<Ca
         // An item already on an invoice, or a refund already paid, is not
         // taken again: its state is read now, under lock, whatever the list
         // showed when it was searched. The lock is the exclusive one the
-        // check of the shown figures takes next, in the same order of keys:
-        // a shared lock raised there met the cashier file's choice of the
-        // same item (or another picker's) in a circle.
+        // check of the shown figures takes next, on every chosen item in the
+        // order of their keys: a shared lock raised there met the cashier
+        // file's choice of the same item (or another picker's) in a circle.
+        // The state is read beside the lock, not asked in the read's
+        // condition: items it did not match were let go, at read committed,
+        // all but the last read, which the check then held while it waited
+        // for a lower one that a sale's check had taken meanwhile.
         {
             QList<qint64> sns;
             for (const CashierRow& r : chosen)
                 sns << r.sn;
             vdb::Query inv(ctx.company());
-            inv.setSql(QStringLiteral("SELECT airlineid, docno, invstatus <> 0 OR invno <> 0 FROM cashier WHERE sn IN (%1) "
-                                      "AND %2 ORDER BY sn LIMIT 1 FOR UPDATE")
+            inv.setSql(QStringLiteral("SELECT airlineid, docno, invstatus <> 0 OR invno <> 0, %2 FROM cashier "
+                                      "WHERE sn IN (%1) ORDER BY sn FOR UPDATE")
                            .arg(idList(sns), cashierItemTakenSql(QString())));
             inv.open();
-            if (!inv.eof()) {
+            for (; !inv.eof(); inv.next()) {
+                if (!inv.field(3).asBoolean())
+                    continue;
                 const QString fulldoc =
                     inv.field(0).asString().trimmed() + QLatin1Char('-') + inv.field(1).asString().trimmed();
                 return Result::refuse(inv.field(2).asBoolean() ? alreadyInvoicedText(fulldoc) : paidRefundText(fulldoc),
                                       {}, core::Severity::Error);
             }
         }
+        core::faultPoint("pickedheld");
         // The lines copy the figures the search showed (in its one currency).
         {
             QList<ShownCashierRow> shown;

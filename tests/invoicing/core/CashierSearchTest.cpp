@@ -161,6 +161,46 @@ TEST_F(CashierSearchTest, AnAppendWritesTheChosenAmountOnceAndRefusesAnotherCust
     EXPECT_EQ(rows("SELECT docno, amount FROM tempinv01 WHERE usn = 4"), QStringList{"4444|10.0000"});
 }
 
+// The picker's check of the chosen items holds every one of them, by its
+// key, from its read on: one let go there (none of them taken, each failed
+// the read's condition) was free for a sale's check to take while the
+// picker still held the last one read, and the picker, going on to lock
+// them all, waited for the sale holding that lower one, which waited for
+// the last: a circle.
+TEST_F(CashierSearchTest, ThePickersCheckHoldsEveryChosenItemFromItsRead)
+{
+    item(1, "2025-03-05", 12, "شركة النخيل", 114, "1111", "100", "");
+    item(2, "2025-03-05", 12, "شركة النخيل", 114, "2222", "50", "");
+    item(3, "2025-03-05", 12, "شركة النخيل", 114, "3333", "70", "");
+    const QList<CashierRow> listed = searchCashier(ctx, march());
+    ASSERT_EQ(listed.size(), 3);
+    vdb::Connection other;
+    vtest::configure(other, db->name());
+    QStringList free;
+    bool reached = false;
+    core::Outcome<Appended> r;
+    {
+        core::ScopedFaultHook hook([&](const QString& step) {
+            if (step != QLatin1String("pickedheld"))
+                return;
+            reached = true;
+            other.startTransaction();
+            vdb::Query q(other);
+            q.setSql(QStringLiteral("SELECT sn FROM cashier ORDER BY sn FOR UPDATE SKIP LOCKED"));
+            q.open();
+            for (; !q.eof(); q.next())
+                free << q.field(0).asString();
+            q.close();
+            other.rollback();
+        });
+        r = appendToInvoice(ctx, listed, InvoiceAmount::Value);
+    }
+    ASSERT_TRUE(reached);
+    EXPECT_EQ(free, QStringList());
+    EXPECT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM tempinv01"), QStringList{"3"});
+}
+
 TEST_F(CashierSearchTest, AFailedAppendLeavesTheScratchTableAsItWas)
 {
     item(1, "2025-03-05", 12, "شركة النخيل", 114, "1111", "100", "");
