@@ -78,7 +78,8 @@ void keepRows(vdb::Connection& c, const QString& holder, const QList<ChosenRow>&
             .set(QStringLiteral("settled"), r.settled ? 1 : 0)
             .set(QStringLiteral("settlement"), r.settlement)
             .set(QStringLiteral("claimed"), r.claimed ? 1 : 0)
-            .set(QStringLiteral("docno"), r.docno);
+            .set(QStringLiteral("docno"), r.docno)
+            .set(QStringLiteral("extracomm"), r.extra ? r.extra->toVariant() : QVariant(QMetaType::fromType<QString>()));
     ins.exec(c);
 }
 

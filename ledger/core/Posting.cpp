@@ -2948,7 +2948,7 @@ QList<ChosenRow> keptRows(const core::Context& ctx, const QString& holder, Bind 
         throw std::invalid_argument("a holder of chosen rows is a plain name");
     vdb::Query q(ctx.company());
     q.setSql(QStringLiteral("SELECT sn, party, debit, credit, amount, xcurr, approval, settled, settlement, claimed, "
-                            "docno, book, usn FROM chosenrows WHERE holder = :h AND ") +
+                            "docno, book, usn, extracomm FROM chosenrows WHERE holder = :h AND ") +
              which(q) + QStringLiteral(" ORDER BY book, sn"));
     q.bind(QStringLiteral("h"), holder);
     q.open();
@@ -2956,6 +2956,9 @@ QList<ChosenRow> keptRows(const core::Context& ctx, const QString& holder, Bind 
     for (; !q.eof(); q.next()) {
         out << chosenRowAt(q, q.field(11).asInteger() == 0 ? RowLedger::Customer : RowLedger::Vendor);
         out.last().usn = q.field(12).asInt64();
+        // A row kept before the commission was kept has none to compare.
+        if (!q.field(13).isNull())
+            out.last().extra = Amount::of(q.field(13), money::kMaxPlaces);
     }
     return out;
 }

@@ -20,5 +20,11 @@ CREATE TABLE IF NOT EXISTS chosenrows (
   settlement VARCHAR(50) NOT NULL DEFAULT '',
   claimed    TINYINT NOT NULL DEFAULT 0,
   docno      VARCHAR(100) NOT NULL DEFAULT '',
+  extracomm  DECIMAL(18,4) NULL,
   PRIMARY KEY (holder, usn, book, sn)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+-- The extra commission of a customer row as chosen: its settlement counts
+-- it beside the credit, so the save refuses a row whose commission a
+-- refund's move changed since the pick. None for a vendor row, nor for a
+-- row kept before the column was added (such a row is not compared on it).
+ALTER TABLE chosenrows ADD COLUMN IF NOT EXISTS extracomm DECIMAL(18,4) NULL;

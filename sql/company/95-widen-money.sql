@@ -213,7 +213,8 @@ BEGIN
   INSERT INTO vtxMoneyColumns (tbl, scratch, col, scale, def) VALUES
   ('chosenrows', 0, 'debit', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
   ('chosenrows', 0, 'credit', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
-  ('chosenrows', 0, 'amount', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0');
+  ('chosenrows', 0, 'amount', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
+  ('chosenrows', 0, 'extracomm', 4, 'DECIMAL(18,4) NULL');
   -- The list of older paid refunds the update left as they stood, at four
   -- decimals from its start.
   INSERT INTO vtxMoneyColumns (tbl, scratch, col, scale, def) VALUES

@@ -9,5 +9,5 @@ CREATE TABLE IF NOT EXISTS schemaversion (
   version INT NOT NULL,
   PRIMARY KEY (id)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
-INSERT INTO schemaversion (id, version) VALUES (1, 2026121805)
+INSERT INTO schemaversion (id, version) VALUES (1, 2026121806)
   ON DUPLICATE KEY UPDATE version = GREATEST(version, VALUES(version));

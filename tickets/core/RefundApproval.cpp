@@ -129,6 +129,20 @@ bool paidInCashier(const core::Context& ctx, qint64 usn)
     return q.field(0).asInteger() > 0;
 }
 
+// Refused when the refund stands now on another customer than the list
+// showed it on: another workstation moved it since (its commission then
+// taken for that customer), and what was decided for the listed one is not
+// charged to the customer who now holds it.
+std::optional<core::Outcome<>> movedSinceListed(const RefundApprovalRow& row, const HeldRefund& h)
+{
+    if (h.agentId == row.agentId)
+        return std::nullopt;
+    return core::Outcome<>::refuse(QStringLiteral("تم تغيير جهة هذا الترجيع من مستخدم آخر بعد عرضه، وهي الآن الجهة رقم "
+                                                  "%1، لم يتم الحفظ. اعرض قائمة الاعتماد من جديد")
+                                       .arg(h.agentId),
+                                   QString(), core::Severity::Error);
+}
+
 core::Outcome<> checkRow(const core::Context& ctx, qint64 agentId, int rfStatus, const Amount& credit,
                          const Amount& commission)
 {
@@ -208,6 +222,8 @@ core::Outcome<RefundNotice> approveRefund(const core::Context& ctx, const Refund
             const HeldRefund h = holdRefund(ctx, row);
             if (!h.found)
                 core::rollBackWith(Result::refusedAs(refusedError("هذا الترجيع غير موجود")));
+            if (const auto moved = movedSinceListed(row, h))
+                core::rollBackWith(Result::refusedAs(*moved));
             const Amount commission = fee + serviceCommission(ctx, row, true);
             const core::Outcome<> check = checkRow(ctx, h.agentId, h.rfStatus, h.credit, commission);
             if (check.refused())
@@ -249,7 +265,7 @@ core::Outcome<RefundNotice> approveRefund(const core::Context& ctx, const Refund
             core::faultPoint("rfsn");
             RefundNotice n;
             n.number = ledger::writeNumberedRows(ctx, last).value(0);
-            n.agentId = row.agentId;
+            n.agentId = h.agentId;
             n.agency = row.agency;
             n.airlineId = row.airlineId;
             n.docno = row.docno;
@@ -273,6 +289,8 @@ core::Outcome<> withdrawApproval(const core::Context& ctx, const RefundApprovalR
             const HeldRefund h = holdRefund(ctx, row);
             if (!h.found)
                 core::rollBackWith(refusedError("هذا الترجيع غير موجود"));
+            if (const auto moved = movedSinceListed(row, h))
+                core::rollBackWith(*moved);
             if (h.settled || paidInCashier(ctx, row.usn))
                 core::rollBackWith(core::Outcome<>::refuse(ApprovalRefusal::Settled,
                                                            QStringLiteral("لا يمكن الغاء اعتماد ترجيع سبقت تسويته او سداده"),

@@ -3,7 +3,9 @@
 // no cashier row, picked lines of one customer only, a broken save leaving
 // nothing and the scratch rows in place, rows added by another window left
 // for later, the reload of a saved invoice and the bank block.
+#include "invoicing/core/CashierSearch.h"
 #include "invoicing/core/InvoiceBuilder.h"
+#include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
 #include "platform/db/StatementTap.h"
 #include "shell/core/FaultHook.h"
@@ -312,6 +314,68 @@ TEST_F(InvoiceBuilderTest, AServiceInvoicedMeanwhileIsRefusedByTheSavingStatemen
     EXPECT_EQ(rows("SELECT usn, invstatus, invno FROM cashier WHERE usn IN (201, 202) ORDER BY usn"),
               (QStringList{"201|0|0", "202|1|7"}));
     EXPECT_EQ(rows("SELECT COUNT(*) FROM tempinv01"), QStringList{"2"});
+}
+
+// Customer 12's sale of 1000 and his refund of 100 picked from the cashier
+// file into the builder. A commission taken off the refund after the pick
+// (what a move of the refund writes, its credit left as it was) leaves it
+// owing less than the line copied: the save is refused naming the refund
+// and writes nothing. As picked, it saves.
+TEST_F(InvoiceBuilderTest, ARefundsCommissionTakenAfterThePickRefusesTheSave)
+{
+    const struct {
+        const char* name;
+        const char* commission;  // extracomm written after the pick; null: none
+    } cases[] = {{"as picked", nullptr}, {"a commission taken since", "-10"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        exec(QStringLiteral("DELETE FROM tempinv01"));
+        exec(QStringLiteral("INSERT INTO cashier (usn, docno, airlineid, status, custid, total, amount) VALUES "
+                            "(206, '6666666666', 148, 2, 12, -100, -100)"));
+        exec(QStringLiteral("INSERT INTO agentmove (agentid, GenAccno, Docno, Credit, Status, airlineid, srvcode, usn) "
+                            "VALUES (12, '113011012', '1111111111', 0, 'NW', '148', 1, 201), "
+                            "(12, '113011012', '6666666666', 100, 'RF', '148', 1, 206)"));
+        QList<CashierRow> chosen;
+        for (const auto& [usn, total] : {std::pair<qint64, const char*>{201, "1000"}, {206, "-100"}}) {
+            CashierRow r;
+            r.sn = rows(QStringLiteral("SELECT sn FROM cashier WHERE usn = %1").arg(usn)).value(0).toLongLong();
+            r.usn = usn;
+            r.xdate = QDate(2025, 3, 10);
+            r.custid = 12;
+            r.agentname = QStringLiteral("شركة النخيل");
+            r.servcode = 1;
+            r.airlineid = QStringLiteral("148");
+            r.docno = rows(QStringLiteral("SELECT docno FROM cashier WHERE usn = %1").arg(usn)).value(0);
+            r.total = r.amount = a(total);
+            r.status = usn == 206 ? 2 : 1;
+            chosen << r;
+        }
+        const core::Outcome<Appended> picked = appendToInvoice(ctx, chosen, InvoiceAmount::Value);
+        ASSERT_TRUE(picked.saved()) << picked.message.toStdString();
+        if (c.commission) {
+            const qint64 row = rows("SELECT sn FROM agentmove WHERE usn = 206").value(0).toLongLong();
+            vdb::runInTransaction(ctx.company(), [&] {
+                ledger::changeCustomerRows(ctx, ledger::RowSelection::ofRows({row}),
+                                           ledger::CustomerChange().set(ledger::CustomerColumn::ExtraCommission,
+                                                                        a(c.commission)));
+            });
+        }
+        const QStringList before = rows("SELECT * FROM cashier ORDER BY sn") + rows("SELECT * FROM agentmove ORDER BY sn");
+        const auto r = saveBuilderInvoice(ctx, invoice(services("0", "0")));
+        if (!c.commission) {
+            ASSERT_TRUE(r.saved()) << r.message.toStdString();
+            EXPECT_EQ(rows("SELECT usn, invstatus FROM cashier WHERE usn IN (201, 206) ORDER BY usn"),
+                      (QStringList{"201|1", "206|1"}));
+            continue;
+        }
+        ASSERT_TRUE(r.refused());
+        EXPECT_EQ(r.message, "تغيرت قيمة او عملة الحركة 6666666666 بعد اختيارها، لم يتم الحفظ");
+        EXPECT_EQ(rows("SELECT * FROM cashier ORDER BY sn") + rows("SELECT * FROM agentmove ORDER BY sn"), before);
+        for (const char* t : {"invoices", "invdetails", "invno"})
+            EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t))), QStringList{"0"}) << t;
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM tempinv01"), QStringList{"2"});
+    }
 }
 
 // Reopened, the builder drops the lines a sale has taken since, without

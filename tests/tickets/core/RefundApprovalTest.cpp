@@ -13,6 +13,7 @@
 #include "shell/core/RowWriters.h"
 #include "support/CoreContext.h"
 #include "tests/tickets/RefundFixture.h"
+#include "tickets/core/RefundMove.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,8 @@ protected:
     {
         startSuite(QStringLiteral("rfapp"));
         exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo, maxdebit) VALUES "
-                            "('0', 'نقدي', '113011000', 0), ('12', 'النخيل', '113011012', 0)"));
+                            "('0', 'نقدي', '113011000', 0), ('12', 'النخيل', '113011012', 0), "
+                            "('15', 'الواحة', '113011015', 0)"));
         exec(QStringLiteral("INSERT IGNORE INTO services (servcode, servname) VALUES (1, 'تذاكر طيران')"));
         exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel) VALUES ('110101', 'الخزينة الرئيسية', 6)"));
         db->keepRows();
@@ -320,6 +322,68 @@ TEST_F(RefundApprovalTest, ASettledOrPaidRefundCannotBeWithdrawn)
         EXPECT_EQ(w.reasonAs<ApprovalRefusal>(), ApprovalRefusal::Settled);
         EXPECT_EQ(amounts(501), QStringList{QStringLiteral("95.0000|0|5.0000|-95.0000|5.0000|5.0000")});
     }
+}
+
+// A list shows the refund under customer 12; another workstation then
+// moves it to customer 15 with a commission. Neither the approval with the
+// fee decided for 12 nor the withdrawal from that list goes on: both are
+// refused in words and write nothing. A list shown again approves it for
+// the customer it stands on, and the notice names him.
+TEST_F(RefundApprovalTest, AnApprovalOrWithdrawalFromAListShowingTheFormerCustomerIsRefused)
+{
+    const auto moveTo15 = [] {
+        const std::optional<FoundRefund> found = findRefund(ctx, QStringLiteral("148"), QStringLiteral("1234567890"));
+        EXPECT_TRUE(found);
+        if (!found)
+            return;
+        RefundMoveRequest r;
+        r.refund = *found;
+        r.ticketBox = QStringLiteral("1234567890");
+        r.customerNo = QString::number(found->agentId);
+        r.customerName = QStringLiteral("x");
+        r.newCustomerNo = QStringLiteral("15");
+        r.newCustomerName = QStringLiteral("الواحة");
+        r.commission = a("10");
+        const core::Outcome<> asked = reassignRefund(ctx, r);
+        ASSERT_TRUE(asked.asking()) << asked.message.toStdString();
+        const core::Outcome<> done = asked.answer(true);
+        ASSERT_TRUE(done.saved()) << done.message.toStdString();
+    };
+    const auto state = [] {
+        return rows(QStringLiteral("SELECT agentid, Credit, rfstatus, rfcomm, extracomm FROM agentmove WHERE usn = 501")) +
+               rows(QStringLiteral("SELECT clientdue, fccompcamount FROM foreigntrans WHERE sn = 501")) + journal(501) +
+               rows(QStringLiteral("SELECT COUNT(*) FROM rfsn")) +
+               rows(QStringLiteral("SELECT COUNT(*) FROM traceop WHERE Operation LIKE '%اعتماد ترجيع'"));
+    };
+    const QString refused = QStringLiteral("تم تغيير جهة هذا الترجيع من مستخدم آخر بعد عرضه، وهي الآن الجهة رقم 15، "
+                                           "لم يتم الحفظ. اعرض قائمة الاعتماد من جديد");
+
+    for (const bool approved : {false, true}) {
+        SCOPED_TRACE(approved ? "withdrawal" : "approval");
+        SetUp();
+        refund(501, "1234567890", "100");
+        if (approved) {
+            ASSERT_TRUE(approveRefund(ctx, row("1234567890"), a("5"), {}).saved());
+        }
+        const RefundApprovalRow stale = row("1234567890");
+        ASSERT_EQ(stale.agentId, 12);
+        moveTo15();
+        const QStringList moved = state();
+        ASSERT_EQ(moved.value(0).section(QLatin1Char('|'), 0, 0), QStringLiteral("15"));
+
+        const auto refusal = [](const auto& r) { return r.refused() ? r.message : QStringLiteral("not refused"); };
+        EXPECT_EQ(approved ? refusal(withdrawApproval(ctx, stale, {})) : refusal(approveRefund(ctx, stale, a("5"), {})),
+                  refused);
+        EXPECT_EQ(state(), moved);
+    }
+
+    SetUp();
+    refund(501, "1234567890", "100");
+    moveTo15();
+    const core::Outcome<RefundNotice> n = approveRefund(ctx, row("1234567890"), a("5"), {});
+    ASSERT_TRUE(n.saved()) << n.message.toStdString();
+    EXPECT_EQ(n.numbers.agentId, 15);
+    EXPECT_EQ(n.numbers.agency, QStringLiteral("الواحة"));
 }
 
 TEST_F(RefundApprovalTest, AFailureAnywhereInTheApprovalLeavesTheRefundAndTheSequenceAsTheyWere)
