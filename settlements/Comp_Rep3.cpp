@@ -555,7 +555,7 @@ bool TComp_Rep3::editLine(int row, int field, const QString& text)
     if (row < 0 || row >= rows_.size())
         return false;
     const qint64 sn = statement_.lines[rows_[row]].sn;
-    auto o = ledger::editCustomerLine(context(), sn, LineField(field), text, places_);
+    auto o = ledger::editCustomerLine(context(), sn, shownLine(rows_[row]), LineField(field), text, places_);
     if (!vui::showOutcome(this, o))
         return false;
     // The listing is read again once the grid has finished with the edit.
@@ -572,6 +572,11 @@ bool TComp_Rep3::editLine(int row, int field, const QString& text)
 QString TComp_Rep3::shownDocument(int line) const
 {
     return statement_.text(line, local_ ? QStringLiteral("docnox") : QStringLiteral("docno"));
+}
+
+ledger::ShownLine TComp_Rep3::shownLine(int line) const
+{
+    return {statement_.party, statement_.text(line, QStringLiteral("docnox")), statement_.lines[line].amount};
 }
 
 int TComp_Rep3::currentLine() const { return statements::currentLine(DBGrid1, rows_); }
@@ -713,7 +718,7 @@ void TComp_Rep3::N18Click()
     if (vui::messageDlg(QStringLiteral("هل انت متأكد من الغاء هذا السجل"), vui::MsgType::Warning, vui::mbYesNo) !=
         vui::mrYes)
         return;
-    auto o = ledger::deleteCustomerLines(ctx, {{statement_.lines[i].sn, shownDocument(i)}}, CB1->currentText());
+    auto o = ledger::deleteCustomerLines(ctx, {{statement_.lines[i].sn, shownDocument(i), shownLine(i)}}, CB1->currentText());
     if (!vui::showOutcome(this, o))
         return;
     showAgain();
@@ -740,7 +745,7 @@ void TComp_Rep3::DBGrid1Delete()
         return;
     QList<ledger::DeletedLine> lines;
     for (int i : chosen)
-        lines.append({statement_.lines[i].sn, shownDocument(i)});
+        lines.append({statement_.lines[i].sn, shownDocument(i), shownLine(i)});
     auto o = ledger::deleteCustomerLines(ctx, lines, CB1->currentText());
     if (vui::showOutcome(this, o))
         showAgain();

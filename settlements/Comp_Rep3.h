@@ -9,6 +9,7 @@
 // Arabic or English and exported.
 #pragma once
 
+#include "ledger/core/Settlements.h"
 #include "shell/ReportWindow.h"
 #include "statements/StatementFormParts.h"
 #include "statements/StatementPrints.h"
@@ -82,6 +83,8 @@ public:
     // The statement's index of the current line and of the selected ones
     // (grid order); -1 / empty when none.
     // The line's document as the grid shows it (and its audit rows keep it).
+    // Line `line` as the statement shows it, for a write to check it against.
+    ledger::ShownLine shownLine(int line) const;
     QString shownDocument(int line) const;
     int currentLine() const;
     QList<int> selectedLines() const;

@@ -62,8 +62,14 @@ bool deleteLine(QWidget* form, const core::Context& ctx, const Statement& s, int
     }
     if (line < 0)
         return false;
-    return deleteLineAsked(form, ctx, ledger::SettlementBook::Customer, s.lines[line].sn,
-                           QStringLiteral("حذف من كشف حساب"), customerName, s.text(line, QStringLiteral("docno")));
+    if (vui::messageDlg(QStringLiteral("هل انت متأكد من الغاء هذا السجل"), vui::MsgType::Warning, vui::mbYesNo) !=
+        vui::mrYes)
+        return false;
+    const ledger::ShownLine shown{s.party, s.text(line, QStringLiteral("docnox")), s.lines[line].amount};
+    auto o = ledger::deleteLedgerLine(ctx, ledger::SettlementBook::Customer, s.lines[line].sn, shown,
+                                      QStringLiteral("حذف من كشف حساب"), customerName,
+                                      s.text(line, QStringLiteral("docno")));
+    return vui::showOutcome(form, o);
 }
 
 void showSettlementOf(const Statement& s, int line)

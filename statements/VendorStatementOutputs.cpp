@@ -205,7 +205,8 @@ void TVendorStatement::N13Click()
         return;
     const int index = static_cast<int>(line - statement_.lines.constData());
     statements::VendorLineDelete d{line->sn, CB11->currentText().trimmed(),
-                                   statement_.text(index, QStringLiteral("docno")), line->debit, line->credit};
+                                   statement_.text(index, QStringLiteral("docno")), line->debit, line->credit,
+                                   statement_.party, statement_.text(index, QStringLiteral("docno")), line->amount};
     auto o = statements::deleteVendorLine(ctx, d);
     if (!vui::showOutcome(this, o))
         return;

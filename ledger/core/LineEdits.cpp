@@ -8,8 +8,10 @@
 #include "shell/core/SaveRun.h"
 
 #include <QDate>
+#include <QHash>
 #include <QVariant>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -150,9 +152,29 @@ std::optional<std::pair<QString, QString>> storedText(const core::Context& ctx, 
     return std::pair{q.field(0).asString(), q.field(1).asString()};
 }
 
-} // namespace
+// What a line is checked against the statement that showed it by, and
+// whether it carries a settlement.
+struct StoredLine {
+    qint64 party = 0;
+    QString docno;
+    money::Amount amount;
+    bool settled = false;
+    QString settlement;
+};
 
-core::Outcome<> editCustomerLine(const core::Context& ctx, qint64 sn, LineField field, const QString& text, int places)
+// Line `sn` as it is stored; read under the lock already held on it.
+StoredLine storedLine(const core::Context& ctx, qint64 sn)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT IFNULL(agentid, 0), TRIM(IFNULL(Docno, '')), IFNULL(amount, 0) FROM agentmove "
+                            "WHERE sn = :sn FOR UPDATE"));
+    q.bind(QStringLiteral("sn"), sn);
+    q.open();
+    return {q.field(0).asInt64(), q.field(1).asString(), money::Amount::of(q.field(2)), false, QString()};
+}
+
+core::Outcome<> editLine(const core::Context& ctx, qint64 sn, const ShownLine* shown, LineField field,
+                         const QString& text, int places)
 {
     using R = core::Outcome<>;
     if (auto refused = rightsRefusal<R>(ctx))
@@ -173,6 +195,12 @@ core::Outcome<> editCustomerLine(const core::Context& ctx, qint64 sn, LineField 
         const auto was = storedText(ctx, sn, column);
         if (!was)
             core::rollBackWith(R::refuse(QString::fromUtf8(kLineGone), {}, core::Severity::Error));
+        if (shown) {
+            const StoredLine now = storedLine(ctx, sn);
+            const QString changed = shownLineRefusal(*shown, now.party, now.docno, now.amount);
+            if (!changed.isEmpty())
+                core::rollBackWith(R::refuse(changed, {}, core::Severity::Error));
+        }
         changeCustomerRows(ctx, RowSelection::ofRows({sn}), change);
         // One audit row per cell that changed: the line, the column, the
         // value it had and the one it has.
@@ -184,6 +212,19 @@ core::Outcome<> editCustomerLine(const core::Context& ctx, qint64 sn, LineField 
     });
 }
 
+} // namespace
+
+core::Outcome<> editCustomerLine(const core::Context& ctx, qint64 sn, LineField field, const QString& text, int places)
+{
+    return editLine(ctx, sn, nullptr, field, text, places);
+}
+
+core::Outcome<> editCustomerLine(const core::Context& ctx, qint64 sn, const ShownLine& shown, LineField field,
+                                 const QString& text, int places)
+{
+    return editLine(ctx, sn, &shown, field, text, places);
+}
+
 core::Outcome<int> deleteCustomerLines(const core::Context& ctx, const QList<DeletedLine>& lines, const QString& details)
 {
     using R = core::Outcome<int>;
@@ -192,23 +233,49 @@ core::Outcome<int> deleteCustomerLines(const core::Context& ctx, const QList<Del
     if (lines.isEmpty())
         return R::done(0);
     return core::saveInTransaction<R>(ctx.company(), [&] {
-        int deleted = 0;
+        // Every line locked at once, in ascending key order whatever order
+        // the screen listed them in, and read under the locks.
+        QList<qint64> keys;
+        for (const DeletedLine& l : lines)
+            keys << l.sn;
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        QHash<qint64, StoredLine> stored;
+        vdb::Query q(ctx.company());
+        q.setSql(QStringLiteral("SELECT sn, applyx, compromise, IFNULL(srvcode, 0), IFNULL(agentid, 0), "
+                                "TRIM(IFNULL(Docno, '')), IFNULL(amount, 0) FROM agentmove WHERE sn IN (%1) "
+                                "ORDER BY sn FOR UPDATE")
+                     .arg(keyList(keys)));
+        q.open();
+        for (; !q.eof(); q.next())
+            stored.insert(q.field(0).asInt64(),
+                          {q.field(4).asInt64(), q.field(5).asString(), money::Amount::of(q.field(6)),
+                           carriesSettlement(q.field(1).asBoolean(), q.field(2).asString(), q.field(3).asInteger()),
+                           q.field(2).asString()});
+        q.close();
         for (const DeletedLine& l : lines) {
-            vdb::Query q(ctx.company());
-            q.setSql(QStringLiteral("SELECT applyx, compromise, IFNULL(srvcode, 0) FROM agentmove WHERE sn = :sn "
-                                    "FOR UPDATE"));
-            q.bind(QStringLiteral("sn"), l.sn);
-            q.open();
-            if (q.eof())
+            const auto it = stored.constFind(l.sn);
+            if (it == stored.constEnd())
                 core::rollBackWith(R::refuse(QString::fromUtf8(kLineGone), {}, core::Severity::Error));
-            if (carriesSettlement(q.field(0).asBoolean(), q.field(1).asString(), q.field(2).asInteger()))
+            if (l.shown) {
+                const QString changed = shownLineRefusal(*l.shown, it->party, it->docno, it->amount);
+                if (!changed.isEmpty())
+                    core::rollBackWith(R::refuse(changed, {}, core::Severity::Error));
+            }
+            if (it->settled)
                 core::rollBackWith(R::refuse(
-                    QStringLiteral("هذا السجل ضمن التسوية رقم %1، يجب الغاء التسوية أولاً").arg(q.field(1).asString()),
-                    {}, core::Severity::Error));
-            q.close();
-            deleted += int(removeCustomerRows(ctx, RowSelection::ofRows({l.sn})));
-            core::WriteTrace(ctx, QStringLiteral("حذف من كشف حساب"), details, l.docno, QStringLiteral("0"),
-                             QString::number(l.sn));
+                    QStringLiteral("هذا السجل ضمن التسوية رقم %1، يجب الغاء التسوية أولاً").arg(it->settlement), {},
+                    core::Severity::Error));
+        }
+        int deleted = 0;
+        for (qint64 sn : keys) {
+            deleted += int(removeCustomerRows(ctx, RowSelection::ofRows({sn})));
+            for (const DeletedLine& l : lines)
+                if (l.sn == sn) {
+                    core::WriteTrace(ctx, QStringLiteral("حذف من كشف حساب"), details, l.docno, QStringLiteral("0"),
+                                     QString::number(sn));
+                    break;
+                }
         }
         return R::done(deleted);
     });

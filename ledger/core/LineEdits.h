@@ -7,11 +7,15 @@
 // since it was listed is refused too.
 #pragma once
 
+#include "ledger/core/Settlements.h"
 #include "shell/core/Context.h"
 #include "shell/core/Outcome.h"
 
 #include <QList>
 #include <QString>
+
+#include <optional>
+#include <utility>
 
 namespace ledger {
 
@@ -62,16 +66,29 @@ core::Outcome<> mayCorrectLines(const core::Context& ctx);
 // naming the settlement or the claim.
 core::Outcome<> editCustomerLine(const core::Context& ctx, qint64 sn, LineField field, const QString& text,
                                  int places);
+// The same for a line as a statement showed it: refused, with nothing
+// written, when the locked line no longer stands on the shown customer, or
+// no longer has the shown document and amount (shownLineRefusal).
+core::Outcome<> editCustomerLine(const core::Context& ctx, qint64 sn, const ShownLine& shown, LineField field,
+                                 const QString& text, int places);
 
 struct DeletedLine {
+    DeletedLine(qint64 line, QString document, std::optional<ShownLine> listed = std::nullopt)
+        : sn(line), docno(std::move(document)), shown(std::move(listed))
+    {
+    }
     qint64 sn = 0;
     QString docno;  // as the statement shows it (audit rows)
+    // The line as the statement listed it; when set, a line that no longer
+    // matches it is refused and nothing is deleted (shownLineRefusal).
+    std::optional<ShownLine> shown;
 };
 
 // Deletes the lines in one transaction, one audit row each ("حذف من كشف
 // حساب", `details` the customer's name, the document, the line's key as
 // the serial), for an operator of level 3 or more with the right to delete
-// records. A line of a settlement
+// records. The lines are locked at once, in ascending key order. A line of
+// a settlement
 // is refused, naming the settlement, and then nothing is deleted: the rest
 // of the settlement would stay marked without balancing. Answers the lines
 // deleted.

@@ -659,21 +659,46 @@ core::Outcome<int> undoSettlement(const core::Context& ctx, SettlementBook book,
     });
 }
 
-core::Outcome<> deleteLedgerLine(const core::Context& ctx, SettlementBook book, qint64 sn, const QString& operation,
-                                 const QString& details, const QString& more1, const QString& more2)
+QString shownLineRefusal(const ShownLine& shown, qint64 party, const QString& docno, const money::Amount& amount)
+{
+    if (party != shown.party)
+        return QStringLiteral("تم نقل هذا السجل الى الجهة رقم %1 من مستخدم آخر بعد عرضه، لم يتم حفظ العملية، "
+                              "اعد عرض الكشف")
+            .arg(party);
+    if (docno.trimmed() != shown.docno.trimmed() || amount != shown.amount)
+        return QStringLiteral("تم تعديل هذا السجل من مستخدم آخر بعد عرضه، لم يتم حفظ العملية، اعد عرض الكشف");
+    return QString();
+}
+
+namespace {
+
+core::Outcome<> deleteLine(const core::Context& ctx, SettlementBook book, qint64 sn, const ShownLine* shown,
+                           const QString& operation, const QString& details, const QString& more1,
+                           const QString& more2)
 {
     const Book b = bookOf(book);
     using R = core::Outcome<>;
     if (ctx.operatorLevel <= 2 || !ctx.rights.GenDeleteRecord)
         return R::refuse(QString::fromUtf8(kNoLevel), {}, core::Severity::Error);
+    if (shown && book == SettlementBook::Invoice)
+        throw std::invalid_argument("the ledger by invoices keeps no shown line");
     return core::saveInTransaction<R>(ctx.company(), [&] {
         vdb::Query q(ctx.company());
-        q.setSql(QStringLiteral("SELECT %1, compromise, %3 FROM %2 WHERE sn = :sn FOR UPDATE")
-                     .arg(QLatin1String(b.flag), QLatin1String(b.table), codeColumn(b, QString())));
+        q.setSql(QStringLiteral("SELECT %1, compromise, %3%4 FROM %2 WHERE sn = :sn FOR UPDATE")
+                     .arg(QLatin1String(b.flag), QLatin1String(b.table), codeColumn(b, QString()),
+                          shown ? QStringLiteral(", IFNULL(%1, 0), TRIM(IFNULL(Docno, '')), IFNULL(amount, 0)")
+                                      .arg(QLatin1String(b.party))
+                                : QString()));
         q.bind(QStringLiteral("sn"), sn);
         q.open();
         if (q.eof())
             core::rollBackWith(R::refuse(QStringLiteral("هذا السجل غير موجود"), {}, core::Severity::Error));
+        if (shown) {
+            const QString changed = shownLineRefusal(*shown, q.field(3).asInt64(), q.field(4).asString(),
+                                                     money::Amount::of(q.field(5)));
+            if (!changed.isEmpty())
+                core::rollBackWith(R::refuse(changed, {}, core::Severity::Error));
+        }
         if (rowSettled(b, q.field(0).asBoolean(), q.field(1).asString(), q.field(2).asInteger()))
             core::rollBackWith(R::refuse(
                 QStringLiteral("هذا السجل ضمن التسوية رقم %1، يجب الغاء التسوية أولاً").arg(q.field(1).asString()), {},
@@ -687,6 +712,21 @@ core::Outcome<> deleteLedgerLine(const core::Context& ctx, SettlementBook book, 
         core::WriteTrace(ctx, operation, details, more1, more2, QStringLiteral("0"));
         return R::done({});
     });
+}
+
+} // namespace
+
+core::Outcome<> deleteLedgerLine(const core::Context& ctx, SettlementBook book, qint64 sn, const QString& operation,
+                                 const QString& details, const QString& more1, const QString& more2)
+{
+    return deleteLine(ctx, book, sn, nullptr, operation, details, more1, more2);
+}
+
+core::Outcome<> deleteLedgerLine(const core::Context& ctx, SettlementBook book, qint64 sn, const ShownLine& shown,
+                                 const QString& operation, const QString& details, const QString& more1,
+                                 const QString& more2)
+{
+    return deleteLine(ctx, book, sn, &shown, operation, details, more1, more2);
 }
 
 } // namespace ledger

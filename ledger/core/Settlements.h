@@ -183,4 +183,27 @@ core::Outcome<> deleteLedgerLine(const core::Context& ctx, SettlementBook book, 
                                  const QString& details, const QString& more1,
                                  const QString& more2 = QStringLiteral("0"));
 
+// A ledger line as a statement listed it: the party whose ledger showed it
+// (the book's party column), its document as stored and its amount in its
+// own currency. A write on the line reads them again under its lock and
+// refuses, with nothing written, a line that no longer stands so: another
+// workstation moved it to another party, or rewrote it, since it was shown.
+struct ShownLine {
+    qint64 party = 0;
+    QString docno;
+    money::Amount amount;
+};
+
+// The refusal of a line that no longer matches `shown`, given what is
+// stored now; empty when it matches. Names the party it now stands on when
+// that changed.
+QString shownLineRefusal(const ShownLine& shown, qint64 party, const QString& docno, const money::Amount& amount);
+
+// deleteLedgerLine of a line of the customer or vendor ledger as a
+// statement showed it: refused, with nothing deleted, when the locked row
+// no longer matches `shown` (shownLineRefusal).
+core::Outcome<> deleteLedgerLine(const core::Context& ctx, SettlementBook book, qint64 sn, const ShownLine& shown,
+                                 const QString& operation, const QString& details, const QString& more1,
+                                 const QString& more2 = QStringLiteral("0"));
+
 } // namespace ledger

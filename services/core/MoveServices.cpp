@@ -41,7 +41,8 @@ struct Held {
     qint64 sn = 0;
     QString docno, status, account;
     qint64 seqsn = 0;
-    int oldAgent = 0;
+    int oldAgent = 0;  // the customer it stood on when it was listed
+    bool moved = false;  // it no longer stands on that customer
     QList<qint64> cashierItems;  // its cashier rows' keys, locked
     bool invoiced = false, settled = false;
 };
@@ -65,6 +66,12 @@ QList<Held> lockPicked(const core::Context& ctx, const QString& table)
         held << h;
     }
     q.close();
+    // The service row names its customer by account: the account of the
+    // customer it was listed under, read under the locks held.
+    for (Held& h : held) {
+        const std::optional<lookups::Party> listed = lookups::customerNumbered(ctx, QString::number(h.oldAgent), false);
+        h.moved = !listed || listed->account.trimmed() != h.account;
+    }
     // Every service's cashier rows, then every one's ledger rows by their
     // keys: the order a sale of the services takes them in
     // (ledger/core/LedgerRows.cpp). The cashier rows of all of them at once,
@@ -85,13 +92,16 @@ QList<Held> lockPicked(const core::Context& ctx, const QString& table)
         QStringList keys;
         for (qint64 k : rows)
             keys << QString::number(k);
-        q.setSql(QStringLiteral("SELECT usn, compromise, applyx FROM agentmove WHERE sn IN (%1) ORDER BY sn FOR UPDATE")
+        q.setSql(QStringLiteral("SELECT usn, compromise, applyx, IFNULL(agentid, 0) FROM agentmove WHERE sn IN (%1) "
+                                "ORDER BY sn FOR UPDATE")
                      .arg(keys.join(QLatin1Char(','))));
         q.open();
         for (; !q.eof(); q.next())
             for (Held& h : held)
-                if (h.sn == q.field(0).asInt64())
+                if (h.sn == q.field(0).asInt64()) {
                     h.settled = h.settled || isSettled(q.field(1).asString()) || q.field(2).asInteger() != 0;
+                    h.moved = h.moved || q.field(3).asInt64() != h.oldAgent;
+                }
         q.close();
     }
     return held;
@@ -130,6 +140,11 @@ MoveOutcome move(const core::Context& ctx, const QString& table, const MoveTarge
                                                        QStringLiteral("ComboBox1")));
             QHash<qint64, ServiceJournal> journals;
             for (const Held& h : held) {
+                if (h.moved)
+                    core::rollBackWith(MoveOutcome::refuse(
+                        QStringLiteral("تم تغيير جهة الخدمة ") + h.docno +
+                            QStringLiteral(" من مستخدم آخر بعد عرض القائمة، لم يتم تبديل الجهة. اعد عرض القائمة"),
+                        QString(), core::Severity::Error));
                 if (h.invoiced)
                     core::rollBackWith(MoveOutcome::refuse(QStringLiteral("الخدمة ") + h.docno +
                                                                QStringLiteral(" مفوترة للعميل لا يمكن تغيير جهتها"),

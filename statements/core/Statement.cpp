@@ -143,6 +143,7 @@ Statement readLines(vdb::Connection& c, const Descriptor& d, const Request& r, q
     q.openStreamed();
 
     Statement s;
+    s.party = party;
     s.amounts = r.amounts;
     s.texts = d.texts;
     const int firstText = 12;

@@ -129,6 +129,7 @@ struct Line {
 
 struct Statement {
     QVector<Line> lines;  // in date and key order
+    qint64 party = 0;     // the party whose lines these are, as read
     Amounts amounts = Amounts::Local;  // what the lines count (the request's)
     Amount opening;
     Amount debit, credit;  // the period's totals of the lines

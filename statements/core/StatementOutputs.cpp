@@ -140,7 +140,9 @@ core::Outcome<int> deleteVendorLine(const core::Context& ctx, const VendorLineDe
         return Result::done(0);
     // The level, the right and the settlement are the ledger's to check.
     const core::Outcome<> o =
-        ledger::deleteLedgerLine(ctx, ledger::SettlementBook::Vendor, line.sn, QStringLiteral("حذف من حساب مزود"),
+        ledger::deleteLedgerLine(ctx, ledger::SettlementBook::Vendor, line.sn,
+                                 ledger::ShownLine{line.vendorId, line.storedDocno, line.amount},
+                                 QStringLiteral("حذف من حساب مزود"),
                                  line.vendorCode, line.docno, plainNumber(line.debit + line.credit));
     return o.saved() ? Result::done(1) : Result::refusedAs(o);
 }

@@ -80,12 +80,17 @@ Amount totalOf(const QList<RegistrationSum>& rows);
 // the line's document number and its debit plus credit. One transaction.
 // Refused without the operator's level above 2 and the right to delete, and
 // for a line of a settlement (the rest of it would stay marked without
-// balancing): its settlement is undone first.
+// balancing): its settlement is undone first; refused too, with nothing
+// deleted, for a line that no longer stands on the vendor, document and
+// amount shown (ledger::shownLineRefusal).
 struct VendorLineDelete {
     qint64 sn = 0;
     QString vendorCode;
     QString docno;
     Amount debit, credit;
+    qint64 vendorId = 0;  // the vendor whose statement showed the line
+    QString storedDocno;  // its document as stored
+    Amount amount;        // its amount in its own currency
 };
 
 // A voucher's document number "account-000009" as its account and number;

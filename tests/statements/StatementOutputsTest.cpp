@@ -565,6 +565,31 @@ TEST_F(StatementOutputsTest, VendorLineDeletedWithItsAuditRow)
     EXPECT_EQ(f->DBGrid1->rowCount(), 1);
     EXPECT_EQ(f->L03->text(), before) << "the totals wait for the next show";
 
+    // A line another workstation put on another vendor, or rewrote, since
+    // the statement showed it is not deleted from where it now stands.
+    const char* const changes[][2] = {
+        {"UPDATE vendorstatment SET vendorid = 2101002 WHERE sn = 2",
+         "تم نقل هذا السجل الى الجهة رقم 2101002 من مستخدم آخر بعد عرضه"},
+        {"UPDATE vendorstatment SET Docno = 'T999' WHERE sn = 2", "تم تعديل هذا السجل من مستخدم آخر بعد عرضه"},
+        {"UPDATE vendorstatment SET amount = 75 WHERE sn = 2", "تم تعديل هذا السجل من مستخدم آخر بعد عرضه"},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c[0]);
+        exec(QString::fromUtf8(c[0]));
+        const QStringList audit = auditRows();
+        f->DBGrid1->setCurrentRow(0);
+        ASSERT_EQ(f->DBGrid1->text(0, QStringLiteral("docno")), QStringLiteral("T124"));
+        boxes->clear();
+        boxes->answer(vui::mrYes);
+        f->N13Click();
+        ASSERT_FALSE(boxes->texts().isEmpty());
+        EXPECT_TRUE(boxes->texts().constLast().startsWith(QString::fromUtf8(c[1])))
+            << boxes->texts().constLast().toStdString();
+        EXPECT_EQ(count(QStringLiteral("select count(*) from vendorstatment")), 1);
+        EXPECT_EQ(auditRows(), audit);
+        exec(QStringLiteral("UPDATE vendorstatment SET vendorid = 2101001, Docno = 'T124', amount = 0 WHERE sn = 2"));
+    }
+
     // Without the right nothing is deleted.
     MF->GenDeleteRecord = false;
     boxes->clear();

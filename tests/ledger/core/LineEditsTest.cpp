@@ -9,8 +9,12 @@
 #include "shell/core/FaultHook.h"
 
 #include "support/CoreContext.h"
+#include "support/TestDb.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 
 using ledger::LineField;
 
@@ -163,3 +167,81 @@ TEST_F(LineEditsTest, AFailureAtTheCustomerLedgerLeavesTheLinesAsTheyWere)
 }
 
 } // namespace
+
+// A statement shows customer 15's line 1; before its operator saves, another
+// workstation moves the line to customer 20 (as a refund's move does),
+// gives it another document or another amount. The edit or the delete of
+// the line as shown is then refused in words and writes nothing, whichever
+// routine makes it: the line is not taken out of customer 20's ledger on
+// the word of customer 15's statement. The line as it still stands goes.
+TEST_F(LineEditsTest, ALineChangedAfterTheStatementShowedItIsNotWritten)
+{
+    vdb::Connection other;
+    vtest::configure(other, db->name());
+    core::Context there = vtest::coreContext(other);
+    there.operatorLevel = 4;
+    there.rights.GenDeleteRecord = true;
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        const char* refusal;  // the start of the refusal
+    };
+    const Change changes[] = {
+        {"moved to customer 20",
+         [&] {
+             other.startTransaction();
+             ledger::moveCustomerRows(there, ledger::RowSelection::ofRows({1}), {20, QStringLiteral("1120"), "15"});
+             other.commit();
+         },
+         "تم نقل هذا السجل الى الجهة رقم 20 من مستخدم آخر بعد عرضه"},
+        {"given another document",
+         [&] { ASSERT_TRUE(ledger::editCustomerLine(there, 1, LineField::Document, QStringLiteral("D9"), 3).saved()); },
+         "تم تعديل هذا السجل من مستخدم آخر بعد عرضه"},
+        {"given another amount",
+         [&] { ASSERT_TRUE(ledger::editCustomerLine(there, 1, LineField::Amount, QStringLiteral("70"), 3).saved()); },
+         "تم تعديل هذا السجل من مستخدم آخر بعد عرضه"},
+    };
+    struct Write {
+        const char* how;
+        std::function<core::Outcome<>()> save;
+    };
+    const ledger::ShownLine shown{15, QStringLiteral("D1"), money::Amount()};
+    const Write writes[] = {
+        {"an edit", [&] { return ledger::editCustomerLine(ctx, 1, shown, LineField::Remarks, QStringLiteral("x"), 3); }},
+        {"a delete of two lines, listed in descending order",
+         [&] {
+             const auto o = ledger::deleteCustomerLines(ctx, {{2, "D2", ledger::ShownLine{15, "D2", {}}}, {1, "D1", shown}},
+                                                        QStringLiteral("وكالة"));
+             return o.refused() ? core::Outcome<>::refusedAs(o) : core::Outcome<>::done({});
+         }},
+        {"a delete of the one line",
+         [&] {
+             return ledger::deleteLedgerLine(ctx, ledger::SettlementBook::Customer, 1, shown,
+                                             QStringLiteral("حذف من كشف حساب"), QStringLiteral("وكالة"), "D1");
+         }},
+    };
+    for (const Change& c : changes)
+        for (const Write& w : writes) {
+            SCOPED_TRACE(std::string(c.what) + ", then " + w.how);
+            fill();
+            c.make();
+            const QStringList before = rows("SELECT sn, agentid, Docno, IFNULL(amount, 0), IFNULL(Remarks, '') "
+                                            "FROM agentmove ORDER BY sn");
+            const QStringList traced = rows("SELECT COUNT(*) FROM traceop");
+            const auto o = w.save();
+            ASSERT_TRUE(o.refused());
+            EXPECT_TRUE(o.message.startsWith(QString::fromUtf8(c.refusal))) << o.message.toStdString();
+            EXPECT_EQ(rows("SELECT sn, agentid, Docno, IFNULL(amount, 0), IFNULL(Remarks, '') FROM agentmove "
+                           "ORDER BY sn"),
+                      before);
+            EXPECT_EQ(rows("SELECT COUNT(*) FROM traceop"), traced);
+        }
+    // Unchanged, the line as shown is written.
+    for (const Write& w : writes) {
+        SCOPED_TRACE(w.how);
+        fill();
+        EXPECT_FALSE(w.save().refused());
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM agentmove WHERE sn = 1 AND IFNULL(Remarks, '') = ''"), QStringList{"0"});
+    }
+}

@@ -5,6 +5,7 @@
 // service; an invoiced or settled service refusing the whole move; a
 // failure part-way leaving nothing moved.
 #include "services/core/MoveServices.h"
+#include "ledger/core/Posting.h"
 #include "services/core/SaveService.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/Db.h"
@@ -13,12 +14,14 @@
 #include "support/WorkedSale.h"
 #include "support/Printing.h"
 #include "support/Locks.h"
+#include "support/TestDb.h"
 
 #include <gtest/gtest.h>
 
 #include <QTimeZone>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -426,3 +429,62 @@ TEST_F(MoveServicesTest, SeveralServicesItemsAreLockedTogetherInTheirKeysOrder)
 }
 
 } // namespace
+
+// A workstation lists customer 12's services and picks the sale; before it
+// moves them another workstation moves the sale to customer 15, or moves
+// only its ledger row there. The first workstation's move, from the list
+// it showed, is refused in words and writes nothing: the sale does not
+// leave customer 15 unseen with customer 12 written as its former one.
+TEST_F(MoveServicesTest, AServiceMovedAfterTheListShowedItIsNotMovedAgain)
+{
+    vdb::Connection other;
+    vtest::configure(other, db->name());
+    core::Context there = vtest::coreContext(other);
+    there.operatorLevel = ctx.operatorLevel;
+    there.rights = ctx.rights;
+    there.scratchSuffix = ctx.scratchSuffix + QStringLiteral("b");
+    const QString otherTable = pickedTableName(there.scratchSuffix);
+    ensurePickedTable(other, otherTable);
+
+    struct Case {
+        const char* what;
+        std::function<void(qint64)> move;
+    };
+    const Case cases[] = {
+        {"the whole sale moved by the other workstation",
+         [&](qint64 sale) {
+             MoveFilter f;
+             f.from = f.to = vtest::kWorkedSaleDate;
+             other.execute(QStringLiteral("DELETE FROM ") + otherTable);
+             for (const ListedService& s : listServices(there, f))
+                 if (s.sn == sale) {
+                     ASSERT_TRUE(pickService(there, otherTable, s).saved());
+                 }
+             const MoveOutcome asked =
+                 moveServices(there, otherTable, {QStringLiteral("15"), QStringLiteral("شركة النخيل"), {}});
+             ASSERT_TRUE(asked.asking()) << asked.message.toStdString();
+             ASSERT_TRUE(asked.answer(true).saved());
+         }},
+        {"its ledger row moved to customer 15",
+         [&](qint64 sale) {
+             other.startTransaction();
+             ledger::moveCustomerRows(there, ledger::RowSelection::ofService(sale), {15, QStringLiteral("1201015"), "12"});
+             other.commit();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db->reset();
+        exec(QStringLiteral("DELETE FROM ") + table);
+        const qint64 sale = sell();
+        pick(sale);
+        c.move(sale);
+        const QStringList before = dump();
+        const MoveOutcome moved = moveTo15(true);
+        ASSERT_TRUE(moved.refused());
+        EXPECT_TRUE(moved.message.startsWith(QStringLiteral("تم تغيير جهة الخدمة ") + vtest::workedSale().docno +
+                                             QStringLiteral(" من مستخدم آخر بعد عرض القائمة")))
+            << moved.message.toStdString();
+        EXPECT_EQ(dump(), before);
+    }
+}
