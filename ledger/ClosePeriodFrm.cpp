@@ -168,7 +168,11 @@ void TClosePeriodFrm::btn1Click()
     s.notes = chkCDNote->isChecked();
     s.receipts = chkReceipt->isChecked();
     s.payments = chkPaidout->isChecked();
-    const period::Saved saved = period::save(MF->MyConnection2, MF->context(), s);
-    vui::showMessage(saved == period::Saved::Updated ? QStringLiteral("تم تعديل اعدادات هذه الفترة بشكل صحيح")
+    const auto saved = period::save(MF->MyConnection2, MF->context(), s);
+    if (saved.refused()) {
+        vui::messageDlg(saved.message, vui::MsgType::Error, vui::mbOK);
+        return;
+    }
+    vui::showMessage(saved.numbers == period::Saved::Updated ? QStringLiteral("تم تعديل اعدادات هذه الفترة بشكل صحيح")
                                                      : QStringLiteral("تم ضبط اعدادات هذه الفترة بشكل صحيح"));
 }

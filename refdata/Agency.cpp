@@ -252,7 +252,8 @@ void TAgency::showRefusal(parties::Refusal refusal)
         refuse(parties::outsideHeading(Edit1->text().trimmed(), mainContext().settings.GenClientCode, false), Edit1);
         break;
     case parties::Refusal::HasLedgerRows:
-    case parties::Refusal::HasJournalLines: refuseDeletion(refusal); break;
+    case parties::Refusal::HasJournalLines:
+    case parties::Refusal::NoRight: refuseDeletion(refusal); break;
     case parties::Refusal::None: break;
     }
 }
@@ -353,7 +354,7 @@ void TAgency::B2Click()
         return;
     if (!confirmDelete())
         return;
-    const parties::Refusal refusal = parties::deleteCustomer(company(), DBGrid1->value(row, QStringLiteral("sn")).toInt());
+    const parties::Refusal refusal = parties::deleteCustomer(context(), DBGrid1->value(row, QStringLiteral("sn")).toInt());
     if (refusal != parties::Refusal::None && refusal != parties::Refusal::NotFound)
         return showRefusal(refusal);
     openGrid();

@@ -200,7 +200,8 @@ void TNewVendor::showRefusal(parties::Refusal refusal)
         refuse(parties::outsideHeading(Edit1->text().trimmed(), mainContext().settings.GenVendorCode, true), Edit1);
         break;
     case parties::Refusal::HasLedgerRows:
-    case parties::Refusal::HasJournalLines: refuseDeletion(refusal); break;
+    case parties::Refusal::HasJournalLines:
+    case parties::Refusal::NoRight: refuseDeletion(refusal); break;
     case parties::Refusal::None: break;
     }
 }
@@ -305,7 +306,7 @@ void TNewVendor::B2Click()
         return;
     if (GenSn == 0)
         return;
-    const parties::Refusal refusal = parties::deleteVendor(company(), GenSn);
+    const parties::Refusal refusal = parties::deleteVendor(context(), GenSn);
     if (refusal != parties::Refusal::None && refusal != parties::Refusal::NotFound)
         return showRefusal(refusal);
     GenSn = 0;

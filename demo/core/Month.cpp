@@ -2247,8 +2247,11 @@ private:
         y.from = QDate(y.financialYear, 1, 1);
         y.to = QDate(y.financialYear, 12, 31);
         y.services = y.journal = y.notes = y.receipts = y.payments = true;
-        period::save(*ctx.operatorsConnection, ctx, y);
-        ++s_.report.saved;
+        const auto closed = period::save(*ctx.operatorsConnection, ctx, y);
+        if (closed.refused())
+            s_.report.refused << QStringLiteral("اقفال السنة المالية: ") + closed.message;
+        else
+            ++s_.report.saved;
     }
 
     // ---- invoices of the invoice builder, hotel invoices and proformas;
@@ -2749,13 +2752,13 @@ private:
     // rights forbid: deletes and undos of settlements by services and of
     // vendors' lines, corrections of a ledger's cells, bank fees deleted,
     // sales reports posted (level 3; the corrections also the right to
-    // delete records), journal entries deleted and boxes' periods locked or
-    // opened (administrators). Of a refunds account's cells the remark is a
+    // delete records), journal entries deleted, boxes' periods locked or
+    // opened and the year closed (administrators). Of a refunds account's cells the remark is a
     // correction, its settlement's marks are not.
     bool forbiddenHere(Act act) const
     {
         const core::Context& ctx = s_.ctx();
-        if (act == Act::JournalDelete || act == Act::PeriodLock || act == Act::PeriodUnlock)
+        if (act == Act::JournalDelete || act == Act::PeriodLock || act == Act::PeriodUnlock || act == Act::YearClose)
             return !ctx.rights.IsVantoroAdmin;
         if (ctx.operatorLevel >= 3 && ctx.rights.GenDeleteRecord)
             return false;

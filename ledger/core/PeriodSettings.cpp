@@ -59,11 +59,15 @@ Saved write(vdb::Connection& operators, const Settings& s, const QDateTime& now)
 
 } // namespace
 
-Saved save(vdb::Connection& operators, const core::Context& ctx, const Settings& s)
+QString notAdministrator() { return QStringLiteral("اقفال السنة المالية من صلاحيات مدير النظام فقط"); }
+
+core::Outcome<Saved> save(vdb::Connection& operators, const core::Context& ctx, const Settings& s)
 {
     if (s.database.trimmed().isEmpty())
         throw std::invalid_argument("period settings need a database name");
-    return vdb::runInTransaction(operators, [&] {
+    if (!ctx.rights.IsVantoroAdmin)
+        return core::Outcome<Saved>::refuse(notAdministrator(), {}, core::Severity::Error);
+    return core::Outcome<Saved>::done(vdb::runInTransaction(operators, [&] {
         const Saved saved = write(operators, s, ctx.workstationNow());
         QString permissions;
         for (const bool on : {s.services, s.journal, s.notes, s.receipts, s.payments})
@@ -74,7 +78,7 @@ Saved save(vdb::Connection& operators, const core::Context& ctx, const Settings&
                             s.from.toString(day) + u'-' + s.to.toString(day),
                             QString::number(s.financialYear) + u' ' + permissions);
         return saved;
-    });
+    }));
 }
 
 QStringList companyDatabases(vdb::Connection& connection) { return newdb::companyDatabases(connection); }

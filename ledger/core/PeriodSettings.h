@@ -5,6 +5,7 @@
 #pragma once
 
 #include "shell/core/Context.h"
+#include "shell/core/Outcome.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -36,8 +37,12 @@ enum class Saved { Inserted, Updated };
 // row ("اقفال السنة المالية": the database, the period, the year and the
 // five permissions as 1 or 0 in the order of Settings) goes into the trail
 // of the company database of `ctx`, in the same transaction.
-// std::invalid_argument for an empty database name.
-Saved save(vdb::Connection& operators, const core::Context& ctx, const Settings& s);
+// std::invalid_argument for an empty database name. Refused, nothing
+// written, to an operator who is not an administrator: closing and
+// reopening a year is the administrator's.
+core::Outcome<Saved> save(vdb::Connection& operators, const core::Context& ctx, const Settings& s);
+// The refusal of a save by an operator who is not an administrator.
+QString notAdministrator();
 
 // The company databases on the server ("qor..." and "krm..."), in the
 // server's order.

@@ -549,28 +549,36 @@ SaveOutcome modifyCustomer(const core::Context& ctx, int sn, const Customer& typ
     return guardedSave(company, work, [&] { return customerRefusal(company, customer, sn, ownAccount, heading); });
 }
 
-Refusal deleteCustomer(vdb::Connection& company, int sn)
+Refusal deleteCustomer(const core::Context& ctx, int sn)
 {
+    if (!ctx.rights.GenDeleteRecord)
+        return Refusal::NoRight;
+    vdb::Connection& company = ctx.company();
     return vdb::runInTransaction(company, [&] {
         vdb::Query row(company);
-        row.add(QStringLiteral("select agencyid, GenAccNo from agencies where sn = :sn for update"));
+        row.add(QStringLiteral("select agencyid, agency, GenAccNo from agencies where sn = :sn for update"));
         row.bind(QStringLiteral("sn"), sn);
         row.open();
         if (row.eof())
             return Refusal::NotFound;
         const QString number = row.field(0).asString();
-        const QString account = row.field(1).asString();
+        const QString name = row.field(1).asString();
+        const QString account = row.field(2).asString();
         row.close();
         // The customer ledger keeps the number as an integer; a number that
-        // is not digits has no ledger rows of its own.
+        // is not digits has no ledger rows of its own. The reads lock what
+        // they find: a row another writer has not committed yet makes them
+        // wait for it, and then they see it.
         if (isDigits(number)
-            && found(company, QStringLiteral("select sn from agentmove where agentid = :x1 limit 1"),
+            && found(company, QStringLiteral("select sn from agentmove where agentid = :x1 limit 1 lock in share mode"),
                      {{"x1", number.toLongLong()}}))
             return Refusal::HasLedgerRows;
         if (!account.isEmpty()
-            && found(company, QStringLiteral("select sn from details where accno = :x1 limit 1"), {{"x1", account}}))
+            && found(company, QStringLiteral("select sn from details where accno = :x1 limit 1 lock in share mode"),
+                     {{"x1", account}}))
             return Refusal::HasJournalLines;
         run(company, QStringLiteral("delete from agencies where sn = :sn"), {{"sn", sn}});
+        audit(ctx, QStringLiteral("حذف عميل"), number, name, account);
         return Refusal::None;
     });
 }
@@ -687,27 +695,36 @@ SaveOutcome modifyVendor(const core::Context& ctx, int sn, const Vendor& vendor,
     return guardedSave(company, work, [&] { return vendorRefusal(company, vendor, code, sn, ownAccount, heading); });
 }
 
-Refusal deleteVendor(vdb::Connection& company, int sn)
+Refusal deleteVendor(const core::Context& ctx, int sn)
 {
+    if (!ctx.rights.GenDeleteRecord)
+        return Refusal::NoRight;
+    vdb::Connection& company = ctx.company();
     return vdb::runInTransaction(company, [&] {
         vdb::Query row(company);
-        row.add(QStringLiteral("select GLaccno from vendors where sn = :sn and sn <> 0 for update"));
+        row.add(QStringLiteral("select code, vendorName, GLaccno from vendors where sn = :sn and sn <> 0 for update"));
         row.bind(QStringLiteral("sn"), sn);
         row.open();
         if (row.eof())
             return Refusal::NotFound;
-        const QString account = row.field(0).asString();
+        const QString code = row.field(0).asString();
+        const QString name = row.field(1).asString();
+        const QString account = row.field(2).asString();
         row.close();
         // The vendor ledger keeps the account as a number; a vendor without
-        // a proper account has no ledger rows of its own.
+        // a proper account has no ledger rows of its own. Locking reads, as
+        // for a customer.
         if (isDigits(account)) {
-            if (found(company, QStringLiteral("select vendorid from vendorstatment where vendorid = :x1 limit 1"),
+            if (found(company,
+                      QStringLiteral("select vendorid from vendorstatment where vendorid = :x1 limit 1 lock in share mode"),
                       {{"x1", account.toLongLong()}}))
                 return Refusal::HasLedgerRows;
-            if (found(company, QStringLiteral("select sn from details where accno = :x1 limit 1"), {{"x1", account}}))
+            if (found(company, QStringLiteral("select sn from details where accno = :x1 limit 1 lock in share mode"),
+                      {{"x1", account}}))
                 return Refusal::HasJournalLines;
         }
         run(company, QStringLiteral("delete from vendors where sn = :x1 and sn <> 0"), {{"x1", sn}});
+        audit(ctx, QStringLiteral("حذف مزود"), code, name, account);
         return Refusal::None;
     });
 }

@@ -69,6 +69,7 @@ enum class Refusal {
     // for a vendor): a cash box, a bank or an expense taken for a party's
     // own account would post the party's debts into it.
     AccountOutsideHeading,
+    NoRight,  // the operator lacks the right to delete records
 };
 
 // Whether `account` lies under `heading` (the chart's customers' or vendors'
@@ -114,8 +115,12 @@ SaveOutcome addCustomer(const core::Context& ctx, const Customer& customer, cons
 // chart lacks is created as an add creates it, one it holds is renamed.
 SaveOutcome modifyCustomer(const core::Context& ctx, int sn, const Customer& customer, const ChartPlace& place);
 // Deletes the customer `sn` unless its ledger (`agentmove`) or its account's
-// journal lines (`details`) have rows. The account stays in the chart.
-Refusal deleteCustomer(vdb::Connection& company, int sn);
+// journal lines (`details`) have rows, with its audit row ("حذف عميل"), on
+// ctx's connection in one transaction. Refused (NoRight) to an operator
+// without the right to delete records. The account stays in the chart.
+// The ledger is read under locks, so a document posting to the customer
+// while the delete runs either ends first and refuses the delete, or waits.
+Refusal deleteCustomer(const core::Context& ctx, int sn);
 
 // ---------------------------------------------------------------- vendors
 
@@ -146,8 +151,9 @@ SaveOutcome addVendor(const core::Context& ctx, const Vendor& vendor, const Char
 // with the refusals of an add, leaving the vendor's own row out of them.
 SaveOutcome modifyVendor(const core::Context& ctx, int sn, const Vendor& vendor, const ChartPlace& place);
 // Deletes the vendor `sn` unless its ledger (`vendorstatment`) or its
-// account's journal lines have rows. The account stays in the chart.
-Refusal deleteVendor(vdb::Connection& company, int sn);
+// account's journal lines have rows, with its audit row ("حذف مزود"), as
+// deleteCustomer does. The account stays in the chart.
+Refusal deleteVendor(const core::Context& ctx, int sn);
 
 // ---------------------------------------------------------------- imports
 

@@ -288,6 +288,17 @@ void writeCashierRow(const core::Context& ctx, const Service& s, CashierOf of)
     ins.exec(ctx.company());
 }
 
+// The audit row of a service posted to one side, named by the service's key
+// as every row it posted; the same row whether the service was posted alone
+// or in a run.
+void auditPosting(const core::Context& ctx, const Service& s, Side side)
+{
+    static const char* const operations[] = {"ترحيل لحساب عميل", "ترحيل لحساب مزود", "ترحيل لملف الحركة"};
+    core::faultPoint("traceop");
+    core::WriteTrace(ctx, QString::fromUtf8(operations[int(side)]), s.docno, s.status, s.carrier,
+                     QString::number(s.usn));
+}
+
 } // namespace
 
 QString levelMessage() { return QStringLiteral("لا تملك صلاحية ترحيل الخدمات"); }
@@ -333,6 +344,12 @@ core::Outcome<Posted> postServices(const core::Context& ctx, const QList<qint64>
                 writeCashierRow(ctx, *s, CashierOf::Batch);
                 o.k = 1;
             }
+            if (o.c)
+                auditPosting(ctx, *s, Side::Customer);
+            if (o.v)
+                auditPosting(ctx, *s, Side::Vendor);
+            if (o.k)
+                auditPosting(ctx, *s, Side::Cashier);
             return o;
         });
         if (!one.found)
@@ -359,7 +376,6 @@ core::Outcome<> postSingle(const core::Context& ctx, qint64 usn, Side side)
     using Result = core::Outcome<>;
     if (ctx.operatorLevel < 3)
         return Result::refuse(levelMessage(), {}, core::Severity::Error);
-    static const char* const operations[] = {"ترحيل لحساب عميل", "ترحيل لحساب مزود", "ترحيل لملف الحركة"};
     return core::saveInTransaction<Result>(ctx.company(), [&]() -> Result {
         const std::optional<Service> s =
             lockService(ctx, usn) ? loadService(ctx, usn) : std::optional<Service>{};
@@ -381,10 +397,7 @@ core::Outcome<> postSingle(const core::Context& ctx, qint64 usn, Side side)
             if (written.refused())
                 core::rollBackWith(Result::refusedAs(written));
         }
-        // The audit row names the service by its key, as every row it posted.
-        core::faultPoint("traceop");
-        core::WriteTrace(ctx, QString::fromUtf8(operations[int(side)]), s->docno, s->status, s->carrier,
-                         QString::number(s->usn));
+        auditPosting(ctx, *s, side);
         return Result::done({}, side == Side::Vendor ? QStringLiteral("Ok") : QString());
     });
 }

@@ -71,8 +71,9 @@ core::Outcome<> postSingle(const core::Context& ctx, qint64 usn, Side side);
 // its own; a side already posted (as postSingle tests it) is skipped, and a
 // service without a tax row is posted with its taxes as 0. The cashier item
 // (the import-and-post command's) names the operator's office and carries
-// the service's remarks as its description. Refused (nothing written) for
-// an operator below level 3.
+// the service's remarks as its description. Each side posted leaves the
+// audit row postSingle leaves, in the service's transaction. Refused
+// (nothing written) for an operator below level 3.
 core::Outcome<Posted> postServices(const core::Context& ctx, const QList<qint64>& usns, Sides sides = {});
 inline core::Outcome<Posted> postService(const core::Context& ctx, qint64 usn, Sides sides = {})
 {

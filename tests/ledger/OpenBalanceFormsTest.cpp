@@ -4,6 +4,7 @@
 // decimals; the messages; the list's kinds and filters; the period settings
 // saved and shown again for each database.
 #include "ledger/ClosePeriodFrm.h"
+#include "ledger/core/PeriodSettings.h"
 #include "ledger/OpenBaList.h"
 #include "ledger/OpenBalanceForm.h"
 #include "ledger/OpenBalanceClient.h"
@@ -469,6 +470,7 @@ TEST_F(OpenBalanceFormsTest, ListPrintsAndExportsTheRowsShown)
 TEST_F(OpenBalanceFormsTest, PeriodSettingsAreSavedAndShownAgainForEachDatabase)
 {
     vclock::setOverride(QDateTime(QDate(2025, 3, 1), QTime(8, 0), Qt::UTC));
+    MF->IsVantoroAdmin = true;
     TClosePeriodFrm* f = open(ClosePeriodFrm);
     EXPECT_EQ(f->seFinancialYear->value(), 2020);
     f->btn1Click();
@@ -539,6 +541,28 @@ TEST_F(OpenBalanceFormsTest, PeriodSettingsAreSavedAndShownAgainForEachDatabase)
     f->btn2Click();
     EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("لم بتم ضبط اعدادات قاعدة البيانات هذه")});
     EXPECT_FALSE(f->chkServices->isChecked());
+}
+
+// Closing or reopening a year is the administrator's: another operator's
+// save, by the form or by any other caller of the core, writes neither the
+// settings nor an audit row, and says why.
+TEST_F(OpenBalanceFormsTest, OnlyAnAdministratorClosesAYear)
+{
+    MF->IsVantoroAdmin = false;
+    TClosePeriodFrm* f = open(ClosePeriodFrm);
+    f->cbbxDatabase->setEditText(QStringLiteral("qor_gamma"));
+    f->seFinancialYear->setValue(2024);
+    f->btn1Click();
+    EXPECT_EQ(boxes->texts(), QStringList{period::notAdministrator()});
+
+    core::Context clerk = MF->context();
+    clerk.rights.IsVantoroAdmin = false;
+    period::Settings s;
+    s.database = QStringLiteral("qor_gamma");
+    EXPECT_TRUE(period::save(MF->MyConnection2, clerk, s).refused());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM periodinfo WHERE xdatabase = 'qor_gamma'")), 0);
+    EXPECT_TRUE(auditRows().isEmpty());
+    MF->IsVantoroAdmin = true;
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 #include "shell/MF.h"
 #include "support/FormTesting.h"
 #include "support/PdfText.h"
+#include "support/Locks.h"
+#include "support/TestDb.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +33,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <atomic>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -53,6 +59,7 @@ const QString kNumberOfVendor = QStringLiteral("يوجد مزود بنفس رق�
 const QString kSureDelete = QStringLiteral("هل انت متأكد من اجراء عملية الحذف ؟");
 const QString kHasMoves = QStringLiteral("لا يمكن حذف جهة توجد عليها حركة");
 const QString kHasJournal = QStringLiteral("لا يمكن حذف جهة توجد عليها حركة في الحسابات العامة");
+const QString kNoDeleteRight = QStringLiteral("لا يوجد لديك صلاحية لحذف السجلات");
 const QString kTypeFull = QStringLiteral("لا يوجد رقم حساب متاح تحت هذا النوع");
 const QString kNotAdmin = QStringLiteral("Should be Vantoro admin");
 // An account outside the party's heading of the chart.
@@ -472,19 +479,25 @@ TEST_F(PartiesTest, CustomerWithMovesCannotBeDeleted)
     exec("insert into details (EntityNo, Mon, Yr, AccNo, madeen) values (1, '01', '2025', '113011002', 10)");
     TAgency* f = openAgency();
 
+    // An operator without the right to delete records deletes nothing, a
+    // customer free of moves included; one with it deletes that customer
+    // only, with its audit row.
     const struct {
         const char* number;
+        bool right;
         int answer;
         QStringList messages;
         bool deleted;
     } cases[] = {
-        {"1003", vui::mrNo, {kSureDelete}, false},
-        {"1001", vui::mrYes, {kSureDelete, kHasMoves}, false},
-        {"1002", vui::mrYes, {kSureDelete, kHasJournal}, false},
-        {"1003", vui::mrYes, {kSureDelete}, true},
+        {"1003", true, vui::mrNo, {kSureDelete}, false},
+        {"1003", false, vui::mrYes, {kSureDelete, kNoDeleteRight}, false},
+        {"1001", true, vui::mrYes, {kSureDelete, kHasMoves}, false},
+        {"1002", true, vui::mrYes, {kSureDelete, kHasJournal}, false},
+        {"1003", true, vui::mrYes, {kSureDelete}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number);
+        MF->GenDeleteRecord = c.right;
         boxes->clear();
         boxes->answer(c.answer);
         f->DBGrid1->setCurrentRow(rowOf(f->DBGrid1, "agencyid", c.number));
@@ -492,10 +505,59 @@ TEST_F(PartiesTest, CustomerWithMovesCannotBeDeleted)
         EXPECT_EQ(boxes->texts(), c.messages);
         EXPECT_EQ(value(QStringLiteral("select count(*) from agencies where agencyid = '%1'").arg(c.number)),
                   c.deleted ? "0" : "1");
+        EXPECT_EQ(auditRows().size(), c.deleted ? 1 : 0);
     }
     EXPECT_EQ(f->DBGrid1->rowCount(), 2);
     EXPECT_EQ(chartRows("113011").size(), 3);  // the accounts stay
-    EXPECT_TRUE(auditRows().isEmpty());
+    EXPECT_EQ(auditRows(), QStringList{QStringLiteral("حذف عميل|1003|c|113011003|0")});
+}
+
+// A document posting to the party that has written its ledger row but not
+// committed it yet when the delete runs: the delete waits for it and then
+// refuses, rather than leave ledger rows of a party who is gone.
+TEST_F(PartiesTest, PartyDeleteWaitsForALedgerRowBeingWritten)
+{
+    addCustomer("1001", "a", "113011001");
+    addVendor("30", QStringLiteral("الأول"), "211011001");
+    MF->GenDeleteRecord = true;
+    const struct {
+        const char* who;
+        const char* row;
+        const char* partySn;
+        std::function<parties::Refusal(const core::Context&, int)> erase;
+        const char* left;
+    } cases[] = {
+        {"customer", "insert into agentmove (agentid, GenAccno, Debit) values (1001, '113011001', 10)",
+         "select sn from agencies where agencyid = '1001'", parties::deleteCustomer,
+         "select count(*) from agencies where agencyid = '1001'"},
+        {"vendor", "insert into vendorstatment (vendorid, Debit) values (211011001, 5)",
+         "select sn from vendors where code = 30", parties::deleteVendor, "select count(*) from vendors where code = 30"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.who);
+        vdb::Connection seller;
+        vtest::configure(seller, db->name());
+        seller.startTransaction();
+        seller.execute(QString::fromUtf8(c.row));
+        const int sn = value(QString::fromUtf8(c.partySn)).toInt();
+        std::atomic<quint64> id{0};
+        std::atomic<bool> done{false};
+        parties::Refusal refusal = parties::Refusal::None;
+        std::thread deleter([&] {
+            vdb::Connection own;
+            vtest::configure(own, db->name());
+            core::Context ctx = MF->context();
+            ctx.connection = &own;
+            id = vtest::sessionId(own);
+            refusal = c.erase(ctx, sn);
+            done = true;
+        });
+        EXPECT_TRUE(vtest::waitUntilLockWait(id, done));
+        seller.commit();
+        deleter.join();
+        EXPECT_EQ(refusal, parties::Refusal::HasLedgerRows);
+        EXPECT_EQ(value(QString::fromUtf8(c.left)), "1");
+    }
 }
 
 TEST_F(PartiesTest, NewClearsAndTicksInactiveAndGroupsMustBeListed)
@@ -688,6 +750,7 @@ TEST_F(PartiesTest, VendorModificationAndDeletion)
     exec("insert into vendorstatment (vendorid, Debit) values (211011002, 5)");
     exec("insert into details (EntityNo, Mon, Yr, AccNo, madeen) values (1, '01', '2025', '211011003', 5)");
     exec("delete from traceop");
+    MF->GenDeleteRecord = true;
     f->BitBtn4Click();
     boxes->clear();
     f->B2Click();
@@ -698,13 +761,16 @@ TEST_F(PartiesTest, VendorModificationAndDeletion)
         const char* code;
         QStringList messages;
         const char* left;
+        bool right = true;
     } cases[] = {
+        {"30", {kSureDelete, kNoDeleteRight}, "3", false},
         {"31", {kSureDelete, kHasMoves}, "3"},
         {"32", {kSureDelete, kHasJournal}, "3"},
         {"30", {kSureDelete}, "2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
+        MF->GenDeleteRecord = c.right;
         f->DBGrid1->setCurrentRow(rowOf(f->DBGrid1, "code", c.code));
         f->DBGrid1DblClick();
         boxes->clear();
@@ -713,7 +779,7 @@ TEST_F(PartiesTest, VendorModificationAndDeletion)
         EXPECT_EQ(value("select count(*) from vendors"), c.left);
     }
     EXPECT_EQ(value("select count(*) from acclist where ano = '211011050'"), "1");
-    EXPECT_TRUE(auditRows().isEmpty());
+    EXPECT_EQ(auditRows(), QStringList{QStringLiteral("حذف مزود|30|الأول|211011050|0")});
 }
 
 // ---------------------------------------------------------------- import

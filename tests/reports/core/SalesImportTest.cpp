@@ -1245,7 +1245,15 @@ TEST_F(SalesImportTest, ImportAndPostPostsOnceByTheServiceKey)
               (QStringList{"0|1|1|1|1|1|1", "0|1|1|1|1|1|1"}));
     EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM cashier WHERE docno = '1234567890'")), "2");
     EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM details")), "0");
-    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM traceop")), "0");
+    // Each side posted leaves the audit row a single posting leaves, naming
+    // the service by its key.
+    const QString audit = QStringLiteral("SELECT s.docno, t.Operation FROM traceop t JOIN foreigntrans s ON s.sn = t.usn "
+                                         "AND s.docno = t.details ORDER BY t.sn");
+    const QStringList audited{"1234567890|ترحيل لحساب عميل", "1234567890|ترحيل لحساب مزود",
+                              "1234567890|ترحيل لملف الحركة", "6000000001|ترحيل لحساب عميل",
+                              "6000000001|ترحيل لحساب مزود", "6000000001|ترحيل لملف الحركة"};
+    EXPECT_EQ(rows(audit), audited);
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM traceop")), "6");
 
     const auto again = importAndPost(ctx, s, QStringLiteral("2101075"), day, day, options());
     ASSERT_TRUE(again.saved());
@@ -1253,6 +1261,7 @@ TEST_F(SalesImportTest, ImportAndPostPostsOnceByTheServiceKey)
               0);
     EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM agentmove")), "2");
     EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM cashier")), "3");
+    EXPECT_EQ(rows(audit), audited);  // nothing posted, nothing audited
 }
 
 TEST_F(SalesImportTest, RefundPostsWhatTheImportStored)
