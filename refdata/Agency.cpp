@@ -252,8 +252,7 @@ void TAgency::showRefusal(parties::Refusal refusal)
         refuse(parties::outsideHeading(Edit1->text().trimmed(), mainContext().settings.GenClientCode, false), Edit1);
         break;
     case parties::Refusal::HasLedgerRows:
-    case parties::Refusal::HasJournalLines:
-    case parties::Refusal::NoRight: refuseDeletion(refusal); break;
+    case parties::Refusal::HasJournalLines: refuseDeletion(refusal); break;
     case parties::Refusal::None: break;
     }
 }

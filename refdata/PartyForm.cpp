@@ -282,8 +282,6 @@ void PartyForm::refuseDeletion(parties::Refusal refusal)
         refuse(QStringLiteral("لا يمكن حذف جهة توجد عليها حركة"));
     else if (refusal == parties::Refusal::HasJournalLines)
         refuse(QStringLiteral("لا يمكن حذف جهة توجد عليها حركة في الحسابات العامة"));
-    else if (refusal == parties::Refusal::NoRight)
-        refuse(QStringLiteral("لا يوجد لديك صلاحية لحذف السجلات"));
 }
 
 bool PartyForm::stored(const parties::SaveOutcome& outcome, const QString& saved)

@@ -551,8 +551,6 @@ SaveOutcome modifyCustomer(const core::Context& ctx, int sn, const Customer& typ
 
 Refusal deleteCustomer(const core::Context& ctx, int sn)
 {
-    if (!ctx.rights.GenDeleteRecord)
-        return Refusal::NoRight;
     vdb::Connection& company = ctx.company();
     return vdb::runInTransaction(company, [&] {
         vdb::Query row(company);
@@ -697,8 +695,6 @@ SaveOutcome modifyVendor(const core::Context& ctx, int sn, const Vendor& vendor,
 
 Refusal deleteVendor(const core::Context& ctx, int sn)
 {
-    if (!ctx.rights.GenDeleteRecord)
-        return Refusal::NoRight;
     vdb::Connection& company = ctx.company();
     return vdb::runInTransaction(company, [&] {
         vdb::Query row(company);

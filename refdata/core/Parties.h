@@ -69,7 +69,6 @@ enum class Refusal {
     // for a vendor): a cash box, a bank or an expense taken for a party's
     // own account would post the party's debts into it.
     AccountOutsideHeading,
-    NoRight,  // the operator lacks the right to delete records
 };
 
 // Whether `account` lies under `heading` (the chart's customers' or vendors'
@@ -116,8 +115,7 @@ SaveOutcome addCustomer(const core::Context& ctx, const Customer& customer, cons
 SaveOutcome modifyCustomer(const core::Context& ctx, int sn, const Customer& customer, const ChartPlace& place);
 // Deletes the customer `sn` unless its ledger (`agentmove`) or its account's
 // journal lines (`details`) have rows, with its audit row ("حذف عميل"), on
-// ctx's connection in one transaction. Refused (NoRight) to an operator
-// without the right to delete records. The account stays in the chart.
+// ctx's connection in one transaction. The account stays in the chart.
 // The ledger is read under locks, so a document posting to the customer
 // while the delete runs either ends first and refuses the delete, or waits.
 Refusal deleteCustomer(const core::Context& ctx, int sn);

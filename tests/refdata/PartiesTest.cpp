@@ -59,7 +59,6 @@ const QString kNumberOfVendor = QStringLiteral("يوجد مزود بنفس رق�
 const QString kSureDelete = QStringLiteral("هل انت متأكد من اجراء عملية الحذف ؟");
 const QString kHasMoves = QStringLiteral("لا يمكن حذف جهة توجد عليها حركة");
 const QString kHasJournal = QStringLiteral("لا يمكن حذف جهة توجد عليها حركة في الحسابات العامة");
-const QString kNoDeleteRight = QStringLiteral("لا يوجد لديك صلاحية لحذف السجلات");
 const QString kTypeFull = QStringLiteral("لا يوجد رقم حساب متاح تحت هذا النوع");
 const QString kNotAdmin = QStringLiteral("Should be Vantoro admin");
 // An account outside the party's heading of the chart.
@@ -479,9 +478,7 @@ TEST_F(PartiesTest, CustomerWithMovesCannotBeDeleted)
     exec("insert into details (EntityNo, Mon, Yr, AccNo, madeen) values (1, '01', '2025', '113011002', 10)");
     TAgency* f = openAgency();
 
-    // An operator without the right to delete records deletes nothing, a
-    // customer free of moves included; one with it deletes that customer
-    // only, with its audit row.
+    // Only a customer free of moves is deleted, with its audit row.
     const struct {
         const char* number;
         bool right;
@@ -490,7 +487,6 @@ TEST_F(PartiesTest, CustomerWithMovesCannotBeDeleted)
         bool deleted;
     } cases[] = {
         {"1003", true, vui::mrNo, {kSureDelete}, false},
-        {"1003", false, vui::mrYes, {kSureDelete, kNoDeleteRight}, false},
         {"1001", true, vui::mrYes, {kSureDelete, kHasMoves}, false},
         {"1002", true, vui::mrYes, {kSureDelete, kHasJournal}, false},
         {"1003", true, vui::mrYes, {kSureDelete}, true},
@@ -763,7 +759,6 @@ TEST_F(PartiesTest, VendorModificationAndDeletion)
         const char* left;
         bool right = true;
     } cases[] = {
-        {"30", {kSureDelete, kNoDeleteRight}, "3", false},
         {"31", {kSureDelete, kHasMoves}, "3"},
         {"32", {kSureDelete, kHasJournal}, "3"},
         {"30", {kSureDelete}, "2"},
