@@ -303,13 +303,14 @@ void Tinvpreview::Edit4Exit()
     const qint64 invno = invoiceNumber(Edit4->text());
     const std::optional<LoadedInvoice> inv = invno ? findInvoice(context(), invno) : std::nullopt;
     if (!inv) {
+        loaded_.clear();
         vui::messageDlg(QStringLiteral("لا يوجد فاتورة بهذا الرقم"), vui::MsgType::Error, vui::mbOK);
         clearBoxes();
         clearLines();
         return;
     }
     clearBoxes();
-    loadInvoiceLines(context(), invno);
+    loaded_ = loadInvoiceLines(context(), invno);
     Edit5->setText(QString::number(inv->subinvno));
     Edit3->setText(inv->company);
     Edit1->setText(inv->remarks);
@@ -378,6 +379,7 @@ void Tinvpreview::B0Click()
     c.company = Edit3->text();
     c.remarks = Edit1->text();
     c.figures = figures();
+    c.loaded = loaded_;
     auto r = modifyInvoice(context(), c);
     if (untoldRow(context(), r)) {
         core::Outcome<> named = askInvoiceRow(context(), invoiceNumber(c.invoiceNo));

@@ -86,6 +86,7 @@ private:
     money::Amount discount_;
     bool commissionInvoice_ = false;
     money::Amount savedGrandTotal_;  // the header's grand total, shown for an invoice without a commission
+    QString loaded_;                 // the invoice as its lines were loaded, which its modification checks
 };
 
 extern vui::FormRef<Tinvpreview> invpreview;

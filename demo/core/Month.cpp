@@ -1768,8 +1768,9 @@ private:
         const std::optional<invoicing::LoadedInvoice> found = invoicing::findInvoice(ctx, invno);
         if (!found)
             return;
-        invoicing::loadInvoiceLines(ctx, invno);
+        const QString loaded = invoicing::loadInvoiceLines(ctx, invno);
         invoicing::InvoiceChange c;
+        c.loaded = loaded;
         c.invoiceNo = QString::number(invno);
         c.xdate = found->xdate;
         c.custNo = QString::number(found->custid);

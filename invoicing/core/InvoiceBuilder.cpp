@@ -612,7 +612,9 @@ bool hasLines(const core::Context& ctx, const QString& linesTable, qint64 invno)
 }
 
 // Empties the scratch table and copies the saved lines `columns` into it.
-void copyLinesBack(const core::Context& ctx, const QString& linesTable, const QString& columns, qint64 invno)
+// `also` runs in the same transaction, after the copy.
+void copyLinesBack(const core::Context& ctx, const QString& linesTable, const QString& columns, qint64 invno,
+                   const std::function<void()>& also = {})
 {
     const QString t = scratchTable(ctx);
     vdb::runInTransaction(ctx.company(), [&] {
@@ -622,6 +624,8 @@ void copyLinesBack(const core::Context& ctx, const QString& linesTable, const QS
                      .arg(t, columns, linesTable));
         q.bind(QStringLiteral("x1"), invno);
         q.exec();
+        if (also)
+            also();
     });
 }
 
@@ -673,12 +677,34 @@ std::optional<LoadedInvoice> findInvoice(const core::Context& ctx, qint64 invno)
         invno);
 }
 
-void loadInvoiceLines(const core::Context& ctx, qint64 invno)
+QString loadInvoiceLines(const core::Context& ctx, qint64 invno)
 {
+    QString stamp;
     copyLinesBack(ctx, QStringLiteral("invdetails"),
                   QStringLiteral("invno, xdate, srvcode, custid, custname, docno, amount, srvsmony, opid, paxname, "
                                  "description, airlineid, remarks, gencompid, tr, usn, qty, price"),
-                  invno);
+                  invno, [&] { stamp = invoiceStamp(ctx, invno, false); });
+    return stamp;
+}
+
+QString invoiceStamp(const core::Context& ctx, qint64 invno, bool locking)
+{
+    const QString lock = locking ? QStringLiteral(" FOR UPDATE") : QString();
+    // QUOTE tells a NULL from an empty text, and keeps each value apart.
+    vdb::Query h(ctx.company());
+    h.setSql(QStringLiteral("SELECT MD5(CONCAT_WS(',', QUOTE(sn), QUOTE(custid), QUOTE(total), QUOTE(Description))) "
+                            "FROM invoices WHERE invno = :x1 ORDER BY sn LIMIT 1%1")
+                 .arg(lock));
+    h.bind(QStringLiteral("x1"), invno);
+    h.open();
+    const QString header = h.eof() ? QString() : h.field(0).asString();
+    h.close();
+    vdb::Query d(ctx.company());
+    d.setSql(QStringLiteral("SELECT MD5(IFNULL(GROUP_CONCAT(sn ORDER BY sn), '')) FROM invdetails WHERE invno = :x1%1")
+                 .arg(lock));
+    d.bind(QStringLiteral("x1"), invno);
+    d.open();
+    return header + QLatin1Char(':') + (d.eof() ? QString() : d.field(0).asString());
 }
 
 std::optional<LoadedInvoice> findProforma(const core::Context& ctx, qint64 invno)

@@ -251,8 +251,15 @@ struct LoadedInvoice {
 // lines.
 std::optional<LoadedInvoice> findInvoice(const core::Context& ctx, qint64 invno);
 // Replaces the scratch rows by the lines of invoice `invno`, in one
-// transaction.
-void loadInvoiceLines(const core::Context& ctx, qint64 invno);
+// transaction. Answers the invoice as they were loaded (invoiceStamp), which
+// its modification is given back (InvoiceChange::loaded).
+QString loadInvoiceLines(const core::Context& ctx, qint64 invno);
+// What a modification compares with the invoice it was loaded from: the
+// first header (its key, customer, total and void mark) and the keys of the
+// saved lines, as one text. `locking`: read with a lock held until the
+// transaction ends, the header before the lines (a save's read of them as
+// they stand now, not as its snapshot shows them).
+QString invoiceStamp(const core::Context& ctx, qint64 invno, bool locking);
 // The same for a proforma invoice.
 std::optional<LoadedInvoice> findProforma(const core::Context& ctx, qint64 invno);
 void loadProformaLines(const core::Context& ctx, qint64 invno);

@@ -21,6 +21,8 @@ namespace {
 const QString kNoInvoice = QStringLiteral("لا يوجد فاتورة بهذا الرقم");
 const QString kNoCustomer = QStringLiteral("يجب  تحديد الجهة");
 const QString kNoLines = QStringLiteral("لم يتم اختيار أي تذكرة في هذه الفاتورة");
+const QString kChangedSinceShown = QStringLiteral("تم تعديل هذه الفاتورة من مستخدم آخر بعد عرضها، لم يتم حفظ التعديل. "
+                                                  "اعرض الفاتورة من جديد ثم أعد التعديل");
 
 QVariant money(const money::Amount& a, int places) { return a.rounded(places).toVariant(); }
 
@@ -172,12 +174,19 @@ struct LineIdentity {
     bool operator==(const LineIdentity&) const = default;
 };
 
-// The invoice's saved lines, by their key, locked until the modification ends.
-QList<std::pair<qint64, LineIdentity>> savedLines(const core::Context& ctx, qint64 invno)
+LineIdentity identityOf(const ScratchLine& l)
+{
+    return {l.usn, l.srvcode, l.docno.trimmed(), l.airlineid.trimmed(), l.tr.trimmed()};
+}
+
+// The invoice's saved lines, by their key; `locking`: locked until the
+// modification ends.
+QList<std::pair<qint64, LineIdentity>> savedLines(const core::Context& ctx, qint64 invno, bool locking = true)
 {
     vdb::Query q(ctx.company());
     q.setSql(QStringLiteral("SELECT sn, usn, srvcode, docno, airlineid, tr FROM invdetails WHERE invno = :x1 "
-                            "ORDER BY sn FOR UPDATE"));
+                            "ORDER BY sn%1")
+                 .arg(locking ? QStringLiteral(" FOR UPDATE") : QString()));
     q.bind(QStringLiteral("x1"), invno);
     q.open();
     QList<std::pair<qint64, LineIdentity>> lines;
@@ -208,7 +217,7 @@ RewrittenLines rewriteLines(const core::Context& ctx, qint64 invno, const QStrin
     QList<std::pair<qint64, qint64>> kept;  // scratch id, saved key
     QList<qint64> added;
     for (const ScratchLine& l : lines) {
-        const LineIdentity id{l.usn, l.srvcode, l.docno.trimmed(), l.airlineid.trimmed(), l.tr.trimmed()};
+        const LineIdentity id = identityOf(l);
         int match = -1;
         for (int k = 0; l.invno == invno && match < 0 && k < saved.size(); ++k)
             if (!used[k] && saved[k].second == id)
@@ -581,21 +590,40 @@ core::Outcome<ChangedInvoice> modifyInvoice(const core::Context& ctx, const Invo
     if (hotel)
         out.total = out.totals.sum - out.totals.discount;
     const QString docno = core::sixDigits(invno);
-    // Picked since the load: the rows the number has not reached yet.
+    // Picked since the load: the rows the number has not reached yet, and
+    // the loaded rows whose saved line is gone (taken off elsewhere, its
+    // service released and maybe invoiced again): both join as picked ones,
+    // only while no other invoice has them, and are marked this invoice's.
     QList<qint64> picked;
-    for (const ScratchLine& l : lines)
-        if (l.invno == 0 && !l.manual() && l.usn > 0)
-            picked << l.usn;
+    {
+        QList<std::pair<qint64, LineIdentity>> saved = savedLines(ctx, invno, false);
+        for (const ScratchLine& l : lines) {
+            if (l.manual() || l.usn <= 0)
+                continue;
+            if (l.invno == 0) {
+                picked << l.usn;
+                continue;
+            }
+            if (l.invno != invno)
+                continue;
+            const auto found = std::find_if(saved.begin(), saved.end(),
+                                            [&](const auto& s) { return s.second == identityOf(l); });
+            if (found == saved.end())
+                picked << l.usn;
+            else
+                saved.erase(found);
+        }
+    }
 
     return core::saveInTransaction<Result>(ctx.company(), [&]() -> Result {
         // A service picked since the load joins only while no other invoice
         // has it: its cashier row is read under lock before any write.
         if (const std::optional<QString> sold = firstInvoiced(ctx, picked))
             core::rollBackWith(Result::refuse(*sold, {}, core::Severity::Error));
-        // Found before the header takes the new customer.
-        const OwnRow own = ownMovementRow(ctx, invno);
-        if (own.refusal)
-            core::rollBackWith(Result::refuse(InvoiceChangeRefusal::UntoldRow, *own.refusal, {}, core::Severity::Error));
+        // The header, then its lines, held before anything is decided on
+        // them (after the cashier items, as the void takes them): the form
+        // changes the invoice it loaded, or nothing. Another workstation's
+        // change since (its customer, total, lines or void) is refused.
         const qint64 header = firstHeader(ctx, invno);
         // Voided by another workstation since the form loaded it (its void
         // takes the same header first): a change would give its lines back
@@ -604,6 +632,12 @@ core::Outcome<ChangedInvoice> modifyInvoice(const core::Context& ctx, const Invo
                                    {{QStringLiteral("Description"), QStringLiteral("VOID"), true}}))
             core::rollBackWith(
                 Result::refuse(QStringLiteral("هذه الفاتورة ملغاة، لا يمكن تعديلها"), {}, core::Severity::Error));
+        if (!c.loaded.isEmpty() && invoiceStamp(ctx, invno, true) != c.loaded)
+            core::rollBackWith(Result::refuse(kChangedSinceShown, {}, core::Severity::Error));
+        // Found before the header takes the new customer.
+        const OwnRow own = ownMovementRow(ctx, invno);
+        if (own.refusal)
+            core::rollBackWith(Result::refuse(InvoiceChangeRefusal::UntoldRow, *own.refusal, {}, core::Severity::Error));
         // A date changed is the clerk's, and held to the documents' reach;
         // the date the invoice was saved with stays its own.
         if (const std::optional<core::Outcome<>> far = core::documentDateRefusal(ctx, c.xdate, QStringLiteral("DTP1")))

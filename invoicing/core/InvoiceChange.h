@@ -40,6 +40,10 @@ struct InvoiceChange {
     // commission, tax percentage, stamp. Kind Commission: a commission
     // invoice, charged its lines with commission, tax and stamp.
     BuilderFigures figures;
+    // The invoice as the form loaded it (what loadInvoiceLines answered):
+    // the modification is refused when the stored invoice is no longer so.
+    // Empty: a caller that loaded none; its scratch lines are checked alone.
+    QString loaded;
 };
 
 struct ChangedInvoice {
@@ -58,9 +62,13 @@ struct ChangedInvoice {
 // that wrote them. A service picked into the invoice since it was loaded (a
 // scratch row still without the number) has its cashier row marked as
 // invoiced under this number, so that no other invoice takes it and a void
-// releases it; the other cashier rows stay as they are. Refused with
-// nothing written without a customer, without lines, or for a number with
-// no lines saved.
+// releases it; the other cashier rows stay as they are. A loaded line
+// whose saved line is gone (taken off by another workstation) is checked as
+// a picked one: refused while another invoice or a paid refund holds its
+// service. Refused with nothing written without a customer, without lines,
+// for a number with no lines saved, or when the stored invoice is no longer
+// the one the form loaded (its customer, total, void mark or lines changed
+// by another workstation since).
 core::Outcome<ChangedInvoice> modifyInvoice(const core::Context& ctx, const InvoiceChange& change);
 
 // Why a modification or void is refused (Outcome::reason), where the form

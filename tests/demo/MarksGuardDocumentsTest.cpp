@@ -448,7 +448,7 @@ protected:
         const std::optional<invoicing::LoadedInvoice> inv = invoicing::findInvoice(elsewhere, invno);
         if (!inv)
             return QStringLiteral("no invoice %1").arg(invno);
-        invoicing::loadInvoiceLines(elsewhere, invno);
+        const QString loaded = invoicing::loadInvoiceLines(elsewhere, invno);
         for (const invoicing::ScratchLine& l : invoicing::readScratch(elsewhere))
             if (const QString typed = answered(invoicing::setLineServices(elsewhere, l.id, QString::fromLatin1(fee)));
                 !typed.isEmpty())
@@ -461,6 +461,7 @@ protected:
         c.company = inv->company;
         c.remarks = inv->remarks;
         c.figures = inv->figures;
+        c.loaded = loaded;
         return answered(invoicing::modifyInvoice(elsewhere, c));
     }
     // Invoice `invno` of `customer` put on the claim of invoices being

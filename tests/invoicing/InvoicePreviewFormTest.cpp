@@ -125,6 +125,37 @@ TEST_F(InvoicePreviewFormTest, OpenedByItsDocumentNumberModifiedAndVoided)
     EXPECT_EQ(f->DBGrid1->gridModel()->rowCount(), 0);
 }
 
+// The invoice shown, then changed by another workstation (a line taken
+// off): the modify from the view as it was loaded is refused with nothing
+// written; shown again, it modifies.
+TEST_F(InvoicePreviewFormTest, AnInvoiceChangedElsewhereSinceShownIsNotModifiedUntilShownAgain)
+{
+    Tinvpreview* f = openInvoice(nullptr, QStringLiteral("000021"));
+    ASSERT_EQ(f->DBGrid1->gridModel()->rowCount(), 2);
+    exec(QStringLiteral("DELETE FROM invdetails WHERE docno = '2222222222'"));
+    exec(QStringLiteral("UPDATE invoices SET total = 300, amount = 300"));
+    const QStringList before = rows(QStringLiteral("SELECT * FROM invdetails")) +
+                               rows(QStringLiteral("SELECT * FROM invoices")) +
+                               rows(QStringLiteral("SELECT * FROM invmovement"));
+    boxes->answer(vui::mrYes);
+    boxes->answer(vui::mrOk);
+    f->B0Click();
+    EXPECT_EQ(boxes->texts().last(), QStringLiteral("تم تعديل هذه الفاتورة من مستخدم آخر بعد عرضها، لم يتم حفظ "
+                                                    "التعديل. اعرض الفاتورة من جديد ثم أعد التعديل"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM invdetails")) + rows(QStringLiteral("SELECT * FROM invoices")) +
+                  rows(QStringLiteral("SELECT * FROM invmovement")),
+              before);
+
+    f->BitBtn1Click();
+    ASSERT_EQ(f->DBGrid1->gridModel()->rowCount(), 1);
+    boxes->answer(vui::mrYes);
+    boxes->answer(vui::mrOk);
+    f->B0Click();
+    EXPECT_EQ(boxes->texts().last(), QStringLiteral("تم تعديل الفاتورة بنجاح"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Debit, Credit, optype FROM invmovement ORDER BY sn")),
+              (QStringList{"300.0000|0.0000|1", "0.0000|500.0000|2"}));
+}
+
 TEST_F(InvoicePreviewFormTest, APickedServiceAndTypedChargesReachTheModifyOnce)
 {
     exec(QStringLiteral("INSERT INTO cashier (usn, xdate, custid, agentname, servcode, airlineid, docno, total, "

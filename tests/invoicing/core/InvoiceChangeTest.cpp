@@ -456,6 +456,122 @@ TEST_F(InvoiceChangeTest, ALineTakenOffReleasesItsServiceAndAnOrdinaryInvoiceKee
     EXPECT_EQ(rows("SELECT * FROM invdetails ORDER BY sn") + rows("SELECT * FROM invoices"), before);
 }
 
+// Two workstations load invoice 21 (customer 12, lines 201 and 202); the
+// second changes it and saves; the first then saves the invoice as it
+// loaded it. Its form no longer shows the stored invoice: refused with
+// nothing written, and once loaded again it saves. The first workstation
+// has a connection of its own, as another machine would.
+class StaleInvoiceChangeTest : public InvoiceChangeTest {
+protected:
+    void SetUp() override
+    {
+        InvoiceChangeTest::SetUp();
+        vtest::configure(connection, db->name());
+        first = ctx;
+        first.connection = &connection;
+        first.scratchSuffix = QStringLiteral("02");
+        scratchTable(first);
+    }
+
+    static QStringList stored()
+    {
+        return rows("SELECT * FROM invdetails ORDER BY sn") + rows("SELECT * FROM invoices ORDER BY sn") +
+               rows("SELECT * FROM invmovement ORDER BY sn") + rows("SELECT * FROM cashier ORDER BY sn");
+    }
+
+    vdb::Connection connection;
+    core::Context first;
+};
+
+// The second workstation takes line 202 off (its service released). The
+// first saves its form still holding it: whether it carries what it loaded
+// or not, the line would come back under 21 while the service is now
+// invoice 22's (billed twice), or is free and the invoice no longer the one
+// it loaded.
+TEST_F(StaleInvoiceChangeTest, ALineTakenOffElsewhereDoesNotComeBackWithAStaleForm)
+{
+    struct Case {
+        const char* name;
+        bool invoicedAgain;  // the service released then invoiced on 22
+        bool carriesLoad;    // the save carries what its load answered
+        QString message;
+    };
+    const QString twice = alreadyInvoicedText(QStringLiteral("148-2222222222"));
+    const QString changed =
+        QStringLiteral("تم تعديل هذه الفاتورة من مستخدم آخر بعد عرضها، لم يتم حفظ التعديل. اعرض الفاتورة من جديد ثم أعد التعديل");
+    const Case cases[] = {
+        {"invoiced again, loaded", true, true, twice},
+        {"invoiced again, no load", true, false, twice},
+        {"released, loaded", false, true, changed},
+    };
+    for (const Case& k : cases) {
+        InvoiceChangeTest::SetUp();
+        const QString loadedFirst = loadInvoiceLines(first, 21);
+        const QString loadedHere = loadInvoiceLines(ctx, 21);
+        exec(QStringLiteral("DELETE FROM tempinv01 WHERE usn = 202"));
+        InvoiceChange here = change("21", "12", "شركة النخيل");
+        here.loaded = loadedHere;
+        const auto taken = modifyInvoice(ctx, here);
+        ASSERT_TRUE(taken.saved()) << k.name << taken.message.toStdString();
+        ASSERT_EQ(rows("SELECT invstatus, invno FROM cashier WHERE usn = 202"), QStringList{"0|0"}) << k.name;
+        if (k.invoicedAgain)
+            exec(QStringLiteral("UPDATE cashier SET invstatus = 1, invno = 22 WHERE usn = 202"));
+        const QStringList before = stored();
+
+        InvoiceChange stale = change("21", "12", "شركة النخيل");
+        if (k.carriesLoad)
+            stale.loaded = loadedFirst;
+        const auto r = modifyInvoice(first, stale);
+        EXPECT_TRUE(r.refused()) << k.name;
+        EXPECT_EQ(r.message, k.message) << k.name;
+        EXPECT_EQ(stored(), before) << k.name;
+
+        // Loaded again, its form shows the invoice as it stands: it saves.
+        InvoiceChange fresh = change("21", "12", "شركة النخيل");
+        fresh.remarks = QStringLiteral("حجز فردي");
+        fresh.loaded = loadInvoiceLines(first, 21);
+        const auto saved = modifyInvoice(first, fresh);
+        ASSERT_TRUE(saved.saved()) << k.name << saved.message.toStdString();
+        EXPECT_EQ(rows("SELECT usn FROM invdetails ORDER BY sn"), QStringList{"201"}) << k.name;
+        EXPECT_EQ(rows("SELECT remarks, total FROM invoices"), QStringList{"حجز فردي|300.0000"}) << k.name;
+        EXPECT_EQ(rows("SELECT usn, invstatus, invno FROM cashier WHERE usn IN (201, 202) ORDER BY usn"),
+                  (QStringList{"201|1|21", k.invoicedAgain ? "202|1|22" : "202|0|0"}))
+            << k.name;
+    }
+}
+
+// The second workstation gives the invoice to customer 13; the first saves
+// its form still naming customer 12: the header and the invoice's row by
+// invoices stay customer 13's. Loaded again, its form saves.
+TEST_F(StaleInvoiceChangeTest, ACustomerChangedElsewhereIsNotTakenBackByAStaleForm)
+{
+    const QString loadedFirst = loadInvoiceLines(first, 21);
+    InvoiceChange moved = change("21", "13", "شركة الواحة");
+    moved.loaded = loadInvoiceLines(ctx, 21);
+    const auto r0 = modifyInvoice(ctx, moved);
+    ASSERT_TRUE(r0.saved()) << r0.message.toStdString();
+    const QStringList before = stored();
+    ASSERT_EQ(rows("SELECT custid FROM invoices"), QStringList{"13"});
+
+    InvoiceChange stale = change("21", "12", "شركة النخيل");
+    stale.remarks = QStringLiteral("حجز فردي");
+    stale.loaded = loadedFirst;
+    const auto r = modifyInvoice(first, stale);
+    EXPECT_TRUE(r.refused());
+    EXPECT_EQ(r.message, QStringLiteral("تم تعديل هذه الفاتورة من مستخدم آخر بعد عرضها، لم يتم حفظ التعديل. "
+                                        "اعرض الفاتورة من جديد ثم أعد التعديل"));
+    EXPECT_EQ(stored(), before);
+
+    InvoiceChange fresh = change("21", "13", "شركة الواحة");
+    fresh.remarks = QStringLiteral("حجز فردي");
+    fresh.loaded = loadInvoiceLines(first, 21);
+    const auto saved = modifyInvoice(first, fresh);
+    ASSERT_TRUE(saved.saved()) << saved.message.toStdString();
+    EXPECT_EQ(rows("SELECT custid, remarks FROM invoices"), QStringList{"13|حجز فردي"});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM invmovement WHERE agencyid = '13' AND optype = 1 AND seqsn = 900"),
+              QStringList{"1"});
+}
+
 // Loaded and modified with nothing changed: its lines, its posting and its
 // header stay as they were, key, texts, amounts and the operator who wrote
 // them (here another operator, a description of its own and an amount that
