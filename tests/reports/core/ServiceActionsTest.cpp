@@ -190,7 +190,10 @@ TEST_F(ServiceActionsTest, PostingsNeedLevelThreeWhoeverCalls)
     ASSERT_TRUE(yes.saved());
     EXPECT_EQ(yes.message, QStringLiteral("Ok"));
     EXPECT_EQ(yes.numbers.customerRows + yes.numbers.vendorRows, 2);
-    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM traceop")), "0");
+    // Each side posted leaves its audit row, as a single posting's does;
+    // the refusals above left none.
+    EXPECT_EQ(rows(QStringLiteral("SELECT Operation, usn FROM traceop ORDER BY sn")),
+              (QStringList{QStringLiteral("ترحيل لحساب عميل|7"), QStringLiteral("ترحيل لحساب مزود|7")}));
 
     EXPECT_FALSE(actions::mayShowGeneralAccounts(ctx));
     ctx.rights.IsVantoroAdmin = true;
@@ -245,7 +248,8 @@ TEST_F(ServiceActionsTest, TwoServicesOfOneTicketArePostedAndDeletedApart)
     EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM cashier")), "0");
     EXPECT_EQ(rows(QStringLiteral("SELECT madeen, daeen FROM details ORDER BY sn")),
               (QStringList{"0.0000|0.0000", "0.0000|0.0000"}));
-    EXPECT_EQ(rows(QStringLiteral("SELECT Operation, details, more1, more2, usn FROM traceop")),
+    EXPECT_EQ(rows(QStringLiteral("SELECT Operation, details, more1, more2, usn FROM traceop "
+                                  "WHERE Operation NOT LIKE 'ترحيل%'")),
               QStringList{"حذف خدمة تذاكر طيران|1480000077777|Vnd= 7|Cust= 12|77"});
 
     // An invoiced service stays, with its rows.
