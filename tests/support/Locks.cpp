@@ -122,4 +122,23 @@ WaitHoldingNone saveWaitingHoldingNone(vdb::Connection& saving, vdb::Connection&
     return out;
 }
 
+SaveAgainstHolder::SaveAgainstHolder(const QString& database, const core::Context& like) : context(like)
+{
+    configure(holder, database);
+    configure(saving, database);
+    context.connection = &saving;
+}
+
+SaveAgainstHolder::Run SaveAgainstHolder::run(const QString& first, const QString& second,
+                                              const std::function<void()>& save)
+{
+    holder.startTransaction();
+    holder.execute(first);
+    const long long before = vdb::retryCount();
+    Run out;
+    static_cast<WaitHoldingNone&>(out) = saveWaitingHoldingNone(saving, holder, second, save);
+    out.retries = vdb::retryCount() - before;
+    return out;
+}
+
 } // namespace vtest

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "platform/db/Db.h"
+#include "shell/core/Context.h"
 
 #include <QStringList>
 
@@ -74,5 +75,24 @@ struct WaitHoldingNone {
 };
 WaitHoldingNone saveWaitingHoldingNone(vdb::Connection& saving, vdb::Connection& holder, const QString& second,
                                        const std::function<void()>& save);
+
+// The two workstations of such a save on `database`, fresh connections
+// each: `holder`, and `saving` with `context`, the caller's context moved
+// onto it. run() starts the holder's transaction, takes `first` (a locking
+// read) on it and runs saveWaitingHoldingNone with `second` and `save`;
+// it answers that run and the saves run again (vdb::retryCount) meanwhile.
+struct SaveAgainstHolder {
+    struct Run : WaitHoldingNone {
+        long long retries = 0;
+    };
+    SaveAgainstHolder(const QString& database, const core::Context& like);
+    SaveAgainstHolder(const SaveAgainstHolder&) = delete;
+    SaveAgainstHolder& operator=(const SaveAgainstHolder&) = delete;
+    Run run(const QString& first, const QString& second, const std::function<void()>& save);
+
+    vdb::Connection holder;
+    vdb::Connection saving;
+    core::Context context;
+};
 
 } // namespace vtest

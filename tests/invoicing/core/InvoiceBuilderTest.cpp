@@ -395,22 +395,15 @@ TEST_F(InvoiceBuilderTest, DroppingTakenLinesWaitsForNoItemASaleHolds)
     exec(QStringLiteral("ANALYZE TABLE cashier"));
     picked(199, "9999999999", "70");
     picked(201, "1111111111", "1000");
-    vdb::Connection other, saving;
-    vtest::configure(other, db->name());
-    vtest::configure(saving, db->name());
-    core::Context on = ctx;
-    on.connection = &saving;
-    other.startTransaction();
-    other.execute(QStringLiteral("SELECT sn FROM cashier WHERE usn = 201 FOR UPDATE"));
-    const long long retriedBefore = vdb::retryCount();
+    vtest::SaveAgainstHolder w(db->name(), ctx);
     int dropped = -1;
-    const vtest::WaitHoldingNone run = vtest::saveWaitingHoldingNone(
-        saving, other, QStringLiteral("SELECT sn FROM cashier WHERE usn = 199 FOR UPDATE"),
-        [&] { dropped = dropInvoicedLines(on); });
+    const auto run = w.run(QStringLiteral("SELECT sn FROM cashier WHERE usn = 201 FOR UPDATE"),
+                           QStringLiteral("SELECT sn FROM cashier WHERE usn = 199 FOR UPDATE"),
+                           [&] { dropped = dropInvoicedLines(w.context); });
     EXPECT_FALSE(run.waited);
     EXPECT_EQ(run.secondTaken, "");
     EXPECT_EQ(run.thrown, "");
-    EXPECT_EQ(vdb::retryCount() - retriedBefore, 0);
+    EXPECT_EQ(run.retries, 0);
     EXPECT_EQ(dropped, 1);
     EXPECT_EQ(rows("SELECT usn FROM tempinv01"), QStringList{"201"});
     EXPECT_EQ(rows("SELECT usn, invstatus, invno FROM cashier WHERE usn IN (199, 201) ORDER BY usn"),

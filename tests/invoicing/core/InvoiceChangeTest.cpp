@@ -127,25 +127,18 @@ TEST_F(InvoiceChangeTest, AVoidTakesTheInvoicesCashierItemsBeforeItsReceipt)
 {
     exec(QStringLiteral("INSERT INTO receipt (receiptno, fracc, xcurr, xstatus, seqsn) VALUES (1, '110101', 'LYD', 'VO', "
                         "900)"));
-    vdb::Connection other, saving;
-    vtest::configure(other, db->name());
-    vtest::configure(saving, db->name());
-    core::Context on = ctx;
-    on.connection = &saving;
-    other.startTransaction();
-    other.execute(QStringLiteral("SELECT sn FROM cashier WHERE usn IN (201, 202) ORDER BY sn FOR UPDATE"));
-    const long long retriedBefore = vdb::retryCount();
+    vtest::SaveAgainstHolder w(db->name(), ctx);
     QString outcome;
-    const vtest::WaitHoldingNone run = vtest::saveWaitingHoldingNone(
-        saving, other, QStringLiteral("SELECT sn FROM receipt WHERE seqsn = 900 FOR UPDATE"), [&] {
-            const auto r = voidInvoice(on, void21());
-            outcome = r.saved() ? QStringLiteral("saved") : r.message;
-        });
+    const auto run = w.run(QStringLiteral("SELECT sn FROM cashier WHERE usn IN (201, 202) ORDER BY sn FOR UPDATE"),
+                           QStringLiteral("SELECT sn FROM receipt WHERE seqsn = 900 FOR UPDATE"), [&] {
+                               const auto r = voidInvoice(w.context, void21());
+                               outcome = r.saved() ? QStringLiteral("saved") : r.message;
+                           });
     EXPECT_TRUE(run.waited);
     EXPECT_EQ(run.secondTaken, "");
     EXPECT_EQ(run.thrown, "");
     EXPECT_EQ(outcome, QStringLiteral("saved"));
-    EXPECT_EQ(vdb::retryCount() - retriedBefore, 0);
+    EXPECT_EQ(run.retries, 0);
     EXPECT_EQ(rows("SELECT usn, invstatus, invno FROM cashier WHERE usn IN (201, 202) ORDER BY usn"),
               (QStringList{"201|0|0", "202|0|0"}));
 }

@@ -152,17 +152,13 @@ TEST_F(InvoiceClaimsTest, AModificationTakingAnInvoiceOffLocksItBeforeItsLine)
     ASSERT_TRUE(loadInvoiceClaim(ctx, no).saved());
     removeInvoiceFromClaim(ctx, 502);
     const qint64 off = invoicesOf(15)[1].sn;
-    vdb::Connection clearing, saving;
-    vtest::configure(clearing, db->name());
-    vtest::configure(saving, db->name());
-    const core::Context c = vtest::coreContext(saving);
-    clearing.startTransaction();
-    clearing.execute(QStringLiteral("SELECT sn FROM invoices WHERE sn = %1 FOR UPDATE").arg(off));
+    // The holder clears the invoice's mark.
+    vtest::SaveAgainstHolder w(db->name(), ctx);
     core::Outcome<SavedInvoiceClaim> modified;
-    const vtest::WaitHoldingNone run = vtest::saveWaitingHoldingNone(
-        saving, clearing,
+    const auto run = w.run(
+        QStringLiteral("SELECT sn FROM invoices WHERE sn = %1 FOR UPDATE").arg(off),
         QStringLiteral("SELECT MAX(requestno) FROM invrequests WHERE invoiceno = 502 AND agentid = 15 LOCK IN SHARE MODE"),
-        [&] { modified = modifyInvoiceClaim(c, no, header()); });
+        [&] { modified = modifyInvoiceClaim(w.context, no, header()); });
     EXPECT_TRUE(run.waited);
     EXPECT_EQ(run.secondTaken, "");
     EXPECT_EQ(run.thrown, "");
@@ -185,16 +181,12 @@ TEST_F(InvoiceClaimsTest, AClaimMarksItsInvoicesWaitingAtNoOtherInvoiceOfItsCust
     for (int i = 0; i < 6; ++i)
         invoice(502, 16, "10", "0", "10");
     ASSERT_TRUE(addInvoiceToClaim(ctx, invoicesOf(15)[1]).saved());
-    vdb::Connection other, saving;
-    vtest::configure(other, db->name());
-    vtest::configure(saving, db->name());
-    const core::Context c = vtest::coreContext(saving);
-    other.startTransaction();
-    other.execute(QStringLiteral("SELECT sn FROM invoices FORCE INDEX (ix_invoices_invno) WHERE invno = 501 FOR UPDATE"));
+    vtest::SaveAgainstHolder w(db->name(), ctx);
     core::Outcome<SavedInvoiceClaim> saved;
-    const vtest::WaitHoldingNone run = vtest::saveWaitingHoldingNone(
-        saving, other, QStringLiteral("SELECT sn FROM invoices FORCE INDEX (ix_invoices_invno) WHERE invno = 502 FOR UPDATE"),
-        [&] { saved = saveInvoiceClaim(c, header()); });
+    const auto run = w.run(
+        QStringLiteral("SELECT sn FROM invoices FORCE INDEX (ix_invoices_invno) WHERE invno = 501 FOR UPDATE"),
+        QStringLiteral("SELECT sn FROM invoices FORCE INDEX (ix_invoices_invno) WHERE invno = 502 FOR UPDATE"),
+        [&] { saved = saveInvoiceClaim(w.context, header()); });
     EXPECT_EQ(run.secondTaken, "");
     EXPECT_EQ(run.thrown, "");
     EXPECT_TRUE(saved.saved()) << saved.message.toStdString();

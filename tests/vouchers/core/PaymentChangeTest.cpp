@@ -529,23 +529,17 @@ TEST_F(PaymentChangeTest, AMovedPaymentsVoidOrChangeTakesEveryLedgerRowOfItsSeri
             const LoadedPayment& l = after.numbers;
             const QString table = ofVendor ? QStringLiteral("vendorstatment") : QStringLiteral("agentmove");
 
-            vdb::Connection other, saving;
-            vtest::configure(other, db->name());
-            vtest::configure(saving, db->name());
-            core::Context on = ctx;
-            on.connection = &saving;
-            other.startTransaction();
             // The row left behind, held by its key alone.
             const QStringList behind = rows(QStringLiteral("SELECT sn FROM %1 WHERE seqsn = %2 AND Docno = '%3'")
                                                 .arg(table)
                                                 .arg(l.seqsn)
                                                 .arg(first.key.docno()));
             ASSERT_EQ(behind.size(), 1) << at;
-            other.execute(QStringLiteral("SELECT sn FROM %1 WHERE sn = %2 FOR UPDATE").arg(table, behind.first()));
-            const long long retriedBefore = vdb::retryCount();
+            vtest::SaveAgainstHolder w(db->name(), ctx);
+            const core::Context& on = w.context;
             QString outcome;
-            const vtest::WaitHoldingNone run = vtest::saveWaitingHoldingNone(
-                saving, other,
+            const auto run = w.run(
+                QStringLiteral("SELECT sn FROM %1 WHERE sn = %2 FOR UPDATE").arg(table, behind.first()),
                 QStringLiteral("SELECT sn FROM %1 WHERE seqsn = %2 ORDER BY sn FOR UPDATE").arg(table).arg(l.seqsn),
                 [&] {
                     core::Outcome<> r;
@@ -565,7 +559,7 @@ TEST_F(PaymentChangeTest, AMovedPaymentsVoidOrChangeTakesEveryLedgerRowOfItsSeri
             EXPECT_EQ(run.secondTaken, "") << at;
             EXPECT_EQ(run.thrown, "") << at;
             EXPECT_EQ(outcome, QStringLiteral("saved")) << at;
-            EXPECT_EQ(vdb::retryCount() - retriedBefore, 0) << at;
+            EXPECT_EQ(run.retries, 0) << at;
             if (HasFailure())
                 return;
         }

@@ -755,20 +755,13 @@ TEST_F(ReceiptChangeTest, AReceiptsWritersTakeItsJournalLinesBeforeItsLedgerRows
             ASSERT_TRUE(after.saved()) << after.message.toStdString();
             const LoadedReceipt& l = after.numbers;
 
-            vdb::Connection other, saving;
-            vtest::configure(other, db->name());
-            vtest::configure(saving, db->name());
-            core::Context on = ctx;
-            on.connection = &saving;
-            other.startTransaction();
-            other.execute(QStringLiteral("SELECT sn FROM details WHERE srvcode = 4 AND seqsn = %1 AND docno = '%2' "
-                                         "FOR UPDATE")
-                              .arg(l.seqsn)
-                              .arg(l.key.docno()));
-            const long long retriedBefore = vdb::retryCount();
+            vtest::SaveAgainstHolder w(db->name(), ctx);
+            const core::Context& on = w.context;
             QString outcome;
-            const vtest::WaitHoldingNone run = vtest::saveWaitingHoldingNone(
-                saving, other,
+            const auto run = w.run(
+                QStringLiteral("SELECT sn FROM details WHERE srvcode = 4 AND seqsn = %1 AND docno = '%2' FOR UPDATE")
+                    .arg(l.seqsn)
+                    .arg(l.key.docno()),
                 QStringLiteral("SELECT sn FROM %1 WHERE seqsn = %2 ORDER BY sn FOR UPDATE")
                     .arg(ofVendor ? QStringLiteral("vendorstatment") : QStringLiteral("agentmove"))
                     .arg(l.seqsn),
@@ -798,7 +791,7 @@ TEST_F(ReceiptChangeTest, AReceiptsWritersTakeItsJournalLinesBeforeItsLedgerRows
             EXPECT_EQ(run.secondTaken, "") << at;
             EXPECT_EQ(run.thrown, "") << at;
             EXPECT_EQ(outcome, QStringLiteral("saved")) << at;
-            EXPECT_EQ(vdb::retryCount() - retriedBefore, 0) << at;
+            EXPECT_EQ(run.retries, 0) << at;
             if (HasFailure())
                 return;
         }
@@ -827,18 +820,11 @@ TEST_F(ReceiptChangeTest, AVendorsReceiptBeforeSerialsTakesTheCustomersLedgerFir
                  .arg(l.key.officeId)
                  .arg(l.key.docno(), l.accountCurrency));
 
-        vdb::Connection other, saving;
-        vtest::configure(other, db->name());
-        vtest::configure(saving, db->name());
-        core::Context on = ctx;
-        on.connection = &saving;
-        other.startTransaction();
-        other.execute(QStringLiteral("UPDATE agentmove SET Docno = 'MOVED' WHERE srvcode = 4 AND Docno = '%1'")
-                          .arg(l.key.docno()));
-        const long long retriedBefore = vdb::retryCount();
+        vtest::SaveAgainstHolder w(db->name(), ctx);
+        const core::Context& on = w.context;
         QString outcome;
-        const vtest::WaitHoldingNone run = vtest::saveWaitingHoldingNone(
-            saving, other,
+        const auto run = w.run(
+            QStringLiteral("UPDATE agentmove SET Docno = 'MOVED' WHERE srvcode = 4 AND Docno = '%1'").arg(l.key.docno()),
             QStringLiteral("SELECT sn FROM vendorstatment WHERE srvstype = 4 AND Docno = '%1' ORDER BY sn FOR UPDATE")
                 .arg(l.key.docno()),
             [&] {
@@ -862,7 +848,7 @@ TEST_F(ReceiptChangeTest, AVendorsReceiptBeforeSerialsTakesTheCustomersLedgerFir
         EXPECT_EQ(run.secondTaken, "") << at;
         EXPECT_EQ(run.thrown, "") << at;
         EXPECT_EQ(outcome, QStringLiteral("saved")) << at;
-        EXPECT_EQ(vdb::retryCount() - retriedBefore, 0) << at;
+        EXPECT_EQ(run.retries, 0) << at;
         if (HasFailure())
             return;
     }
