@@ -575,26 +575,18 @@ TEST_F(CashCreditInvoiceTest, ASaleAtOnceWithASaveTakingItsItemsByKeyWaitsHoldin
                         "WITH RECURSIVE n (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
                         "SELECT 2000 + i, 2000 + i, LPAD(i, 10, '9'), 148, 1, 14, 10, 10 FROM n"));
     exec(QStringLiteral("ANALYZE TABLE cashier"));
-    vdb::Connection other, paying;
-    vtest::configure(other, db->name());
-    vtest::configure(paying, db->name());
-    core::Context c = vtest::coreContext(paying);
-    c.places = 3;
-    chooseOn(c, 201, "1111111111", "300", 1);
-    chooseOn(c, 202, "2222222222", "200", 2);
-    other.startTransaction();
-    other.execute(QStringLiteral("SELECT sn FROM cashier WHERE sn = 1001 FOR UPDATE"));
-
-    const long long conflictsBefore = vdb::retryCount();
+    vtest::SaveAgainstHolder w(db->name(), ctx);
+    chooseOn(w.context, 201, "1111111111", "300", 1);
+    chooseOn(w.context, 202, "2222222222", "200", 2);
     CashSaleResult r;
-    const vtest::WaitHoldingNone run =
-        vtest::saveWaitingHoldingNone(paying, other, QStringLiteral("SELECT sn FROM cashier WHERE sn = 1002 FOR UPDATE"),
-                                      [&] { r = saveCashSale(c, sale500()); });
+    const auto run = w.run(QStringLiteral("SELECT sn FROM cashier WHERE sn = 1001 FOR UPDATE"),
+                           QStringLiteral("SELECT sn FROM cashier WHERE sn = 1002 FOR UPDATE"),
+                           [&] { r = saveCashSale(w.context, sale500()); });
     EXPECT_TRUE(run.waited);
     EXPECT_EQ(run.secondTaken, "");
     EXPECT_EQ(run.thrown, "");
     EXPECT_TRUE(r.saved()) << r.message.toStdString();
-    EXPECT_EQ(vdb::retryCount() - conflictsBefore, 0);
+    EXPECT_EQ(run.retries, 0);
     EXPECT_EQ(rows("SELECT sn, usn, invstatus FROM cashier WHERE custid = 12 ORDER BY sn"),
               (QStringList{"1001|202|1", "1002|201|1"}));
 }

@@ -630,25 +630,16 @@ TEST_F(PaidRefundTest, APaymentAtOnceWithASaveTakingItsItemsByKeyWaitsHoldingNon
                         "SELECT 1000 + i, 1000 + i, LPAD(i, 10, '9'), 148, 1, 12, 10, 10 FROM n"));
     exec(QStringLiteral("ANALYZE TABLE cashier"));
     chooseFromLedger();
-    vdb::Connection other, paying;
-    vtest::configure(other, db->name());
-    vtest::configure(paying, db->name());
-    other.startTransaction();
-    other.execute(QStringLiteral("SELECT sn FROM cashier WHERE sn = 5 FOR UPDATE"));
-
-    const long long conflictsBefore = vdb::retryCount();
+    vtest::SaveAgainstHolder w(db->name(), ctx);
     PaidRefundResult res;
-    const vtest::WaitHoldingNone run =
-        vtest::saveWaitingHoldingNone(paying, other, QStringLiteral("SELECT sn FROM cashier WHERE sn = 6 FOR UPDATE"), [&] {
-            core::Context c = vtest::coreContext(paying);
-            c.tempurProforma = ctx.tempurProforma;
-            res = savePaidRefund(c, refund140());
-        });
+    const auto run = w.run(QStringLiteral("SELECT sn FROM cashier WHERE sn = 5 FOR UPDATE"),
+                           QStringLiteral("SELECT sn FROM cashier WHERE sn = 6 FOR UPDATE"),
+                           [&] { res = savePaidRefund(w.context, refund140()); });
     EXPECT_TRUE(run.waited);
     EXPECT_EQ(run.secondTaken, "");
     EXPECT_EQ(run.thrown, "");
     EXPECT_TRUE(res.saved()) << res.message.toStdString();
-    EXPECT_EQ(vdb::retryCount() - conflictsBefore, 0);
+    EXPECT_EQ(run.retries, 0);
     EXPECT_EQ(rows("SELECT sn, usn, invstatus, paid, receiptno FROM cashier WHERE status = 2 ORDER BY sn"),
               (QStringList{"5|402|1|50.0000|000001", "6|401|1|90.0000|000001"}));
 }

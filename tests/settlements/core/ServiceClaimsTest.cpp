@@ -307,17 +307,13 @@ TEST_F(ServiceClaimsTest, AModificationTakingALineOffLocksItsRowBeforeTheLine)
     for (const ClaimLine& l : serviceClaimLines(ctx))
         if (l.sn == refund)
             removeClaimDocument(ctx, l);
-    vdb::Connection clearing, saving;
-    vtest::configure(clearing, db->name());
-    vtest::configure(saving, db->name());
-    const core::Context c = vtest::coreContext(saving);
-    clearing.startTransaction();
-    clearing.execute(QStringLiteral("SELECT sn FROM agentmove WHERE sn = %1 FOR UPDATE").arg(refund));
+    // The holder clears the row's mark.
+    vtest::SaveAgainstHolder w(db->name(), ctx);
     core::Outcome<SavedClaim> modified;
-    const vtest::WaitHoldingNone run = vtest::saveWaitingHoldingNone(
-        saving, clearing,
+    const auto run = w.run(
+        QStringLiteral("SELECT sn FROM agentmove WHERE sn = %1 FOR UPDATE").arg(refund),
         QStringLiteral("SELECT MAX(requestno) FROM finalrequest WHERE movesn = %1 LOCK IN SHARE MODE").arg(refund),
-        [&] { modified = modifyServiceClaim(c, no, header()); });
+        [&] { modified = modifyServiceClaim(w.context, no, header()); });
     EXPECT_TRUE(run.waited);
     EXPECT_EQ(run.secondTaken, "");
     EXPECT_EQ(run.thrown, "");
