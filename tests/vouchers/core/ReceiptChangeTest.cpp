@@ -170,6 +170,38 @@ protected:
             r = r.answer(yes);
         return r;
     }
+    enum class Act { Void, Change, Move };
+    // The receipt's boxes with its cash account `box`.
+    static ReceiptBoxes movedTo(const LoadedReceipt& l, const QString& box)
+    {
+        ReceiptBoxes now = l.shown;
+        now.voucher.cashAccount = box;
+        now.voucher.cashAccountName = box == Box ? QStringLiteral("الخزينة الرئيسية") : QStringLiteral("خزينة الفرع");
+        return now;
+    }
+    // A clerk's void, change to 245 or move to `box` of the receipt loaded
+    // as `l`, on `on`, every question answered yes: "saved", or what
+    // refused it.
+    static QString act(const core::Context& on, const LoadedReceipt& l, Act what, const QString& box = {})
+    {
+        core::Outcome<> r;
+        if (what == Act::Void) {
+            r = voidReceipt(on, l, l.shown);
+        } else {
+            ReceiptBoxes now = what == Act::Move ? movedTo(l, box) : l.shown;
+            if (what == Act::Change) {
+                now.voucher.amount = now.voucher.equivalent = a("245");
+                now.voucher.amountText = now.equivalentText = QStringLiteral("245.000");
+            }
+            auto m = modifyReceipt(on, l, now);
+            while (m.asking())
+                m = m.answer(true);
+            r = m.saved() ? core::Outcome<>::done({}) : core::Outcome<>::refusedAs(m);
+        }
+        while (r.asking())
+            r = r.answer(true);
+        return r.saved() ? QStringLiteral("saved") : r.message;
+    }
     static core::Outcome<> voidIt(const LoadedReceipt& l, bool yes = true)
     {
         core::Outcome<> r = voidReceipt(ctx, l, l.shown);
@@ -621,7 +653,6 @@ TEST_F(ReceiptChangeTest, VoidsOfAReceiptFromFormsLoadedBeforeAndAfterItsMoveWai
 // rows stay whole.
 TEST_F(ReceiptChangeTest, ChangesVoidsAndMovesOfOneReceiptAtOnceWaitInTurn)
 {
-    enum class Act { Void, Change, Move };
     struct Clerk {
         bool stale;  // on the form loaded before the move (else the one as the receipt stands)
         Act act;
@@ -638,12 +669,6 @@ TEST_F(ReceiptChangeTest, ChangesVoidsAndMovesOfOneReceiptAtOnceWaitInTurn)
     };
     constexpr int kRounds = 8;
     const QString bank = QStringLiteral("110102");
-    const auto movedTo = [](const LoadedReceipt& l, const QString& box) {
-        ReceiptBoxes now = l.shown;
-        now.voucher.cashAccount = box;
-        now.voucher.cashAccountName = box == Box ? QStringLiteral("الخزينة الرئيسية") : QStringLiteral("خزينة الفرع");
-        return now;
-    };
     for (const bool ofVendor : {false, true})
         for (const auto& c : cases) {
             const long long retriedBefore = vdb::retryCount();
@@ -670,25 +695,8 @@ TEST_F(ReceiptChangeTest, ChangesVoidsAndMovesOfOneReceiptAtOnceWaitInTurn)
                         there.connection = on.connection;
                         const Clerk& k = c.clerks[size_t(clerk)];
                         const LoadedReceipt& l = k.stale ? first : current;
-                        core::Outcome<> r;
-                        if (k.act == Act::Void) {
-                            r = voidReceipt(there, l, l.shown);
-                        } else {
-                            ReceiptBoxes now = k.act == Act::Move
-                                                   ? movedTo(l, l.key.cashAccount.trimmed() == Box ? bank : Box)
-                                                   : l.shown;
-                            if (k.act == Act::Change) {
-                                now.voucher.amount = now.voucher.equivalent = a("245");
-                                now.voucher.amountText = now.equivalentText = QStringLiteral("245.000");
-                            }
-                            auto m = modifyReceipt(there, l, now);
-                            while (m.asking())
-                                m = m.answer(true);
-                            r = m.saved() ? core::Outcome<>::done({}) : core::Outcome<>::refusedAs(m);
-                        }
-                        while (r.asking())
-                            r = r.answer(true);
-                        outcomes[size_t(clerk)] = r.saved() ? QStringLiteral("saved") : r.message;
+                        outcomes[size_t(clerk)] =
+                            act(there, l, k.act, l.key.cashAccount.trimmed() == Box ? bank : Box);
                     });
                 ASSERT_EQ(failures, std::vector<std::string>(c.clerks.size())) << at;
                 int saved = 0;
@@ -733,7 +741,6 @@ TEST_F(ReceiptChangeTest, ChangesVoidsAndMovesOfOneReceiptAtOnceWaitInTurn)
 // never run again after a deadlock.
 TEST_F(ReceiptChangeTest, AReceiptsWritersTakeItsJournalLinesBeforeItsLedgerRows)
 {
-    enum class Act { Void, Change, Move };
     const struct {
         const char* what;
         Act act;
@@ -756,8 +763,7 @@ TEST_F(ReceiptChangeTest, AReceiptsWritersTakeItsJournalLinesBeforeItsLedgerRows
             const LoadedReceipt& l = after.numbers;
 
             vtest::SaveAgainstHolder w(db->name(), ctx);
-            const core::Context& on = w.context;
-            QString outcome;
+                QString outcome;
             const auto run = w.run(
                 QStringLiteral("SELECT sn FROM details WHERE srvcode = 4 AND seqsn = %1 AND docno = '%2' FOR UPDATE")
                     .arg(l.seqsn)
@@ -765,28 +771,7 @@ TEST_F(ReceiptChangeTest, AReceiptsWritersTakeItsJournalLinesBeforeItsLedgerRows
                 QStringLiteral("SELECT sn FROM %1 WHERE seqsn = %2 ORDER BY sn FOR UPDATE")
                     .arg(ofVendor ? QStringLiteral("vendorstatment") : QStringLiteral("agentmove"))
                     .arg(l.seqsn),
-                [&] {
-                    core::Outcome<> r;
-                    if (c.act == Act::Void) {
-                        r = voidReceipt(on, l, l.shown);
-                    } else {
-                        ReceiptBoxes now = l.shown;
-                        if (c.act == Act::Move) {
-                            now.voucher.cashAccount = Box;
-                            now.voucher.cashAccountName = QStringLiteral("الخزينة الرئيسية");
-                        } else {
-                            now.voucher.amount = now.voucher.equivalent = a("245");
-                            now.voucher.amountText = now.equivalentText = QStringLiteral("245.000");
-                        }
-                        auto m = modifyReceipt(on, l, now);
-                        while (m.asking())
-                            m = m.answer(true);
-                        r = m.saved() ? core::Outcome<>::done({}) : core::Outcome<>::refusedAs(m);
-                    }
-                    while (r.asking())
-                        r = r.answer(true);
-                    outcome = r.saved() ? QStringLiteral("saved") : r.message;
-                });
+                [&] { outcome = act(w.context, l, c.act, Box); });
             EXPECT_TRUE(run.waited) << at;
             EXPECT_EQ(run.secondTaken, "") << at;
             EXPECT_EQ(run.thrown, "") << at;
@@ -821,29 +806,12 @@ TEST_F(ReceiptChangeTest, AVendorsReceiptBeforeSerialsTakesTheCustomersLedgerFir
                  .arg(l.key.docno(), l.accountCurrency));
 
         vtest::SaveAgainstHolder w(db->name(), ctx);
-        const core::Context& on = w.context;
         QString outcome;
         const auto run = w.run(
             QStringLiteral("UPDATE agentmove SET Docno = 'MOVED' WHERE srvcode = 4 AND Docno = '%1'").arg(l.key.docno()),
             QStringLiteral("SELECT sn FROM vendorstatment WHERE srvstype = 4 AND Docno = '%1' ORDER BY sn FOR UPDATE")
                 .arg(l.key.docno()),
-            [&] {
-                core::Outcome<> r;
-                if (voiding) {
-                    r = voidReceipt(on, l, l.shown);
-                } else {
-                    ReceiptBoxes now = l.shown;
-                    now.voucher.amount = now.voucher.equivalent = a("245");
-                    now.voucher.amountText = now.equivalentText = QStringLiteral("245.000");
-                    auto m = modifyReceipt(on, l, now);
-                    while (m.asking())
-                        m = m.answer(true);
-                    r = m.saved() ? core::Outcome<>::done({}) : core::Outcome<>::refusedAs(m);
-                }
-                while (r.asking())
-                    r = r.answer(true);
-                outcome = r.saved() ? QStringLiteral("saved") : r.message;
-            });
+            [&] { outcome = act(w.context, l, voiding ? Act::Void : Act::Change); });
         EXPECT_TRUE(run.waited) << at;
         EXPECT_EQ(run.secondTaken, "") << at;
         EXPECT_EQ(run.thrown, "") << at;
