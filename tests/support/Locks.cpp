@@ -141,4 +141,20 @@ SaveAgainstHolder::Run SaveAgainstHolder::run(const QString& first, const QStrin
     return out;
 }
 
+::testing::AssertionResult wentInTurn(const SaveAgainstHolder::Run& run)
+{
+    std::string faults;
+    if (!run.waited)
+        faults += "\n  the save was not seen waiting for the holder";
+    if (!run.secondTaken.empty())
+        faults += "\n  the holder taking its second row met: " + run.secondTaken;
+    if (!run.thrown.empty())
+        faults += "\n  the save threw: " + run.thrown;
+    if (run.retries != 0)
+        faults += "\n  saves run again: " + std::to_string(run.retries);
+    if (faults.empty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the save did not go in turn:" << faults;
+}
+
 } // namespace vtest

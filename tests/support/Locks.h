@@ -13,6 +13,8 @@
 #include "platform/db/Db.h"
 #include "shell/core/Context.h"
 
+#include <gtest/gtest.h>
+
 #include <QStringList>
 
 #include <atomic>
@@ -94,5 +96,10 @@ struct SaveAgainstHolder {
     vdb::Connection saving;
     core::Context context;
 };
+
+// Whether `run` went in turn: the save waited for the holder, the holder
+// then took its second row, the save threw nothing and no save ran again;
+// else each of those that failed, with what was met.
+::testing::AssertionResult wentInTurn(const SaveAgainstHolder::Run& run);
 
 } // namespace vtest

@@ -582,11 +582,8 @@ TEST_F(CashCreditInvoiceTest, ASaleAtOnceWithASaveTakingItsItemsByKeyWaitsHoldin
     const auto run = w.run(QStringLiteral("SELECT sn FROM cashier WHERE sn = 1001 FOR UPDATE"),
                            QStringLiteral("SELECT sn FROM cashier WHERE sn = 1002 FOR UPDATE"),
                            [&] { r = saveCashSale(w.context, sale500()); });
-    EXPECT_TRUE(run.waited);
-    EXPECT_EQ(run.secondTaken, "");
-    EXPECT_EQ(run.thrown, "");
+    EXPECT_TRUE(vtest::wentInTurn(run));
     EXPECT_TRUE(r.saved()) << r.message.toStdString();
-    EXPECT_EQ(run.retries, 0);
     EXPECT_EQ(rows("SELECT sn, usn, invstatus FROM cashier WHERE custid = 12 ORDER BY sn"),
               (QStringList{"1001|202|1", "1002|201|1"}));
 }

@@ -134,11 +134,8 @@ TEST_F(InvoiceChangeTest, AVoidTakesTheInvoicesCashierItemsBeforeItsReceipt)
                                const auto r = voidInvoice(w.context, void21());
                                outcome = r.saved() ? QStringLiteral("saved") : r.message;
                            });
-    EXPECT_TRUE(run.waited);
-    EXPECT_EQ(run.secondTaken, "");
-    EXPECT_EQ(run.thrown, "");
+    EXPECT_TRUE(vtest::wentInTurn(run));
     EXPECT_EQ(outcome, QStringLiteral("saved"));
-    EXPECT_EQ(run.retries, 0);
     EXPECT_EQ(rows("SELECT usn, invstatus, invno FROM cashier WHERE usn IN (201, 202) ORDER BY usn"),
               (QStringList{"201|0|0", "202|0|0"}));
 }

@@ -635,11 +635,8 @@ TEST_F(PaidRefundTest, APaymentAtOnceWithASaveTakingItsItemsByKeyWaitsHoldingNon
     const auto run = w.run(QStringLiteral("SELECT sn FROM cashier WHERE sn = 5 FOR UPDATE"),
                            QStringLiteral("SELECT sn FROM cashier WHERE sn = 6 FOR UPDATE"),
                            [&] { res = savePaidRefund(w.context, refund140()); });
-    EXPECT_TRUE(run.waited);
-    EXPECT_EQ(run.secondTaken, "");
-    EXPECT_EQ(run.thrown, "");
+    EXPECT_TRUE(vtest::wentInTurn(run));
     EXPECT_TRUE(res.saved()) << res.message.toStdString();
-    EXPECT_EQ(run.retries, 0);
     EXPECT_EQ(rows("SELECT sn, usn, invstatus, paid, receiptno FROM cashier WHERE status = 2 ORDER BY sn"),
               (QStringList{"5|402|1|50.0000|000001", "6|401|1|90.0000|000001"}));
 }

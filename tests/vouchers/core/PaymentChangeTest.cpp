@@ -555,11 +555,8 @@ TEST_F(PaymentChangeTest, AMovedPaymentsVoidOrChangeTakesEveryLedgerRowOfItsSeri
                     }
                     outcome = r.saved() ? QStringLiteral("saved") : r.message;
                 });
-            EXPECT_TRUE(run.waited) << at;
-            EXPECT_EQ(run.secondTaken, "") << at;
-            EXPECT_EQ(run.thrown, "") << at;
+            EXPECT_TRUE(vtest::wentInTurn(run)) << at;
             EXPECT_EQ(outcome, QStringLiteral("saved")) << at;
-            EXPECT_EQ(run.retries, 0) << at;
             if (HasFailure())
                 return;
         }

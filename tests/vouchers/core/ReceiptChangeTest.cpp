@@ -772,11 +772,8 @@ TEST_F(ReceiptChangeTest, AReceiptsWritersTakeItsJournalLinesBeforeItsLedgerRows
                     .arg(ofVendor ? QStringLiteral("vendorstatment") : QStringLiteral("agentmove"))
                     .arg(l.seqsn),
                 [&] { outcome = act(w.context, l, c.act, Box); });
-            EXPECT_TRUE(run.waited) << at;
-            EXPECT_EQ(run.secondTaken, "") << at;
-            EXPECT_EQ(run.thrown, "") << at;
+            EXPECT_TRUE(vtest::wentInTurn(run)) << at;
             EXPECT_EQ(outcome, QStringLiteral("saved")) << at;
-            EXPECT_EQ(run.retries, 0) << at;
             if (HasFailure())
                 return;
         }
@@ -812,11 +809,8 @@ TEST_F(ReceiptChangeTest, AVendorsReceiptBeforeSerialsTakesTheCustomersLedgerFir
             QStringLiteral("SELECT sn FROM vendorstatment WHERE srvstype = 4 AND Docno = '%1' ORDER BY sn FOR UPDATE")
                 .arg(l.key.docno()),
             [&] { outcome = act(w.context, l, voiding ? Act::Void : Act::Change); });
-        EXPECT_TRUE(run.waited) << at;
-        EXPECT_EQ(run.secondTaken, "") << at;
-        EXPECT_EQ(run.thrown, "") << at;
+        EXPECT_TRUE(vtest::wentInTurn(run)) << at;
         EXPECT_EQ(outcome, QStringLiteral("saved")) << at;
-        EXPECT_EQ(run.retries, 0) << at;
         if (HasFailure())
             return;
     }
