@@ -432,7 +432,11 @@ void TInvComp_Rep::N1Click()
     const int i = currentLine();
     if (i < 0)
         return;
-    if (!statements::deleteLineAsked(this, ctx, ledger::SettlementBook::Invoice, statement_.lines[i].sn,
+    // The customer whose statement it is, the document and the amount in
+    // the line's currency as read: a line moved or rewritten since is kept.
+    const ledger::ShownLine shown{statement_.party, statement_.text(i, QStringLiteral("docno")),
+                                  statement_.lines[i].amount};
+    if (!statements::deleteLineAsked(this, ctx, ledger::SettlementBook::Invoice, statement_.lines[i].sn, shown,
                                      QStringLiteral("حذف من كشف حساب بالفواتير"), CB1->currentText(),
                                      statement_.text(i, QStringLiteral("docno"))))
         return;

@@ -92,12 +92,13 @@ void leaveCurrency(QComboBox* codes, QComboBox* decimals, int& places)
 }
 
 bool deleteLineAsked(QWidget* form, const core::Context& ctx, ledger::SettlementBook book, qint64 sn,
-                     const QString& operation, const QString& details, const QString& more1)
+                     const ledger::ShownLine& shown, const QString& operation, const QString& details,
+                     const QString& more1)
 {
     if (vui::messageDlg(QStringLiteral("هل انت متأكد من الغاء هذا السجل"), vui::MsgType::Warning, vui::mbYesNo) !=
         vui::mrYes)
         return false;
-    auto o = ledger::deleteLedgerLine(ctx, book, sn, operation, details, more1);
+    auto o = ledger::deleteLedgerLine(ctx, book, sn, shown, operation, details, more1);
     return vui::showOutcome(form, o);
 }
 

@@ -115,9 +115,12 @@ QList<int> selectedLines(const vui::RowGrid* grid, const QVector<int>& rows);
 
 // Deletes a statement's line after the question "هل انت متأكد من الغاء هذا
 // السجل", with its audit row (ledger::deleteLedgerLine); true when deleted,
-// the refusal shown otherwise.
+// the refusal shown otherwise. The line is deleted only as the statement
+// showed it (`shown`): one another workstation moved or rewrote since is
+// refused, nothing deleted.
 bool deleteLineAsked(QWidget* form, const core::Context& ctx, ledger::SettlementBook book, qint64 sn,
-                     const QString& operation, const QString& details, const QString& more1);
+                     const ledger::ShownLine& shown, const QString& operation, const QString& details,
+                     const QString& more1);
 
 // Shows the lines of `status` (all of them for an empty one) in the grid,
 // standing on the last; `rows` keeps which lines they are.

@@ -680,8 +680,6 @@ core::Outcome<> deleteLine(const core::Context& ctx, SettlementBook book, qint64
     using R = core::Outcome<>;
     if (ctx.operatorLevel <= 2 || !ctx.rights.GenDeleteRecord)
         return R::refuse(QString::fromUtf8(kNoLevel), {}, core::Severity::Error);
-    if (shown && book == SettlementBook::Invoice)
-        throw std::invalid_argument("the ledger by invoices keeps no shown line");
     return core::saveInTransaction<R>(ctx.company(), [&] {
         vdb::Query q(ctx.company());
         q.setSql(QStringLiteral("SELECT %1, compromise, %3%4 FROM %2 WHERE sn = :sn FOR UPDATE")

@@ -185,7 +185,8 @@ core::Outcome<> deleteLedgerLine(const core::Context& ctx, SettlementBook book, 
 
 // A ledger line as a statement listed it: the party whose ledger showed it
 // (the book's party column), its document as stored and its amount in its
-// own currency. A write on the line reads them again under its lock and
+// own currency (the row's `amount`; on the ledger by invoices the signed
+// amount every writer keeps beside the debit and credit). A write on the line reads them again under its lock and
 // refuses, with nothing written, a line that no longer stands so: another
 // workstation moved it to another party, or rewrote it, since it was shown.
 struct ShownLine {
@@ -199,8 +200,8 @@ struct ShownLine {
 // that changed.
 QString shownLineRefusal(const ShownLine& shown, qint64 party, const QString& docno, const money::Amount& amount);
 
-// deleteLedgerLine of a line of the customer or vendor ledger as a
-// statement showed it: refused, with nothing deleted, when the locked row
+// deleteLedgerLine of a line as a statement showed it, in any of the three
+// ledgers: refused, with nothing deleted, when the locked row
 // no longer matches `shown` (shownLineRefusal).
 core::Outcome<> deleteLedgerLine(const core::Context& ctx, SettlementBook book, qint64 sn, const ShownLine& shown,
                                  const QString& operation, const QString& details, const QString& more1,

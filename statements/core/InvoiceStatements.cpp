@@ -112,6 +112,7 @@ core::Outcome<Statement> sideView(const core::Context& ctx, qint64 customer, con
     q.bind(QStringLiteral("dto"), to);
     q.open();
     Statement s;
+    s.party = customer;
     s.amounts = amounts;
     s.texts = d.texts;
     for (; !q.eof(); q.next()) {

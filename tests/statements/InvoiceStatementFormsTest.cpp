@@ -156,6 +156,41 @@ TEST_F(InvoiceStatementFormsTest, TheStatementSettlesItsLinesByCarryingTheDiffer
     EXPECT_EQ(rows("SELECT Operation FROM traceop ORDER BY sn"), audit);
 }
 
+// The statement's delete takes the line as the window showed it: a line
+// another workstation gave to another customer after the statement was
+// shown stays, with the refusal in words and no audit row; shown again, the
+// line as it stands goes, with its audit row naming the customer.
+TEST_F(InvoiceStatementFormsTest, TheDeleteTakesTheLineOnlyAsTheStatementShowedIt)
+{
+    MF->OperatorLevel = 4;
+    MF->GenDeleteRecord = true;
+    row(1, D(1, 2), "100", "0");
+    row(2, D(2, 2), "0", "90");
+    exec(QStringLiteral("UPDATE invmovement SET amount = Debit - Credit"));
+    TInvComp_Rep* s = shown(InvComp_Rep);
+    ASSERT_EQ(s->DBGrid2->rowCount(), 2);
+    exec(QStringLiteral("UPDATE invmovement SET agencyid = '16' WHERE sn = 1"));
+    exec(QStringLiteral("DELETE FROM traceop"));
+    s->DBGrid2->setCurrentIndex(s->DBGrid2->model()->index(0, 0));
+    boxes->clear();
+    boxes->answer(vui::mrYes);
+    s->N1Click();
+    EXPECT_TRUE(boxes->texts().contains(
+        QStringLiteral("تم نقل هذا السجل الى الجهة رقم 16 من مستخدم آخر بعد عرضه، لم يتم حفظ العملية، اعد عرض الكشف")));
+    EXPECT_EQ(rows(QStringLiteral("SELECT sn, agencyid FROM invmovement ORDER BY sn")), (QStringList{"1|16", "2|15"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM traceop")), QStringList{"0"});
+
+    exec(QStringLiteral("UPDATE invmovement SET agencyid = '15' WHERE sn = 1"));
+    s->BitBtn5Click();
+    s->DBGrid2->setCurrentIndex(s->DBGrid2->model()->index(0, 0));
+    boxes->clear();
+    boxes->answer(vui::mrYes);
+    s->N1Click();
+    EXPECT_EQ(rows(QStringLiteral("SELECT sn FROM invmovement ORDER BY sn")), QStringList{"2"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT Operation, details, more1 FROM traceop WHERE Operation <> 'كشف حساب'")),
+              QStringList{"حذف من كشف حساب بالفواتير|شركة النور|000001"});
+}
+
 // A line opens the invoice whose own line it is: a paid refund's two lines
 // under its purchase number 000004 open no invoice, though the customer's
 // invoice 4 stands under the same number.

@@ -5,17 +5,22 @@
 // final balance in that order whatever order the rows came in, the side
 // views, a dollar customer's account counted in like figures (his dollar
 // invoices against his receipts' dollars, his local invoice apart), and the
-// balances of all customers by invoices with their bound.
+// balances of all customers by invoices with their bound, and the delete of
+// a line only as the statement or a side view showed it.
+#include "ledger/core/InvoiceLedger.h"
 #include "ledger/core/Settlements.h"
 #include "statements/core/Balances.h"
 #include "statements/core/InvoiceStatements.h"
 
 #include "support/CoreContext.h"
+#include "support/TestDb.h"
 #include "support/Workstations.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <string>
 
 using ledger::SettlementBook;
 using money::Amount;
@@ -345,6 +350,103 @@ TEST_F(InvoiceLedgerTest, BalancesByInvoicesCountTheChosenLinesAndRefuseABoundTh
     for (const char* typed : {"abc", "0' or '1'='1"})
         EXPECT_EQ(list(false, statements::StoredBound::AtLeast, QString::fromUtf8(typed)),
                   QStringList{QStringLiteral("قيمة الرصيد غير صحيحة")});
+}
+
+// Customer 15's statement by invoices, or its debit side, shows his invoice
+// 1; before its operator deletes it, another workstation rewrites the row
+// (as an invoice's modification does): gives it to customer 16, another
+// document or another amount. The delete of the line as shown is then
+// refused in words and deletes nothing, no audit row written: the row is not
+// taken out of customer 16's book on the word of customer 15's screen. The
+// line as it still stands goes, with its audit row.
+TEST_F(InvoiceLedgerTest, ALineRewrittenAfterTheStatementShowedItIsNotDeleted)
+{
+    vdb::Connection other;
+    vtest::configure(other, db->name());
+    const core::Context there = vtest::coreContext(other);
+    ctx.operatorLevel = 4;
+    ctx.rights.GenDeleteRecord = true;
+
+    const auto fill = [] {
+        db->reset();
+        row(1, 15, D(1, 1), "100", "0");
+        row(2, 15, D(2, 1), "0", "30");
+        exec("UPDATE invmovement SET amount = Debit - Credit, xrate = 1");
+    };
+    const auto rewrite = [&](const char* customer, const char* docno, int amount) {
+        ledger::MovementRow r;
+        r.agencyId = QString::fromLatin1(customer);
+        r.accno = QStringLiteral("11300") + r.agencyId;
+        r.xdate = D(1, 1);
+        r.docno = QString::fromLatin1(docno);
+        r.debit = r.amount = Amount::fromInt(amount);
+        r.xcurr = QStringLiteral("LYD");
+        r.xrate = money::Rate::of(QVariant(1));
+        r.seqsn = 1;
+        other.startTransaction();
+        ledger::rewriteMovement(there, 1, r);
+        other.commit();
+    };
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        const char* refusal;  // the start of the refusal
+    };
+    const Change changes[] = {
+        {"given to customer 16", [&] { rewrite("16", "000001", 100); },
+         "تم نقل هذا السجل الى الجهة رقم 16 من مستخدم آخر بعد عرضه"},
+        {"given another document", [&] { rewrite("15", "000009", 100); },
+         "تم تعديل هذا السجل من مستخدم آخر بعد عرضه"},
+        {"given another amount", [&] { rewrite("15", "000001", 70); }, "تم تعديل هذا السجل من مستخدم آخر بعد عرضه"},
+    };
+    struct Screen {
+        const char* name;
+        std::function<statements::Statement()> read;
+    };
+    const Screen screens[] = {
+        {"the statement",
+         [&] {
+             const statements::Request r{QStringLiteral("15"), QStringLiteral("LYD"), D(1, 1), D(31, 1), View::All, {}};
+             return statements::invoiceStatementInCurrency(ctx, r).numbers;
+         }},
+        {"the debit side", [&] { return statements::sideView(ctx, 15, QStringLiteral("LYD"), D(1, 1), D(31, 1), true, false).numbers; }},
+    };
+    // The delete as the statement's window makes it, from what it read.
+    const auto deleteShown = [&](const statements::Statement& s) {
+        int i = 0;
+        while (i < s.lines.size() && s.lines[i].sn != 1)
+            ++i;
+        if (i == s.lines.size())
+            return core::Outcome<>::refuse(QStringLiteral("not listed"));
+        const ledger::ShownLine shown{s.party, s.text(i, QStringLiteral("docno")), s.lines[i].amount};
+        return ledger::deleteLedgerLine(ctx, SettlementBook::Invoice, 1, shown,
+                                        QStringLiteral("حذف من كشف حساب بالفواتير"), QStringLiteral("شركة النور"),
+                                        s.text(i, QStringLiteral("docno")));
+    };
+    const char* ledgerRows = "SELECT sn, agencyid, Docno, Debit, Credit, amount FROM invmovement ORDER BY sn";
+    for (const Screen& screen : screens)
+        for (const Change& c : changes) {
+            SCOPED_TRACE(std::string(screen.name) + ", line " + c.what);
+            fill();
+            const statements::Statement s = screen.read();
+            c.make();
+            const QStringList before = rows(ledgerRows);
+            const auto o = deleteShown(s);
+            ASSERT_TRUE(o.refused());
+            EXPECT_TRUE(o.message.startsWith(QString::fromUtf8(c.refusal))) << o.message.toStdString();
+            EXPECT_EQ(rows(ledgerRows), before);
+            EXPECT_EQ(rows("SELECT COUNT(*) FROM traceop"), QStringList{"0"});
+        }
+    // Unchanged, the line as shown goes, with its audit row.
+    for (const Screen& screen : screens) {
+        SCOPED_TRACE(screen.name);
+        fill();
+        const auto o = deleteShown(screen.read());
+        EXPECT_TRUE(o.saved()) << o.message.toStdString();
+        EXPECT_EQ(rows("SELECT sn FROM invmovement ORDER BY sn"), QStringList{"2"});
+        EXPECT_EQ(rows("SELECT Operation, details, more1 FROM traceop"),
+                  QStringList{"حذف من كشف حساب بالفواتير|شركة النور|000001"});
+    }
 }
 
 } // namespace
