@@ -4,7 +4,8 @@
 // reports::actions::postReport, one transaction per service, against a bare
 // client sending per service the same statements (the service read with its
 // taxes and locked, the two existence tests of each ledger, the two
-// inserts) in a transaction of its own (target: at most 2x). Prints
+// inserts and the audit row of each side posted) in a transaction of its
+// own (target: at most 2x). Prints
 // services per second; the ledgers are emptied between rounds.
 //
 //   build/bench/ServiceBatchPostBench [services] [rounds]
@@ -100,6 +101,12 @@ void postBare(bench::BareClient& bare, qint64 sn)
                       QString::fromUtf8(row[2]))
                  .arg(sn)
                  .arg(QString::fromUtf8(row[1])));
+    for (const char* side : {"ترحيل لحساب عميل", "ترحيل لحساب مزود"})
+        bare.run(QStringLiteral("INSERT INTO traceop (OpID, XDate, XTime, Operation, details, PC, more1, more2, "
+                                "GenCompID, usn) VALUES ('AH', CURDATE(), CURTIME(), '%1', '%2', 'BENCH', '%3', "
+                                "'148', '35', '%4')")
+                     .arg(QString::fromUtf8(side), QString::fromUtf8(docno), QString::fromUtf8(status))
+                     .arg(sn));
     bare.run(QByteArrayLiteral("COMMIT"));
 }
 
@@ -124,6 +131,7 @@ int main(int argc, char** argv)
     auto empty = [&] {
         c.execute(QStringLiteral("DELETE FROM agentmove"));
         c.execute(QStringLiteral("DELETE FROM vendorstatment"));
+        c.execute(QStringLiteral("DELETE FROM traceop"));
     };
 
     std::vector<double> ours, theirs;
