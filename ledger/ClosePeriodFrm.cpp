@@ -6,6 +6,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
+#include "platform/ui/ShowOutcome.h"
 #include "shell/MF.h"
 
 #include <QAction>
@@ -168,11 +169,9 @@ void TClosePeriodFrm::btn1Click()
     s.notes = chkCDNote->isChecked();
     s.receipts = chkReceipt->isChecked();
     s.payments = chkPaidout->isChecked();
-    const auto saved = period::save(MF->MyConnection2, MF->context(), s);
-    if (saved.refused()) {
-        vui::messageDlg(saved.message, vui::MsgType::Error, vui::mbOK);
+    auto saved = period::save(MF->MyConnection2, MF->context(), s);
+    if (!vui::showOutcome(this, saved))
         return;
-    }
     vui::showMessage(saved.numbers == period::Saved::Updated ? QStringLiteral("تم تعديل اعدادات هذه الفترة بشكل صحيح")
                                                      : QStringLiteral("تم ضبط اعدادات هذه الفترة بشكل صحيح"));
 }
